@@ -293,6 +293,14 @@ TEST_F(ResumoVinculoSiopeTest, BondTypeFiguresReadThePayrollOnceWhenTheSelection
         return summaries::FigurasPorTipo(dm.VADIravid, ResumoPor::Vinculo, p, motor, comandos);
     };
     figuras(base, nullptr);
+    // Registrations of digits alone, then one that is not (a bond without pay rows).
+    for (const bool soDigitos : {true, false}) {
+    SCOPED_TRACE(soDigitos ? "registrations of digits" : "a registration with a letter");
+    if (!soDigitos) {
+        listagem_fixture::pessoa(dm.VADIravid, 9, QStringLiteral("PESSOA 9"));
+        listagem_fixture::vinculo(dm.VADIravid, {"X000009", 9, 3, 1, 1, "2020-01-01", "N", "N", "001"});
+        dm.commitRetaining();
+    }
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         const ParametrosResumo& p = caso.p;
@@ -334,6 +342,7 @@ TEST_F(ResumoVinculoSiopeTest, BondTypeFiguresReadThePayrollOnceWhenTheSelection
         }
         if (caso.orcamento)
             EXPECT_NE(orcamentos, Currency());
+    }
     }
 }
 

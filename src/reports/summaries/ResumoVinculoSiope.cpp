@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -294,6 +295,75 @@ separarFolhaPor(const data::CondicaoFiltro& filtro, const QString& ano, const QS
     return std::pair{std::move(folha), std::move(resto)};
 }
 
+// The bonds' register by registration (trailing blanks aside), the last of a registration
+// kept: whole numbers of up to 17 digits packed with their length while every registration
+// is one, else the texts.
+class MatriculasPor
+{
+public:
+    void juntar(QStringView matricula, int indice)
+    {
+        if (!m_porTexto) {
+            if (const auto k = chave(matricula)) {
+                m_chaves.emplace_back(*k, indice);
+                return;
+            }
+            // Back to texts, in the order read (the last of a registration kept).
+            m_porTexto = true;
+            for (const auto& [k, i] : m_chaves)
+                m_textos.insert(texto(k), i);
+            m_chaves = {};
+        }
+        m_textos.insert(matricula.toString(), indice);
+    }
+    // Once every bond is in.
+    void concluir()
+    {
+        std::stable_sort(m_chaves.begin(), m_chaves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<std::uint64_t, int>> unicas;
+        for (size_t i = 0; i < m_chaves.size(); ++i)
+            if (i + 1 == m_chaves.size() || m_chaves[i + 1].first != m_chaves[i].first)
+                unicas.push_back(m_chaves[i]);
+        unicas.shrink_to_fit();
+        m_chaves = std::move(unicas);
+    }
+    int indice(QStringView matricula) const
+    {
+        if (m_porTexto)
+            return m_textos.value(matricula.toString(), -1);
+        const auto k = chave(matricula);
+        if (!k)
+            return -1;
+        const auto it = std::lower_bound(m_chaves.begin(), m_chaves.end(), *k,
+                                         [](const auto& a, std::uint64_t b) { return a.first < b; });
+        return it != m_chaves.end() && it->first == *k ? it->second : -1;
+    }
+
+private:
+    static constexpr int kDigitos = 17; // 10^17 < 2^57: the length fits above
+    static std::optional<std::uint64_t> chave(QStringView m)
+    {
+        if (m.isEmpty() || m.size() > kDigitos)
+            return std::nullopt;
+        std::uint64_t v = 0;
+        for (QChar c : m) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            v = v * 10 + std::uint64_t(c.unicode() - u'0');
+        }
+        return std::uint64_t(m.size()) << 57 | v;
+    }
+    static QString texto(std::uint64_t k)
+    {
+        const int n = int(k >> 57);
+        return QString::number(k & ((std::uint64_t(1) << 57) - 1)).rightJustified(n, u'0');
+    }
+
+    std::vector<std::pair<std::uint64_t, int>> m_chaves;
+    QHash<QString, int> m_textos;
+    bool m_porTexto = false;
+};
+
 // What the summary by bond type collects from the pay rows of its payroll (year, month,
 // payroll type), in any order: the other entities' amounts of each bond's payroll, worked
 // out from all its rows, with the kind "2" selection `filtro2` tested once a bond when it
@@ -343,10 +413,11 @@ public:
         q.execute();
         contar();
         while (q.next()) {
-            m_porMatricula.insert(data::semBrancosFinais(q.value(0).toString()).toString(), int(m_selecionados.size()));
+            m_porMatricula.juntar(data::semBrancosFinais(q.value(0).toString()), int(m_selecionados.size()));
             m_comLotacao.push_back(!q.value(1).isNull() && lotacoes.contains(q.value(1).toInt()));
             m_selecionados.push_back(q.value(2).toInt() == 1);
         }
+        m_porMatricula.concluir();
         m_somas.resize(m_selecionados.size());
         if (m_porLinha)
             m_selecionadaNaLinha.resize(m_selecionados.size());
@@ -424,7 +495,7 @@ private:
     }
     int vinculoDe(const db::Value& matricula) const
     {
-        return matricula.isNull() ? -1 : m_porMatricula.value(data::semBrancosFinais(matricula.toString()).toString(), -1);
+        return matricula.isNull() ? -1 : m_porMatricula.indice(data::semBrancosFinais(matricula.toString()));
     }
 
     // One pay row of the payroll: its bond (-1 when not registered), whether the pay-row
@@ -517,7 +588,7 @@ private:
     std::vector<bool> m_selecionadaNaLinha;      // the kind "2" selection over the standing row
     QHash<std::int64_t, Evento> m_eventos;
     QSet<std::int64_t> m_tipos;
-    QHash<QString, int> m_porMatricula;
+    MatriculasPor m_porMatricula;
     std::vector<bool> m_selecionados, m_comLotacao;
     std::vector<int> m_daPassagem; // the pass's bond number to this register's (-2 not yet looked up)
     bool m_naPassagem = false;
