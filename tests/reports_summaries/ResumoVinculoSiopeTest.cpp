@@ -252,13 +252,14 @@ TEST_F(ResumoVinculoSiopeTest, BondTypeFiguresReadThePayrollOnceWhenTheSelection
     pagar(dm.VADIravid, 1, 1, "5000", "N", "N", "02");
     dm.commitRetaining();
     const ParametrosResumo base = parametros();
-    const auto comPessoa = [&](const char* funcionario) {
+    const auto comEscolhas = [&](const char* funcionario, bool filtrarVinculos) {
         ParametrosResumo p = base;
         data::FiltroBaseEscolhas e;
         e.ano = p.ano;
         e.mes = p.mes;
         e.tipoFolha = "N";
         e.vinculos = p.vinculos;
+        e.filtrarVinculos = filtrarVinculos;
         e.funcionario = QString::fromLatin1(funcionario);
         p.filtro1 = data::filtroBase(e, data::FiltroSobre::Folha, true);
         return p;
@@ -282,7 +283,8 @@ TEST_F(ResumoVinculoSiopeTest, BondTypeFiguresReadThePayrollOnceWhenTheSelection
     };
     const std::vector<Caso> casos = {
         {"the filter's selection", base, true, true},
-        {"one person: rows of the payroll outside the selection", comPessoa("6"), true, true},
+        {"one person: rows of the payroll outside the selection", comEscolhas("6", true), true, true},
+        {"the payroll alone: nothing left to test per row", comEscolhas("", false), true, true},
         {"a range outside parentheses", comMais(base, " AND F.CODIGO BETWEEN 0 AND 2000000000"), false, true},
         {"an OR outside parentheses", comMais(base, " OR 1 = 0"), false, false},
         {"the selection of another month", fevereiro, false, false},
