@@ -948,7 +948,7 @@ void LeituraFiguras::aCadaLinha(QStringList colunas, VerLinhaLida ver)
     m_verLinhaLida.emplace_back(std::move(colunas), std::move(ver));
 }
 
-bool LeituraFiguras::aCadaLinhaAmpliada(QStringList colunas, CondicaoFiltro maisLinhas, VerLinha ver)
+bool LeituraFiguras::aCadaLinhaAmpliada(QStringList colunas, CondicaoFiltro maisLinhas, VerLinhaAmpliada ver)
 {
     if (m_pedidos.empty() || m_maisLinhas)
         return false;
@@ -1219,7 +1219,7 @@ void LeituraFiguras::ler()
                             "F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO");
     // The columns the row watchers asked for: the pass's own where it reads them, else after them.
     const std::vector<std::pair<QStringList, VerLinha>> verLinha = std::exchange(m_verLinha, {});
-    const std::vector<std::pair<QStringList, VerLinha>> verLinhaAmpliada = std::exchange(m_verLinhaAmpliada, {});
+    const std::vector<std::pair<QStringList, VerLinhaAmpliada>> verLinhaAmpliada = std::exchange(m_verLinhaAmpliada, {});
     const std::optional<CondicaoFiltro> maisLinhas = std::exchange(m_maisLinhas, std::nullopt);
     const std::vector<std::pair<QStringList, VerLinhaLida>> verLinhaLida = std::exchange(m_verLinhaLida, {});
     std::vector<std::vector<int>> lugaresLinha, lugaresLinhaLida, lugaresLinhaAmpliada;
@@ -1296,14 +1296,15 @@ void LeituraFiguras::ler()
     VinculoDaLinha vdl; // the row's bond as the watchers see it, made again when the bond changes
     LinhaLida lida;
     lida.m_q = &q;
-    lida.m_valores.resize(size_t(lidasTodas));
-    lida.m_lidaEm.assign(size_t(lidasTodas), 0);
+    lida.m_valores.resize(size_t(lidasTodas + (ampliada ? 1 : 0)));
+    lida.m_lidaEm.assign(lida.m_valores.size(), 0);
     while (q.next()) {
         ++lida.m_linha;
         if (ampliada) {
+            const bool naSelecao = lida.valor(lugarNaSelecao).toInt() != 0;
             for (size_t k = 0; k < verLinhaAmpliada.size(); ++k)
-                verLinhaAmpliada[k].second(q, lugaresLinhaAmpliada[k], VinculoDaLinha{});
-            if (q.value(lugarNaSelecao).toInt() == 0)
+                verLinhaAmpliada[k].second(lida, lugaresLinhaAmpliada[k], naSelecao);
+            if (!naSelecao)
                 continue; // only the widened set's
         }
         for (int i = 0; i < n; ++i) {

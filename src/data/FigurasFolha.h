@@ -332,10 +332,12 @@ public:
     void aCadaLinha(QStringList colunas, VerLinhaLida ver);
     // The same for the rows of the selection and, too, those of `maisLinhas` (conditions over
     // the pay row F alone, its values bound): the pass reads both sets at once, each row once,
-    // and only the rows of the selection count anywhere else (`ver` is handed no bond: its
-    // VinculoDaLinha is empty). A selection that names another
-    // table than F cannot be widened: false, nothing asked (the caller reads the rows itself).
-    bool aCadaLinhaAmpliada(QStringList colunas, CondicaoFiltro maisLinhas, VerLinha ver);
+    // and only the rows of the selection count anywhere else. `ver` takes every row read,
+    // told whether the selection holds it (a row of both sets is the selection's). A
+    // selection that names another table than F cannot be widened, nor a pass widened twice:
+    // false, nothing asked (the caller reads the rows itself).
+    using VerLinhaAmpliada = std::function<void(const LinhaLida&, const std::vector<int>& lugares, bool naSelecao)>;
+    bool aCadaLinhaAmpliada(QStringList colunas, CondicaoFiltro maisLinhas, VerLinhaAmpliada ver);
     // Calls `f` once the pass has read its last row, before the families' last steps (the
     // tax engine's among them): a watcher lets go there of what it kept per row.
     void aoFimDaPassagem(std::function<void()> f) { m_aoFim.push_back(std::move(f)); }
@@ -357,7 +359,7 @@ private:
     std::vector<std::pair<QStringList, VerLinha>> m_verLinha;
     std::vector<std::pair<QStringList, VerLinhaLida>> m_verLinhaLida;
     std::vector<std::function<void()>> m_aoFim;
-    std::vector<std::pair<QStringList, VerLinha>> m_verLinhaAmpliada;
+    std::vector<std::pair<QStringList, VerLinhaAmpliada>> m_verLinhaAmpliada;
     std::optional<CondicaoFiltro> m_maisLinhas;
 };
 

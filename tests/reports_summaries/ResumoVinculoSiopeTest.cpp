@@ -240,6 +240,115 @@ TEST_F(ResumoVinculoSiopeTest, FiguresByBondTypeEqualTheirStatements)
         << "bond 1 of type 23 is left out";
 }
 
+// By bond type the figures' pass reads the payroll's rows with the selection's at once for
+// the budget totals and the other entities when the pay-row selection names FOLHA alone (one
+// statement fewer), whatever rows it holds; a selection naming the bonds' register reads the
+// payroll again. Either way the budget totals are the selection's rows of the payroll, the
+// other entities the whole kind "2" selection's, and every other figure the selection's alone.
+TEST_F(ResumoVinculoSiopeTest, BondTypeFiguresReadThePayrollOnceWhenTheSelectionAllows)
+{
+    exec("update PARAMS_SYSTEM set ABATER_LM13 = 'N', ABATER_DT = 'S'");
+    // A payroll of another month, which a selection of that month must not stand for.
+    pagar(dm.VADIravid, 1, 1, "5000", "N", "N", "02");
+    dm.commitRetaining();
+    const ParametrosResumo base = parametros();
+    const auto comEscolhas = [&](const char* funcionario, bool filtrarVinculos) {
+        ParametrosResumo p = base;
+        data::FiltroBaseEscolhas e;
+        e.ano = p.ano;
+        e.mes = p.mes;
+        e.tipoFolha = "N";
+        e.vinculos = p.vinculos;
+        e.filtrarVinculos = filtrarVinculos;
+        e.funcionario = QString::fromLatin1(funcionario);
+        p.filtro1 = data::filtroBase(e, data::FiltroSobre::Folha, true);
+        return p;
+    };
+    const auto comMais = [&](ParametrosResumo p, const char* mais) {
+        p.filtro1.sql += QString::fromLatin1(mais);
+        return p;
+    };
+    ParametrosResumo fevereiro = base;
+    for (auto& [nome, valor] : fevereiro.filtro1.params)
+        if (nome == "FB_MES")
+            valor = QStringLiteral("02");
+    struct Caso
+    {
+        const char* nome;
+        ParametrosResumo p;
+        bool umaLeitura;
+        // The budget totals checked against their statement (one that a condition appended
+        // after an OR outside parentheses, or of another competence, does not restrict alike).
+        bool orcamento;
+    };
+    const std::vector<Caso> casos = {
+        {"the filter's selection", base, true, true},
+        {"one person: rows of the payroll outside the selection", comEscolhas("6", true), true, true},
+        {"the payroll alone: nothing left to test per row", comEscolhas("", false), true, true},
+        {"a range outside parentheses", comMais(base, " AND F.CODIGO BETWEEN 0 AND 2000000000"), true, true},
+        {"an OR outside parentheses", comMais(base, " OR 1 = 0"), true, false},
+        {"the selection of another month: none of its rows counts", fevereiro, true, false},
+        {"the bonds' register named: read again", comMais(base, " AND VF.MATRICULA = F.MATRICULA"), false, true},
+    };
+    // The statements of a run (the engine's tables already read), against those of the same
+    // selection naming the bonds' register, which reads the payroll again.
+    const auto figuras = [&](const ParametrosResumo& p, int* comandos) {
+        return summaries::FigurasPorTipo(dm.VADIravid, ResumoPor::Vinculo, p, motor, comandos);
+    };
+    figuras(base, nullptr);
+    // Registrations of digits alone, then one that is not (a bond without pay rows).
+    for (const bool soDigitos : {true, false}) {
+        SCOPED_TRACE(soDigitos ? "registrations of digits" : "a registration with a letter");
+        if (!soDigitos) {
+            listagem_fixture::pessoa(dm.VADIravid, 9, QStringLiteral("PESSOA 9"));
+            listagem_fixture::vinculo(dm.VADIravid, {"X000009", 9, 3, 1, 1, "2020-01-01", "N", "N", "001"});
+            dm.commitRetaining();
+        }
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.nome);
+            const ParametrosResumo& p = caso.p;
+            int comandos = 0, comandosDuasLeituras = 0;
+            figuras(comMais(p, " AND VF.MATRICULA = F.MATRICULA"), &comandosDuasLeituras);
+            const summaries::FigurasPorTipo f = figuras(p, &comandos);
+            EXPECT_EQ(comandos, comandosDuasLeituras - (caso.umaLeitura ? 1 : 0));
+            const auto outras = linha(QStringLiteral("SELECT COALESCE(SUM(F.VALOR),0), COUNT(DISTINCT F.MATRICULA) FROM "
+                                                     "VIEW_DADOS_GPS F, VINCULOS_FUNCIONARIO VF WHERE F.MES_REF = '03' AND "
+                                                     "F.ANO_REF ='2026' AND F.TIPOFOLHA = 'N' AND F.tipo = 'OUTRAS' "
+                                                     "AND F.matricula = VF.MATRICULA ")
+                                          + p.filtro2.sql,
+                                      p, 2);
+            EXPECT_GT(outras[0], Currency());
+            Currency orcamentos;
+            for (const char* tipo : {"3", "23", "30", "40", "50"}) {
+                SCOPED_TRACE(tipo);
+                const QString G = QStringLiteral(" AND F.VINCULO = ") + tipo;
+                const data::ValoresGrupo& v = f.grupo({QString::fromLatin1(tipo)});
+                EXPECT_EQ(v.valor("outras"), outras[0]);
+                EXPECT_EQ(v.valor("qtdeOutras"), outras[1]);
+                if (!caso.orcamento)
+                    continue;
+                const QString dt = QStringLiteral(" - (SELECT COALESCE(SUM(VL_TOTAL_DSP),0) FROM FOLHA F, VINCULOS_FUNCIONARIO VF "
+                                                  "WHERE F.CPROV = 'DT' AND VF.MATRICULA = F.MATRICULA ")
+                                   + p.filtro1.sql + G + ")";
+                for (const auto& [nome, cl] : {std::pair{"orcamentario", "O"}, std::pair{"extraorcamentario", "E"}}) {
+                    const Currency esperado = valor(QStringLiteral("SELECT COALESCE(SUM(VL_TOTAL_PRO),0) ")
+                                                        + (cl == std::string("O") ? dt : QString()) + kT
+                                                        + " AND P.ACUM_LIQUIDO = 'S' AND COALESCE(VL_TOTAL_PRO,0) > 0 AND "
+                                                          "P.CLASSIFICACAO = '"
+                                                        + cl + "'" + p.filtro1.sql + G,
+                                                    p);
+                    EXPECT_EQ(v.valor(QString::fromLatin1(nome)), esperado) << nome;
+                    orcamentos += esperado;
+                }
+                if (caso.p.filtro1.sql.contains("CD_FUNCIONA"))
+                    conferir(v, p, ResumoPor::Vinculo, G, false);
+            }
+            if (caso.orcamento)
+                EXPECT_NE(orcamentos, Currency());
+        }
+    }
+}
+
 // By organ and modality: every figure of each group equals its statement with the bond's
 // posting; the event lines leave out the rows without a modality.
 TEST_F(ResumoVinculoSiopeTest, FiguresByModalityEqualTheirStatements)

@@ -497,14 +497,17 @@ bool ContribuicaoOutras::ouvir(data::LeituraFiguras& leitura)
 {
     m_d->daPassagem = leitura.aCadaLinhaAmpliada(
         m_d->colunas, m_d->competencias,
-        [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha&) { linha(q, l); });
+        [this](const data::LeituraFiguras::LinhaLida& r, const std::vector<int>& l, bool) {
+            linha([&r](int i) -> const db::Value& { return r.valor(i); }, l);
+        });
     return m_d->daPassagem;
 }
 
-void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
+template <class Valor>
+void ContribuicaoOutras::linha(const Valor& valor, const std::vector<int>& l)
 {
     Dados& d = *m_d;
-    db::Value ano = q.value(l[0]), mes = q.value(l[1]), folha = q.value(l[2]);
+    db::Value ano = valor(l[0]), mes = valor(l[1]), folha = valor(l[2]);
     if (!d.temFolha || !(ano == d.ano) || !(mes == d.mes) || !(folha == d.folhaLida)) {
         const QString a = ano.toString(), m = mes.toString(), t = folha.toString();
         d.competencia = a + m;
@@ -528,10 +531,10 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
     }
     if (!d.dentro)
         return;
-    const data::EventoContribuicao* e = d.regrasFolha->evento(q.value(l[6]));
+    const data::EventoContribuicao* e = d.regrasFolha->evento(valor(l[6]));
     if (!e)
         return;
-    if (db::Value m = q.value(l[3]); !d.vinculo || !(m == d.matricula)) {
+    if (db::Value m = valor(l[3]); !d.vinculo || !(m == d.matricula)) {
         d.vinculo = &d.vinculos[d.indiceFolha][d.matriculas.chave(m.toString())];
         d.matricula = std::move(m);
     }
@@ -539,13 +542,13 @@ void ContribuicaoOutras::linha(const db::Query& q, const std::vector<int>& l)
     // The row alone, then added to the bond's payroll (null as zero).
     data::SomasFolhaVinculo somasLinha;
     somasLinha.somar(
-        *e, q.value(l[4]).toInt(), q.value(l[5]).toString(), [&] { return q.value(l[7]).toCurrency(); },
-        [&] { return q.value(l[8]).toCurrency(); }, [] { return db::Value(); });
+        *e, valor(l[4]).toInt(), valor(l[5]).toString(), [&] { return valor(l[7]).toCurrency(); },
+        [&] { return valor(l[8]).toCurrency(); }, [] { return db::Value(); });
     if (v.somas.juntar(somasLinha)) {
-        v.somas.representar(q.value(l[9]), q.value(l[10]));
+        v.somas.representar(valor(l[9]), valor(l[10]));
         QStringList grupo;
         for (int i = 0; i < d.colunasGrupo.size(); ++i)
-            grupo << q.value(l[size_t(11 + i)]).toString();
+            grupo << valor(l[size_t(11 + i)]).toString();
         auto g = d.grupos.constFind(grupo);
         if (g == d.grupos.cend()) {
             g = d.grupos.insert(grupo, int(d.chavesGrupo.size()));
@@ -571,7 +574,7 @@ QHash<QStringList, SomaOutras> ContribuicaoOutras::somar(const QString& tipoFolh
         if (m_comandos)
             ++*m_comandos;
         while (q.next())
-            linha(q, lugares);
+            linha([&q](int i) { return q.value(i); }, lugares);
     }
     // The bonds of the selection.
     std::vector<std::uint64_t> selecao; // sorted

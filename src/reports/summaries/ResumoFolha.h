@@ -189,7 +189,9 @@ public:
 
 private:
     struct Dados;
-    void linha(const db::Query& q, const std::vector<int>& lugares);
+    // One row, its columns through `valor(lugar)`.
+    template <class Valor>
+    void linha(const Valor& valor, const std::vector<int>& lugares);
 
     db::Transaction& m_tx;
     int* m_comandos;

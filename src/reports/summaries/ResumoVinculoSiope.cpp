@@ -1,11 +1,13 @@
 #include "reports/summaries/ResumoVinculoSiope.h"
 
+#include "data/ChaveMatricula.h"
+#include "data/ContribuicoesFolha.h"
 #include "data/OrdemBanco.h"
-#include "reports/summaries/ContribuicoesFolha.h"
 #include "reports/summaries/LeituraFlexivel.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -208,7 +210,7 @@ private:
     QHash<QStringList, std::vector<Folha>> m_grupos;
 };
 
-// What the summary by bond type reads in one pass over the payroll's pay rows.
+// What the summary by bond type collects from the pay rows of its payroll.
 struct PassagemVinculo
 {
     // The other entities' contribution ('OUTRAS' of the general scheme's guide) of the
@@ -224,141 +226,246 @@ struct PassagemVinculo
     QHash<QString, Orcamento> orcamento;
 };
 
-// The other entities' amounts of each bond's payroll are worked out from the pass; the
-// kind "2" selection `filtro2` is tested once a bond when it names the register alone,
-// else on the row that stands for the payroll (the contribution row's columns are that
-// row's). The budget totals keep the rows of `filtro1` whose event, bond, bond's posting
-// and bond type are registered: credits above 0 of the net-pay events of classification
-// 'O' and 'E', debits of the rows of category DT.
-PassagemVinculo lerPassagemVinculo(db::Transaction& tx, const QString& ano, const QString& mes, const QString& tipoFolha,
-                                   const data::CondicaoFiltro& filtro1, const data::CondicaoFiltro& filtro2,
-                                   int* comandos)
+// What the summary by bond type collects from the pay rows of its payroll (year, month,
+// payroll type), in any order: the other entities' amounts of each bond's payroll, worked
+// out from all its rows, with the kind "2" selection `filtro2` tested once a bond when it
+// names the register alone, else on the row that stands for the payroll (the contribution
+// row's columns are that row's); the budget totals of the rows of the pay-row selection
+// `filtro1` whose event, bond, bond's posting and bond type are registered: credits above 0
+// of the net-pay events of classification 'O' and 'E', debits of the rows of category DT.
+// When the figures' pass can be widened to the payroll's rows (`filtro1` names FOLHA alone)
+// and `filtro2` names the register alone, the pass reads them for it (ouvir); else its own
+// read of the payroll does (concluir).
+class PassagemVinculoLeitura
 {
-    static const QRegularExpression nomeiaF(QStringLiteral("(^|[^A-Za-z0-9_.$])F\\."));
-    static const QRegularExpression nomeiaVf(QStringLiteral("(^|[^A-Za-z0-9_.$])VF\\."));
-    const data::CondicaoFiltro selecao2 = renomearParametros(filtro2, QStringLiteral("RV2_"));
-    const bool porLinha = nomeiaF.match(selecao2.sql).hasMatch();
-    const auto ligar = [&](db::Query& q, const data::CondicaoFiltro& c) {
-        for (const auto& [nome, valor] : c.params)
-            if (q.hasParameter(nome))
-                q.bind(nome, valor);
-    };
-    const auto contar = [&] {
-        if (comandos)
-            ++*comandos;
-    };
-    SomasContribuicao somas(tx, ano, mes, tipoFolha, comandos);
-    // The events' register (net pay, classification), the postings and the bond types.
+public:
+    PassagemVinculoLeitura(db::Transaction& tx, const ParametrosResumo& p, int* comandos)
+        : m_tx(tx), m_ano(p.ano), m_mes(p.mes), m_tipoFolha(p.tipoFolha.left(1)), m_filtro1(p.filtro1),
+          m_selecao2(renomearParametros(p.filtro2, QStringLiteral("RV2_"))),
+          m_porLinha(nomeiaPor(m_selecao2, "F")), m_comandos(comandos),
+          m_regras(tx, m_ano + m_mes, m_ano + m_mes, comandos), m_folha(m_regras.folha(m_ano, m_mes, m_tipoFolha))
+    {
+        // The events' register (net pay, classification), the postings and the bond types.
+        QSet<std::int64_t> lotacoes;
+        {
+            db::Query q = executarPor(tx,
+                                      QStringLiteral("SELECT 0, CODIGO, ACUM_LIQUIDO, CLASSIFICACAO FROM PROVENTOS UNION ALL "
+                                                     "SELECT 1, CODIGO, NULL, NULL FROM LOTACAO UNION ALL "
+                                                     "SELECT 2, CODIGO, NULL, NULL FROM VINCULOS"),
+                                      {}, comandos);
+            while (q.next()) {
+                const std::int64_t codigo = q.value(1).toInt();
+                if (q.value(0).toInt() == 1) {
+                    lotacoes.insert(codigo);
+                } else if (q.value(0).toInt() == 2) {
+                    m_tipos.insert(codigo);
+                } else {
+                    const QString classe = q.value(3).toString();
+                    const QStringView c = data::semBrancosFinais(classe);
+                    m_eventos.insert(codigo, {data::semBrancosFinais(q.value(2).toString()) == u"S",
+                                              c == u"O" ? 0 : c == u"E" ? 1 : -1});
+                }
+            }
+        }
+        db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.LOTACAO, ")
+                            + (m_porLinha ? QStringLiteral("0")
+                                          : QStringLiteral("IIF(1 = 1") + m_selecao2.sql + QStringLiteral(", 1, 0)"))
+                            + QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF"));
+        if (!m_porLinha)
+            ligar(q, m_selecao2);
+        q.execute();
+        contar();
+        while (q.next()) {
+            // A registration met twice keeps its last row, as a table keyed by it would.
+            m_porMatricula[m_chaves.chave(q.value(0).toString())] = int(m_selecionados.size());
+            m_comLotacao.push_back(!q.value(1).isNull() && lotacoes.contains(q.value(1).toInt()));
+            m_selecionados.push_back(q.value(2).toInt() == 1);
+        }
+        m_somas.resize(m_selecionados.size());
+        if (m_porLinha)
+            m_selecionadaNaLinha.resize(m_selecionados.size());
+    }
+
+    // Asks the figures' pass for the payroll's rows too, read with its selection's at once,
+    // when it can widen to them.
+    void ouvir(data::LeituraFiguras& leitura)
+    {
+        if (m_porLinha)
+            return; // the kind "2" selection is tested over each row: the own read asks for it
+        m_naPassagem = leitura.aCadaLinhaAmpliada(
+            {QStringLiteral("F.ANO_REF"), QStringLiteral("F.MES_REF"), QStringLiteral("F.TIPOFOLHA"),
+             QStringLiteral("F.MATRICULA"), QStringLiteral("F.CODIGO"), QStringLiteral("F.CD_PROVENTO"),
+             QStringLiteral("F.CPROV"), QStringLiteral("F.VL_TOTAL_PRO"), QStringLiteral("F.VL_TOTAL_DSP"),
+             QStringLiteral("F.BASE_PM"), QStringLiteral("F.VINCULO"), QStringLiteral("F.TIPODECIMO")},
+            folha(), [this](const data::LeituraFiguras::LinhaLida& r, const std::vector<int>& l, bool naSelecao) {
+                // The selection's rows of another payroll count for neither.
+                const auto igual = [&](int i, const QString& v) {
+                    return data::compararTextoComoBanco(r.valor(l[size_t(i)]).toString(), v) == 0;
+                };
+                if (!igual(0, m_ano) || !igual(1, m_mes) || !igual(2, m_tipoFolha))
+                    return;
+                const int vinculo = vinculoDaLinha(r.valor(l[3]));
+                if (vinculo >= 0)
+                    linha(vinculo, naSelecao, false, r.valor(l[4]), r.valor(l[5]), r.valor(l[6]), r.valor(l[7]),
+                          r.valor(l[8]), r.valor(l[9]), r.valor(l[10]), r.valor(l[11]));
+            });
+    }
+
+    // What was collected, the payroll read here when the pass did not read it.
+    PassagemVinculo concluir()
+    {
+        if (!m_naPassagem)
+            lerFolha();
+        for (size_t i = 0; i < m_somas.size(); ++i) {
+            if (!m_somas[i].naVista() || !(m_porLinha ? m_selecionadaNaLinha[i] : m_selecionados[i]))
+                continue;
+            const Currency outras = m_folha.outras(m_somas[i]);
+            if (outras == Currency())
+                continue;
+            m_r.outras += outras;
+            ++m_r.qtdeOutras;
+        }
+        return std::move(m_r);
+    }
+
+private:
     struct Evento
     {
         bool liquido = false;
         int classe = -1; // 0 'O', 1 'E'
     };
-    QHash<std::int64_t, Evento> eventos;
-    QSet<std::int64_t> lotacoes, tipos;
+
+    static bool nomeiaPor(const data::CondicaoFiltro& c, const char* apelido)
     {
-        db::Query q(tx, QStringLiteral("SELECT 0, CODIGO, ACUM_LIQUIDO, CLASSIFICACAO FROM PROVENTOS UNION ALL "
-                                       "SELECT 1, CODIGO, NULL, NULL FROM LOTACAO UNION ALL "
-                                       "SELECT 2, CODIGO, NULL, NULL FROM VINCULOS"));
-        q.execute();
-        contar();
-        while (q.next()) {
-            const std::int64_t codigo = q.value(1).toInt();
-            if (q.value(0).toInt() == 1) {
-                lotacoes.insert(codigo);
-            } else if (q.value(0).toInt() == 2) {
-                tipos.insert(codigo);
-            } else {
-                const QString classe = q.value(3).toString();
-                const QStringView c = data::semBrancosFinais(classe);
-                eventos.insert(codigo, {data::semBrancosFinais(q.value(2).toString()) == u"S",
-                                        c == u"O" ? 0 : c == u"E" ? 1 : -1});
+        return QRegularExpression(QStringLiteral("(^|[^A-Za-z0-9_.$])%1\\.").arg(QLatin1String(apelido))).match(c.sql).hasMatch();
+    }
+    static void ligar(db::Query& q, const data::CondicaoFiltro& c)
+    {
+        for (const auto& [nome, valor] : c.params)
+            if (q.hasParameter(nome))
+                q.bind(nome, valor);
+    }
+    void contar()
+    {
+        if (m_comandos)
+            ++*m_comandos;
+    }
+    // The payroll's rows.
+    data::CondicaoFiltro folha() const
+    {
+        return {QStringLiteral(" AND F.MES_REF = :RV_MES AND F.ANO_REF = :RV_ANO AND F.TIPOFOLHA = :RV_TF"),
+                {{QStringLiteral("RV_MES"), m_mes}, {QStringLiteral("RV_ANO"), m_ano}, {QStringLiteral("RV_TF"), m_tipoFolha}}};
+    }
+    // The register's bond of a row's registration (-1 when not registered), looked up when
+    // it changes from the row before.
+    int vinculoDaLinha(const db::Value& matricula)
+    {
+        if (!m_temMatricula || !(matricula == m_matriculaAnterior)) {
+            const auto k = matricula.isNull() ? std::nullopt : m_chaves.procurar(matricula.toString());
+            const int* v = k ? m_porMatricula.procurar(*k) : nullptr;
+            m_vinculoAnterior = v ? *v : -1;
+            m_matriculaAnterior = matricula;
+            m_temMatricula = true;
+        }
+        return m_vinculoAnterior;
+    }
+
+    // One pay row of the payroll: its bond (-1 when not registered), whether the pay-row
+    // selection holds it, whether the kind "2" selection does (read over the row), its columns.
+    void linha(int vinculo, bool naSelecao, bool naSelecao2, const db::Value& codigo, const db::Value& evento,
+               const db::Value& cprov, const db::Value& pro, const db::Value& dsp, const db::Value& basePm,
+               const db::Value& tipo, const db::Value& decimo)
+    {
+        if (vinculo < 0)
+            return; // both read the bonds' register
+        if (m_primeira || !(tipo == m_tipoAnterior)) {
+            m_tipoRegistrado = !tipo.isNull() && m_tipos.contains(tipo.toInt());
+            m_orcamento = nullptr;
+            m_tipoAnterior = tipo;
+            m_primeira = false;
+        }
+        const QString categoria = cprov.toString();
+        // The bond's payroll's amounts (of a bond the kind "2" selection may hold).
+        if (const data::EventoContribuicao* e = m_porLinha || m_selecionados[size_t(vinculo)] ? m_folha.evento(evento) : nullptr) {
+            data::SomasFolhaVinculo& s = m_somas[size_t(vinculo)];
+            if (s.somar(
+                    *e, codigo.toInt(), categoria, [&] { return pro.toCurrency(); }, [&] { return dsp.toCurrency(); },
+                    [&] { return basePm; })) {
+                s.representar(tipo, decimo);
+                if (m_porLinha)
+                    m_selecionadaNaLinha[size_t(vinculo)] = naSelecao2;
             }
         }
+        if (!naSelecao || !m_tipoRegistrado || !m_comLotacao[size_t(vinculo)] || evento.isNull())
+            return;
+        const auto e = m_eventos.constFind(evento.toInt());
+        if (e == m_eventos.cend())
+            return;
+        // A bond type is a group once a row of it is kept, whatever that row's figures.
+        if (!m_orcamento)
+            m_orcamento = &m_r.orcamento[m_tipoAnterior.toString()];
+        if (data::semBrancosFinais(categoria) == u"DT")
+            m_orcamento->dt += dsp.toCurrency();
+        const Currency credito = pro.toCurrency();
+        if (e->liquido && e->classe >= 0 && credito > Currency())
+            (e->classe == 0 ? m_orcamento->orcamentario : m_orcamento->extraorcamentario) += credito;
     }
-    QHash<QString, int> porMatricula;
-    std::vector<bool> selecionados, comLotacao;
+
+    // The payroll's rows read here, each marked by whether the selections hold it.
+    void lerFolha()
     {
-        db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.LOTACAO, ")
-                            + (porLinha ? QStringLiteral("0") : QStringLiteral("IIF(1 = 1") + selecao2.sql + QStringLiteral(", 1, 0)"))
-                            + QStringLiteral(", ") + SomasContribuicao::kColunasVinculo
-                            + QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF"));
-        if (!porLinha)
-            ligar(q, selecao2);
+        const bool juntarVf = m_porLinha || nomeiaPor(m_filtro1, "VF");
+        const data::CondicaoFiltro f = folha();
+        db::Query q(m_tx, QStringLiteral("SELECT F.MATRICULA, F.CODIGO, F.CD_PROVENTO, F.CPROV, F.VL_TOTAL_PRO, "
+                                         "F.VL_TOTAL_DSP, F.BASE_PM, F.VINCULO, F.TIPODECIMO, IIF(1 = 1")
+                              + m_filtro1.sql + QStringLiteral(", 1, 0), ")
+                              + (m_porLinha ? QStringLiteral("IIF(1 = 1") + m_selecao2.sql + QStringLiteral(", 1, 0)")
+                                            : QStringLiteral("0"))
+                              + QStringLiteral(" FROM FOLHA F")
+                              + (juntarVf ? QStringLiteral(" LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA")
+                                          : QString())
+                              + QStringLiteral(" WHERE 1 = 1") + f.sql);
+        ligar(q, f);
+        ligar(q, m_filtro1);
+        if (m_porLinha)
+            ligar(q, m_selecao2);
         q.execute();
         contar();
         while (q.next()) {
-            porMatricula.insert(data::semBrancosFinais(q.value(0).toString()).toString(), int(selecionados.size()));
-            comLotacao.push_back(!q.value(1).isNull() && lotacoes.contains(q.value(1).toInt()));
-            selecionados.push_back(q.value(2).toInt() == 1);
-            somas.vinculo(q, 3);
+            const int vinculo = vinculoDaLinha(q.value(0));
+            if (vinculo < 0)
+                continue;
+            linha(vinculo, q.value(9).toInt() == 1, q.value(10).toInt() == 1, q.value(1), q.value(2), q.value(3),
+                  q.value(4), q.value(5), q.value(6), q.value(7), q.value(8));
         }
     }
-    const bool juntarVf = porLinha || nomeiaVf.match(filtro1.sql).hasMatch();
-    db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, F.CODIGO, F.CD_PROVENTO, F.CPROV, F.VL_TOTAL_PRO, "
-                                   "F.VL_TOTAL_DSP, F.BASE_PM, F.VINCULO, F.TIPODECIMO, IIF(1 = 1")
-                        + filtro1.sql + QStringLiteral(", 1, 0), ")
-                        + (porLinha ? QStringLiteral("IIF(1 = 1") + selecao2.sql + QStringLiteral(", 1, 0)") : QStringLiteral("0"))
-                        + QStringLiteral(" FROM FOLHA F")
-                        + (juntarVf ? QStringLiteral(" LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA")
-                                    : QString())
-                        + QStringLiteral(" WHERE F.MES_REF = :RV_MES AND F.ANO_REF = :RV_ANO AND F.TIPOFOLHA = :RV_TF"));
-    q.bind(QStringLiteral("RV_MES"), mes);
-    q.bind(QStringLiteral("RV_ANO"), ano);
-    q.bind(QStringLiteral("RV_TF"), tipoFolha);
-    ligar(q, filtro1);
-    if (porLinha)
-        ligar(q, selecao2);
-    q.execute();
-    contar();
-    PassagemVinculo r;
-    db::Value matriculaAnterior, tipoAnterior;
-    bool tipoRegistrado = false;
-    PassagemVinculo::Orcamento* orcamento = nullptr; // of the bond type of the row, once it has a row
-    int vinculo = -1;
-    bool primeira = true;
-    while (q.next()) {
-        if (db::Value m = q.value(0); primeira || !(m == matriculaAnterior)) {
-            vinculo = m.isNull() ? -1 : porMatricula.value(data::semBrancosFinais(m.toString()).toString(), -1);
-            matriculaAnterior = std::move(m);
-        }
-        if (db::Value t = q.value(7); primeira || !(t == tipoAnterior)) {
-            tipoRegistrado = !t.isNull() && tipos.contains(t.toInt());
-            orcamento = nullptr;
-            tipoAnterior = std::move(t);
-        }
-        primeira = false;
-        if (vinculo < 0)
-            continue; // both read the bonds' register
-        const db::Value evento = q.value(2), pro = q.value(4), dsp = q.value(5);
-        const QString cprov = q.value(3).toString();
-        if (LinhaRepresentante* l = somas.linha(vinculo, q.value(1).toInt(), evento, cprov, pro, dsp, q.value(6))) {
-            l->vinculoTipo = q.value(7).isNull() ? LinhaRepresentante::kNulo : q.value(7).toInt();
-            l->decimoFinal = data::semBrancosFinais(q.value(8).toString()) == u"F";
-            l->selecionada = porLinha ? q.value(10).toInt() == 1 : selecionados[size_t(vinculo)];
-        }
-        if (q.value(9).toInt() != 1 || !tipoRegistrado || !comLotacao[size_t(vinculo)] || evento.isNull())
-            continue;
-        const auto e = eventos.constFind(evento.toInt());
-        if (e == eventos.cend())
-            continue;
-        // A bond type is a group once a row of it is kept, whatever that row's figures.
-        if (!orcamento)
-            orcamento = &r.orcamento[tipoAnterior.toString()];
-        if (data::semBrancosFinais(cprov) == u"DT")
-            orcamento->dt += dsp.toCurrency();
-        const Currency credito = pro.toCurrency();
-        if (e->liquido && e->classe >= 0 && credito > Currency())
-            (e->classe == 0 ? orcamento->orcamentario : orcamento->extraorcamentario) += credito;
-    }
-    somas.concluir([&](int, const LinhaRepresentante& l, const ContribuicaoFolha& x) {
-        if (!l.selecionada || x.outras == Currency())
-            return;
-        r.outras += x.outras;
-        ++r.qtdeOutras;
-    });
-    return r;
-}
+
+    db::Transaction& m_tx;
+    QString m_ano, m_mes, m_tipoFolha;
+    data::CondicaoFiltro m_filtro1, m_selecao2;
+    bool m_porLinha;
+    int* m_comandos;
+    data::ContribuicoesFolha m_regras;
+    data::FolhaContribuicoes& m_folha;
+    std::vector<data::SomasFolhaVinculo> m_somas; // of each bond of the register
+    std::vector<bool> m_selecionadaNaLinha;      // the kind "2" selection over the standing row
+    QHash<std::int64_t, Evento> m_eventos;
+    QSet<std::int64_t> m_tipos;
+    data::ChavesMatricula m_chaves;
+    data::PorChave<int> m_porMatricula; // the register's bond of each registration's key
+    std::vector<bool> m_selecionados, m_comLotacao;
+    bool m_naPassagem = false;
+    // The row before's registration and its bond.
+    bool m_temMatricula = false;
+    db::Value m_matriculaAnterior;
+    int m_vinculoAnterior = -1;
+    // The row before: its bond type, whether registered, its budget totals once a row of it is kept.
+    bool m_primeira = true;
+    db::Value m_tipoAnterior;
+    bool m_tipoRegistrado = false;
+    PassagemVinculo::Orcamento* m_orcamento = nullptr;
+    PassagemVinculo m_r;
+};
 
 LinhaFechamento linhaPor(const char* rotulo, const char* nome, ExibirLinha exibir, const char* qtde = nullptr,
                       const char* mascara = "###,###,##0.00")
@@ -518,6 +625,12 @@ FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const Paramet
         maternidade.emplace(tx, por, p, comandos);
         maternidade->ouvir(leitura);
     }
+    // By bond type the budget totals and the other entities (below) come from the payroll's rows.
+    std::optional<PassagemVinculoLeitura> passagem;
+    if (porVinculo) {
+        passagem.emplace(tx, p, comandos);
+        passagem->ouvir(leitura);
+    }
     if (ouvir)
         ouvir(leitura);
     leitura.ler();
@@ -538,10 +651,9 @@ FigurasPorTipo::FigurasPorTipo(db::Transaction& tx, ResumoPor por, const Paramet
 
     if (porVinculo) {
         // ---- budget totals (v_filtro and the bond type, bonds with a posting) and the other
-        // entities (the whole selection of kind "2", the same in every group): one pass
+        // entities (the whole selection of kind "2", the same in every group)
         const bool abaterDt = parametroSPor(tx, "ABATER_DT", comandos);
-        const PassagemVinculo lida =
-            lerPassagemVinculo(tx, p.ano, p.mes, p.tipoFolha.left(1), p.filtro1, p.filtro2, comandos);
+        const PassagemVinculo lida = passagem->concluir();
         for (auto it = lida.orcamento.cbegin(); it != lida.orcamento.cend(); ++it) {
             ValoresGrupo& g = m_grupos[{it.key()}];
             g.definir(QStringLiteral("orcamentario"), it->orcamentario - (abaterDt ? it->dt : Currency()));
