@@ -1,6 +1,7 @@
 #include "reports/summaries/ResumoGeralOrgao.h"
 
 #include "data/reports/BlocoFechamento.h"
+#include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/Format.h"
 
 #include <memory>
@@ -71,6 +72,17 @@ data::CondicaoFiltro sqlEventosOrgao(const ParametrosResumo& p)
     c.sql += QStringLiteral(" GROUP BY F.ANO_REF, F.MES_REF, O.CODIGO, O.NUM_ORGAO, O.NOME, P.TIPO, P.ORDEM, P.NOME, "
                             "F.CD_PROVENTO, P.INSS ORDER BY O.CODIGO, O.NUM_ORGAO, P.TIPO, P.ORDEM, F.CD_PROVENTO");
     return c;
+}
+
+report::DataSource lerEventosOrgao(db::Transaction& tx, const ParametrosResumo& p, int* comandos)
+{
+    db::Query q = executarContando(tx, QString(), sqlEventosOrgao(p), comandos);
+    const data::ColunasRelatorio colunas(q, {});
+    report::DataSource eventos;
+    eventos.setColumns(colunas.nomes);
+    while (q.next())
+        eventos.appendRow(colunas.linha(q));
+    return eventos;
 }
 
 QString rotuloRatOrgao(const TaxasOrgao& t)

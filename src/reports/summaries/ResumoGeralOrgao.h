@@ -21,6 +21,9 @@ namespace summaries {
 // TOTAL_DESPESAS, TOTAL_LIQUIDO, COMP; by organ, credits before debits.
 data::CondicaoFiltro sqlEventosOrgao(const ParametrosResumo& p);
 
+// The rows of sqlEventosOrgao, read whole by one statement counted in `comandos`.
+report::DataSource lerEventosOrgao(db::Transaction& tx, const ParametrosResumo& p, int* comandos);
+
 struct TaxasOrgao
 {
     sys::Currency inssEmpresa; // ENTIDADE.INSS_EMPRESA

@@ -51,11 +51,7 @@ ExecucaoResumoPor::ExecucaoResumoPor(db::Transaction& tx, ResumoPor por, Paramet
             m_eventosOrgao = linhas->linhasOrgao();
         } else {
             m_figurasOrgao = std::make_unique<FigurasOrgao>(tx, par, *m_motor, &m_comandos);
-            db::Query q = executarContando(tx, QString(), sqlEventosOrgao(par), &m_comandos);
-            const data::ColunasRelatorio colunas(q, {});
-            m_eventosOrgao.setColumns(colunas.nomes);
-            while (q.next())
-                m_eventosOrgao.appendRow(colunas.linha(q));
+            m_eventosOrgao = lerEventosOrgao(tx, par, &m_comandos);
         }
     }
     if (linhas) {

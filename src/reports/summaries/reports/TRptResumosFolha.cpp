@@ -63,28 +63,14 @@ ExecucaoResumo::ExecucaoResumo(db::Transaction& tx, Variante v, ParametrosResumo
     m_figuras = std::make_unique<FigurasResumo>(tx, v, par, *m_motor, &m_comandos, linhas.get());
     if (v == Variante::Setor && par.resumoGeral) {
         m_figurasOrgao = std::make_unique<FigurasOrgao>(tx, par, *m_motor, &m_comandos);
-        const data::CondicaoFiltro eventos = sqlEventosOrgao(par);
-        db::Query q(tx, eventos.sql);
-        for (const auto& [nome, valor] : eventos.params)
-            q.bind(nome, valor);
-        q.execute();
-        ++m_comandos;
-        const data::ColunasRelatorio colunas(q, {});
-        m_eventosOrgao.setColumns(colunas.nomes);
-        while (q.next())
-            m_eventosOrgao.appendRow(colunas.linha(q));
+        m_eventosOrgao = lerEventosOrgao(tx, par, &m_comandos);
     }
 
     if (linhas) {
         m_linhas = linhas->linhas();
         return;
     }
-    db::Query q(tx, sql.sql);
-    for (const auto& [nome, valor] : sql.params)
-        q.bind(nome, valor);
-    q.execute();
-    ++m_comandos;
-    m_linhas = data::cursorRelatorio(std::move(q));
+    m_linhas = data::cursorRelatorio(executarContando(tx, QString(), sql, &m_comandos));
 }
 
 ExecucaoResumo::~ExecucaoResumo() = default;
