@@ -7,13 +7,16 @@
 #include "integration/PortalReferencia.h"
 #include "integration/UGeradorRH.h"
 #include "platform/system/BlocosTemporarios.h"
+#include "platform/system/OrdenacaoExterna.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <set>
@@ -124,15 +127,15 @@ struct Letras
     bool operator<(const Letras& o) const { return chave() < o.chave(); }
 };
 
-// A pay row of the month of the filter, with what its master and item need. The month's
-// rows are all held until they are ordered: codes are the columns' 32-bit integers, the
-// optional columns a flag each, and repeated texts are shared.
-struct LinhaMes
+// A pay row of the month of the filter, with what its master and item need, but its
+// registration: codes are the columns' 32-bit integers, the optional columns a flag each,
+// and repeated texts are shared (the pointers name entries of the run's registers and sets,
+// which outlive every copy of the row, the temporary files' too).
+struct LinhaFixa
 {
     std::int32_t codigo = 0, funciona = 0, orgao = 0, uo = 0, setor = 0, cargo = 0, vinculo = 0, provento = 0;
     std::int32_t codigoFuncao = 0;
     bool temFuncao = false, temPro = false, temDsp = false;
-    QString matricula;
     const Letras* c = nullptr;
     const QString* textoRef = nullptr; // null: no REF
     sys::Currency valorPro, valorDsp, quantidade, base;
@@ -146,9 +149,37 @@ struct LinhaMes
     std::optional<sys::Currency> dsp() const { return temDsp ? std::optional(valorDsp) : std::nullopt; }
     std::optional<QString> ref() const { return textoRef ? std::optional(*textoRef) : std::nullopt; }
 };
+static_assert(std::is_trivially_copyable_v<LinhaFixa>);
+
+// A pay row as the month's orders keep it: its fixed part, then its registration's characters.
+using RegistroLinha = QVarLengthArray<char, 192>;
+void gravarLinha(RegistroLinha& r, const LinhaFixa& l, QStringView matricula)
+{
+    r.resize(qsizetype(sizeof l) + matricula.size() * qsizetype(sizeof(char16_t)));
+    std::memcpy(r.data(), &l, sizeof l);
+    if (!matricula.isEmpty())
+        std::memcpy(r.data() + sizeof l, matricula.utf16(), std::size_t(matricula.size()) * sizeof(char16_t));
+}
+
+// A pay row read back from its bytes; the registration copied to `texto`.
+struct LinhaMes : LinhaFixa
+{
+    QStringView matricula;
+
+    using Texto = QVarLengthArray<char16_t, 32>;
+    LinhaMes(QByteArrayView r, Texto& texto)
+    {
+        std::memcpy(static_cast<LinhaFixa*>(this), r.data(), sizeof(LinhaFixa));
+        const qsizetype n = (r.size() - qsizetype(sizeof(LinhaFixa))) / qsizetype(sizeof(char16_t));
+        texto.resize(n);
+        if (n > 0)
+            std::memcpy(texto.data(), r.data() + sizeof(LinhaFixa), std::size_t(n) * sizeof(char16_t));
+        matricula = QStringView(texto.data(), n);
+    }
+};
 
 int comparar(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
-int comparar(const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b); }
+int comparar(QStringView a, QStringView b) { return data::compararTextoComoBanco(a, b); }
 // Amounts and codes as an ascending ORDER BY puts them: nulls first.
 template <class T>
 int comparar(const std::optional<T>& a, const std::optional<T>& b)
@@ -192,6 +223,88 @@ int compararItens(const LinhaMes& a, const LinhaMes& b)
                    [&] { return comparar(a.pro(), b.pro()); }, [&] { return comparar(a.dsp(), b.dsp()); });
 }
 
+// Kept rows in the order of `Comparar`, then of the row's code.
+template <int (*Comparar)(const LinhaMes&, const LinhaMes&)>
+struct LinhasEmOrdem
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        LinhaMes::Texto tx, ty;
+        const LinhaMes a(x, tx), b(y, ty);
+        const int c = Comparar(a, b);
+        return c != 0 ? c < 0 : a.codigo < b.codigo;
+    }
+};
+using PorGrupos = LinhasEmOrdem<compararGrupos>;
+using PorItens = LinhasEmOrdem<compararItens>;
+
+// The memory each of the run's orders holds; the rest of its records wait in a temporary file.
+constexpr qsizetype kMemoriaDaOrdem = qsizetype(2) << 20;
+
+sys::BlocosTemporarios::Falha falhaTemporario(const QString& doQue)
+{
+    return [doQue](const QString& acao, const QString& motivo) {
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível %1 o arquivo temporário %2: %3").arg(acao, doQue, motivo).toStdString());
+    };
+}
+
+// Records written one after another to a temporary file and given back in that order, a
+// piece at a time.
+class Sequencia
+{
+public:
+    explicit Sequencia(const sys::BlocosTemporarios::Falha& falha) : m_falha(falha), m_blocos(falha) {}
+
+    void acrescentar(QByteArrayView r)
+    {
+        const quint32 n = quint32(r.size());
+        m_blocos.gravar(reinterpret_cast<const char*>(&n), qint64(sizeof n));
+        if (n > 0)
+            m_blocos.gravar(r.data(), n);
+        m_fim += qint64(sizeof n) + n;
+        ++m_quantos;
+    }
+    int quantos() const { return m_quantos; }
+
+    template <class Fn>
+    void percorrer(Fn&& registro)
+    {
+        constexpr qint64 kPedaco = qint64(1) << 16;
+        QByteArray pedaco;
+        qsizetype pos = 0;
+        qint64 proximo = 0;
+        for (;;) {
+            const qsizetype resta = pedaco.size() - pos;
+            quint32 n = 0;
+            if (resta >= qsizetype(sizeof n)) {
+                std::memcpy(&n, pedaco.constData() + pos, sizeof n);
+                if (resta - qsizetype(sizeof n) >= qsizetype(n)) {
+                    registro(QByteArrayView(pedaco.constData() + pos + qsizetype(sizeof n), qsizetype(n)));
+                    pos += qsizetype(sizeof n) + qsizetype(n);
+                    continue;
+                }
+            }
+            if (proximo == m_fim) {
+                if (resta != 0)
+                    m_falha(QStringLiteral("ler"), QStringLiteral("registro incompleto"));
+                return;
+            }
+            pedaco.remove(0, pos);
+            pos = 0;
+            const qint64 ler = std::min(std::max(kPedaco, qint64(sizeof n) + n - resta), m_fim - proximo);
+            pedaco.append(m_blocos.ler({proximo, qint32(ler)}));
+            proximo += ler;
+        }
+    }
+
+private:
+    sys::BlocosTemporarios::Falha m_falha;
+    sys::BlocosTemporarios m_blocos;
+    qint64 m_fim = 0;
+    int m_quantos = 0;
+};
+
 // A bond's columns the masters and salary levels read.
 struct DoVinculo
 {
@@ -212,9 +325,19 @@ struct Bases
 // without surrounding blanks.
 struct LinhasDoMes
 {
+    LinhasDoMes()
+        : grupos(PorGrupos {}, falhaTemporario(QStringLiteral("dos mestres da folha")), kMemoriaDaOrdem)
+        , itens(PorItens {}, falhaTemporario(QStringLiteral("dos itens da folha")), kMemoriaDaOrdem)
+    {
+    }
     std::set<Letras> letras; // the rows' short texts
     std::set<QString> refs;  // the rows' references
-    std::deque<LinhaMes> linhas; // not moved as it grows
+    // The rows the masters may group, in the groups' order (but for the bond's register, looked
+    // up as they are given back), and the items' rows, each once for each payroll type of its
+    // letter, in the items' order.
+    sys::OrdenacaoExterna<PorGrupos> grupos;
+    sys::OrdenacaoExterna<PorItens> itens;
+    int totalItens = 0;
     QHash<QString, Bases> bases;
     QHash<QString, sys::Currency> deducoesIr;
     // Of the filter's rows of a payroll other than "A", "F" and "P": the bonds (by
@@ -303,11 +426,13 @@ private:
             progresso(fase, ++n, total);
         }
     }
-    LinhasDoMes lerLinhasDoMes(const QString& letra);
+    // Reads the month's rows into `r`; `doGrupo` says whether a row's post, bond type, organ,
+    // budget unit and sector are in their registers.
+    void lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::function<bool(const LinhaFixa&)>& doGrupo);
     // How many payroll types of the row's letter a join with their register gives it: with
     // `comReajuste`, of the row's kind of thirteenth or any for a row of kind "R"; with
     // `soMesmoDecimo`, of the row's kind of thirteenth only.
-    int tiposDeFolha(const LinhaMes& l, bool comReajuste, bool soMesmoDecimo) const
+    int tiposDeFolha(const LinhaFixa& l, bool comReajuste, bool soMesmoDecimo) const
     {
         int n = 0;
         for (const auto& [codigo, decimo] : m_tiposFolha) {
@@ -340,9 +465,8 @@ private:
     QString m_sufixoProgresso, m_textoProgresso;
 };
 
-LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
+void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::function<bool(const LinhaFixa&)>& doGrupo)
 {
-    LinhasDoMes r;
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, CPROV, INSS, IR FROM PROVENTOS"), {}); q.next();)
         m_eventos.insert(q.value(0).toInt(), {t(q.value(1)), t(q.value(2)), t(q.value(3))});
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_TIPO, TIPO_DECIMO FROM TIPOS_FOLHA"), {}); q.next();)
@@ -391,6 +515,8 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         std::int64_t orgao, unidade;
     };
     std::optional<DoFiltroAnterior> anterior;
+    const Letras* anteriores = nullptr;
+    RegistroLinha registro;
     while (q.next()) {
         const QString matricula = q.value(1).toString();
         const std::int64_t provento = q.value(13).toInt();
@@ -450,15 +576,15 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         }
         if (!letra.isEmpty() && !daLetra)
             continue;
-        LinhaMes l;
+        LinhaFixa l;
         l.codigo = q.value(0).toInt();
-        l.matricula = r.linhas.empty() || r.linhas.back().matricula != matricula ? matricula : r.linhas.back().matricula;
         l.funciona = q.value(2).toInt();
         Letras letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
                        q.value(14).toString(), q.value(20).toString(), q.value(21).toString()};
         // Most rows have the short texts of the row before.
-        l.c = !r.linhas.empty() && r.linhas.back().c->chave() == letras.chave() ? r.linhas.back().c
-                                                                                 : &*r.letras.insert(std::move(letras)).first;
+        l.c = anteriores && anteriores->chave() == letras.chave() ? anteriores
+                                                                 : &*r.letras.insert(std::move(letras)).first;
+        anteriores = l.c;
         l.orgao = q.value(7).toInt();
         l.uo = q.value(8).toInt();
         l.setor = q.value(9).toInt();
@@ -479,9 +605,20 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         l.base = q.value(19).toCurrency();
         const auto ev = m_eventos.constFind(provento);
         l.evento = ev == m_eventos.cend() ? nullptr : &*ev;
-        r.linhas.push_back(std::move(l));
+        const bool soMesmoDecimo = letra == u"D";
+        const bool deGrupo = tiposDeFolha(l, true, soMesmoDecimo) != 0 && doGrupo(l);
+        // (The row's bond type is in its register, as a join with it keeps.)
+        const int vezes = l.evento ? tiposDeFolha(l, false, soMesmoDecimo) : 0;
+        if (!deGrupo && vezes == 0)
+            continue;
+        gravarLinha(registro, l, matricula);
+        const QByteArrayView bytes(registro.data(), registro.size());
+        if (deGrupo)
+            r.grupos.acrescentar(bytes);
+        for (int i = 0; i < vezes; ++i)
+            r.itens.acrescentar(bytes);
+        r.totalItens += vezes;
     }
-    return r;
 }
 
 ResultadoPortal Execucao::run()
@@ -553,7 +690,11 @@ ResultadoPortal Execucao::run()
     // of that payroll (of every payroll when none is chosen) for the masters and items,
     // grouped and put in their order here.
     const QString letra = m_o.tipoFolha;
-    const LinhasDoMes mes = lerLinhasDoMes(letra);
+    LinhasDoMes mes;
+    lerLinhasDoMes(letra, mes, [&](const LinhaFixa& l) {
+        return cargos.contains(l.cargo) && nomeVinculo.contains(l.vinculo) && numOrgao.contains(l.orgao)
+            && numUo.contains(l.uo) && setores.contains(l.setor);
+    });
     const QSet<QString>& doFiltro = mes.doFiltro;
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
@@ -1031,34 +1172,36 @@ ResultadoPortal Execucao::run()
         // One master per group of the pay rows' columns (the bond's follow from its
         // registration): the rows of a bond with a payroll type of the same kind of
         // thirteenth, in the groups' order; a row whose post, bond type, organ, budget unit
-        // or sector is not in its register is left out, as a join with it would leave it.
-        std::vector<const LinhaMes*> grupos;
-        for (const LinhaMes& l : mes.linhas) {
-            if (!vinculos.contains(semBrancos(l.matricula)))
-                continue;
-            if (tiposDeFolha(l, true, letra == u"D") == 0)
-                continue;
-            if (!cargos.contains(l.cargo) || !nomeVinculo.contains(l.vinculo) || !numOrgao.contains(l.orgao)
-                || !numUo.contains(l.uo) || !setores.contains(l.setor))
-                continue;
-            grupos.push_back(&l);
+        // or sector is not in its register was left out as it was read, as a join with it
+        // would leave it. The groups, each once, wait in a temporary file until their count
+        // is known.
+        Sequencia grupos(falhaTemporario(QStringLiteral("dos mestres da folha")));
+        {
+            QByteArray anterior;
+            LinhaMes::Texto ta, tb;
+            mes.grupos.percorrer([&](QByteArrayView bytes) {
+                const LinhaMes l(bytes, ta);
+                if (!vinculos.contains(semBrancos(l.matricula.toString())))
+                    return;
+                if (!anterior.isEmpty() && compararGrupos(LinhaMes(anterior, tb), l) == 0)
+                    return;
+                anterior.resize(bytes.size());
+                std::memcpy(anterior.data(), bytes.data(), std::size_t(bytes.size()));
+                grupos.acrescentar(bytes);
+            });
         }
-        std::sort(grupos.begin(), grupos.end(), [](const LinhaMes* a, const LinhaMes* b) {
-            const int c = compararGrupos(*a, *b);
-            return c != 0 ? c < 0 : a->codigo < b->codigo;
-        });
-        grupos.erase(std::unique(grupos.begin(), grupos.end(),
-                                 [](const LinhaMes* a, const LinhaMes* b) { return compararGrupos(*a, *b) == 0; }),
-                     grupos.end());
         // Of other payroll types, read on the type's first bond.
         QString anterior;
         QSet<QString> chaves; // the current bond's keys: its groups come together
         const QString fase = QStringLiteral(" Gerando Mestres de Folha de Pagamento ");
-        const int total = int(grupos.size());
+        const int total = grupos.quantos();
         int n = 0;
-        for (const LinhaMes* g : grupos) {
-            const LinhaMes& l = *g;
-            const QString& matricula = l.matricula;
+        LinhaMes::Texto texto;
+        QString matricula;
+        grupos.percorrer([&](QByteArrayView bytes) {
+            const LinhaMes l(bytes, texto);
+            if (matricula != l.matricula)
+                matricula = l.matricula.toString();
             const QString tipo(l.c->tipo);
             const QString decimo(l.c->decimo);
             const QString comp = competenciaPortal(l.c->ano, l.c->mes, tipo, decimo);
@@ -1118,7 +1261,7 @@ ResultadoPortal Execucao::run()
                 ++r.k250;
             }
             progresso(fase, ++n, total);
-        }
+        });
     }
 
     // 12. Items.
@@ -1144,24 +1287,17 @@ ResultadoPortal Execucao::run()
             }
         }
         // The filter's rows of an event in its register, once for each payroll type of
-        // their letter (as a join with both registers gives them), in the items' order;
-        // a row whose bond type is not in its register is left out.
-        std::vector<const LinhaMes*> itens;
-        for (const LinhaMes& l : mes.linhas) {
-            if (!l.evento || !nomeVinculo.contains(l.vinculo))
-                continue;
-            for (int vezes = tiposDeFolha(l, false, letra == u"D"); vezes > 0; --vezes)
-                itens.push_back(&l);
-        }
-        std::sort(itens.begin(), itens.end(), [](const LinhaMes* a, const LinhaMes* b) {
-            const int c = compararItens(*a, *b);
-            return c != 0 ? c < 0 : a->codigo < b->codigo;
-        });
+        // their letter (as a join with both registers gives them), in the items' order, as
+        // they were kept when read.
         const QString fase = QStringLiteral(" Gerando Itens de Folha de Pagamento ");
-        const int total = int(itens.size());
+        const int total = mes.totalItens;
         int n = 0;
-        for (const LinhaMes* i : itens) {
-            const LinhaMes& l = *i;
+        LinhaMes::Texto texto;
+        QString matricula;
+        mes.itens.percorrer([&](QByteArrayView bytes) {
+            const LinhaMes l(bytes, texto);
+            if (matricula != l.matricula)
+                matricula = l.matricula.toString();
             const Evento& ev = *l.evento;
             const sys::Currency valor = l.c->tipoProv == u'P' ? l.valorPro : l.valorDsp;
             if (valor > sys::Currency()) {
@@ -1179,7 +1315,7 @@ ResultadoPortal Execucao::run()
                 e.adicionalNoturno = adicional;
                 e.falta = falta;
                 if (cprov == u"UT") {
-                    const auto it = ferias.constFind(l.matricula.trimmed());
+                    const auto it = ferias.constFind(matricula.trimmed());
                     if (it != ferias.cend())
                         e.ferias = *it;
                 }
@@ -1190,7 +1326,7 @@ ResultadoPortal Execucao::run()
                 k.cnpj = cnpj;
                 k.tipoFolha = tipo;
                 k.orgao = numOrgao.contains(l.orgao) ? QString::number(l.orgao) : QString();
-                k.matricula = l.matricula;
+                k.matricula = matricula;
                 k.competencia = competenciaPortal(l.c->ano, l.c->mes, tipo, QString(l.c->decimo));
                 k.evento = QString::number(l.provento);
                 k.valor = valor;
@@ -1213,7 +1349,7 @@ ResultadoPortal Execucao::run()
                 ++r.k300;
             }
             progresso(fase, ++n, total);
-        }
+        });
     }
     // Closing records.
     m_g.setRegK990(m_linhasK + 1);
