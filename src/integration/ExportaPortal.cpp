@@ -305,6 +305,103 @@ private:
     int m_quantos = 0;
 };
 
+// Texts kept in a record's bytes: each its length and its characters.
+template <class Bytes>
+void gravarTexto(Bytes& r, QStringView texto)
+{
+    const qint32 n = qint32(texto.size());
+    r.append(reinterpret_cast<const char*>(&n), qsizetype(sizeof n));
+    r.append(reinterpret_cast<const char*>(texto.utf16()), texto.size() * qsizetype(sizeof(char16_t)));
+}
+// The text at `pos` of `r`, copied to `t`; `pos` moved past it.
+QStringView lerTexto(QByteArrayView r, qsizetype& pos, QVarLengthArray<char16_t, 32>& t)
+{
+    qint32 n = 0;
+    std::memcpy(&n, r.data() + pos, sizeof n);
+    pos += qsizetype(sizeof n);
+    t.resize(n);
+    if (n > 0)
+        std::memcpy(t.data(), r.data() + pos, std::size_t(n) * sizeof(char16_t));
+    pos += qsizetype(n) * qsizetype(sizeof(char16_t));
+    return QStringView(t.data(), n);
+}
+
+// An employee's line after its sort keys, the person's name and the registration.
+struct Empregado
+{
+    using Texto = QVarLengthArray<char16_t, 32>;
+    QStringView nome, matricula;
+    QByteArrayView linha; // UTF-8
+
+    Empregado(QByteArrayView r, Texto& tn, Texto& tm)
+    {
+        qsizetype pos = 0;
+        nome = lerTexto(r, pos, tn);
+        matricula = lerTexto(r, pos, tm);
+        linha = r.sliced(pos);
+    }
+    static void gravar(QByteArray& r, QStringView nome, QStringView matricula, const QString& linha)
+    {
+        r.resize(0);
+        gravarTexto(r, nome);
+        gravarTexto(r, matricula);
+        r.append(linha.toUtf8());
+    }
+};
+// Employees by name and registration, as the database compares them.
+struct PorNomeEMatricula
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        Empregado::Texto n1, m1, n2, m2;
+        const Empregado a(x, n1, m1), b(y, n2, m2);
+        if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
+            return c < 0;
+        return data::compararTextoComoBanco(a.matricula, b.matricula) < 0;
+    }
+};
+
+// A dependant as the file lists it: name, the person's CPF and birth date.
+struct Dependente
+{
+    using Texto = QVarLengthArray<char16_t, 32>;
+    QStringView nome, cpf;
+    qint64 nascimento = 0; // the day's number (QDate's, that of no date too)
+
+    Dependente(QByteArrayView r, Texto& tn, Texto& tc)
+    {
+        qsizetype pos = 0;
+        nome = lerTexto(r, pos, tn);
+        cpf = lerTexto(r, pos, tc);
+        std::memcpy(&nascimento, r.data() + pos, sizeof nascimento);
+    }
+    static void gravar(QByteArray& r, QStringView nome, QStringView cpf, const QDate& nascimento)
+    {
+        r.resize(0);
+        gravarTexto(r, nome);
+        gravarTexto(r, cpf);
+        const qint64 dia = nascimento.toJulianDay();
+        r.append(reinterpret_cast<const char*>(&dia), qsizetype(sizeof dia));
+    }
+    // By name, CPF and birth date (none first).
+    static int comparar(const Dependente& a, const Dependente& b)
+    {
+        if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
+            return c;
+        if (const int c = data::compararTextoComoBanco(a.cpf, b.cpf))
+            return c;
+        return a.nascimento < b.nascimento ? -1 : (b.nascimento < a.nascimento ? 1 : 0);
+    }
+};
+struct PorDependente
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        Dependente::Texto n1, c1, n2, c2;
+        return Dependente::comparar(Dependente(x, n1, c1), Dependente(y, n2, c2)) < 0;
+    }
+};
+
 // A bond's columns the masters and salary levels read.
 struct DoVinculo
 {
@@ -722,28 +819,17 @@ ResultadoPortal Execucao::run()
         return s.isEmpty() ? s : *textosComuns.insert(s);
     };
     QHash<std::int64_t, QString> cpfs;
-    struct Empregado
-    {
-        QString nome, matricula;
-        sys::BlocosTemporarios::Lugar lugar;
-    };
-    std::vector<Empregado> empregados;
-    sys::BlocosTemporarios linhasK050([](const QString& acao, const QString& motivo) {
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível %1 o arquivo temporário do cadastro de funcionários: %2")
-                .arg(acao, motivo)
-                .toStdString());
-    });
+    // The employees' lines by name and registration, and the dependants, in their orders.
+    sys::OrdenacaoExterna empregados(PorNomeEMatricula {}, falhaTemporario(QStringLiteral("do cadastro de funcionários")),
+                                     kMemoriaDaOrdem);
+    int totalEmpregados = 0;
+    QByteArray bytesDoRegistro; // a record's bytes, the buffer reused
+    sys::OrdenacaoExterna deps(PorDependente {}, falhaTemporario(QStringLiteral("do cadastro de dependentes")),
+                               kMemoriaDaOrdem);
     // Every person's dependants counted, for the masters and items.
     QHash<std::int64_t, int> depIr, depSf;
     std::map<QString, QHash<QString, sys::Currency>> deducoes;
     QHash<QString, sys::Currency>* deducoesEscolhida = letra.isEmpty() ? nullptr : &deducoes[letra];
-    struct Dependente
-    {
-        QString nome, cpf;
-        QDate nascimento;
-    };
-    std::vector<Dependente> deps;
     calculation::DadosImpostos bloco;
     bloco.configuracao = registros.configuracao;
     bloco.tabelas = registros.tabelas;
@@ -762,9 +848,11 @@ ResultadoPortal Execucao::run()
             if (ate && pessoa > *ate)
                 break;
             bloco.dependentes[pessoa].push_back(calculation::dependenteImpostoDaLinha(dependentes, 0));
-            if (const auto cpf = cpfs.constFind(pessoa); cpf != cpfs.cend())
-                deps.push_back({t(dependentes.value(7)), *cpf,
-                                dependentes.value(1).isNull() ? QDate() : dependentes.value(1).toDate()});
+            if (const auto cpf = cpfs.constFind(pessoa); cpf != cpfs.cend()) {
+                Dependente::gravar(bytesDoRegistro, t(dependentes.value(7)), *cpf,
+                                   dependentes.value(1).isNull() ? QDate() : dependentes.value(1).toDate());
+                deps.acrescentar(bytesDoRegistro);
+            }
         }
         bloco.indexar();
         for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d) {
@@ -941,7 +1029,9 @@ ResultadoPortal Execucao::run()
                 k.numExped = t(tc.numExped);
                 k.dataExped = dataDe(tc.dataExped);
                 m_g.setRegK050(k);
-                empregados.push_back({k.nome, k.matricula, linhasK050.gravar(m_g.RegK050().toUtf8())});
+                Empregado::gravar(bytesDoRegistro, k.nome, k.matricula, m_g.RegK050());
+                empregados.acrescentar(bytesDoRegistro);
+                ++totalEmpregados;
             }
         }
         fecharBloco(std::nullopt);
@@ -950,44 +1040,46 @@ ResultadoPortal Execucao::run()
     // 1. Employees, by name and registration (a bond with several court rows once for each,
     // in the order they were read).
     {
-        std::stable_sort(empregados.begin(), empregados.end(), [](const Empregado& a, const Empregado& b) {
-            if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
-                return c < 0;
-            return data::compararTextoComoBanco(a.matricula, b.matricula) < 0;
-        });
         const QString fase = QStringLiteral(" Gerando cadastro de Funcionários ");
-        const int total = int(empregados.size());
         int n = 0;
-        for (const Empregado& e : empregados) {
-            linha(QString::fromUtf8(linhasK050.ler(e.lugar)), true);
+        QString texto;
+        empregados.percorrer([&](QByteArrayView bytes) {
+            Empregado::Texto tn, tm;
+            const Empregado e(bytes, tn, tm);
+            texto = QString::fromUtf8(e.linha);
+            linha(texto, true);
             ++r.k050;
-            progresso(fase, ++n, total);
-        }
-        empregados = {};
+            progresso(fase, ++n, totalEmpregados);
+        });
     }
 
     // 2. Dependants, each once: those of the persons of the filter's bonds (with their
     // person's CPF), by name, CPF and birth date; a dependant of two bonds, or of persons
-    // sharing a CPF, once. Taken from the blocks above and put in that order here.
+    // sharing a CPF, once. Taken from the blocks above in that order; each once, they wait in
+    // a temporary file until their count is known.
     {
-        const auto comparar = [](const Dependente& a, const Dependente& b) {
-            if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
-                return c;
-            if (const int c = data::compararTextoComoBanco(a.cpf, b.cpf))
-                return c;
-            return a.nascimento < b.nascimento ? -1 : (b.nascimento < a.nascimento ? 1 : 0);
-        };
-        std::sort(deps.begin(), deps.end(), [&](const Dependente& a, const Dependente& b) { return comparar(a, b) < 0; });
-        deps.erase(std::unique(deps.begin(), deps.end(),
-                               [&](const Dependente& a, const Dependente& b) { return comparar(a, b) == 0; }),
-                   deps.end());
+        Sequencia unicos(falhaTemporario(QStringLiteral("do cadastro de dependentes")));
+        {
+            QByteArray anterior;
+            Dependente::Texto n1, c1, n2, c2;
+            deps.percorrer([&](QByteArrayView bytes) {
+                if (!anterior.isEmpty()
+                    && Dependente::comparar(Dependente(anterior, n1, c1), Dependente(bytes, n2, c2)) == 0)
+                    return;
+                anterior.resize(bytes.size());
+                std::memcpy(anterior.data(), bytes.data(), std::size_t(bytes.size()));
+                unicos.acrescentar(bytes);
+            });
+        }
         const QString fase = QStringLiteral(" Gerando cadastro de Dependentes ");
         int n = 0;
-        for (const Dependente& dep : deps) {
-            m_g.setRegK051(dep.nome, dep.nascimento, dep.cpf);
+        unicos.percorrer([&](QByteArrayView bytes) {
+            Dependente::Texto tn, tc;
+            const Dependente dep(bytes, tn, tc);
+            m_g.setRegK051(dep.nome.toString(), QDate::fromJulianDay(dep.nascimento), dep.cpf.toString());
             linha(m_g.RegK051(), true);
-            progresso(fase, ++n, int(deps.size()));
-        }
+            progresso(fase, ++n, unicos.quantos());
+        });
     }
 
     cpfs = {};
