@@ -239,7 +239,7 @@ using PorGrupos = LinhasEmOrdem<compararGrupos>;
 using PorItens = LinhasEmOrdem<compararItens>;
 
 // The memory each of the run's orders holds; the rest of its records wait in a temporary file.
-constexpr qsizetype kMemoriaDaOrdem = qsizetype(2) << 20;
+constexpr qsizetype kMemoriaDaOrdem = qsizetype(1) << 20;
 
 sys::BlocosTemporarios::Falha falhaTemporario(const QString& doQue)
 {
@@ -267,35 +267,52 @@ public:
     }
     int quantos() const { return m_quantos; }
 
+    // Reads the records back in order, one at a time.
+    class Cursor
+    {
+    public:
+        explicit Cursor(Sequencia& s) : m_s(s) {}
+        // The next record in `r` (valid until the next call); false after the last.
+        bool proximo(QByteArrayView& r)
+        {
+            constexpr qint64 kPedaco = qint64(1) << 16;
+            for (;;) {
+                const qsizetype resta = m_pedaco.size() - m_pos;
+                quint32 n = 0;
+                if (resta >= qsizetype(sizeof n)) {
+                    std::memcpy(&n, m_pedaco.constData() + m_pos, sizeof n);
+                    if (resta - qsizetype(sizeof n) >= qsizetype(n)) {
+                        r = QByteArrayView(m_pedaco.constData() + m_pos + qsizetype(sizeof n), qsizetype(n));
+                        m_pos += qsizetype(sizeof n) + qsizetype(n);
+                        return true;
+                    }
+                }
+                if (m_proximo == m_s.m_fim) {
+                    if (resta != 0)
+                        m_s.m_falha(QStringLiteral("ler"), QStringLiteral("registro incompleto"));
+                    return false;
+                }
+                m_pedaco.remove(0, m_pos);
+                m_pos = 0;
+                const qint64 ler = std::min(std::max(kPedaco, qint64(sizeof n) + n - resta), m_s.m_fim - m_proximo);
+                m_pedaco.append(m_s.m_blocos.ler({m_proximo, qint32(ler)}));
+                m_proximo += ler;
+            }
+        }
+
+    private:
+        Sequencia& m_s;
+        QByteArray m_pedaco;
+        qsizetype m_pos = 0;
+        qint64 m_proximo = 0;
+    };
+
     template <class Fn>
     void percorrer(Fn&& registro)
     {
-        constexpr qint64 kPedaco = qint64(1) << 16;
-        QByteArray pedaco;
-        qsizetype pos = 0;
-        qint64 proximo = 0;
-        for (;;) {
-            const qsizetype resta = pedaco.size() - pos;
-            quint32 n = 0;
-            if (resta >= qsizetype(sizeof n)) {
-                std::memcpy(&n, pedaco.constData() + pos, sizeof n);
-                if (resta - qsizetype(sizeof n) >= qsizetype(n)) {
-                    registro(QByteArrayView(pedaco.constData() + pos + qsizetype(sizeof n), qsizetype(n)));
-                    pos += qsizetype(sizeof n) + qsizetype(n);
-                    continue;
-                }
-            }
-            if (proximo == m_fim) {
-                if (resta != 0)
-                    m_falha(QStringLiteral("ler"), QStringLiteral("registro incompleto"));
-                return;
-            }
-            pedaco.remove(0, pos);
-            pos = 0;
-            const qint64 ler = std::min(std::max(kPedaco, qint64(sizeof n) + n - resta), m_fim - proximo);
-            pedaco.append(m_blocos.ler({proximo, qint32(ler)}));
-            proximo += ler;
-        }
+        Cursor c(*this);
+        for (QByteArrayView r; c.proximo(r);)
+            registro(r);
     }
 
 private:
@@ -402,11 +419,37 @@ struct PorDependente
     }
 };
 
-// A bond's columns the masters and salary levels read.
+// A bond's columns the masters read, after its registration (without trailing blanks).
 struct DoVinculo
 {
-    QString agente, banco, agencia, conta, horas;
-    db::Value nivel;
+    using Texto = QVarLengthArray<char16_t, 32>;
+    QStringView matricula, agente, banco, agencia, conta, horas, nivel;
+
+    explicit DoVinculo(QByteArrayView r, std::array<Texto, 7>& t)
+    {
+        qsizetype pos = 0;
+        int i = 0;
+        for (QStringView* v : {&matricula, &agente, &banco, &agencia, &conta, &horas, &nivel}) {
+            *v = lerTexto(r, pos, t[i]);
+            ++i;
+        }
+    }
+    static void gravar(QByteArray& r, std::initializer_list<QStringView> colunas)
+    {
+        r.resize(0);
+        for (const QStringView c : colunas)
+            gravarTexto(r, c);
+    }
+};
+// The bonds by registration, as the database compares them.
+struct PorMatricula
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        QVarLengthArray<char16_t, 32> a, b;
+        qsizetype i = 0, j = 0;
+        return data::compararTextoComoBanco(lerTexto(x, i, a), lerTexto(y, j, b)) < 0;
+    }
 };
 
 struct Bases
@@ -811,13 +854,11 @@ ResultadoPortal Execucao::run()
     QHash<QString, QString> municipios;
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_IBGE, NOME_MUNICIPIO FROM MUNICIPIO"), {}); q.next();)
         municipios.insert(semBrancos(q.value(0).toString()), t(q.value(1)));
-    QHash<QString, DoVinculo> vinculos;
-    // The bonds' texts that many share (agent, bank, branch, hours): each held once.
-    QSet<QString> textosComuns;
-    const auto comum = [&textosComuns](const db::Value& v) {
-        const QString s = v.toString();
-        return s.isEmpty() ? s : *textosComuns.insert(s);
-    };
+    // The bonds' columns the masters read, by registration, and the salary levels of the
+    // filter's bonds.
+    sys::OrdenacaoExterna vinculos(PorMatricula {}, falhaTemporario(QStringLiteral("dos vínculos")), kMemoriaDaOrdem);
+    std::set<std::int64_t> niveisEmUso;
+    // The CPF of the current block's persons of the filter's bonds, whose dependants the file lists.
     QHash<std::int64_t, QString> cpfs;
     // The employees' lines by name and registration, and the dependants, in their orders.
     sys::OrdenacaoExterna empregados(PorNomeEMatricula {}, falhaTemporario(QStringLiteral("do cadastro de funcionários")),
@@ -864,6 +905,7 @@ ResultadoPortal Execucao::run()
         bloco.vinculos.clear();
         bloco.porPessoa.clear();
         bloco.dependentes.clear();
+        cpfs.clear();
     };
     // The bonds' types (a bond whose type is not in the register has none, as a left join
     // leaves it) and the court rows of each bond (by registration without trailing blanks, in
@@ -965,8 +1007,12 @@ ResultadoPortal Execucao::run()
                 continue;
             const QString matricula = matriculaVinculo.toString();
             const QString chave = semBrancos(matricula);
-            vinculos.insert(chave, {comum(q.value(vAgente)), comum(q.value(vBanco)), comum(q.value(vAgencia)),
-                                    t(q.value(vConta)), comum(q.value(vHoras)), q.value(vNivel)});
+            const db::Value nivel = q.value(vNivel);
+            DoVinculo::gravar(bytesDoRegistro, {chave, t(q.value(vAgente)), t(q.value(vBanco)), t(q.value(vAgencia)),
+                                                t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
+            vinculos.acrescentar(bytesDoRegistro);
+            if (!nivel.isNull() && doFiltro.contains(chave))
+                niveisEmUso.insert(nivel.toInt());
             // A bond of the filter whose bond type, organ, budget unit and sector are in their
             // registers (as joins with them would keep it), of a person in hers.
             if (!comPessoa || !doFiltro.contains(chave) || !nomeVinculo.contains(codigoTipo.toInt())
@@ -1082,8 +1128,6 @@ ResultadoPortal Execucao::run()
         });
     }
 
-    cpfs = {};
-
     // 3. The ticked bond types.
     {
         Params p;
@@ -1140,11 +1184,6 @@ ResultadoPortal Execucao::run()
         }
     }
 
-    // The salary levels of the filter's bonds.
-    std::set<std::int64_t> niveisEmUso;
-    for (auto v = vinculos.cbegin(); v != vinculos.cend(); ++v)
-        if (!v->nivel.isNull() && doFiltro.contains(v.key()))
-            niveisEmUso.insert(v->nivel.toInt());
     // 5. Classes, once for every salary level of them in use.
     {
         std::map<std::int64_t, int> vezes;
@@ -1269,17 +1308,38 @@ ResultadoPortal Execucao::run()
         // is known.
         Sequencia grupos(falhaTemporario(QStringLiteral("dos mestres da folha")));
         {
-            QByteArray anterior;
+            // The bonds in the same order, walked beside the groups: a group takes the bond of
+            // its registration (none: the group is left out, as a join with the bonds leaves it).
+            Sequencia ordenados(falhaTemporario(QStringLiteral("dos vínculos")));
+            vinculos.percorrer([&](QByteArrayView r) { ordenados.acrescentar(r); });
+            Sequencia::Cursor cursor(ordenados);
+            QByteArrayView vinculo;
+            bool haVinculo = cursor.proximo(vinculo);
+            QVarLengthArray<char16_t, 32> tv;
+            QByteArray anterior, registro;
             LinhaMes::Texto ta, tb;
             mes.grupos.percorrer([&](QByteArrayView bytes) {
                 const LinhaMes l(bytes, ta);
-                if (!vinculos.contains(semBrancos(l.matricula.toString())))
+                int c = 1;
+                for (; haVinculo; haVinculo = cursor.proximo(vinculo)) {
+                    qsizetype pos = 0;
+                    c = data::compararTextoComoBanco(lerTexto(vinculo, pos, tv), l.matricula);
+                    if (c >= 0)
+                        break;
+                }
+                if (!haVinculo || c != 0)
                     return;
                 if (!anterior.isEmpty() && compararGrupos(LinhaMes(anterior, tb), l) == 0)
                     return;
                 anterior.resize(bytes.size());
                 std::memcpy(anterior.data(), bytes.data(), std::size_t(bytes.size()));
-                grupos.acrescentar(bytes);
+                // The group's row after its size, then its bond.
+                const quint32 n = quint32(bytes.size());
+                registro.resize(0);
+                registro.append(reinterpret_cast<const char*>(&n), qsizetype(sizeof n));
+                registro.append(bytes);
+                registro.append(vinculo);
+                grupos.acrescentar(registro);
             });
         }
         // Of other payroll types, read on the type's first bond.
@@ -1289,9 +1349,13 @@ ResultadoPortal Execucao::run()
         const int total = grupos.quantos();
         int n = 0;
         LinhaMes::Texto texto;
+        std::array<DoVinculo::Texto, 7> textosVinculo;
         QString matricula;
         grupos.percorrer([&](QByteArrayView bytes) {
-            const LinhaMes l(bytes, texto);
+            quint32 tamanho = 0;
+            std::memcpy(&tamanho, bytes.data(), sizeof tamanho);
+            const LinhaMes l(bytes.sliced(qsizetype(sizeof tamanho), qsizetype(tamanho)), texto);
+            const DoVinculo vf(bytes.sliced(qsizetype(sizeof tamanho) + qsizetype(tamanho)), textosVinculo);
             if (matricula != l.matricula)
                 matricula = l.matricula.toString();
             const QString tipo(l.c->tipo);
@@ -1315,7 +1379,6 @@ ResultadoPortal Execucao::run()
                 sys::Currency ir = b.ir - porTipo->second.value(matricula);
                 if (ir < sys::Currency())
                     ir = sys::Currency();
-                const DoVinculo& vf = *vinculos.constFind(semBrancos(matricula));
                 const QString numOrg = t(numOrgao.value(l.orgao));
                 const QString numUnid = numOrg + t(numUo.value(l.uo));
                 const auto& [cbo, nomeCargo] = cargos.value(l.cargo);
@@ -1330,14 +1393,14 @@ ResultadoPortal Execucao::run()
                 k.competencia = comp;
                 k.pagamento = dataPagamento(l.c->ano.toInt(), l.c->mes.toInt());
                 k.cbo = t(cbo);
-                k.ocorrencia = vf.agente;
+                k.ocorrencia = vf.agente.toString();
                 k.cargo = QString::number(l.cargo);
                 k.nomeCargo = t(nomeCargo);
                 k.vinculo = QString::number(l.vinculo);
                 k.nomeVinculo = t(nomeVinculo.value(l.vinculo));
-                k.banco = vf.banco;
-                k.agencia = vf.agencia;
-                k.conta = vf.conta;
+                k.banco = vf.banco.toString();
+                k.agencia = vf.agencia.toString();
+                k.conta = vf.conta.toString();
                 k.depIr = depIr.value(l.funciona);
                 k.depSf = depSf.value(l.funciona);
                 k.baseIr = ir;
@@ -1346,8 +1409,8 @@ ResultadoPortal Execucao::run()
                 k.baseFgts = fgts ? b.inss : sys::Currency();
                 k.salarioBase = b.sb;
                 k.funcao = l.temFuncao ? QString::number(l.codigoFuncao) : QString();
-                k.nivel = t(vf.nivel);
-                k.horas = vf.horas;
+                k.nivel = vf.nivel.toString();
+                k.horas = vf.horas.toString();
                 m_g.setRegK250(k);
                 linha(m_g.RegK250(), true);
                 ++r.k250;
