@@ -238,7 +238,8 @@ struct LinhasEmOrdem
 using PorGrupos = LinhasEmOrdem<compararGrupos>;
 using PorItens = LinhasEmOrdem<compararItens>;
 
-// The memory each of the run's orders holds; the rest of its records wait in a temporary file.
+// The memory each of the run's orders holds by default; the rest of its records wait in a
+// temporary file.
 constexpr qsizetype kMemoriaDaOrdem = qsizetype(1) << 20;
 
 sys::BlocosTemporarios::Falha falhaTemporario(const QString& doQue)
@@ -465,9 +466,9 @@ struct Bases
 // without surrounding blanks.
 struct LinhasDoMes
 {
-    LinhasDoMes()
-        : grupos(PorGrupos {}, falhaTemporario(QStringLiteral("dos mestres da folha")), kMemoriaDaOrdem)
-        , itens(PorItens {}, falhaTemporario(QStringLiteral("dos itens da folha")), kMemoriaDaOrdem)
+    explicit LinhasDoMes(qsizetype memoria)
+        : grupos(PorGrupos {}, falhaTemporario(QStringLiteral("dos mestres da folha")), memoria)
+        , itens(PorItens {}, falhaTemporario(QStringLiteral("dos itens da folha")), memoria)
     {
     }
     std::set<Letras> letras; // the rows' short texts
@@ -830,7 +831,8 @@ ResultadoPortal Execucao::run()
     // of that payroll (of every payroll when none is chosen) for the masters and items,
     // grouped and put in their order here.
     const QString letra = m_o.tipoFolha;
-    LinhasDoMes mes;
+    const qsizetype memoria = m_o.memoriaDasOrdens > 0 ? m_o.memoriaDasOrdens : kMemoriaDaOrdem;
+    LinhasDoMes mes(memoria);
     lerLinhasDoMes(letra, mes, [&](const LinhaFixa& l) {
         return cargos.contains(l.cargo) && nomeVinculo.contains(l.vinculo) && numOrgao.contains(l.orgao)
             && numUo.contains(l.uo) && setores.contains(l.setor);
@@ -856,17 +858,17 @@ ResultadoPortal Execucao::run()
         municipios.insert(semBrancos(q.value(0).toString()), t(q.value(1)));
     // The bonds' columns the masters read, by registration, and the salary levels of the
     // filter's bonds.
-    sys::OrdenacaoExterna vinculos(PorMatricula {}, falhaTemporario(QStringLiteral("dos vínculos")), kMemoriaDaOrdem);
+    sys::OrdenacaoExterna vinculos(PorMatricula {}, falhaTemporario(QStringLiteral("dos vínculos")), memoria);
     std::set<std::int64_t> niveisEmUso;
     // The CPF of the current block's persons of the filter's bonds, whose dependants the file lists.
     QHash<std::int64_t, QString> cpfs;
     // The employees' lines by name and registration, and the dependants, in their orders.
     sys::OrdenacaoExterna empregados(PorNomeEMatricula {}, falhaTemporario(QStringLiteral("do cadastro de funcionários")),
-                                     kMemoriaDaOrdem);
+                                     memoria);
     int totalEmpregados = 0;
     QByteArray bytesDoRegistro; // a record's bytes, the buffer reused
     sys::OrdenacaoExterna deps(PorDependente {}, falhaTemporario(QStringLiteral("do cadastro de dependentes")),
-                               kMemoriaDaOrdem);
+                               memoria);
     // Every person's dependants counted, for the masters and items.
     QHash<std::int64_t, int> depIr, depSf;
     std::map<QString, QHash<QString, sys::Currency>> deducoes;
