@@ -240,7 +240,7 @@ using PorItens = LinhasEmOrdem<compararItens>;
 
 // The memory each of the run's orders holds by default; the rest of its records wait in a
 // temporary file.
-constexpr qsizetype kMemoriaDaOrdem = qsizetype(1) << 20;
+constexpr qsizetype kMemoriaDaOrdem = qsizetype(1) << 19;
 
 sys::BlocosTemporarios::Falha falhaTemporario(const QString& doQue)
 {
@@ -487,7 +487,9 @@ struct LinhasDoMes
     QSet<QString> doFiltro;
     std::set<std::pair<std::int64_t, std::optional<std::int64_t>>> cargos;
     std::set<std::int64_t> orgaos, unidades, eventos;
-    // Every row's bond and organ, budget unit and sector (a bond's repeated ones once).
+    // The organs, budget units and sectors of the filter's rows of a payroll other than "A",
+    // "F" and "P"; of every other row, its bond's and its own (a bond's repeated ones once).
+    std::set<std::array<std::int64_t, 3>> estruturasDoFiltro;
     std::vector<std::pair<QString, std::array<std::int64_t, 3>>> estruturas;
 };
 
@@ -657,6 +659,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
     };
     std::optional<DoFiltroAnterior> anterior;
     const Letras* anteriores = nullptr;
+    std::optional<std::array<std::int64_t, 3>> estruturaAnterior;
     RegistroLinha registro;
     while (q.next()) {
         const QString matricula = q.value(1).toString();
@@ -664,11 +667,18 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         const std::optional<sys::Currency> pro = valor(q.value(15)), dsp = valor(q.value(16));
         const QString chaveMatricula = semBrancos(matricula);
         const std::array<std::int64_t, 3> estrutura {q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
-        if (r.estruturas.empty() || r.estruturas.back().first != chaveMatricula
-            || r.estruturas.back().second != estrutura)
-            r.estruturas.emplace_back(chaveMatricula, estrutura);
         const QString tipoFolha = q.value(3).toString();
         const QStringView tipoSemBrancos = data::semBrancosFinais(tipoFolha);
+        // The row's organ, budget unit and sector, for the sectors of the filter's bonds.
+        if (q.value(23).toInt() == 1 && regimes.contains(q.value(12).toInt()) && tipoSemBrancos != u"A"
+            && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
+            if (estrutura != estruturaAnterior)
+                r.estruturasDoFiltro.insert(estrutura);
+            estruturaAnterior = estrutura;
+        } else if (r.estruturas.empty() || r.estruturas.back().first != chaveMatricula
+                   || r.estruturas.back().second != estrutura) {
+            r.estruturas.emplace_back(chaveMatricula, estrutura);
+        }
         const bool daLetra = tipoSemBrancos == letra;
         if (!letra.isEmpty() && daLetra) {
             // RetornaBases' flagged sums: the net of the flagged events, the INSS one of the
@@ -1256,8 +1266,14 @@ ResultadoPortal Execucao::run()
     // (a pay row whose organ, unit or sector is not in them is left out, as by a join).
     {
         std::vector<std::array<std::int64_t, 3>> trios;
+        const auto registrado = [&](const std::array<std::int64_t, 3>& c) {
+            return numOrgao.contains(c[0]) && numUo.contains(c[1]) && setores.contains(c[2]);
+        };
+        for (const std::array<std::int64_t, 3>& c : mes.estruturasDoFiltro)
+            if (registrado(c))
+                trios.push_back(c);
         for (const auto& [matricula, c] : mes.estruturas)
-            if (doFiltro.contains(matricula) && numOrgao.contains(c[0]) && numUo.contains(c[1]) && setores.contains(c[2]))
+            if (doFiltro.contains(matricula) && registrado(c))
                 trios.push_back(c);
         std::sort(trios.begin(), trios.end());
         trios.erase(std::unique(trios.begin(), trios.end()), trios.end());

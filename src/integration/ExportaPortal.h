@@ -34,7 +34,7 @@ struct OpcoesPortal
     std::function<void(const QString& texto, int atual, int total)> progresso;
     textfile::Output::Rename renomear; // empty: the file system's
     // The memory each of the run's orders (employees, dependants, bonds, masters and items)
-    // holds; the rest of its records wait in temporary files. 0: one MiB.
+    // holds; the rest of its records wait in temporary files. 0: half a MiB.
     qsizetype memoriaDasOrdens = 0;
 };
 
