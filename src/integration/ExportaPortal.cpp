@@ -125,6 +125,62 @@ struct Letras
     QString ano, mes, tipo, decimo, tipoProv, operacao, tipoFalta;
     auto chave() const { return std::tie(ano, mes, tipo, decimo, tipoProv, operacao, tipoFalta); }
     bool operator<(const Letras& o) const { return chave() < o.chave(); }
+
+    // What the masters and items write of them, worked out once.
+    struct Derivados
+    {
+        QString competencia, tipoMaiusculo, competenciaMaiuscula;
+        QDate pagamento;
+    };
+    const Derivados& derivados() const
+    {
+        if (!feitos) {
+            Derivados d;
+            d.competencia = competenciaPortal(ano, mes, tipo, decimo);
+            d.tipoMaiusculo = tipo.toUpper();
+            d.competenciaMaiuscula = d.competencia.toUpper();
+            d.pagamento = dataPagamento(ano.toInt(), mes.toInt());
+            feitos = std::move(d);
+        }
+        return *feitos;
+    }
+    mutable std::optional<Derivados> feitos; // made at the first call
+};
+
+// The texts of the registers' codes, each made once.
+class TextosDeCodigos
+{
+public:
+    QString operator()(std::int64_t codigo)
+    {
+        if (codigo < 0 || codigo >= kLimite)
+            return QString::number(codigo);
+        if (std::size_t(codigo) >= m_textos.size())
+            m_textos.resize(std::size_t(codigo) + 1);
+        QString& t = m_textos[std::size_t(codigo)];
+        if (t.isNull())
+            t = QString::number(codigo);
+        return t;
+    }
+
+private:
+    static constexpr std::int64_t kLimite = 1 << 16;
+    std::vector<QString> m_textos;
+};
+
+// The last text of a column of a run of records: a record with the same one shares it.
+class UltimoTexto
+{
+public:
+    QString operator()(QStringView v)
+    {
+        if (m_texto != v || m_texto.isNull() != v.isNull())
+            m_texto = v.toString();
+        return m_texto;
+    }
+
+private:
+    QString m_texto;
 };
 
 // A pay row of the month of the filter, with what its master and item need, but its
@@ -731,7 +787,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         l.codigo = q.value(0).toInt();
         l.funciona = q.value(2).toInt();
         Letras letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
-                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString()};
+                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString(), {}};
         // Most rows have the short texts of the row before.
         l.c = anteriores && anteriores->chave() == letras.chave() ? anteriores
                                                                  : &*r.letras.insert(std::move(letras)).first;
@@ -1362,7 +1418,10 @@ ResultadoPortal Execucao::run()
         }
         // Of other payroll types, read on the type's first bond.
         QString anterior;
-        QSet<QString> chaves; // the current bond's keys: its groups come together
+        // The current bond's keys (its groups come together).
+        std::vector<std::tuple<QString, std::int32_t, QString>> chaves;
+        TextosDeCodigos codigos;
+        std::array<UltimoTexto, 5> doVinculo;
         const QString fase = QStringLiteral(" Gerando Mestres de Folha de Pagamento ");
         const int total = grupos.quantos();
         int n = 0;
@@ -1378,15 +1437,18 @@ ResultadoPortal Execucao::run()
                 matricula = l.matricula.toString();
             const QString tipo(l.c->tipo);
             const QString decimo(l.c->decimo);
-            const QString comp = competenciaPortal(l.c->ano, l.c->mes, tipo, decimo);
-            const QString orgao = QString::number(l.orgao);
+            const Letras::Derivados& derivados = l.c->derivados();
+            const QString& comp = derivados.competencia;
+            const QString orgao = codigos(l.orgao);
             if (matricula != anterior) {
                 chaves.clear();
                 anterior = matricula;
             }
-            const QString chave = QStringList {cnpj, tipo, matricula, orgao, comp}.join(u'\x1f').toUpper();
-            if (!chaves.contains(chave)) {
-                chaves.insert(chave);
+            // The entity, payroll type, registration, organ and competence, compared in upper
+            // case: the first and the third are the same for all of the bond's groups.
+            const auto chave = std::tie(derivados.tipoMaiusculo, l.orgao, derivados.competenciaMaiuscula);
+            if (std::find(chaves.cbegin(), chaves.cend(), chave) == chaves.cend()) {
+                chaves.emplace_back(derivados.tipoMaiusculo, l.orgao, derivados.competenciaMaiuscula);
                 const Bases b = bases.value(matricula.trimmed());
                 auto porTipo = deducoes.find(tipo);
                 if (porTipo == deducoes.end()) {
@@ -1405,19 +1467,19 @@ ResultadoPortal Execucao::run()
                 k.tipoFolha = tipo;
                 k.tipoDecimo = decimo;
                 k.orgao = m_o.numerado ? numOrg : orgao;
-                k.unidOrc = m_o.numerado ? numUnid : QString::number(l.uo);
-                k.setor = m_o.numerado ? numUnid + t(setores.value(l.setor).second) : QString::number(l.setor);
+                k.unidOrc = m_o.numerado ? numUnid : codigos(l.uo);
+                k.setor = m_o.numerado ? numUnid + t(setores.value(l.setor).second) : codigos(l.setor);
                 k.matricula = matricula;
                 k.competencia = comp;
-                k.pagamento = dataPagamento(l.c->ano.toInt(), l.c->mes.toInt());
+                k.pagamento = derivados.pagamento;
                 k.cbo = t(cbo);
-                k.ocorrencia = vf.agente.toString();
-                k.cargo = QString::number(l.cargo);
+                k.ocorrencia = doVinculo[0](vf.agente);
+                k.cargo = codigos(l.cargo);
                 k.nomeCargo = t(nomeCargo);
-                k.vinculo = QString::number(l.vinculo);
+                k.vinculo = codigos(l.vinculo);
                 k.nomeVinculo = t(nomeVinculo.value(l.vinculo));
-                k.banco = vf.banco.toString();
-                k.agencia = vf.agencia.toString();
+                k.banco = doVinculo[1](vf.banco);
+                k.agencia = doVinculo[2](vf.agencia);
                 k.conta = vf.conta.toString();
                 k.depIr = depIr.value(l.funciona);
                 k.depSf = depSf.value(l.funciona);
@@ -1426,9 +1488,9 @@ ResultadoPortal Execucao::run()
                 k.basePm = b.pm;
                 k.baseFgts = fgts ? b.inss : sys::Currency();
                 k.salarioBase = b.sb;
-                k.funcao = l.temFuncao ? QString::number(l.codigoFuncao) : QString();
-                k.nivel = vf.nivel.toString();
-                k.horas = vf.horas.toString();
+                k.funcao = l.temFuncao ? codigos(l.codigoFuncao) : QString();
+                k.nivel = doVinculo[3](vf.nivel);
+                k.horas = doVinculo[4](vf.horas);
                 m_g.setRegK250(k);
                 linha(m_g.RegK250(), true);
                 ++r.k250;
@@ -1467,6 +1529,7 @@ ResultadoPortal Execucao::run()
         int n = 0;
         LinhaMes::Texto texto;
         QString matricula;
+        TextosDeCodigos codigos;
         mes.itens.percorrer([&](QByteArrayView bytes) {
             const LinhaMes l(bytes, texto);
             if (matricula != l.matricula)
@@ -1498,10 +1561,10 @@ ResultadoPortal Execucao::run()
                 DadosK300 k;
                 k.cnpj = cnpj;
                 k.tipoFolha = tipo;
-                k.orgao = numOrgao.contains(l.orgao) ? QString::number(l.orgao) : QString();
+                k.orgao = numOrgao.contains(l.orgao) ? codigos(l.orgao) : QString();
                 k.matricula = matricula;
-                k.competencia = competenciaPortal(l.c->ano, l.c->mes, tipo, QString(l.c->decimo));
-                k.evento = QString::number(l.provento);
+                k.competencia = l.c->derivados().competencia;
+                k.evento = codigos(l.provento);
                 k.valor = valor;
                 k.tipoProv = QString(l.c->tipoProv);
                 k.indIr = ev.ir == u"S" ? (decimoTerceiro ? QStringLiteral("2") : QStringLiteral("1"))

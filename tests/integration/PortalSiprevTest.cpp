@@ -634,7 +634,9 @@ TEST_F(PortalComFolha, OMesmoArquivoComAsOrdensEmArquivosTemporarios)
 {
     // Amounts on every row; the first bond's rows also under registrations that have no bond,
     // ordered before, between and after the bonds' (no master for them, as a join with the
-    // bonds leaves them out; their items stay); dependants of two persons, one of them twice.
+    // bonds leaves them out; their items stay); a row of the second bond under another post
+    // (another group, but the same organ and competence: still one master); dependants of two
+    // persons, one of them twice.
     tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + CD_PROVENTO, NULL), "
                "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
     const auto [matriculas, pessoas] = vinculosDoMes();
@@ -650,6 +652,15 @@ TEST_F(PortalComFolha, OMesmoArquivoComAsOrdensEmArquivosTemporarios)
                        "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
                        "VL_TOTAL_DSP FROM FOLHA WHERE MATRICULA = :M"),
                    {{QStringLiteral("N"), db::Value(m)}, {QStringLiteral("M"), db::Value(matriculas.first())}});
+    tx.execute(QStringLiteral(
+                   "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                   "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+                   "VL_TOTAL_DSP) SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                   "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, (SELECT MIN(C.CODIGO) FROM CARGOS C "
+                   "WHERE C.CODIGO <> F.CD_CARGO), VINCULO, VL_TOTAL_PRO, VL_TOTAL_DSP FROM FOLHA F WHERE F.MATRICULA = :M"),
+               {{QStringLiteral("M"), db::Value(matriculas.at(1))}});
     tx.execute("DELETE FROM DEPENDENTES");
     for (const auto& [dono, nome] : {std::pair {pessoas.first(), "BRUNO"}, {pessoas.first(), "ANA"},
                                      {pessoas.first(), "ANA"}, {pessoas.last(), "ANA"}})
