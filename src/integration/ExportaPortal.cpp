@@ -8,6 +8,7 @@
 #include "integration/UGeradorRH.h"
 #include "platform/system/BlocosTemporarios.h"
 #include "platform/system/OrdenacaoExterna.h"
+#include "platform/system/RegistrosTemporarios.h"
 
 #include <QHash>
 #include <QSet>
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -306,78 +306,7 @@ sys::BlocosTemporarios::Falha falhaTemporario(const QString& doQue)
     };
 }
 
-// Records written one after another to a temporary file and given back in that order, a
-// piece at a time.
-class Sequencia
-{
-public:
-    explicit Sequencia(const sys::BlocosTemporarios::Falha& falha) : m_falha(falha), m_blocos(falha) {}
-
-    void acrescentar(QByteArrayView r)
-    {
-        const quint32 n = quint32(r.size());
-        m_blocos.gravar(reinterpret_cast<const char*>(&n), qint64(sizeof n));
-        if (n > 0)
-            m_blocos.gravar(r.data(), n);
-        m_fim += qint64(sizeof n) + n;
-        ++m_quantos;
-    }
-    int quantos() const { return m_quantos; }
-
-    // Reads the records back in order, one at a time.
-    class Cursor
-    {
-    public:
-        explicit Cursor(Sequencia& s) : m_s(s) {}
-        // The next record in `r` (valid until the next call); false after the last.
-        bool proximo(QByteArrayView& r)
-        {
-            constexpr qint64 kPedaco = qint64(1) << 16;
-            for (;;) {
-                const qsizetype resta = m_pedaco.size() - m_pos;
-                quint32 n = 0;
-                if (resta >= qsizetype(sizeof n)) {
-                    std::memcpy(&n, m_pedaco.constData() + m_pos, sizeof n);
-                    if (resta - qsizetype(sizeof n) >= qsizetype(n)) {
-                        r = QByteArrayView(m_pedaco.constData() + m_pos + qsizetype(sizeof n), qsizetype(n));
-                        m_pos += qsizetype(sizeof n) + qsizetype(n);
-                        return true;
-                    }
-                }
-                if (m_proximo == m_s.m_fim) {
-                    if (resta != 0)
-                        m_s.m_falha(QStringLiteral("ler"), QStringLiteral("registro incompleto"));
-                    return false;
-                }
-                m_pedaco.remove(0, m_pos);
-                m_pos = 0;
-                const qint64 ler = std::min(std::max(kPedaco, qint64(sizeof n) + n - resta), m_s.m_fim - m_proximo);
-                m_pedaco.append(m_s.m_blocos.ler({m_proximo, qint32(ler)}));
-                m_proximo += ler;
-            }
-        }
-
-    private:
-        Sequencia& m_s;
-        QByteArray m_pedaco;
-        qsizetype m_pos = 0;
-        qint64 m_proximo = 0;
-    };
-
-    template <class Fn>
-    void percorrer(Fn&& registro)
-    {
-        Cursor c(*this);
-        for (QByteArrayView r; c.proximo(r);)
-            registro(r);
-    }
-
-private:
-    sys::BlocosTemporarios::Falha m_falha;
-    sys::BlocosTemporarios m_blocos;
-    qint64 m_fim = 0;
-    int m_quantos = 0;
-};
+using Sequencia = sys::SequenciaTemporaria;
 
 // Texts kept in a record's bytes: each its length and its characters.
 template <class Bytes>
@@ -907,16 +836,17 @@ ResultadoPortal Execucao::run()
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
-    // The bonds, read once in person order: their columns the masters and the salary levels
-    // read (one bond a registration), the CPF of the persons of the filter's bonds, whose
-    // dependants the file lists, and the employees' list. The employees' list keeps the
-    // bonds that joins with the person, the bond type and the place of birth keep (the
-    // place looked up in the municipalities, read once); their lines wait in a temporary
-    // file, in the order of the person's name and the registration, as the database orders
-    // them. The bonds' tax inputs go, a block of
-    // persons at a time with their dependants (read alongside, in person order too), to
-    // the dependant counts and the chosen payroll's income-tax deductions, so that no
-    // block is held after its figures are worked out.
+    // The bonds, read once in person order: their columns the masters read (one bond a
+    // registration), put in registration order; the salary levels of the filter's bonds; the
+    // CPF of the persons of the filter's bonds, whose dependants the file lists; and the
+    // employees' list. The employees' list keeps the bonds that joins with the person, the
+    // bond type and the place of birth keep (the place looked up in the municipalities, read
+    // once); their lines are put in the order of the person's name and the registration, as
+    // the database orders them. The bonds' tax inputs go, a block of persons at a time with
+    // their dependants (read alongside, in person order too), to the dependant counts and the
+    // chosen payroll's income-tax deductions, so that no block is held after its figures are
+    // worked out. What is put in order holds a bounded part in memory, the rest in temporary
+    // files.
     // The municipalities' names (places of birth), by code, read once: a small register
     // that a lookup per bond would cost more than.
     QHash<QString, QString> municipios;
