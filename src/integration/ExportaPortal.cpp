@@ -207,6 +207,18 @@ struct LinhaFixa
 };
 static_assert(std::is_trivially_copyable_v<LinhaFixa>);
 
+// The `n` characters kept at `p`: read where they lie when they lie on a character's
+// boundary, else copied to `copia`.
+QStringView caracteres(const char* p, qsizetype n, QVarLengthArray<char16_t, 32>& copia)
+{
+    if (reinterpret_cast<quintptr>(p) % alignof(char16_t) == 0)
+        return QStringView(reinterpret_cast<const char16_t*>(p), n);
+    copia.resize(n);
+    if (n > 0)
+        std::memcpy(copia.data(), p, std::size_t(n) * sizeof(char16_t));
+    return QStringView(copia.data(), n);
+}
+
 // A pay row as the month's orders keep it: its fixed part, then its registration's characters.
 using RegistroLinha = QVarLengthArray<char, 192>;
 void gravarLinha(RegistroLinha& r, const LinhaFixa& l, QStringView matricula)
@@ -217,7 +229,7 @@ void gravarLinha(RegistroLinha& r, const LinhaFixa& l, QStringView matricula)
         std::memcpy(r.data() + sizeof l, matricula.utf16(), std::size_t(matricula.size()) * sizeof(char16_t));
 }
 
-// A pay row read back from its bytes; the registration copied to `texto`.
+// A pay row read back from its bytes (the registration copied to `texto` when it must be).
 struct LinhaMes : LinhaFixa
 {
     QStringView matricula;
@@ -227,10 +239,7 @@ struct LinhaMes : LinhaFixa
     {
         std::memcpy(static_cast<LinhaFixa*>(this), r.data(), sizeof(LinhaFixa));
         const qsizetype n = (r.size() - qsizetype(sizeof(LinhaFixa))) / qsizetype(sizeof(char16_t));
-        texto.resize(n);
-        if (n > 0)
-            std::memcpy(texto.data(), r.data() + sizeof(LinhaFixa), std::size_t(n) * sizeof(char16_t));
-        matricula = QStringView(texto.data(), n);
+        matricula = caracteres(r.data() + sizeof(LinhaFixa), n, texto);
     }
 };
 
@@ -316,17 +325,15 @@ void gravarTexto(Bytes& r, QStringView texto)
     r.append(reinterpret_cast<const char*>(&n), qsizetype(sizeof n));
     r.append(reinterpret_cast<const char*>(texto.utf16()), texto.size() * qsizetype(sizeof(char16_t)));
 }
-// The text at `pos` of `r`, copied to `t`; `pos` moved past it.
+// The text at `pos` of `r` (copied to `t` when it must be); `pos` moved past it.
 QStringView lerTexto(QByteArrayView r, qsizetype& pos, QVarLengthArray<char16_t, 32>& t)
 {
     qint32 n = 0;
     std::memcpy(&n, r.data() + pos, sizeof n);
     pos += qsizetype(sizeof n);
-    t.resize(n);
-    if (n > 0)
-        std::memcpy(t.data(), r.data() + pos, std::size_t(n) * sizeof(char16_t));
+    const QStringView texto = caracteres(r.data() + pos, n, t);
     pos += qsizetype(n) * qsizetype(sizeof(char16_t));
-    return QStringView(t.data(), n);
+    return texto;
 }
 
 // An employee's line after its sort keys, the person's name and the registration.
