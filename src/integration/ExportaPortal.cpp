@@ -659,11 +659,16 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         const std::optional<sys::Currency> pro = valor(q.value(15)), dsp = valor(q.value(16));
         const QString chaveMatricula = semBrancos(matricula);
         const std::array<std::int64_t, 3> estrutura {q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
+        const std::int64_t codigoVinculo = q.value(12).toInt(), codigoCargo = q.value(10).toInt();
+        const db::Value funcaoDaLinha = q.value(11);
+        const std::optional<std::int64_t> codigoFuncao
+            = funcaoDaLinha.isNull() ? std::nullopt : std::optional<std::int64_t>(funcaoDaLinha.toInt());
+        // A row of the filter (whose bond type is in its register, as a join with it keeps).
+        const bool daCondicao = q.value(23).toInt() == 1 && regimes.contains(codigoVinculo);
         const QString tipoFolha = q.value(3).toString();
         const QStringView tipoSemBrancos = data::semBrancosFinais(tipoFolha);
         // The row's organ, budget unit and sector, for the sectors of the filter's bonds.
-        if (q.value(23).toInt() == 1 && regimes.contains(q.value(12).toInt()) && tipoSemBrancos != u"A"
-            && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
+        if (daCondicao && tipoSemBrancos != u"A" && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
             if (estrutura != estruturaAnterior)
                 r.estruturasDoFiltro.insert(estrutura);
             estruturaAnterior = estrutura;
@@ -679,7 +684,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             Bases& b = r.bases[chave];
             sys::Currency& deducao = r.deducoesIr[chave.trimmed()];
             const sys::Currency liquido = pro.value_or(sys::Currency()) - dsp.value_or(sys::Currency());
-            const auto v = regimes.constFind(q.value(12).toInt());
+            const auto v = regimes.constFind(codigoVinculo);
             const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
             if (inss.contains(provento) && regPrev == u"1")
                 b.inss += liquido;
@@ -698,16 +703,13 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
                 b.sb = pro.value_or(sys::Currency());
             }
         }
-        // A row of the filter (whose bond type is in its register, as a join with it keeps).
-        if (q.value(23).toInt() != 1 || !regimes.contains(q.value(12).toInt()))
+        if (!daCondicao)
             continue;
         r.eventos.insert(provento);
         if (tipoSemBrancos != u"A" && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
             // A bond's rows mostly come together with the same post and structure: what the
             // row before put in the sets is not looked up again.
-            const db::Value funcao = q.value(11);
-            const std::pair<std::int64_t, std::optional<std::int64_t>> cargo {
-                q.value(10).toInt(), funcao.isNull() ? std::nullopt : std::optional<std::int64_t>(funcao.toInt())};
+            const std::pair<std::int64_t, std::optional<std::int64_t>> cargo {codigoCargo, codigoFuncao};
             if (!anterior || anterior->chave != chaveMatricula || anterior->cargo != cargo
                 || anterior->orgao != estrutura[0] || anterior->unidade != estrutura[1]) {
                 r.doFiltro.insert(chaveMatricula);
@@ -728,15 +730,15 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         l.c = anteriores && anteriores->chave() == letras.chave() ? anteriores
                                                                  : &*r.letras.insert(std::move(letras)).first;
         anteriores = l.c;
-        l.orgao = q.value(7).toInt();
-        l.uo = q.value(8).toInt();
-        l.setor = q.value(9).toInt();
-        l.cargo = q.value(10).toInt();
-        if (const db::Value funcao = q.value(11); !funcao.isNull()) {
+        l.orgao = std::int32_t(estrutura[0]);
+        l.uo = std::int32_t(estrutura[1]);
+        l.setor = std::int32_t(estrutura[2]);
+        l.cargo = std::int32_t(codigoCargo);
+        if (codigoFuncao) {
             l.temFuncao = true;
-            l.codigoFuncao = std::int32_t(funcao.toInt());
+            l.codigoFuncao = std::int32_t(*codigoFuncao);
         }
-        l.vinculo = q.value(12).toInt();
+        l.vinculo = std::int32_t(codigoVinculo);
         l.provento = provento;
         l.temPro = pro.has_value();
         l.valorPro = pro.value_or(sys::Currency());
