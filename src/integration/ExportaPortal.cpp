@@ -465,9 +465,9 @@ struct LinhasDoMes
     }
     std::set<Letras> letras; // the rows' short texts
     std::set<QString> refs;  // the rows' references
-    // The rows the masters may group, in the groups' order (but for the bond's register, looked
-    // up as they are given back), and the items' rows, each once for each payroll type of its
-    // letter, in the items' order.
+    // The rows the masters may group, in the groups' order (whether their bond is registered
+    // is seen as they are given back, beside the bonds), and the items' rows, each once for
+    // each payroll type of its letter, in the items' order.
     sys::OrdenacaoExterna<PorGrupos> grupos;
     sys::OrdenacaoExterna<PorItens> itens;
     int totalItens = 0;
