@@ -7,14 +7,17 @@
 #include "integration/PortalReferencia.h"
 #include "integration/UGeradorRH.h"
 #include "platform/system/BlocosTemporarios.h"
+#include "platform/system/OrdenacaoExterna.h"
+#include "platform/system/RegistrosTemporarios.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <cstring>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -122,17 +125,73 @@ struct Letras
     QString ano, mes, tipo, decimo, tipoProv, operacao, tipoFalta;
     auto chave() const { return std::tie(ano, mes, tipo, decimo, tipoProv, operacao, tipoFalta); }
     bool operator<(const Letras& o) const { return chave() < o.chave(); }
+
+    // What the masters and items write of them, worked out once.
+    struct Derivados
+    {
+        QString competencia, tipoMaiusculo, competenciaMaiuscula;
+        QDate pagamento;
+    };
+    const Derivados& derivados() const
+    {
+        if (!feitos) {
+            Derivados d;
+            d.competencia = competenciaPortal(ano, mes, tipo, decimo);
+            d.tipoMaiusculo = tipo.toUpper();
+            d.competenciaMaiuscula = d.competencia.toUpper();
+            d.pagamento = dataPagamento(ano.toInt(), mes.toInt());
+            feitos = std::move(d);
+        }
+        return *feitos;
+    }
+    mutable std::optional<Derivados> feitos; // made at the first call
 };
 
-// A pay row of the month of the filter, with what its master and item need. The month's
-// rows are all held until they are ordered: codes are the columns' 32-bit integers, the
-// optional columns a flag each, and repeated texts are shared.
-struct LinhaMes
+// The texts of the registers' codes, each made once.
+class TextosDeCodigos
+{
+public:
+    QString operator()(std::int64_t codigo)
+    {
+        if (codigo < 0 || codigo >= kLimite)
+            return QString::number(codigo);
+        if (std::size_t(codigo) >= m_textos.size())
+            m_textos.resize(std::size_t(codigo) + 1);
+        QString& t = m_textos[std::size_t(codigo)];
+        if (t.isNull())
+            t = QString::number(codigo);
+        return t;
+    }
+
+private:
+    static constexpr std::int64_t kLimite = 1 << 16;
+    std::vector<QString> m_textos;
+};
+
+// The last text of a column of a run of records: a record with the same one shares it.
+class UltimoTexto
+{
+public:
+    QString operator()(QStringView v)
+    {
+        if (m_texto != v || m_texto.isNull() != v.isNull())
+            m_texto = v.toString();
+        return m_texto;
+    }
+
+private:
+    QString m_texto;
+};
+
+// A pay row of the month of the filter, with what its master and item need, but its
+// registration: codes are the columns' 32-bit integers, the optional columns a flag each,
+// and repeated texts are shared (the pointers name entries of the run's registers and sets,
+// which outlive every copy of the row, the temporary files' too).
+struct LinhaFixa
 {
     std::int32_t codigo = 0, funciona = 0, orgao = 0, uo = 0, setor = 0, cargo = 0, vinculo = 0, provento = 0;
     std::int32_t codigoFuncao = 0;
     bool temFuncao = false, temPro = false, temDsp = false;
-    QString matricula;
     const Letras* c = nullptr;
     const QString* textoRef = nullptr; // null: no REF
     sys::Currency valorPro, valorDsp, quantidade, base;
@@ -146,9 +205,46 @@ struct LinhaMes
     std::optional<sys::Currency> dsp() const { return temDsp ? std::optional(valorDsp) : std::nullopt; }
     std::optional<QString> ref() const { return textoRef ? std::optional(*textoRef) : std::nullopt; }
 };
+static_assert(std::is_trivially_copyable_v<LinhaFixa>);
+
+// The `n` characters kept at `p`: read where they lie when they lie on a character's
+// boundary, else copied to `copia`.
+QStringView caracteres(const char* p, qsizetype n, QVarLengthArray<char16_t, 32>& copia)
+{
+    if (reinterpret_cast<quintptr>(p) % alignof(char16_t) == 0)
+        return QStringView(reinterpret_cast<const char16_t*>(p), n);
+    copia.resize(n);
+    if (n > 0)
+        std::memcpy(copia.data(), p, std::size_t(n) * sizeof(char16_t));
+    return QStringView(copia.data(), n);
+}
+
+// A pay row as the month's orders keep it: its fixed part, then its registration's characters.
+using RegistroLinha = QVarLengthArray<char, 192>;
+void gravarLinha(RegistroLinha& r, const LinhaFixa& l, QStringView matricula)
+{
+    r.resize(qsizetype(sizeof l) + matricula.size() * qsizetype(sizeof(char16_t)));
+    std::memcpy(r.data(), &l, sizeof l);
+    if (!matricula.isEmpty())
+        std::memcpy(r.data() + sizeof l, matricula.utf16(), std::size_t(matricula.size()) * sizeof(char16_t));
+}
+
+// A pay row read back from its bytes (the registration copied to `texto` when it must be).
+struct LinhaMes : LinhaFixa
+{
+    QStringView matricula;
+
+    using Texto = QVarLengthArray<char16_t, 32>;
+    LinhaMes(QByteArrayView r, Texto& texto)
+    {
+        std::memcpy(static_cast<LinhaFixa*>(this), r.data(), sizeof(LinhaFixa));
+        const qsizetype n = (r.size() - qsizetype(sizeof(LinhaFixa))) / qsizetype(sizeof(char16_t));
+        matricula = caracteres(r.data() + sizeof(LinhaFixa), n, texto);
+    }
+};
 
 int comparar(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
-int comparar(const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b); }
+int comparar(QStringView a, QStringView b) { return data::compararTextoComoBanco(a, b); }
 // Amounts and codes as an ascending ORDER BY puts them: nulls first.
 template <class T>
 int comparar(const std::optional<T>& a, const std::optional<T>& b)
@@ -192,11 +288,161 @@ int compararItens(const LinhaMes& a, const LinhaMes& b)
                    [&] { return comparar(a.pro(), b.pro()); }, [&] { return comparar(a.dsp(), b.dsp()); });
 }
 
-// A bond's columns the masters and salary levels read.
+// Kept rows in the order of `Comparar`, then of the row's code.
+template <int (*Comparar)(const LinhaMes&, const LinhaMes&)>
+struct LinhasEmOrdem
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        LinhaMes::Texto tx, ty;
+        const LinhaMes a(x, tx), b(y, ty);
+        const int c = Comparar(a, b);
+        return c != 0 ? c < 0 : a.codigo < b.codigo;
+    }
+};
+using PorGrupos = LinhasEmOrdem<compararGrupos>;
+using PorItens = LinhasEmOrdem<compararItens>;
+
+// The memory each of the run's orders holds by default; the rest of its records wait in a
+// temporary file.
+constexpr qsizetype kMemoriaDaOrdem = qsizetype(1) << 19;
+
+sys::BlocosTemporarios::Falha falhaTemporario(const QString& doQue)
+{
+    return [doQue](const QString& acao, const QString& motivo) {
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível %1 o arquivo temporário %2: %3").arg(acao, doQue, motivo).toStdString());
+    };
+}
+
+using Sequencia = sys::SequenciaTemporaria;
+
+// Texts kept in a record's bytes: each its length and its characters.
+template <class Bytes>
+void gravarTexto(Bytes& r, QStringView texto)
+{
+    const qint32 n = qint32(texto.size());
+    r.append(reinterpret_cast<const char*>(&n), qsizetype(sizeof n));
+    r.append(reinterpret_cast<const char*>(texto.utf16()), texto.size() * qsizetype(sizeof(char16_t)));
+}
+// The text at `pos` of `r` (copied to `t` when it must be); `pos` moved past it.
+QStringView lerTexto(QByteArrayView r, qsizetype& pos, QVarLengthArray<char16_t, 32>& t)
+{
+    qint32 n = 0;
+    std::memcpy(&n, r.data() + pos, sizeof n);
+    pos += qsizetype(sizeof n);
+    const QStringView texto = caracteres(r.data() + pos, n, t);
+    pos += qsizetype(n) * qsizetype(sizeof(char16_t));
+    return texto;
+}
+
+// An employee's line after its sort keys, the person's name and the registration.
+struct Empregado
+{
+    using Texto = QVarLengthArray<char16_t, 32>;
+    QStringView nome, matricula;
+    QByteArrayView linha; // UTF-8
+
+    Empregado(QByteArrayView r, Texto& tn, Texto& tm)
+    {
+        qsizetype pos = 0;
+        nome = lerTexto(r, pos, tn);
+        matricula = lerTexto(r, pos, tm);
+        linha = r.sliced(pos);
+    }
+    static void gravar(QByteArray& r, QStringView nome, QStringView matricula, const QString& linha)
+    {
+        r.resize(0);
+        gravarTexto(r, nome);
+        gravarTexto(r, matricula);
+        r.append(linha.toUtf8());
+    }
+};
+// Employees by name and registration, as the database compares them.
+struct PorNomeEMatricula
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        Empregado::Texto n1, m1, n2, m2;
+        const Empregado a(x, n1, m1), b(y, n2, m2);
+        if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
+            return c < 0;
+        return data::compararTextoComoBanco(a.matricula, b.matricula) < 0;
+    }
+};
+
+// A dependant as the file lists it: name, the person's CPF and birth date.
+struct Dependente
+{
+    using Texto = QVarLengthArray<char16_t, 32>;
+    QStringView nome, cpf;
+    qint64 nascimento = 0; // the day's number (QDate's, that of no date too)
+
+    Dependente(QByteArrayView r, Texto& tn, Texto& tc)
+    {
+        qsizetype pos = 0;
+        nome = lerTexto(r, pos, tn);
+        cpf = lerTexto(r, pos, tc);
+        std::memcpy(&nascimento, r.data() + pos, sizeof nascimento);
+    }
+    static void gravar(QByteArray& r, QStringView nome, QStringView cpf, const QDate& nascimento)
+    {
+        r.resize(0);
+        gravarTexto(r, nome);
+        gravarTexto(r, cpf);
+        const qint64 dia = nascimento.toJulianDay();
+        r.append(reinterpret_cast<const char*>(&dia), qsizetype(sizeof dia));
+    }
+    // By name, CPF and birth date (none first).
+    static int comparar(const Dependente& a, const Dependente& b)
+    {
+        if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
+            return c;
+        if (const int c = data::compararTextoComoBanco(a.cpf, b.cpf))
+            return c;
+        return a.nascimento < b.nascimento ? -1 : (b.nascimento < a.nascimento ? 1 : 0);
+    }
+};
+struct PorDependente
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        Dependente::Texto n1, c1, n2, c2;
+        return Dependente::comparar(Dependente(x, n1, c1), Dependente(y, n2, c2)) < 0;
+    }
+};
+
+// A bond's columns the masters read, after its registration (without trailing blanks).
 struct DoVinculo
 {
-    QString agente, banco, agencia, conta, horas;
-    db::Value nivel;
+    using Texto = QVarLengthArray<char16_t, 32>;
+    QStringView matricula, agente, banco, agencia, conta, horas, nivel;
+
+    explicit DoVinculo(QByteArrayView r, std::array<Texto, 7>& t)
+    {
+        qsizetype pos = 0;
+        int i = 0;
+        for (QStringView* v : {&matricula, &agente, &banco, &agencia, &conta, &horas, &nivel}) {
+            *v = lerTexto(r, pos, t[i]);
+            ++i;
+        }
+    }
+    static void gravar(QByteArray& r, std::initializer_list<QStringView> colunas)
+    {
+        r.resize(0);
+        for (const QStringView c : colunas)
+            gravarTexto(r, c);
+    }
+};
+// The bonds by registration, as the database compares them.
+struct PorMatricula
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        QVarLengthArray<char16_t, 32> a, b;
+        qsizetype i = 0, j = 0;
+        return data::compararTextoComoBanco(lerTexto(x, i, a), lerTexto(y, j, b)) < 0;
+    }
 };
 
 struct Bases
@@ -212,9 +458,19 @@ struct Bases
 // without surrounding blanks.
 struct LinhasDoMes
 {
+    explicit LinhasDoMes(qsizetype memoria)
+        : grupos(PorGrupos {}, falhaTemporario(QStringLiteral("dos mestres da folha")), memoria)
+        , itens(PorItens {}, falhaTemporario(QStringLiteral("dos itens da folha")), memoria)
+    {
+    }
     std::set<Letras> letras; // the rows' short texts
     std::set<QString> refs;  // the rows' references
-    std::deque<LinhaMes> linhas; // not moved as it grows
+    // The rows the masters may group, in the groups' order (whether their bond is registered
+    // is seen as they are given back, beside the bonds), and the items' rows, each once for
+    // each payroll type of its letter, in the items' order.
+    sys::OrdenacaoExterna<PorGrupos> grupos;
+    sys::OrdenacaoExterna<PorItens> itens;
+    int totalItens = 0;
     QHash<QString, Bases> bases;
     QHash<QString, sys::Currency> deducoesIr;
     // Of the filter's rows of a payroll other than "A", "F" and "P": the bonds (by
@@ -223,7 +479,9 @@ struct LinhasDoMes
     QSet<QString> doFiltro;
     std::set<std::pair<std::int64_t, std::optional<std::int64_t>>> cargos;
     std::set<std::int64_t> orgaos, unidades, eventos;
-    // Every row's bond and organ, budget unit and sector (a bond's repeated ones once).
+    // The organs, budget units and sectors of the filter's rows of a payroll other than "A",
+    // "F" and "P"; of every other row, its bond's and its own (a bond's repeated ones once).
+    std::set<std::array<std::int64_t, 3>> estruturasDoFiltro;
     std::vector<std::pair<QString, std::array<std::int64_t, 3>>> estruturas;
 };
 
@@ -303,11 +561,13 @@ private:
             progresso(fase, ++n, total);
         }
     }
-    LinhasDoMes lerLinhasDoMes(const QString& letra);
+    // Reads the month's rows into `r`; `doGrupo` says whether a row's post, bond type, organ,
+    // budget unit and sector are in their registers.
+    void lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::function<bool(const LinhaFixa&)>& doGrupo);
     // How many payroll types of the row's letter a join with their register gives it: with
     // `comReajuste`, of the row's kind of thirteenth or any for a row of kind "R"; with
     // `soMesmoDecimo`, of the row's kind of thirteenth only.
-    int tiposDeFolha(const LinhaMes& l, bool comReajuste, bool soMesmoDecimo) const
+    int tiposDeFolha(const LinhaFixa& l, bool comReajuste, bool soMesmoDecimo) const
     {
         int n = 0;
         for (const auto& [codigo, decimo] : m_tiposFolha) {
@@ -340,9 +600,8 @@ private:
     QString m_sufixoProgresso, m_textoProgresso;
 };
 
-LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
+void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::function<bool(const LinhaFixa&)>& doGrupo)
 {
-    LinhasDoMes r;
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT CODIGO, CPROV, INSS, IR FROM PROVENTOS"), {}); q.next();)
         m_eventos.insert(q.value(0).toInt(), {t(q.value(1)), t(q.value(2)), t(q.value(3))});
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_TIPO, TIPO_DECIMO FROM TIPOS_FOLHA"), {}); q.next();)
@@ -391,17 +650,32 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         std::int64_t orgao, unidade;
     };
     std::optional<DoFiltroAnterior> anterior;
+    const Letras* anteriores = nullptr;
+    std::optional<std::array<std::int64_t, 3>> estruturaAnterior;
+    RegistroLinha registro;
     while (q.next()) {
         const QString matricula = q.value(1).toString();
         const std::int64_t provento = q.value(13).toInt();
         const std::optional<sys::Currency> pro = valor(q.value(15)), dsp = valor(q.value(16));
         const QString chaveMatricula = semBrancos(matricula);
         const std::array<std::int64_t, 3> estrutura {q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
-        if (r.estruturas.empty() || r.estruturas.back().first != chaveMatricula
-            || r.estruturas.back().second != estrutura)
-            r.estruturas.emplace_back(chaveMatricula, estrutura);
+        const std::int64_t codigoVinculo = q.value(12).toInt(), codigoCargo = q.value(10).toInt();
+        const db::Value funcaoDaLinha = q.value(11);
+        const std::optional<std::int64_t> codigoFuncao
+            = funcaoDaLinha.isNull() ? std::nullopt : std::optional<std::int64_t>(funcaoDaLinha.toInt());
+        // A row of the filter (whose bond type is in its register, as a join with it keeps).
+        const bool daCondicao = q.value(23).toInt() == 1 && regimes.contains(codigoVinculo);
         const QString tipoFolha = q.value(3).toString();
         const QStringView tipoSemBrancos = data::semBrancosFinais(tipoFolha);
+        // The row's organ, budget unit and sector, for the sectors of the filter's bonds.
+        if (daCondicao && tipoSemBrancos != u"A" && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
+            if (estrutura != estruturaAnterior)
+                r.estruturasDoFiltro.insert(estrutura);
+            estruturaAnterior = estrutura;
+        } else if (r.estruturas.empty() || r.estruturas.back().first != chaveMatricula
+                   || r.estruturas.back().second != estrutura) {
+            r.estruturas.emplace_back(chaveMatricula, estrutura);
+        }
         const bool daLetra = tipoSemBrancos == letra;
         if (!letra.isEmpty() && daLetra) {
             // RetornaBases' flagged sums: the net of the flagged events, the INSS one of the
@@ -410,7 +684,7 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
             Bases& b = r.bases[chave];
             sys::Currency& deducao = r.deducoesIr[chave.trimmed()];
             const sys::Currency liquido = pro.value_or(sys::Currency()) - dsp.value_or(sys::Currency());
-            const auto v = regimes.constFind(q.value(12).toInt());
+            const auto v = regimes.constFind(codigoVinculo);
             const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
             if (inss.contains(provento) && regPrev == u"1")
                 b.inss += liquido;
@@ -429,16 +703,13 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
                 b.sb = pro.value_or(sys::Currency());
             }
         }
-        // A row of the filter (whose bond type is in its register, as a join with it keeps).
-        if (q.value(23).toInt() != 1 || !regimes.contains(q.value(12).toInt()))
+        if (!daCondicao)
             continue;
         r.eventos.insert(provento);
         if (tipoSemBrancos != u"A" && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
             // A bond's rows mostly come together with the same post and structure: what the
             // row before put in the sets is not looked up again.
-            const db::Value funcao = q.value(11);
-            const std::pair<std::int64_t, std::optional<std::int64_t>> cargo {
-                q.value(10).toInt(), funcao.isNull() ? std::nullopt : std::optional<std::int64_t>(funcao.toInt())};
+            const std::pair<std::int64_t, std::optional<std::int64_t>> cargo {codigoCargo, codigoFuncao};
             if (!anterior || anterior->chave != chaveMatricula || anterior->cargo != cargo
                 || anterior->orgao != estrutura[0] || anterior->unidade != estrutura[1]) {
                 r.doFiltro.insert(chaveMatricula);
@@ -450,24 +721,24 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         }
         if (!letra.isEmpty() && !daLetra)
             continue;
-        LinhaMes l;
+        LinhaFixa l;
         l.codigo = q.value(0).toInt();
-        l.matricula = r.linhas.empty() || r.linhas.back().matricula != matricula ? matricula : r.linhas.back().matricula;
         l.funciona = q.value(2).toInt();
         Letras letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
-                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString()};
+                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString(), {}};
         // Most rows have the short texts of the row before.
-        l.c = !r.linhas.empty() && r.linhas.back().c->chave() == letras.chave() ? r.linhas.back().c
-                                                                                 : &*r.letras.insert(std::move(letras)).first;
-        l.orgao = q.value(7).toInt();
-        l.uo = q.value(8).toInt();
-        l.setor = q.value(9).toInt();
-        l.cargo = q.value(10).toInt();
-        if (const db::Value funcao = q.value(11); !funcao.isNull()) {
+        l.c = anteriores && anteriores->chave() == letras.chave() ? anteriores
+                                                                 : &*r.letras.insert(std::move(letras)).first;
+        anteriores = l.c;
+        l.orgao = std::int32_t(estrutura[0]);
+        l.uo = std::int32_t(estrutura[1]);
+        l.setor = std::int32_t(estrutura[2]);
+        l.cargo = std::int32_t(codigoCargo);
+        if (codigoFuncao) {
             l.temFuncao = true;
-            l.codigoFuncao = std::int32_t(funcao.toInt());
+            l.codigoFuncao = std::int32_t(*codigoFuncao);
         }
-        l.vinculo = q.value(12).toInt();
+        l.vinculo = std::int32_t(codigoVinculo);
         l.provento = provento;
         l.temPro = pro.has_value();
         l.valorPro = pro.value_or(sys::Currency());
@@ -479,9 +750,20 @@ LinhasDoMes Execucao::lerLinhasDoMes(const QString& letra)
         l.base = q.value(19).toCurrency();
         const auto ev = m_eventos.constFind(provento);
         l.evento = ev == m_eventos.cend() ? nullptr : &*ev;
-        r.linhas.push_back(std::move(l));
+        const bool soMesmoDecimo = letra == u"D";
+        const bool deGrupo = tiposDeFolha(l, true, soMesmoDecimo) != 0 && doGrupo(l);
+        // (The row's bond type is in its register, as a join with it keeps.)
+        const int vezes = l.evento ? tiposDeFolha(l, false, soMesmoDecimo) : 0;
+        if (!deGrupo && vezes == 0)
+            continue;
+        gravarLinha(registro, l, matricula);
+        const QByteArrayView bytes(registro.data(), registro.size());
+        if (deGrupo)
+            r.grupos.acrescentar(bytes);
+        for (int i = 0; i < vezes; ++i)
+            r.itens.acrescentar(bytes);
+        r.totalItens += vezes;
     }
-    return r;
 }
 
 ResultadoPortal Execucao::run()
@@ -553,56 +835,49 @@ ResultadoPortal Execucao::run()
     // of that payroll (of every payroll when none is chosen) for the masters and items,
     // grouped and put in their order here.
     const QString letra = m_o.tipoFolha;
-    const LinhasDoMes mes = lerLinhasDoMes(letra);
+    const qsizetype memoria = m_o.memoriaDasOrdens > 0 ? m_o.memoriaDasOrdens : kMemoriaDaOrdem;
+    LinhasDoMes mes(memoria);
+    lerLinhasDoMes(letra, mes, [&](const LinhaFixa& l) {
+        return cargos.contains(l.cargo) && nomeVinculo.contains(l.vinculo) && numOrgao.contains(l.orgao)
+            && numUo.contains(l.uo) && setores.contains(l.setor);
+    });
     const QSet<QString>& doFiltro = mes.doFiltro;
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
-    // The bonds, read once in person order: their columns the masters and the salary levels
-    // read (one bond a registration), the CPF of the persons of the filter's bonds, whose
-    // dependants the file lists, and the employees' list. The employees' list keeps the
-    // bonds that joins with the person, the bond type and the place of birth keep (the
-    // place looked up in the municipalities, read once); their lines wait in a temporary
-    // file, in the order of the person's name and the registration, as the database orders
-    // them. The bonds' tax inputs go, a block of
-    // persons at a time with their dependants (read alongside, in person order too), to
-    // the dependant counts and the chosen payroll's income-tax deductions, so that no
-    // block is held after its figures are worked out.
+    // The bonds, read once in person order: their columns the masters read (one bond a
+    // registration), put in registration order; the salary levels of the filter's bonds; the
+    // CPF of the persons of the filter's bonds, whose dependants the file lists; and the
+    // employees' list. The employees' list keeps the bonds that joins with the person, the
+    // bond type and the place of birth keep (the place looked up in the municipalities, read
+    // once); their lines are put in the order of the person's name and the registration, as
+    // the database orders them. The bonds' tax inputs go, a block of persons at a time with
+    // their dependants (read alongside, in person order too), to the dependant counts and the
+    // chosen payroll's income-tax deductions, so that no block is held after its figures are
+    // worked out. What is put in order holds a bounded part in memory, the rest in temporary
+    // files.
     // The municipalities' names (places of birth), by code, read once: a small register
     // that a lookup per bond would cost more than.
     QHash<QString, QString> municipios;
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT COD_IBGE, NOME_MUNICIPIO FROM MUNICIPIO"), {}); q.next();)
         municipios.insert(semBrancos(q.value(0).toString()), t(q.value(1)));
-    QHash<QString, DoVinculo> vinculos;
-    // The bonds' texts that many share (agent, bank, branch, hours): each held once.
-    QSet<QString> textosComuns;
-    const auto comum = [&textosComuns](const db::Value& v) {
-        const QString s = v.toString();
-        return s.isEmpty() ? s : *textosComuns.insert(s);
-    };
+    // The bonds' columns the masters read, by registration, and the salary levels of the
+    // filter's bonds.
+    sys::OrdenacaoExterna vinculos(PorMatricula {}, falhaTemporario(QStringLiteral("dos vínculos")), memoria);
+    std::set<std::int64_t> niveisEmUso;
+    // The CPF of the current block's persons of the filter's bonds, whose dependants the file lists.
     QHash<std::int64_t, QString> cpfs;
-    struct Empregado
-    {
-        QString nome, matricula;
-        sys::BlocosTemporarios::Lugar lugar;
-    };
-    std::vector<Empregado> empregados;
-    sys::BlocosTemporarios linhasK050([](const QString& acao, const QString& motivo) {
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível %1 o arquivo temporário do cadastro de funcionários: %2")
-                .arg(acao, motivo)
-                .toStdString());
-    });
+    // The employees' lines by name and registration, and the dependants, in their orders.
+    sys::OrdenacaoExterna empregados(PorNomeEMatricula {}, falhaTemporario(QStringLiteral("do cadastro de funcionários")),
+                                     memoria);
+    int totalEmpregados = 0;
+    QByteArray bytesDoRegistro; // a record's bytes, the buffer reused
+    sys::OrdenacaoExterna deps(PorDependente {}, falhaTemporario(QStringLiteral("do cadastro de dependentes")),
+                               memoria);
     // Every person's dependants counted, for the masters and items.
     QHash<std::int64_t, int> depIr, depSf;
     std::map<QString, QHash<QString, sys::Currency>> deducoes;
     QHash<QString, sys::Currency>* deducoesEscolhida = letra.isEmpty() ? nullptr : &deducoes[letra];
-    struct Dependente
-    {
-        QString nome, cpf;
-        QDate nascimento;
-    };
-    std::vector<Dependente> deps;
     calculation::DadosImpostos bloco;
     bloco.configuracao = registros.configuracao;
     bloco.tabelas = registros.tabelas;
@@ -621,9 +896,11 @@ ResultadoPortal Execucao::run()
             if (ate && pessoa > *ate)
                 break;
             bloco.dependentes[pessoa].push_back(calculation::dependenteImpostoDaLinha(dependentes, 0));
-            if (const auto cpf = cpfs.constFind(pessoa); cpf != cpfs.cend())
-                deps.push_back({t(dependentes.value(7)), *cpf,
-                                dependentes.value(1).isNull() ? QDate() : dependentes.value(1).toDate()});
+            if (const auto cpf = cpfs.constFind(pessoa); cpf != cpfs.cend()) {
+                Dependente::gravar(bytesDoRegistro, t(dependentes.value(7)), *cpf,
+                                   dependentes.value(1).isNull() ? QDate() : dependentes.value(1).toDate());
+                deps.acrescentar(bytesDoRegistro);
+            }
         }
         bloco.indexar();
         for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d) {
@@ -635,6 +912,7 @@ ResultadoPortal Execucao::run()
         bloco.vinculos.clear();
         bloco.porPessoa.clear();
         bloco.dependentes.clear();
+        cpfs.clear();
     };
     // The bonds' types (a bond whose type is not in the register has none, as a left join
     // leaves it) and the court rows of each bond (by registration without trailing blanks, in
@@ -736,8 +1014,12 @@ ResultadoPortal Execucao::run()
                 continue;
             const QString matricula = matriculaVinculo.toString();
             const QString chave = semBrancos(matricula);
-            vinculos.insert(chave, {comum(q.value(vAgente)), comum(q.value(vBanco)), comum(q.value(vAgencia)),
-                                    t(q.value(vConta)), comum(q.value(vHoras)), q.value(vNivel)});
+            const db::Value nivel = q.value(vNivel);
+            DoVinculo::gravar(bytesDoRegistro, {chave, t(q.value(vAgente)), t(q.value(vBanco)), t(q.value(vAgencia)),
+                                                t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
+            vinculos.acrescentar(bytesDoRegistro);
+            if (!nivel.isNull() && doFiltro.contains(chave))
+                niveisEmUso.insert(nivel.toInt());
             // A bond of the filter whose bond type, organ, budget unit and sector are in their
             // registers (as joins with them would keep it), of a person in hers.
             if (!comPessoa || !doFiltro.contains(chave) || !nomeVinculo.contains(codigoTipo.toInt())
@@ -800,7 +1082,9 @@ ResultadoPortal Execucao::run()
                 k.numExped = t(tc.numExped);
                 k.dataExped = dataDe(tc.dataExped);
                 m_g.setRegK050(k);
-                empregados.push_back({k.nome, k.matricula, linhasK050.gravar(m_g.RegK050().toUtf8())});
+                Empregado::gravar(bytesDoRegistro, k.nome, k.matricula, m_g.RegK050());
+                empregados.acrescentar(bytesDoRegistro);
+                ++totalEmpregados;
             }
         }
         fecharBloco(std::nullopt);
@@ -809,47 +1093,47 @@ ResultadoPortal Execucao::run()
     // 1. Employees, by name and registration (a bond with several court rows once for each,
     // in the order they were read).
     {
-        std::stable_sort(empregados.begin(), empregados.end(), [](const Empregado& a, const Empregado& b) {
-            if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
-                return c < 0;
-            return data::compararTextoComoBanco(a.matricula, b.matricula) < 0;
-        });
         const QString fase = QStringLiteral(" Gerando cadastro de Funcionários ");
-        const int total = int(empregados.size());
         int n = 0;
-        for (const Empregado& e : empregados) {
-            linha(QString::fromUtf8(linhasK050.ler(e.lugar)), true);
+        QString texto;
+        empregados.percorrer([&](QByteArrayView bytes) {
+            Empregado::Texto tn, tm;
+            const Empregado e(bytes, tn, tm);
+            texto = QString::fromUtf8(e.linha);
+            linha(texto, true);
             ++r.k050;
-            progresso(fase, ++n, total);
-        }
-        empregados = {};
+            progresso(fase, ++n, totalEmpregados);
+        });
     }
 
     // 2. Dependants, each once: those of the persons of the filter's bonds (with their
     // person's CPF), by name, CPF and birth date; a dependant of two bonds, or of persons
-    // sharing a CPF, once. Taken from the blocks above and put in that order here.
+    // sharing a CPF, once. Taken from the blocks above in that order; each once, they wait in
+    // a temporary file until their count is known.
     {
-        const auto comparar = [](const Dependente& a, const Dependente& b) {
-            if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
-                return c;
-            if (const int c = data::compararTextoComoBanco(a.cpf, b.cpf))
-                return c;
-            return a.nascimento < b.nascimento ? -1 : (b.nascimento < a.nascimento ? 1 : 0);
-        };
-        std::sort(deps.begin(), deps.end(), [&](const Dependente& a, const Dependente& b) { return comparar(a, b) < 0; });
-        deps.erase(std::unique(deps.begin(), deps.end(),
-                               [&](const Dependente& a, const Dependente& b) { return comparar(a, b) == 0; }),
-                   deps.end());
+        Sequencia unicos(falhaTemporario(QStringLiteral("do cadastro de dependentes")));
+        {
+            QByteArray anterior;
+            Dependente::Texto n1, c1, n2, c2;
+            deps.percorrer([&](QByteArrayView bytes) {
+                if (!anterior.isEmpty()
+                    && Dependente::comparar(Dependente(anterior, n1, c1), Dependente(bytes, n2, c2)) == 0)
+                    return;
+                anterior.resize(bytes.size());
+                std::memcpy(anterior.data(), bytes.data(), std::size_t(bytes.size()));
+                unicos.acrescentar(bytes);
+            });
+        }
         const QString fase = QStringLiteral(" Gerando cadastro de Dependentes ");
         int n = 0;
-        for (const Dependente& dep : deps) {
-            m_g.setRegK051(dep.nome, dep.nascimento, dep.cpf);
+        unicos.percorrer([&](QByteArrayView bytes) {
+            Dependente::Texto tn, tc;
+            const Dependente dep(bytes, tn, tc);
+            m_g.setRegK051(dep.nome.toString(), QDate::fromJulianDay(dep.nascimento), dep.cpf.toString());
             linha(m_g.RegK051(), true);
-            progresso(fase, ++n, int(deps.size()));
-        }
+            progresso(fase, ++n, unicos.quantos());
+        });
     }
-
-    cpfs = {};
 
     // 3. The ticked bond types.
     {
@@ -907,11 +1191,6 @@ ResultadoPortal Execucao::run()
         }
     }
 
-    // The salary levels of the filter's bonds.
-    std::set<std::int64_t> niveisEmUso;
-    for (auto v = vinculos.cbegin(); v != vinculos.cend(); ++v)
-        if (!v->nivel.isNull() && doFiltro.contains(v.key()))
-            niveisEmUso.insert(v->nivel.toInt());
     // 5. Classes, once for every salary level of them in use.
     {
         std::map<std::int64_t, int> vezes;
@@ -982,8 +1261,14 @@ ResultadoPortal Execucao::run()
     // (a pay row whose organ, unit or sector is not in them is left out, as by a join).
     {
         std::vector<std::array<std::int64_t, 3>> trios;
+        const auto registrado = [&](const std::array<std::int64_t, 3>& c) {
+            return numOrgao.contains(c[0]) && numUo.contains(c[1]) && setores.contains(c[2]);
+        };
+        for (const std::array<std::int64_t, 3>& c : mes.estruturasDoFiltro)
+            if (registrado(c))
+                trios.push_back(c);
         for (const auto& [matricula, c] : mes.estruturas)
-            if (doFiltro.contains(matricula) && numOrgao.contains(c[0]) && numUo.contains(c[1]) && setores.contains(c[2]))
+            if (doFiltro.contains(matricula) && registrado(c))
                 trios.push_back(c);
         std::sort(trios.begin(), trios.end());
         trios.erase(std::unique(trios.begin(), trios.end()), trios.end());
@@ -1031,45 +1316,78 @@ ResultadoPortal Execucao::run()
         // One master per group of the pay rows' columns (the bond's follow from its
         // registration): the rows of a bond with a payroll type of the same kind of
         // thirteenth, in the groups' order; a row whose post, bond type, organ, budget unit
-        // or sector is not in its register is left out, as a join with it would leave it.
-        std::vector<const LinhaMes*> grupos;
-        for (const LinhaMes& l : mes.linhas) {
-            if (!vinculos.contains(semBrancos(l.matricula)))
-                continue;
-            if (tiposDeFolha(l, true, letra == u"D") == 0)
-                continue;
-            if (!cargos.contains(l.cargo) || !nomeVinculo.contains(l.vinculo) || !numOrgao.contains(l.orgao)
-                || !numUo.contains(l.uo) || !setores.contains(l.setor))
-                continue;
-            grupos.push_back(&l);
+        // or sector is not in its register was left out as it was read, as a join with it
+        // would leave it. The groups, each once, wait in a temporary file until their count
+        // is known.
+        Sequencia grupos(falhaTemporario(QStringLiteral("dos mestres da folha")));
+        {
+            // The bonds in the same order, walked beside the groups: a group takes the bond of
+            // its registration (none: the group is left out, as a join with the bonds leaves it).
+            Sequencia ordenados(falhaTemporario(QStringLiteral("dos vínculos")));
+            vinculos.percorrer([&](QByteArrayView r) { ordenados.acrescentar(r); });
+            Sequencia::Cursor cursor(ordenados);
+            QByteArrayView vinculo;
+            bool haVinculo = cursor.proximo(vinculo);
+            QVarLengthArray<char16_t, 32> tv;
+            QByteArray anterior, registro;
+            LinhaMes::Texto ta, tb;
+            mes.grupos.percorrer([&](QByteArrayView bytes) {
+                const LinhaMes l(bytes, ta);
+                int c = 1;
+                for (; haVinculo; haVinculo = cursor.proximo(vinculo)) {
+                    qsizetype pos = 0;
+                    c = data::compararTextoComoBanco(lerTexto(vinculo, pos, tv), l.matricula);
+                    if (c >= 0)
+                        break;
+                }
+                if (!haVinculo || c != 0)
+                    return;
+                if (!anterior.isEmpty() && compararGrupos(LinhaMes(anterior, tb), l) == 0)
+                    return;
+                anterior.resize(bytes.size());
+                std::memcpy(anterior.data(), bytes.data(), std::size_t(bytes.size()));
+                // The group's row after its size, then its bond.
+                const quint32 n = quint32(bytes.size());
+                registro.resize(0);
+                registro.append(reinterpret_cast<const char*>(&n), qsizetype(sizeof n));
+                registro.append(bytes);
+                registro.append(vinculo);
+                grupos.acrescentar(registro);
+            });
         }
-        std::sort(grupos.begin(), grupos.end(), [](const LinhaMes* a, const LinhaMes* b) {
-            const int c = compararGrupos(*a, *b);
-            return c != 0 ? c < 0 : a->codigo < b->codigo;
-        });
-        grupos.erase(std::unique(grupos.begin(), grupos.end(),
-                                 [](const LinhaMes* a, const LinhaMes* b) { return compararGrupos(*a, *b) == 0; }),
-                     grupos.end());
         // Of other payroll types, read on the type's first bond.
         QString anterior;
-        QSet<QString> chaves; // the current bond's keys: its groups come together
+        // The current bond's keys (its groups come together).
+        std::vector<std::tuple<QString, std::int32_t, QString>> chaves;
+        TextosDeCodigos codigos;
+        std::array<UltimoTexto, 5> doVinculo;
         const QString fase = QStringLiteral(" Gerando Mestres de Folha de Pagamento ");
-        const int total = int(grupos.size());
+        const int total = grupos.quantos();
         int n = 0;
-        for (const LinhaMes* g : grupos) {
-            const LinhaMes& l = *g;
-            const QString& matricula = l.matricula;
+        LinhaMes::Texto texto;
+        std::array<DoVinculo::Texto, 7> textosVinculo;
+        QString matricula;
+        grupos.percorrer([&](QByteArrayView bytes) {
+            quint32 tamanho = 0;
+            std::memcpy(&tamanho, bytes.data(), sizeof tamanho);
+            const LinhaMes l(bytes.sliced(qsizetype(sizeof tamanho), qsizetype(tamanho)), texto);
+            const DoVinculo vf(bytes.sliced(qsizetype(sizeof tamanho) + qsizetype(tamanho)), textosVinculo);
+            if (matricula != l.matricula)
+                matricula = l.matricula.toString();
             const QString tipo(l.c->tipo);
             const QString decimo(l.c->decimo);
-            const QString comp = competenciaPortal(l.c->ano, l.c->mes, tipo, decimo);
-            const QString orgao = QString::number(l.orgao);
+            const Letras::Derivados& derivados = l.c->derivados();
+            const QString& comp = derivados.competencia;
+            const QString orgao = codigos(l.orgao);
             if (matricula != anterior) {
                 chaves.clear();
                 anterior = matricula;
             }
-            const QString chave = QStringList {cnpj, tipo, matricula, orgao, comp}.join(u'\x1f').toUpper();
-            if (!chaves.contains(chave)) {
-                chaves.insert(chave);
+            // The entity, payroll type, registration, organ and competence, compared in upper
+            // case: the first and the third are the same for all of the bond's groups.
+            const auto chave = std::tie(derivados.tipoMaiusculo, l.orgao, derivados.competenciaMaiuscula);
+            if (std::find(chaves.cbegin(), chaves.cend(), chave) == chaves.cend()) {
+                chaves.emplace_back(derivados.tipoMaiusculo, l.orgao, derivados.competenciaMaiuscula);
                 const Bases b = bases.value(matricula.trimmed());
                 auto porTipo = deducoes.find(tipo);
                 if (porTipo == deducoes.end()) {
@@ -1080,7 +1398,6 @@ ResultadoPortal Execucao::run()
                 sys::Currency ir = b.ir - porTipo->second.value(matricula);
                 if (ir < sys::Currency())
                     ir = sys::Currency();
-                const DoVinculo& vf = *vinculos.constFind(semBrancos(matricula));
                 const QString numOrg = t(numOrgao.value(l.orgao));
                 const QString numUnid = numOrg + t(numUo.value(l.uo));
                 const auto& [cbo, nomeCargo] = cargos.value(l.cargo);
@@ -1089,20 +1406,20 @@ ResultadoPortal Execucao::run()
                 k.tipoFolha = tipo;
                 k.tipoDecimo = decimo;
                 k.orgao = m_o.numerado ? numOrg : orgao;
-                k.unidOrc = m_o.numerado ? numUnid : QString::number(l.uo);
-                k.setor = m_o.numerado ? numUnid + t(setores.value(l.setor).second) : QString::number(l.setor);
+                k.unidOrc = m_o.numerado ? numUnid : codigos(l.uo);
+                k.setor = m_o.numerado ? numUnid + t(setores.value(l.setor).second) : codigos(l.setor);
                 k.matricula = matricula;
                 k.competencia = comp;
-                k.pagamento = dataPagamento(l.c->ano.toInt(), l.c->mes.toInt());
+                k.pagamento = derivados.pagamento;
                 k.cbo = t(cbo);
-                k.ocorrencia = vf.agente;
-                k.cargo = QString::number(l.cargo);
+                k.ocorrencia = doVinculo[0](vf.agente);
+                k.cargo = codigos(l.cargo);
                 k.nomeCargo = t(nomeCargo);
-                k.vinculo = QString::number(l.vinculo);
+                k.vinculo = codigos(l.vinculo);
                 k.nomeVinculo = t(nomeVinculo.value(l.vinculo));
-                k.banco = vf.banco;
-                k.agencia = vf.agencia;
-                k.conta = vf.conta;
+                k.banco = doVinculo[1](vf.banco);
+                k.agencia = doVinculo[2](vf.agencia);
+                k.conta = vf.conta.toString();
                 k.depIr = depIr.value(l.funciona);
                 k.depSf = depSf.value(l.funciona);
                 k.baseIr = ir;
@@ -1110,15 +1427,15 @@ ResultadoPortal Execucao::run()
                 k.basePm = b.pm;
                 k.baseFgts = fgts ? b.inss : sys::Currency();
                 k.salarioBase = b.sb;
-                k.funcao = l.temFuncao ? QString::number(l.codigoFuncao) : QString();
-                k.nivel = t(vf.nivel);
-                k.horas = vf.horas;
+                k.funcao = l.temFuncao ? codigos(l.codigoFuncao) : QString();
+                k.nivel = doVinculo[3](vf.nivel);
+                k.horas = doVinculo[4](vf.horas);
                 m_g.setRegK250(k);
                 linha(m_g.RegK250(), true);
                 ++r.k250;
             }
             progresso(fase, ++n, total);
-        }
+        });
     }
 
     // 12. Items.
@@ -1144,24 +1461,18 @@ ResultadoPortal Execucao::run()
             }
         }
         // The filter's rows of an event in its register, once for each payroll type of
-        // their letter (as a join with both registers gives them), in the items' order;
-        // a row whose bond type is not in its register is left out.
-        std::vector<const LinhaMes*> itens;
-        for (const LinhaMes& l : mes.linhas) {
-            if (!l.evento || !nomeVinculo.contains(l.vinculo))
-                continue;
-            for (int vezes = tiposDeFolha(l, false, letra == u"D"); vezes > 0; --vezes)
-                itens.push_back(&l);
-        }
-        std::sort(itens.begin(), itens.end(), [](const LinhaMes* a, const LinhaMes* b) {
-            const int c = compararItens(*a, *b);
-            return c != 0 ? c < 0 : a->codigo < b->codigo;
-        });
+        // their letter (as a join with both registers gives them), in the items' order, as
+        // they were kept when read.
         const QString fase = QStringLiteral(" Gerando Itens de Folha de Pagamento ");
-        const int total = int(itens.size());
+        const int total = mes.totalItens;
         int n = 0;
-        for (const LinhaMes* i : itens) {
-            const LinhaMes& l = *i;
+        LinhaMes::Texto texto;
+        QString matricula;
+        TextosDeCodigos codigos;
+        mes.itens.percorrer([&](QByteArrayView bytes) {
+            const LinhaMes l(bytes, texto);
+            if (matricula != l.matricula)
+                matricula = l.matricula.toString();
             const Evento& ev = *l.evento;
             const sys::Currency valor = l.c->tipoProv == u'P' ? l.valorPro : l.valorDsp;
             if (valor > sys::Currency()) {
@@ -1179,7 +1490,7 @@ ResultadoPortal Execucao::run()
                 e.adicionalNoturno = adicional;
                 e.falta = falta;
                 if (cprov == u"UT") {
-                    const auto it = ferias.constFind(l.matricula.trimmed());
+                    const auto it = ferias.constFind(matricula.trimmed());
                     if (it != ferias.cend())
                         e.ferias = *it;
                 }
@@ -1189,10 +1500,10 @@ ResultadoPortal Execucao::run()
                 DadosK300 k;
                 k.cnpj = cnpj;
                 k.tipoFolha = tipo;
-                k.orgao = numOrgao.contains(l.orgao) ? QString::number(l.orgao) : QString();
-                k.matricula = l.matricula;
-                k.competencia = competenciaPortal(l.c->ano, l.c->mes, tipo, QString(l.c->decimo));
-                k.evento = QString::number(l.provento);
+                k.orgao = numOrgao.contains(l.orgao) ? codigos(l.orgao) : QString();
+                k.matricula = matricula;
+                k.competencia = l.c->derivados().competencia;
+                k.evento = codigos(l.provento);
                 k.valor = valor;
                 k.tipoProv = QString(l.c->tipoProv);
                 k.indIr = ev.ir == u"S" ? (decimoTerceiro ? QStringLiteral("2") : QStringLiteral("1"))
@@ -1213,7 +1524,7 @@ ResultadoPortal Execucao::run()
                 ++r.k300;
             }
             progresso(fase, ++n, total);
-        }
+        });
     }
     // Closing records.
     m_g.setRegK990(m_linhasK + 1);

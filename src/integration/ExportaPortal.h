@@ -3,7 +3,9 @@
 // payroll type, written list after list as the rows pass, through the text-file layer
 // (a temporary file renamed when complete: an error leaves no file). The registers and
 // pay rows are read set-based: the bases of the masters, the dependants, the vacations
-// and the organs each in one read for the whole file, never a statement per row.
+// and the organs each in one read for the whole file, never a statement per row. What the
+// lists need in an order of their own (employees, dependants, masters, items) is put in it
+// with a bounded part in memory, the rest in temporary files.
 
 #include "data/FiltroBase.h"
 #include "platform/db/Db.h"
@@ -31,6 +33,9 @@ struct OpcoesPortal
     // After each record: the phase text with the row's number and count.
     std::function<void(const QString& texto, int atual, int total)> progresso;
     textfile::Output::Rename renomear; // empty: the file system's
+    // The memory each of the run's orders (employees, dependants, bonds, masters and items)
+    // holds; the rest of its records wait in temporary files. 0: half a MiB.
+    qsizetype memoriaDasOrdens = 0;
 };
 
 struct ResultadoPortal

@@ -630,6 +630,70 @@ TEST_F(PortalComFolha, MestresEItensNaOrdemDoBancoEDependentesDeQuemNaoTemVincul
     EXPECT_EQ(depIr, QString::number(dependentesIr));
 }
 
+TEST_F(PortalComFolha, OMesmoArquivoComAsOrdensEmArquivosTemporarios)
+{
+    // Amounts on every row; the first bond's rows also under registrations that have no bond,
+    // ordered before, between and after the bonds' (no master for them, as a join with the
+    // bonds leaves them out; their items stay); a row of the second bond under another post
+    // (another group, but the same organ and competence: still one master); dependants of two
+    // persons, one of them twice.
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', 100 + CD_PROVENTO, NULL), "
+               "VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_GE(matriculas.size(), 2);
+    const QStringList semVinculo {QStringLiteral("0000000"), matriculas.first() + u'A', QStringLiteral("9999999")};
+    for (const QString& m : semVinculo)
+        tx.execute(QStringLiteral(
+                       "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                       "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                       "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+                       "VL_TOTAL_DSP) SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, :N, CD_PROVENTO, CPROV, "
+                       "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                       "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+                       "VL_TOTAL_DSP FROM FOLHA WHERE MATRICULA = :M"),
+                   {{QStringLiteral("N"), db::Value(m)}, {QStringLiteral("M"), db::Value(matriculas.first())}});
+    tx.execute(QStringLiteral(
+                   "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                   "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+                   "VL_TOTAL_DSP) SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                   "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, (SELECT MIN(C.CODIGO) FROM CARGOS C "
+                   "WHERE C.CODIGO <> F.CD_CARGO), VINCULO, VL_TOTAL_PRO, VL_TOTAL_DSP FROM FOLHA F WHERE F.MATRICULA = :M"),
+               {{QStringLiteral("M"), db::Value(matriculas.at(1))}});
+    tx.execute("DELETE FROM DEPENDENTES");
+    for (const auto& [dono, nome] : {std::pair {pessoas.first(), "BRUNO"}, {pessoas.first(), "ANA"},
+                                     {pessoas.first(), "ANA"}, {pessoas.last(), "ANA"}})
+        tx.execute(QStringLiteral("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, DAT_NASC, IRRF, DEP_SF) "
+                                  "VALUES (:P, :N, 'FILHO', DATE '2012-01-01', 'S', 'S')"),
+                   {{QStringLiteral("P"), db::Value(dono)},
+                    {QStringLiteral("N"), db::Value(QString::fromLatin1(nome))}});
+
+    OpcoesPortal o = opcoes(QStringLiteral("normal.txt"));
+    exportarPortal(tx, o);
+    const QByteArray normal = lerArquivo(o.caminho);
+    QStringList mestres;
+    int dependentes = 0, itensSemVinculo = 0;
+    for (const QByteArray& l : normal.split('\n')) {
+        const QString matricula = QString::fromLatin1(l).section(u'|', 7, 7);
+        if (l.startsWith("K250|"))
+            mestres << matricula;
+        if (l.startsWith("K300|") && semVinculo.contains(QString::fromLatin1(l).section(u'|', 4, 4)))
+            ++itensSemVinculo;
+        if (l.startsWith("K051|"))
+            ++dependentes;
+    }
+    EXPECT_EQ(mestres, matriculas);
+    EXPECT_GT(itensSemVinculo, 0);
+    EXPECT_EQ(dependentes, pessoas.first() == pessoas.last() ? 2 : 3);
+
+    // Every record in a run of its own: the runs merged give the same file.
+    o.caminho = QDir(pasta.path()).filePath(QStringLiteral("pouca.txt"));
+    o.memoriaDasOrdens = 1;
+    exportarPortal(tx, o);
+    EXPECT_EQ(lerArquivo(o.caminho), normal);
+}
+
 TEST_F(PortalComFolha, EstruturaNumerada)
 {
     // Numbers of the structure in place of its codes; one budget unit without a number.

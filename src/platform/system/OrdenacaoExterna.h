@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/BlocosTemporarios.h"
+#include "platform/system/RegistrosTemporarios.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -67,7 +68,7 @@ public:
         std::vector<Leitor> leitores;
         leitores.reserve(m_corridas.size());
         for (const auto& [inicio, fim] : m_corridas)
-            leitores.push_back(Leitor{inicio, fim, {}, 0});
+            leitores.emplace_back(inicio, fim);
         // The runs by their current record, the first run first among equal records.
         auto depois = [&](std::size_t x, std::size_t y) {
             const QByteArrayView a = leitores[x].atual(), b = leitores[y].atual();
@@ -129,47 +130,7 @@ private:
 
     // One run read back in pieces of 64 KiB (more for a longer record); the current record is whole
     // in the piece.
-    struct Leitor
-    {
-        qint64 proximo = 0, fim = 0; // the file's next byte to read; the run's end
-        QByteArray pedaco;
-        qsizetype pos = 0;
-
-        QByteArrayView atual() const { return em(pedaco, pos); }
-
-        // Makes the record at `pos` whole in the piece; false at the run's end.
-        bool carregar(BlocosTemporarios& blocos, const BlocosTemporarios::Falha& falha)
-        {
-            constexpr qint64 kPedaco = qint64(1) << 16;
-            for (;;) {
-                const qsizetype resta = pedaco.size() - pos;
-                quint32 n = 0;
-                if (resta >= qsizetype(sizeof n)) {
-                    std::memcpy(&n, pedaco.constData() + pos, sizeof n);
-                    if (resta - qsizetype(sizeof n) >= qsizetype(n))
-                        return true;
-                }
-                if (proximo == fim) {
-                    if (resta == 0)
-                        return false;
-                    falha(QStringLiteral("ler"), QStringLiteral("registro incompleto"));
-                    return false;
-                }
-                pedaco.remove(0, pos);
-                pos = 0;
-                const qint64 ler = std::min(std::max(kPedaco, qint64(sizeof n) + n - resta), fim - proximo);
-                pedaco.append(blocos.ler({proximo, qint32(ler)}));
-                proximo += ler;
-            }
-        }
-        bool avancar(BlocosTemporarios& blocos, const BlocosTemporarios::Falha& falha)
-        {
-            quint32 n = 0;
-            std::memcpy(&n, pedaco.constData() + pos, sizeof n);
-            pos += qsizetype(sizeof n) + qsizetype(n);
-            return carregar(blocos, falha);
-        }
-    };
+    using Leitor = LeitorDeRegistros;
 
     Menor m_menor;
     BlocosTemporarios::Falha m_falha;
