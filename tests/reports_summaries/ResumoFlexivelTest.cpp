@@ -327,14 +327,16 @@ TEST_F(ResumoFlexivelTest, ContributionAmountsWorkedOutEqualTheView)
 
     const auto& colunas = resumos_fixture::kColunasContribuicao;
     const auto valores = resumos_fixture::valoresContribuicao;
+    // The rows set aside held in memory, and again a few at a time in the temporary file.
     for (const bool semTaxas : {false, true})
-        for (const char* folha : {"N", "D"}) {
-            SCOPED_TRACE(std::string(folha) + (semTaxas ? " without rates" : ""));
+        for (const char* folha : {"N", "D"})
+            for (const qsizetype memoria : {summaries::SomasContribuicao::kMemoria, qsizetype(300)}) {
+            SCOPED_TRACE(std::string(folha) + (semTaxas ? " without rates" : "") + " memory " + std::to_string(memoria));
             if (semTaxas) {
                 exec("delete from FAP_COMPETENCIA");
                 exec("update VINCULOS_FUNCIONARIO set OPT_PM = null where MATRICULA = '0000004'");
             }
-            summaries::SomasContribuicao somas(dm.VADIravid, "2026", "03", folha);
+            summaries::SomasContribuicao somas(dm.VADIravid, "2026", "03", folha, nullptr, memoria);
             QStringList matriculas;
             {
                 db::Query q(dm.VADIravid, QStringLiteral("SELECT VF.MATRICULA, ")
@@ -356,20 +358,20 @@ TEST_F(ResumoFlexivelTest, ContributionAmountsWorkedOutEqualTheView)
                 while (q.next()) {
                     const int v = int(matriculas.indexOf(q.value(0).toString().trimmed()));
                     ASSERT_GE(v, 0);
-                    if (summaries::LinhaRepresentante* l = somas.linha(v, q.value(1).toInt(), q.value(2),
-                                                                        q.value(3).toString(), q.value(4), q.value(5),
-                                                                        q.value(6))) {
-                        l->vinculoTipo = q.value(7).toInt();
-                        l->orgao = q.value(8).toInt();
-                        l->setor = q.value(9).toInt();
-                        l->fonte = q.value(10).toInt();
-                        l->lotacao = q.value(11).toInt();
-                        l->decimoFinal = q.value(12).toString() == u"F";
-                    }
+                    summaries::LinhaRepresentante l;
+                    l.vinculoTipo = q.value(7).toInt();
+                    l.orgao = q.value(8).toInt();
+                    l.setor = q.value(9).toInt();
+                    l.fonte = q.value(10).toInt();
+                    l.lotacao = q.value(11).toInt();
+                    l.decimoFinal = q.value(12).toString() == u"F";
+                    somas.linha(v, somas.conta(q.value(2)), q.value(1).toInt(), q.value(2), q.value(3).toString(),
+                                q.value(4), q.value(5), q.value(6), l, -1, 0);
                 }
             }
             std::map<QString, std::pair<summaries::LinhaRepresentante, summaries::ContribuicaoFolha>> lidas;
-            somas.concluir([&](int v, const summaries::LinhaRepresentante& l, const summaries::ContribuicaoFolha& x) {
+            somas.concluir([&](int v, const summaries::LinhaRepresentante& l, const summaries::ContribuicaoFolha& x,
+                               const std::vector<std::pair<int, int>>&) {
                 lidas[matriculas[v]] = {l, x};
             });
             db::Query q(dm.VADIravid, QStringLiteral("SELECT MATRICULA, VINCULO, CD_ORGAO, CD_SETOR, CD_FONTE, CD_LOTA, ")
