@@ -545,8 +545,11 @@ public:
     };
 
     // Adds a bond unless it is the one before (the rows of a bond come mostly together).
+    // When the rows of a bond are spread, the list is made distinct as it doubles.
     void juntar(const QStringList& chave, std::int64_t pessoa, QStringView matricula, const QString& ano,
                 const QString& mes, const QString& tipo, const QString& decimo);
+    // Each bond once per group, competence, payroll type and 13th kind, in person order.
+    void distintos();
     // As the database orders registration, competence, payroll type and 13th kind.
     int comparar(const Vinculo& a, const Vinculo& b) const;
     QStringView matricula(const Vinculo& v) const { return QStringView(m_textos).mid(v.inicio, v.tamanho); }
@@ -558,6 +561,7 @@ public:
 private:
     QString m_textos;
     QHash<QStringList, std::uint32_t> m_indiceGrupo;
+    size_t m_limite = size_t(1) << 14; // made distinct when the list reaches it
 };
 
 // The proportional 13th credit of each bond and payroll of the competences read
@@ -630,6 +634,43 @@ void VinculosBasePropria::juntar(const QStringList& chave, std::int64_t pessoa, 
             return;
     }
     vinculos.push_back(v);
+    if (vinculos.size() >= m_limite) {
+        distintos();
+        vinculos.shrink_to_fit();
+        m_limite = std::max(m_limite, vinculos.size() * 2);
+    }
+}
+
+void VinculosBasePropria::distintos()
+{
+    std::sort(vinculos.begin(), vinculos.end(), [&](const Vinculo& a, const Vinculo& b) {
+        if (a.pessoa != b.pessoa)
+            return a.pessoa < b.pessoa;
+        if (const int c = comparar(a, b); c != 0)
+            return c < 0;
+        return a.grupo != b.grupo && grupos[a.grupo] < grupos[b.grupo];
+    });
+    // Texts as the database groups them: trailing blanks aside.
+    vinculos.erase(std::unique(vinculos.begin(), vinculos.end(),
+                               [&](const Vinculo& a, const Vinculo& b) {
+                                   return a.pessoa == b.pessoa && a.grupo == b.grupo && comparar(a, b) == 0;
+                               }),
+                   vinculos.end());
+    // The registrations' texts of the bonds kept, each once.
+    QString textos;
+    QStringView anterior;
+    std::uint32_t inicioAnterior = 0;
+    for (size_t i = 0; i < vinculos.size(); ++i) {
+        Vinculo& v = vinculos[i];
+        const QStringView m = matricula(v);
+        if (i == 0 || m != anterior) {
+            inicioAnterior = std::uint32_t(textos.size());
+            textos.append(m);
+            anterior = m;
+        }
+        v.inicio = inicioAnterior;
+    }
+    m_textos = std::move(textos);
 }
 
 int VinculosBasePropria::comparar(const Vinculo& a, const Vinculo& b) const
@@ -741,20 +782,7 @@ void FigurasFolha::basePropriaDosVinculos(const QString& nome, FuncaoGeral::Moto
 
     // Each bond of each group once, in person order: the engine holds a block of
     // persons at a time.
-    std::sort(vinculos.begin(), vinculos.end(), [&](const Vinculo& a, const Vinculo& b) {
-        if (a.pessoa != b.pessoa)
-            return a.pessoa < b.pessoa;
-        if (const int c = base.comparar(a, b); c != 0)
-            return c < 0;
-        return a.grupo != b.grupo && base.grupos[a.grupo] < base.grupos[b.grupo];
-    });
-    // Each bond once per group, competence, payroll type and 13th kind (texts as the
-    // database groups them: trailing blanks aside).
-    vinculos.erase(std::unique(vinculos.begin(), vinculos.end(),
-                               [&](const Vinculo& a, const Vinculo& b) {
-                                   return a.pessoa == b.pessoa && a.grupo == b.grupo && base.comparar(a, b) == 0;
-                               }),
-                   vinculos.end());
+    base.distintos();
     size_t proxima = 0;
     const auto proximo = [&](PedidoBasePropria& p) {
         if (proxima == vinculos.size())
@@ -1009,7 +1037,7 @@ void LeituraFiguras::ler()
         struct Acumulado
         {
             std::vector<sys::Currency> creditos, debitos;
-            std::unordered_map<int, std::uint64_t> vinculos; // the bonds, with the conditions each met
+            PorChave<std::uint64_t> vinculos; // by the pass's bond number, the conditions each met
             std::map<int, std::pair<sys::Currency, sys::Currency>> porAliquota;
             std::map<int, std::unordered_set<int>> vinculosPorAliquota; // with a count of bonds asked
             sys::Currency agente;
@@ -1427,7 +1455,7 @@ void LeituraFiguras::ler()
                     a.debitos[size_t(b)] += debito;
                 }
                 if (e.contaVinculos && meus)
-                    a.vinculos[vinculo] |= meus;
+                    a.vinculos[std::uint32_t(vinculo)] |= meus;
                 break;
             }
             case Pedido::Fgts: {
@@ -1472,7 +1500,7 @@ void LeituraFiguras::ler()
         FigurasFolha& f = *p.f;
         switch (p.tipo) {
         case Pedido::Somas:
-            for (const auto& [chave, a] : e.grupos) {
+            for (auto& [chave, a] : e.grupos) {
                 ValoresGrupo& v = f.valores(chave);
                 for (size_t i = 0; i < p.figuras.size(); ++i) {
                     const size_t b = size_t(e.bits[i]);
@@ -1483,13 +1511,13 @@ void LeituraFiguras::ler()
                     case MontanteFigura::Liquido: v.definir(nome, a.creditos[b] - a.debitos[b]); break;
                     case MontanteFigura::Vinculos: {
                         std::int64_t qtde = 0;
-                        for (const auto& [vinc, condicoes] : a.vinculos)
-                            qtde += (condicoes >> b) & 1;
+                        a.vinculos.paraCada([&](std::uint64_t, std::uint64_t condicoes) { qtde += (condicoes >> b) & 1; });
                         v.definir(nome, sys::Currency::fromUnits(qtde));
                         break;
                     }
                     }
                 }
+                a.vinculos = {}; // counted: let go before the later families' steps
             }
             break;
         case Pedido::Fgts:
