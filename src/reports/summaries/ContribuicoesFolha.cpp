@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <type_traits>
 
 namespace summaries {
 
@@ -14,18 +13,87 @@ namespace contribuicoes_impl {
 
 using data::contribuicoes_detalhe::Categoria;
 
-// A row as it is set aside: the bond first, so records sort by it.
+// A row as it is set aside, packed: the bond first, so records sort by it; then its group and
+// modality and its flags; only for a row the amounts count, its category, code, amounts and
+// structure codes (the own-scheme base only when the row has one).
 struct Registro
 {
+    enum Bit : std::uint16_t {
+        Conta = 1, Liquido = 2, Inss = 4, Pmss = 8, ComPro = 16, ComDsp = 32, ComBasePm = 64, DecimoFinal = 128,
+        Selecionada = 256, // then, from bit 9, a null bit for each structure code
+    };
+    static constexpr int kCodigos = 5; // bond type, organ, sector, source, posting
+    static constexpr int kNulo = 9;
+
     std::uint32_t vinculo = 0;
     std::int32_t grupo = -1, modalidade = 0;
-    bool conta = false, liquido = false, inss = false, pmss = false;
-    bool comPro = false, comDsp = false, comBasePm = false;
+    std::uint16_t bits = 0;
     std::uint8_t categoria = 0;
     std::int64_t codigo = 0, pro = 0, dsp = 0, basePm = 0; // raw amounts
-    LinhaRepresentante linha;
+    std::int32_t codigos[kCodigos] = {};
+
+    static constexpr qsizetype kMaior = 4 + 4 + 4 + 2 + 1 + 8 * 4 + 4 * kCodigos;
+
+    // The packed bytes into `b` (room for kMaior); their number.
+    qsizetype empacotar(char* b) const
+    {
+        char* p = b;
+        const auto por = [&](const auto& v) {
+            std::memcpy(p, &v, sizeof v);
+            p += sizeof v;
+        };
+        por(vinculo);
+        por(grupo);
+        por(modalidade);
+        por(bits);
+        if (bits & Conta) {
+            por(categoria);
+            por(codigo);
+            por(pro);
+            por(dsp);
+            for (const std::int32_t c : codigos)
+                por(c);
+            if (bits & ComBasePm)
+                por(basePm);
+        }
+        return qsizetype(p - b);
+    }
+    static Registro de(QByteArrayView b)
+    {
+        Registro r;
+        const char* p = b.data();
+        const auto tirar = [&](auto& v) {
+            std::memcpy(&v, p, sizeof v);
+            p += sizeof v;
+        };
+        tirar(r.vinculo);
+        tirar(r.grupo);
+        tirar(r.modalidade);
+        tirar(r.bits);
+        if (r.bits & Conta) {
+            tirar(r.categoria);
+            tirar(r.codigo);
+            tirar(r.pro);
+            tirar(r.dsp);
+            for (std::int32_t& c : r.codigos)
+                tirar(c);
+            if (r.bits & ComBasePm)
+                tirar(r.basePm);
+        }
+        return r;
+    }
+
+    LinhaRepresentante linha() const
+    {
+        LinhaRepresentante l;
+        std::int64_t* destino[kCodigos] = {&l.vinculoTipo, &l.orgao, &l.setor, &l.fonte, &l.lotacao};
+        for (int i = 0; i < kCodigos; ++i)
+            *destino[i] = bits & (1u << (kNulo + i)) ? LinhaRepresentante::kNulo : codigos[i];
+        l.decimoFinal = bits & DecimoFinal;
+        l.selecionada = bits & Selecionada;
+        return l;
+    }
 };
-static_assert(std::is_trivially_copyable_v<Registro>);
 
 // A category's text as a pay row may carry it (categoria() gives the category back).
 QStringView textoCategoria(std::uint8_t c)
@@ -44,17 +112,6 @@ QStringView textoCategoria(std::uint8_t c)
     return {};
 }
 
-struct PorVinculoMenor
-{
-    bool operator()(QByteArrayView a, QByteArrayView b) const
-    {
-        std::uint32_t x = 0, y = 0;
-        std::memcpy(&x, a.data(), sizeof x);
-        std::memcpy(&y, b.data(), sizeof y);
-        return x < y;
-    }
-};
-
 } // namespace contribuicoes_impl
 } // namespace
 
@@ -62,9 +119,20 @@ using namespace contribuicoes_impl;
 
 struct SomasContribuicao::PorVinculo
 {
+    // Records by their bond.
+    struct Menor
+    {
+        bool operator()(QByteArrayView a, QByteArrayView b) const
+        {
+            std::uint32_t x = 0, y = 0;
+            std::memcpy(&x, a.data(), sizeof x);
+            std::memcpy(&y, b.data(), sizeof y);
+            return x < y;
+        }
+    };
     explicit PorVinculo(qsizetype memoria)
         : ordem(
-              PorVinculoMenor{},
+              Menor{},
               [](const QString& acao, const QString& motivo) {
                   throw std::runtime_error(
                       QStringLiteral("Falha ao %1 o arquivo temporário do resumo: %2").arg(acao, motivo).toStdString());
@@ -72,7 +140,7 @@ struct SomasContribuicao::PorVinculo
               memoria)
     {
     }
-    sys::OrdenacaoExterna<PorVinculoMenor> ordem;
+    sys::OrdenacaoExterna<Menor> ordem;
 };
 
 SomasContribuicao::SomasContribuicao(db::Transaction& tx, const QString& ano, const QString& mes,
@@ -107,21 +175,29 @@ void SomasContribuicao::linha(int vinculo, bool conta, std::int64_t codigo, cons
     r.modalidade = modalidade;
     if (conta) {
         const data::EventoContribuicao* e = m_folha->evento(evento);
-        r.conta = true;
-        r.liquido = e->liquido;
-        r.inss = e->inss;
-        r.pmss = e->pmss;
+        const auto bit = [&](bool b, unsigned x) { r.bits |= std::uint16_t(b ? x : 0); };
+        bit(true, Registro::Conta);
+        bit(e->liquido, Registro::Liquido);
+        bit(e->inss, Registro::Inss);
+        bit(e->pmss, Registro::Pmss);
+        bit(!pro.isNull(), Registro::ComPro);
+        bit(!dsp.isNull(), Registro::ComDsp);
+        bit(!basePm.isNull(), Registro::ComBasePm);
+        bit(linha.decimoFinal, Registro::DecimoFinal);
+        bit(linha.selecionada, Registro::Selecionada);
         r.categoria = std::uint8_t(data::contribuicoes_detalhe::categoria(cprov));
         r.codigo = codigo;
-        r.comPro = !pro.isNull();
-        r.pro = r.comPro ? pro.toCurrency().raw() : 0;
-        r.comDsp = !dsp.isNull();
-        r.dsp = r.comDsp ? dsp.toCurrency().raw() : 0;
-        r.comBasePm = !basePm.isNull();
-        r.basePm = r.comBasePm ? basePm.toCurrency().raw() : 0;
-        r.linha = linha;
+        r.pro = pro.isNull() ? 0 : pro.toCurrency().raw();
+        r.dsp = dsp.isNull() ? 0 : dsp.toCurrency().raw();
+        r.basePm = basePm.isNull() ? 0 : basePm.toCurrency().raw();
+        const std::int64_t codigos[] = {linha.vinculoTipo, linha.orgao, linha.setor, linha.fonte, linha.lotacao};
+        for (int i = 0; i < Registro::kCodigos; ++i) {
+            bit(codigos[i] == LinhaRepresentante::kNulo, 1u << (Registro::kNulo + i));
+            r.codigos[i] = codigos[i] == LinhaRepresentante::kNulo ? 0 : std::int32_t(codigos[i]);
+        }
     }
-    m_linhas->ordem.acrescentar(QByteArrayView(reinterpret_cast<const char*>(&r), qsizetype(sizeof r)));
+    char b[Registro::kMaior];
+    m_linhas->ordem.acrescentar(QByteArrayView(b, r.empacotar(b)));
 }
 
 void SomasContribuicao::concluir(const Concluida& f)
@@ -152,23 +228,24 @@ void SomasContribuicao::concluir(const Concluida& f)
         comLinhas = false;
     };
     m_linhas->ordem.percorrer([&](QByteArrayView registro) {
-        Registro r;
-        std::memcpy(&r, registro.data(), sizeof r);
+        const Registro r = Registro::de(registro);
         if (int(r.vinculo) != atual) {
             fechar();
             atual = int(r.vinculo);
         }
         if (r.grupo >= 0)
             pares.emplace_back(r.grupo, r.modalidade);
-        if (!r.conta)
+        if (!(r.bits & Registro::Conta))
             return;
         comLinhas = true;
-        const data::EventoContribuicao e{r.liquido, r.inss, r.pmss};
-        const db::Value basePm = r.comBasePm ? db::Value(sys::Currency::fromRaw(r.basePm)) : db::Value();
+        const data::EventoContribuicao e{bool(r.bits & Registro::Liquido), bool(r.bits & Registro::Inss),
+                                         bool(r.bits & Registro::Pmss)};
+        const db::Value basePm =
+            r.bits & Registro::ComBasePm ? db::Value(sys::Currency::fromRaw(r.basePm)) : db::Value();
         if (somas.somar(
                 e, r.codigo, textoCategoria(r.categoria), [&] { return sys::Currency::fromRaw(r.pro); },
                 [&] { return sys::Currency::fromRaw(r.dsp); }, [&] { return basePm; }))
-            representante = r.linha;
+            representante = r.linha();
     });
     fechar();
     m_linhas.reset();

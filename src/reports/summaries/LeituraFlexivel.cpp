@@ -1,5 +1,6 @@
 #include "reports/summaries/LeituraFlexivel.h"
 
+#include "data/ChaveMatricula.h"
 #include "data/OrdemBanco.h"
 #include "reports/summaries/ContagemDistinta.h"
 #include "reports/summaries/ContribuicoesFolha.h"
@@ -208,7 +209,8 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
     // The contribution amounts of each bond's payroll, worked out from the pass.
     SomasContribuicao contribuicoes(tx, folhaLida.ano, folhaLida.mes, folhaLida.tipo, comandos);
     std::vector<VinculoLido> vinculos;
-    QHash<QString, int> vinculoPorMatricula;
+    data::ChavesMatricula chaves;
+    data::PorChave<int> vinculoPorMatricula; // by the registration's key (trailing blanks aside)
     Indice formas;
     {
         db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CONTRA_CHEQUE, VF.LOTACAO, ")
@@ -217,7 +219,7 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
         contar();
         while (q.next()) {
             const db::Value lotacao = q.value(2);
-            vinculoPorMatricula.insert(semBrancos(q.value(0).toString()), int(vinculos.size()));
+            vinculoPorMatricula[chaves.chave(q.value(0).toString())] = int(vinculos.size());
             vinculos.push_back({formas.de(q.value(1).isNull() ? QString() : u'=' + semBrancos(q.value(1).toString())),
                                 !lotacao.isNull() && lotacoes.contains(lotacao.toInt())});
             contribuicoes.vinculo(q, 3);
@@ -308,6 +310,8 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
     Indice modalidades;
     db::Value modalidadeAnterior;
     int modalidade = -1;
+    db::Value decimoAnterior; // the 13th kind of the last row the amounts count
+    bool temDecimo = false, decimoFinal = false;
 
     std::vector<db::Value> anteriores(static_cast<size_t>(k));
     bool primeira = true;
@@ -324,7 +328,9 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
                 grupoPendente = true;
             }
         if (db::Value m = q.value(k); primeira || !(m == matriculaAnterior)) {
-            vinculo = vinculoPorMatricula.value(semBrancos(m.toString()), -1);
+            const auto chave = chaves.procurar(m.toString());
+            const int* v = chave ? vinculoPorMatricula.procurar(*chave) : nullptr;
+            vinculo = v ? *v : -1;
             matriculaAnterior = std::move(m);
         }
         if (db::Value e = q.value(k + 1); primeira || !(e == eventoAnterior)) {
@@ -379,12 +385,17 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
                     const db::Value v = q.value(k + i);
                     return v.isNull() ? LinhaRepresentante::kNulo : v.toInt();
                 };
-                l.vinculoTipo = codigo(4);
+                l.vinculoTipo = tipoAnterior.isNull() ? LinhaRepresentante::kNulo : tipoAnterior.toInt();
                 l.orgao = codigo(14);
                 l.setor = codigo(15);
                 l.fonte = codigo(16);
                 l.lotacao = codigo(17);
-                l.decimoFinal = semBrancos(q.value(k + 13).toString()) == u"F";
+                if (db::Value d = q.value(k + 13); !temDecimo || !(d == decimoAnterior)) {
+                    decimoFinal = semBrancos(d.toString()) == u"F";
+                    decimoAnterior = std::move(d);
+                    temDecimo = true;
+                }
+                l.decimoFinal = decimoFinal;
                 l.selecionada = naBase;
             }
             contribuicoes.linha(vinculo, conta, q.value(k + 11).toInt(), eventoAnterior, cprov, vPro, vDsp,
