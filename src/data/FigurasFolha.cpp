@@ -545,11 +545,8 @@ public:
     };
 
     // Adds a bond unless it is the one before (the rows of a bond come mostly together).
-    // When the rows of a bond are spread, the list is made distinct as it doubles.
     void juntar(const QStringList& chave, std::int64_t pessoa, QStringView matricula, const QString& ano,
                 const QString& mes, const QString& tipo, const QString& decimo);
-    // Each bond once per group, competence, payroll type and 13th kind, in person order.
-    void distintos();
     // As the database orders registration, competence, payroll type and 13th kind.
     int comparar(const Vinculo& a, const Vinculo& b) const;
     QStringView matricula(const Vinculo& v) const { return QStringView(m_textos).mid(v.inicio, v.tamanho); }
@@ -561,7 +558,6 @@ public:
 private:
     QString m_textos;
     QHash<QStringList, std::uint32_t> m_indiceGrupo;
-    size_t m_limite = size_t(1) << 14; // made distinct when the list reaches it
 };
 
 // The proportional 13th credit of each bond and payroll of the competences read
@@ -634,43 +630,6 @@ void VinculosBasePropria::juntar(const QStringList& chave, std::int64_t pessoa, 
             return;
     }
     vinculos.push_back(v);
-    if (vinculos.size() >= m_limite) {
-        distintos();
-        vinculos.shrink_to_fit();
-        m_limite = std::max(m_limite, vinculos.size() * 2);
-    }
-}
-
-void VinculosBasePropria::distintos()
-{
-    std::sort(vinculos.begin(), vinculos.end(), [&](const Vinculo& a, const Vinculo& b) {
-        if (a.pessoa != b.pessoa)
-            return a.pessoa < b.pessoa;
-        if (const int c = comparar(a, b); c != 0)
-            return c < 0;
-        return a.grupo != b.grupo && grupos[a.grupo] < grupos[b.grupo];
-    });
-    // Texts as the database groups them: trailing blanks aside.
-    vinculos.erase(std::unique(vinculos.begin(), vinculos.end(),
-                               [&](const Vinculo& a, const Vinculo& b) {
-                                   return a.pessoa == b.pessoa && a.grupo == b.grupo && comparar(a, b) == 0;
-                               }),
-                   vinculos.end());
-    // The registrations' texts of the bonds kept, each once.
-    QString textos;
-    QStringView anterior;
-    std::uint32_t inicioAnterior = 0;
-    for (size_t i = 0; i < vinculos.size(); ++i) {
-        Vinculo& v = vinculos[i];
-        const QStringView m = matricula(v);
-        if (i == 0 || m != anterior) {
-            inicioAnterior = std::uint32_t(textos.size());
-            textos.append(m);
-            anterior = m;
-        }
-        v.inicio = inicioAnterior;
-    }
-    m_textos = std::move(textos);
 }
 
 int VinculosBasePropria::comparar(const Vinculo& a, const Vinculo& b) const
@@ -782,7 +741,20 @@ void FigurasFolha::basePropriaDosVinculos(const QString& nome, FuncaoGeral::Moto
 
     // Each bond of each group once, in person order: the engine holds a block of
     // persons at a time.
-    base.distintos();
+    std::sort(vinculos.begin(), vinculos.end(), [&](const Vinculo& a, const Vinculo& b) {
+        if (a.pessoa != b.pessoa)
+            return a.pessoa < b.pessoa;
+        if (const int c = base.comparar(a, b); c != 0)
+            return c < 0;
+        return a.grupo != b.grupo && base.grupos[a.grupo] < base.grupos[b.grupo];
+    });
+    // Each bond once per group, competence, payroll type and 13th kind (texts as the
+    // database groups them: trailing blanks aside).
+    vinculos.erase(std::unique(vinculos.begin(), vinculos.end(),
+                               [&](const Vinculo& a, const Vinculo& b) {
+                                   return a.pessoa == b.pessoa && a.grupo == b.grupo && base.comparar(a, b) == 0;
+                               }),
+                   vinculos.end());
     size_t proxima = 0;
     const auto proximo = [&](PedidoBasePropria& p) {
         if (proxima == vinculos.size())
