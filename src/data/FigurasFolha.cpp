@@ -1009,7 +1009,7 @@ void LeituraFiguras::ler()
         struct Acumulado
         {
             std::vector<sys::Currency> creditos, debitos;
-            std::unordered_map<int, std::uint64_t> vinculos; // the bonds, with the conditions each met
+            PorChave<std::uint64_t> vinculos; // by the pass's bond number, the conditions each met
             std::map<int, std::pair<sys::Currency, sys::Currency>> porAliquota;
             std::map<int, std::unordered_set<int>> vinculosPorAliquota; // with a count of bonds asked
             sys::Currency agente;
@@ -1427,7 +1427,7 @@ void LeituraFiguras::ler()
                     a.debitos[size_t(b)] += debito;
                 }
                 if (e.contaVinculos && meus)
-                    a.vinculos[vinculo] |= meus;
+                    a.vinculos[std::uint32_t(vinculo)] |= meus;
                 break;
             }
             case Pedido::Fgts: {
@@ -1472,7 +1472,7 @@ void LeituraFiguras::ler()
         FigurasFolha& f = *p.f;
         switch (p.tipo) {
         case Pedido::Somas:
-            for (const auto& [chave, a] : e.grupos) {
+            for (auto& [chave, a] : e.grupos) {
                 ValoresGrupo& v = f.valores(chave);
                 for (size_t i = 0; i < p.figuras.size(); ++i) {
                     const size_t b = size_t(e.bits[i]);
@@ -1483,13 +1483,13 @@ void LeituraFiguras::ler()
                     case MontanteFigura::Liquido: v.definir(nome, a.creditos[b] - a.debitos[b]); break;
                     case MontanteFigura::Vinculos: {
                         std::int64_t qtde = 0;
-                        for (const auto& [vinc, condicoes] : a.vinculos)
-                            qtde += (condicoes >> b) & 1;
+                        a.vinculos.paraCada([&](std::uint64_t, std::uint64_t condicoes) { qtde += (condicoes >> b) & 1; });
                         v.definir(nome, sys::Currency::fromUnits(qtde));
                         break;
                     }
                     }
                 }
+                a.vinculos = {}; // counted: let go before the later families' steps
             }
             break;
         case Pedido::Fgts:

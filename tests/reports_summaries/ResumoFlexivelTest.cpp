@@ -327,81 +327,84 @@ TEST_F(ResumoFlexivelTest, ContributionAmountsWorkedOutEqualTheView)
 
     const auto& colunas = resumos_fixture::kColunasContribuicao;
     const auto valores = resumos_fixture::valoresContribuicao;
+    // The rows set aside held in memory, and again a few at a time in the temporary file.
     for (const bool semTaxas : {false, true})
-        for (const char* folha : {"N", "D"}) {
-            SCOPED_TRACE(std::string(folha) + (semTaxas ? " without rates" : ""));
-            if (semTaxas) {
-                exec("delete from FAP_COMPETENCIA");
-                exec("update VINCULOS_FUNCIONARIO set OPT_PM = null where MATRICULA = '0000004'");
-            }
-            summaries::SomasContribuicao somas(dm.VADIravid, "2026", "03", folha);
-            QStringList matriculas;
-            {
-                db::Query q(dm.VADIravid, QStringLiteral("SELECT VF.MATRICULA, ")
-                                              + summaries::SomasContribuicao::kColunasVinculo
-                                              + QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF"));
-                q.execute();
-                while (q.next()) {
-                    matriculas << q.value(0).toString().trimmed();
-                    somas.vinculo(q, 1);
+        for (const char* folha : {"N", "D"})
+            for (const qsizetype memoria : {summaries::SomasContribuicao::kMemoria, qsizetype(300)}) {
+                SCOPED_TRACE(std::string(folha) + (semTaxas ? " without rates" : "") + " memory "
+                             + std::to_string(memoria));
+                if (semTaxas) {
+                    exec("delete from FAP_COMPETENCIA");
+                    exec("update VINCULOS_FUNCIONARIO set OPT_PM = null where MATRICULA = '0000004'");
                 }
-            }
-            {
-                db::Query q(dm.VADIravid, "SELECT F.MATRICULA, F.CODIGO, F.CD_PROVENTO, F.CPROV, F.VL_TOTAL_PRO, "
-                                          "F.VL_TOTAL_DSP, F.BASE_PM, F.VINCULO, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, "
-                                          "F.CD_LOTA, F.TIPODECIMO FROM FOLHA F WHERE F.ANO_REF = '2026' AND "
-                                          "F.MES_REF = '03' AND F.TIPOFOLHA = :T ORDER BY F.CD_SETOR DESC, F.CODIGO DESC");
-                q.bind("T", folha);
-                q.execute();
-                while (q.next()) {
-                    const int v = int(matriculas.indexOf(q.value(0).toString().trimmed()));
-                    ASSERT_GE(v, 0);
-                    if (summaries::LinhaRepresentante* l = somas.linha(v, q.value(1).toInt(), q.value(2),
-                                                                        q.value(3).toString(), q.value(4), q.value(5),
-                                                                        q.value(6))) {
-                        l->vinculoTipo = q.value(7).toInt();
-                        l->orgao = q.value(8).toInt();
-                        l->setor = q.value(9).toInt();
-                        l->fonte = q.value(10).toInt();
-                        l->lotacao = q.value(11).toInt();
-                        l->decimoFinal = q.value(12).toString() == u"F";
+                summaries::SomasContribuicao somas(dm.VADIravid, "2026", "03", folha, nullptr, memoria);
+                QStringList matriculas;
+                {
+                    db::Query q(dm.VADIravid, QStringLiteral("SELECT VF.MATRICULA, ")
+                                                  + summaries::SomasContribuicao::kColunasVinculo
+                                                  + QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF"));
+                    q.execute();
+                    while (q.next()) {
+                        matriculas << q.value(0).toString().trimmed();
+                        somas.vinculo(q, 1);
                     }
                 }
-            }
-            std::map<QString, std::pair<summaries::LinhaRepresentante, summaries::ContribuicaoFolha>> lidas;
-            somas.concluir([&](int v, const summaries::LinhaRepresentante& l, const summaries::ContribuicaoFolha& x) {
-                lidas[matriculas[v]] = {l, x};
-            });
-            db::Query q(dm.VADIravid, QStringLiteral("SELECT MATRICULA, VINCULO, CD_ORGAO, CD_SETOR, CD_FONTE, CD_LOTA, ")
-                                          + QStringList(std::begin(colunas), std::end(colunas)).join(u", ")
-                                          + QStringLiteral(" FROM FOLHA_CONTRIBUICOES WHERE ANO_REF = '2026' AND "
-                                                           "MES_REF = '03' AND TIPOFOLHA = :T"));
-            q.bind("T", folha);
-            q.execute();
-            int linhas = 0;
-            Currency naoZero;
-            while (q.next()) {
-                ++linhas;
-                const QString m = q.value(0).toString().trimmed();
-                SCOPED_TRACE(m.toStdString());
-                const auto it = lidas.find(m);
-                ASSERT_NE(it, lidas.end());
-                const auto& [l, x] = it->second;
-                EXPECT_EQ(l.vinculoTipo, q.value(1).toInt());
-                EXPECT_EQ(l.orgao, q.value(2).toInt());
-                EXPECT_EQ(l.setor, q.value(3).toInt());
-                EXPECT_EQ(l.fonte, q.value(4).toInt());
-                EXPECT_EQ(l.lotacao, q.value(5).toInt());
-                const std::vector<Currency> v = valores(x);
-                for (size_t i = 0; i < v.size(); ++i) {
-                    EXPECT_EQ(v[i], q.value(6 + int(i)).toCurrency()) << colunas[i];
-                    naoZero += v[i] < Currency() ? Currency() - v[i] : v[i];
+                {
+                    db::Query q(dm.VADIravid, "SELECT F.MATRICULA, F.CODIGO, F.CD_PROVENTO, F.CPROV, F.VL_TOTAL_PRO, "
+                                              "F.VL_TOTAL_DSP, F.BASE_PM, F.VINCULO, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, "
+                                              "F.CD_LOTA, F.TIPODECIMO FROM FOLHA F WHERE F.ANO_REF = '2026' AND "
+                                              "F.MES_REF = '03' AND F.TIPOFOLHA = :T ORDER BY F.CD_SETOR DESC, F.CODIGO DESC");
+                    q.bind("T", folha);
+                    q.execute();
+                    while (q.next()) {
+                        const int v = int(matriculas.indexOf(q.value(0).toString().trimmed()));
+                        ASSERT_GE(v, 0);
+                        summaries::LinhaRepresentante l;
+                        l.vinculoTipo = q.value(7).toInt();
+                        l.orgao = q.value(8).toInt();
+                        l.setor = q.value(9).toInt();
+                        l.fonte = q.value(10).toInt();
+                        l.lotacao = q.value(11).toInt();
+                        l.decimoFinal = q.value(12).toString() == u"F";
+                        somas.linha(v, somas.conta(q.value(2)), q.value(1).toInt(), q.value(2), q.value(3).toString(),
+                                    q.value(4), q.value(5), q.value(6), l, -1, 0);
+                    }
                 }
+                std::map<QString, std::pair<summaries::LinhaRepresentante, summaries::ContribuicaoFolha>> lidas;
+                somas.concluir([&](int v, const summaries::LinhaRepresentante& l, const summaries::ContribuicaoFolha& x,
+                                   const std::vector<std::pair<int, int>>&) {
+                    lidas[matriculas[v]] = {l, x};
+                });
+                db::Query q(dm.VADIravid, QStringLiteral("SELECT MATRICULA, VINCULO, CD_ORGAO, CD_SETOR, CD_FONTE, CD_LOTA, ")
+                                              + QStringList(std::begin(colunas), std::end(colunas)).join(u", ")
+                                              + QStringLiteral(" FROM FOLHA_CONTRIBUICOES WHERE ANO_REF = '2026' AND "
+                                                               "MES_REF = '03' AND TIPOFOLHA = :T"));
+                q.bind("T", folha);
+                q.execute();
+                int linhas = 0;
+                Currency naoZero;
+                while (q.next()) {
+                    ++linhas;
+                    const QString m = q.value(0).toString().trimmed();
+                    SCOPED_TRACE(m.toStdString());
+                    const auto it = lidas.find(m);
+                    ASSERT_NE(it, lidas.end());
+                    const auto& [l, x] = it->second;
+                    EXPECT_EQ(l.vinculoTipo, q.value(1).toInt());
+                    EXPECT_EQ(l.orgao, q.value(2).toInt());
+                    EXPECT_EQ(l.setor, q.value(3).toInt());
+                    EXPECT_EQ(l.fonte, q.value(4).toInt());
+                    EXPECT_EQ(l.lotacao, q.value(5).toInt());
+                    const std::vector<Currency> v = valores(x);
+                    for (size_t i = 0; i < v.size(); ++i) {
+                        EXPECT_EQ(v[i], q.value(6 + int(i)).toCurrency()) << colunas[i];
+                        naoZero += v[i] < Currency() ? Currency() - v[i] : v[i];
+                    }
+                }
+                EXPECT_EQ(size_t(linhas), lidas.size());
+                EXPECT_GE(linhas, 3);
+                EXPECT_GT(naoZero, Currency());
             }
-            EXPECT_EQ(size_t(linhas), lidas.size());
-            EXPECT_GE(linhas, 3);
-            EXPECT_GT(naoZero, Currency());
-        }
     // The cases reached: bond 2's standing row is its base-salary row (sector 1, not 12);
     // bond 3's own-scheme base is cut at the ceiling; bond 7 takes its fixed base.
     const auto vista = [&](const char* coluna, const char* matricula) {

@@ -1,41 +1,29 @@
 #pragma once
-// Counts of distinct bonds in many sets at once, as COUNT(DISTINCT ...) gives them:
-// each set remembers the last bond it saw (a bond's pay rows mostly come together),
-// the (set, bond) pairs are made unique at the end.
 
-#include <algorithm>
+#include "data/ChaveMatricula.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace summaries {
 
-class ContagemDistinta
+// The distinct bonds of many lines, as COUNT(DISTINCT F.MATRICULA) gives them, from the
+// caller's bond numbers (the pass's VinculoDaLinha::indice, say), with nothing kept per row: the lines are
+// gathered in blocks whose bonds are numbered together from 0 as they come (the lines of
+// one organ and group, say), each block keeps a number per bond it met, each line a bit per
+// bond of its block.
+class VinculosDistintos
 {
 public:
-    // A new set; `ultimo` its last bond, kept by the caller (start it at -1).
-    int novo() { return m_conjuntos++; }
-    void contar(int conjunto, int& ultimo, int vinculo)
-    {
-        if (ultimo == vinculo)
-            return;
-        ultimo = vinculo;
-        m_pares.push_back(std::uint64_t(std::uint32_t(conjunto)) << 32 | std::uint32_t(vinculo));
-    }
-    // The bonds of each set, by set number; the pairs are let go.
-    std::vector<std::int64_t> totais()
-    {
-        std::sort(m_pares.begin(), m_pares.end());
-        m_pares.erase(std::unique(m_pares.begin(), m_pares.end()), m_pares.end());
-        std::vector<std::int64_t> t(static_cast<size_t>(m_conjuntos), 0);
-        for (std::uint64_t p : m_pares)
-            ++t[size_t(p >> 32)];
-        std::vector<std::uint64_t>().swap(m_pares);
-        return t;
-    }
+    void contar(int linha, int bloco, int vinculo);
+    // The bonds of each of `n` lines; what was kept is let go.
+    std::vector<std::int64_t> totais(size_t n);
 
 private:
-    std::vector<std::uint64_t> m_pares;
-    int m_conjuntos = 0;
+    std::vector<data::PorChave<std::uint32_t>> m_blocos;
+    std::vector<std::vector<std::uint64_t>> m_bits; // of each line
+    int m_bloco = -1, m_vinculo = -1;               // the last row's, and its number in the block
+    std::uint32_t m_numero = 0;
 };
 
 } // namespace summaries

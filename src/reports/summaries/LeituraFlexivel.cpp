@@ -1,5 +1,6 @@
 #include "reports/summaries/LeituraFlexivel.h"
 
+#include "data/ChaveMatricula.h"
 #include "data/OrdemBanco.h"
 #include "reports/summaries/ContagemDistinta.h"
 #include "reports/summaries/ContribuicoesFolha.h"
@@ -112,7 +113,7 @@ int compararFolhas(const Folha& a, const Folha& b)
 // The list's totals of a group, payroll and payment form.
 struct Totais
 {
-    int conjunto = 0, ultimo = -1;
+    int conjunto = 0;
     int folha = 0, forma = 0;
     Currency liquido, creditos, debitos; // every event; the net-pay events' credits and debits
     std::int64_t linhasLiquido = 0;
@@ -121,7 +122,7 @@ struct Totais
 // An event of a group and competence.
 struct Evento
 {
-    int conjunto = 0, ultimo = -1;
+    int conjunto = 0;
     int evento = 0, competencia = 0;
     Currency creditos, debitos;
     bool comCreditos = false, comDebitos = false; // a sum over no value is null
@@ -130,7 +131,7 @@ struct Evento
 // An accounting total of a group, class and payroll.
 struct Contabil
 {
-    int conjunto = 0, ultimo = -1;
+    int conjunto = 0;
     int folha = 0;
     Currency creditos;
 };
@@ -208,7 +209,8 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
     // The contribution amounts of each bond's payroll, worked out from the pass.
     SomasContribuicao contribuicoes(tx, folhaLida.ano, folhaLida.mes, folhaLida.tipo, comandos);
     std::vector<VinculoLido> vinculos;
-    QHash<QString, int> vinculoPorMatricula;
+    data::ChavesMatricula chaves;
+    data::PorChave<int> vinculoPorMatricula; // by the registration's key (trailing blanks aside)
     Indice formas;
     {
         db::Query q(tx, QStringLiteral("SELECT VF.MATRICULA, VF.CONTRA_CHEQUE, VF.LOTACAO, ")
@@ -217,7 +219,7 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
         contar();
         while (q.next()) {
             const db::Value lotacao = q.value(2);
-            vinculoPorMatricula.insert(semBrancos(q.value(0).toString()), int(vinculos.size()));
+            vinculoPorMatricula[chaves.chave(q.value(0).toString())] = int(vinculos.size());
             vinculos.push_back({formas.de(q.value(1).isNull() ? QString() : u'=' + semBrancos(q.value(1).toString())),
                                 !lotacao.isNull() && lotacoes.contains(lotacao.toInt())});
             contribuicoes.vinculo(q, 3);
@@ -271,7 +273,8 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
     std::vector<Folha> folhas;
     Indice indiceFolhas, indiceCompetencias;
     std::vector<std::pair<QString, QString>> competencias;
-    ContagemDistinta distintos;
+    VinculosDistintos distintos; // each set's bonds, in its group's block
+    int conjuntos = 0;
     std::unordered_map<std::uint64_t, Totais> totais;
     std::unordered_map<std::uint64_t, Evento> porEvento;
     std::unordered_map<std::uint64_t, Contabil> contabeis;
@@ -303,17 +306,12 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
         }
         return *it;
     };
-    // The distinct (bond, group, modality) of the base selection's rows.
-    std::vector<std::uint64_t> doComum;
+    // The modalities of the base selection's rows, numbered.
     Indice modalidades;
-    const auto noComum = [&](int vinculo, int grupo, const db::Value& modalidade) {
-        const int m = modalidades.de(modalidade.isNull() ? QString() : u'=' + modalidade.toString());
-        if (m >= (1 << 16) || vinculos.size() >= (size_t(1) << 24))
-            throw std::runtime_error("modalidades demais no resumo");
-        const std::uint64_t x = std::uint64_t(vinculo) << 40 | std::uint64_t(grupo) << 16 | std::uint64_t(m);
-        if (doComum.empty() || doComum.back() != x)
-            doComum.push_back(x);
-    };
+    db::Value modalidadeAnterior;
+    int modalidade = -1;
+    db::Value decimoAnterior; // the 13th kind of the last row the amounts count
+    bool temDecimo = false, decimoFinal = false;
 
     std::vector<db::Value> anteriores(static_cast<size_t>(k));
     bool primeira = true;
@@ -330,7 +328,9 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
                 grupoPendente = true;
             }
         if (db::Value m = q.value(k); primeira || !(m == matriculaAnterior)) {
-            vinculo = vinculoPorMatricula.value(semBrancos(m.toString()), -1);
+            const auto chave = chaves.procurar(m.toString());
+            const int* v = chave ? vinculoPorMatricula.procurar(*chave) : nullptr;
+            vinculo = v ? *v : -1;
             matriculaAnterior = std::move(m);
         }
         if (db::Value e = q.value(k + 1); primeira || !(e == eventoAnterior)) {
@@ -365,28 +365,42 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
         const bool naBase = mesmaSelecao ? noFiltro : q.value(k + 19).toInt() == 1;
         const db::Value vPro = q.value(k + 5), vDsp = q.value(k + 6);
         const QString cprov = q.value(k + 3).toString();
-        if (LinhaRepresentante* l = contribuicoes.linha(vinculo, q.value(k + 11).toInt(), eventoAnterior, cprov, vPro,
-                                                        vDsp, q.value(k + 12))) {
-            const auto codigo = [&](int i) {
-                const db::Value v = q.value(k + i);
-                return v.isNull() ? LinhaRepresentante::kNulo : v.toInt();
-            };
-            l->vinculoTipo = codigo(4);
-            l->orgao = codigo(14);
-            l->setor = codigo(15);
-            l->fonte = codigo(16);
-            l->lotacao = codigo(17);
-            l->decimoFinal = semBrancos(q.value(k + 13).toString()) == u"F";
-            l->selecionada = naBase;
-        }
-        if (!noFiltro && !naBase)
-            continue;
-        if (grupoPendente) {
+        // The contribution amounts: the row as it may stand for its bond's payroll, and its
+        // group and modality when the base selection holds it.
+        const bool conta = contribuicoes.conta(eventoAnterior);
+        if ((noFiltro || naBase) && grupoPendente) {
             grupo = grupoDe(anteriores);
             grupoPendente = false;
         }
-        if (naBase)
-            noComum(vinculo, grupo, q.value(k + 10));
+        if (naBase) {
+            if (db::Value m = q.value(k + 10); modalidade < 0 || !(m == modalidadeAnterior)) {
+                modalidade = modalidades.de(m.isNull() ? QString() : u'=' + m.toString());
+                modalidadeAnterior = std::move(m);
+            }
+        }
+        if (conta || naBase) {
+            LinhaRepresentante l;
+            if (conta) {
+                const auto codigo = [&](int i) {
+                    const db::Value v = q.value(k + i);
+                    return v.isNull() ? LinhaRepresentante::kNulo : v.toInt();
+                };
+                l.vinculoTipo = tipoAnterior.isNull() ? LinhaRepresentante::kNulo : tipoAnterior.toInt();
+                l.orgao = codigo(14);
+                l.setor = codigo(15);
+                l.fonte = codigo(16);
+                l.lotacao = codigo(17);
+                if (db::Value d = q.value(k + 13); !temDecimo || !(d == decimoAnterior)) {
+                    decimoFinal = semBrancos(d.toString()) == u"F";
+                    decimoAnterior = std::move(d);
+                    temDecimo = true;
+                }
+                l.decimoFinal = decimoFinal;
+                l.selecionada = naBase;
+            }
+            contribuicoes.linha(vinculo, conta, q.value(k + 11).toInt(), eventoAnterior, cprov, vPro, vDsp,
+                                q.value(k + 12), l, naBase ? grupo : -1, modalidade);
+        }
         if (!noFiltro)
             continue;
         const VinculoLido& vl = vinculos[size_t(vinculo)];
@@ -406,7 +420,7 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
             if (chave != chaveTotalAtual) {
                 auto [it, novo] = totais.try_emplace(chave);
                 if (novo) {
-                    it->second.conjunto = distintos.novo();
+                    it->second.conjunto = conjuntos++;
                     it->second.folha = folha;
                     it->second.forma = vl.formaPagamento;
                 }
@@ -415,7 +429,7 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
             }
             Totais& t = *totalAtual;
             t.liquido += credito - debito;
-            distintos.contar(t.conjunto, t.ultimo, vinculo);
+            distintos.contar(t.conjunto, grupo, vinculo);
             if (ev.liquido) {
                 t.creditos += credito;
                 t.debitos += debito;
@@ -433,11 +447,11 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
             auto [it, novo] = porEvento.try_emplace(chave);
             Evento& e = it->second;
             if (novo) {
-                e.conjunto = distintos.novo();
+                e.conjunto = conjuntos++;
                 e.evento = evento;
                 e.competencia = competencia;
             }
-            distintos.contar(e.conjunto, e.ultimo, vinculo);
+            distintos.contar(e.conjunto, grupo, vinculo);
             if (!vPro.isNull()) {
                 e.creditos += credito;
                 e.comCreditos = true;
@@ -454,14 +468,14 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
             auto [it, novo] = contabeis.try_emplace(chave);
             Contabil& c = it->second;
             if (novo) {
-                c.conjunto = distintos.novo();
+                c.conjunto = conjuntos++;
                 c.folha = folha;
             }
             c.creditos += credito;
-            distintos.contar(c.conjunto, c.ultimo, vinculo);
+            distintos.contar(c.conjunto, grupo, vinculo);
         }
     }
-    const std::vector<std::int64_t> qtde = distintos.totais();
+    const std::vector<std::int64_t> qtde = distintos.totais(size_t(conjuntos));
 
     // ---- each group's blocks, in the order their statements sorted them
     std::vector<PorGrupo> porGrupo(grupos.size());
@@ -549,25 +563,6 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
     // must exist, and the entity in use with its municipality. Each kind's amount as the views
     // pass it (four places), counted where it is not 0, as the views give a row only then.
     {
-        // Each bond's groups, with the number of modalities of each.
-        std::sort(doComum.begin(), doComum.end());
-        doComum.erase(std::unique(doComum.begin(), doComum.end()), doComum.end());
-        std::vector<int> inicio(vinculos.size() + 1, 0);
-        std::vector<std::pair<int, int>> gruposDoVinculo;
-        for (size_t i = 0; i < doComum.size();) {
-            const std::uint64_t par = doComum[i] >> 16;
-            size_t j = i;
-            while (j < doComum.size() && doComum[j] >> 16 == par)
-                ++j;
-            const int v = int(par >> 24);
-            gruposDoVinculo.emplace_back(int(par & 0xffffff), int(j - i));
-            ++inicio[size_t(v) + 1];
-            i = j;
-        }
-        std::vector<std::uint64_t>().swap(doComum);
-        for (size_t v = 0; v < vinculos.size(); ++v)
-            inicio[v + 1] += inicio[v];
-
         // The entities in use with their municipality: (RAT, FAP, name) and how many share them.
         struct Entidade
         {
@@ -627,8 +622,9 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
         const std::vector<Folha> folhasVista = folhas.empty() ? std::vector<Folha>() : std::vector<Folha>{folhas.front()};
         const bool decimo = semBrancos(folhaLida.tipo) == u"D";
         std::map<std::pair<int, int>, Soma> somas;
-        contribuicoes.concluir([&](int v, const LinhaRepresentante& l, const ContribuicaoFolha& x) {
-            if (!l.selecionada || inicio[size_t(v)] == inicio[size_t(v) + 1])
+        contribuicoes.concluir([&](int, const LinhaRepresentante& l, const ContribuicaoFolha& x,
+                                   const std::vector<std::pair<int, int>>& gruposDoVinculo) {
+            if (!l.selecionada || gruposDoVinculo.empty())
                 return;
             const std::int64_t codigos[] = {l.orgao, l.setor, l.fonte};
             for (int e = 0; e < 3; ++e)
@@ -642,8 +638,7 @@ LeituraFlexivel lerFlexivel(db::Transaction& tx, TipoResumoGeral tipo, const Fol
                 pm ? std::optional(vistaDecimo ? x.patronalPm13 : x.patronalPm) : std::nullopt,
                 pm ? std::optional(x.empregadosPm) : std::nullopt, pm ? std::optional(x.salFamPm) : std::nullopt,
                 pm ? std::optional(x.licMatPm) : std::nullopt};
-            for (int i = inicio[size_t(v)]; i < inicio[size_t(v) + 1]; ++i) {
-                const auto [g, vezes] = gruposDoVinculo[size_t(i)];
+            for (const auto& [g, vezes] : gruposDoVinculo) {
                 bool mesmo = true;
                 for (size_t j = 0; j < comparados.size() && mesmo; ++j) {
                     const std::int64_t a = codigoDaLinha(l, comparados[j]);

@@ -4,9 +4,9 @@
 // statement of sqlResumo: the same columns, values and order (the statement's ORDER BY,
 // its ties broken by the event's code and then the competence, as sqlResumo does too).
 
-#include "data/ChaveMatricula.h"
 #include "data/FigurasFolha.h"
 #include "platform/report/DataSource.h"
+#include "reports/summaries/ContagemDistinta.h"
 #include "reports/summaries/ResumoFolha.h"
 
 #include <map>
@@ -27,25 +27,6 @@ struct SomaLinha
     int bloco = 0; // whose bonds it counts among (see VinculosDistintos)
 
     void somar(const db::Value& credito, const db::Value& debito);
-};
-
-// The distinct bonds of many lines, as COUNT(DISTINCT F.MATRICULA) gives them, from the
-// pass's bond numbers (VinculoDaLinha::indice), with nothing kept per row: the lines are
-// gathered in blocks whose bonds are numbered together from 0 as they come (the lines of
-// one organ and group, say), each block keeps a number per bond it met, each line a bit per
-// bond of its block.
-class VinculosDistintos
-{
-public:
-    void contar(int linha, int bloco, int vinculo);
-    // The bonds of each of `n` lines; what was kept is let go.
-    std::vector<std::int64_t> totais(size_t n);
-
-private:
-    std::vector<data::PorChave<std::uint32_t>> m_blocos;
-    std::vector<std::vector<std::uint64_t>> m_bits; // of each line
-    int m_bloco = -1, m_vinculo = -1;               // the last row's, and its number in the block
-    std::uint32_t m_numero = 0;
 };
 
 // The pay row's columns every event line reads from the figures' pass, in this order: year,

@@ -317,9 +317,10 @@ public:
         if (!m_naPassagem)
             lerFolha();
         for (size_t i = 0; i < m_somas.size(); ++i) {
-            if (!m_somas[i].naVista() || !(m_porLinha ? m_selecionadaNaLinha[i] : m_selecionados[i]))
+            const data::SomasFolhaVinculo somas = m_somas[i].somas();
+            if (!somas.naVista() || !(m_porLinha ? m_selecionadaNaLinha[i] : m_selecionados[i]))
                 continue;
-            const Currency outras = m_folha.outras(m_somas[i]);
+            const Currency outras = m_folha.outras(somas);
             if (outras == Currency())
                 continue;
             m_r.outras += outras;
@@ -387,10 +388,13 @@ private:
         const QString categoria = cprov.toString();
         // The bond's payroll's amounts (of a bond the kind "2" selection may hold).
         if (const data::EventoContribuicao* e = m_porLinha || m_selecionados[size_t(vinculo)] ? m_folha.evento(evento) : nullptr) {
-            data::SomasFolhaVinculo& s = m_somas[size_t(vinculo)];
-            if (s.somar(
-                    *e, codigo.toInt(), categoria, [&] { return pro.toCurrency(); }, [&] { return dsp.toCurrency(); },
-                    [&] { return basePm; })) {
+            // The row alone, then added to the bond's payroll.
+            data::SomasFolhaVinculo somasLinha;
+            somasLinha.somar(
+                *e, codigo.toInt(), categoria, [&] { return pro.toCurrency(); }, [&] { return dsp.toCurrency(); },
+                [&] { return basePm; });
+            data::SomasOutrasVinculo& s = m_somas[size_t(vinculo)];
+            if (s.juntar(somasLinha)) {
                 s.representar(tipo, decimo);
                 if (m_porLinha)
                     m_selecionadaNaLinha[size_t(vinculo)] = naSelecao2;
@@ -447,7 +451,7 @@ private:
     int* m_comandos;
     data::ContribuicoesFolha m_regras;
     data::FolhaContribuicoes& m_folha;
-    std::vector<data::SomasFolhaVinculo> m_somas; // of each bond of the register
+    std::vector<data::SomasOutrasVinculo> m_somas; // of each bond of the register
     std::vector<bool> m_selecionadaNaLinha;      // the kind "2" selection over the standing row
     QHash<std::int64_t, Evento> m_eventos;
     QSet<std::int64_t> m_tipos;

@@ -42,23 +42,14 @@ void LinhasPorTipo::Conjunto::somar(const Chave& k, const db::Value& credito, co
     if (novo)
         s.indice = int(somas.size()) - 1;
     s.somar(credito, debito);
-    if (novo)
-        vinculos.emplace_back();
-    std::vector<std::int32_t>& v = vinculos[size_t(s.indice)];
-    if (v.empty() || v.back() != vinculo)
-        v.push_back(vinculo);
+    vinculos.contar(s.indice, k.g1 + 1, vinculo);
 }
 
-std::vector<std::int64_t> LinhasPorTipo::Conjunto::distintos()
+const std::vector<std::int64_t>& LinhasPorTipo::Conjunto::distintos()
 {
-    std::vector<std::int64_t> n;
-    n.reserve(vinculos.size());
-    for (std::vector<std::int32_t>& v : vinculos) {
-        std::sort(v.begin(), v.end());
-        n.push_back(std::unique(v.begin(), v.end()) - v.begin());
-        std::vector<std::int32_t>().swap(v);
-    }
-    return n;
+    if (!contados)
+        contados = vinculos.totais(somas.size());
+    return *contados;
 }
 
 LinhasPorTipo::LinhasPorTipo(db::Transaction& tx, ResumoPor por, bool orgaos, QString competencia, int* comandos)
@@ -90,6 +81,11 @@ void LinhasPorTipo::ouvir(data::LeituraFiguras& leitura)
                        [this](const db::Query& q, const std::vector<int>& l, const data::LeituraFiguras::VinculoDaLinha& v) {
                            somar(q, l, v);
                        });
+    // The lines' bonds counted as the pass ends, before the tax engine's step.
+    leitura.aoFimDaPassagem([this] {
+        m_linhas.distintos();
+        m_linhasOrgao.distintos();
+    });
 }
 
 int LinhasPorTipo::competencia(const db::Query& q, int ano, int mes)

@@ -12,6 +12,7 @@
 #include "reports/summaries/ResumoVinculoSiope.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -48,15 +49,16 @@ private:
     {
         size_t operator()(const Chave& c) const { return qHashMulti(0, c.g1, c.g2, c.evento, c.competencia); }
     };
-    // The sums of one statement's lines and, by line, its bonds (each run of a bond once;
-    // made distinct after the pass).
+    // The sums of one statement's lines and, by line, its bonds (a bit a bond of the
+    // line's first group).
     struct Conjunto
     {
         std::unordered_map<Chave, SomaLinha, HashChave> somas;
-        std::vector<std::vector<std::int32_t>> vinculos;
+        VinculosDistintos vinculos;
+        std::optional<std::vector<std::int64_t>> contados;
         void somar(const Chave& k, const db::Value& credito, const db::Value& debito, int vinculo);
-        // The distinct bonds of each line, by its place; the bonds are let go.
-        std::vector<std::int64_t> distintos();
+        // The distinct bonds of each line, by its place; the bonds are let go at the first call.
+        const std::vector<std::int64_t>& distintos();
     };
     void somar(const db::Query& q, const std::vector<int>& lugares, const data::LeituraFiguras::VinculoDaLinha& vinculo);
     int competencia(const db::Query& q, int ano, int mes);
