@@ -1,7 +1,5 @@
 #include "TDmIntegra.h"
 
-#include "ChecagemRegistros.h"
-
 #include "platform/dataset/DatasetError.h"
 
 #include <QRegularExpression>
@@ -222,12 +220,16 @@ void TDmIntegra::insereErroIR(const QString& codigo, const QString& descricao, c
 
 void TDmIntegra::cdsAPBeforePost(ds::Dataset& d)
 {
-    const integration::ChecagemAgente c =
-        integration::checarAgentePorCampo([this, &d](const char* nome) { return m_camposAP(d, nome); });
-    for (const QString& m : c.mensagens)
-        insereErroAgente(texto(d, "NR_MAT"), texto(d, "NOME"), m);
-    if (c.limparPis)
+    if (checarAgente([this, &d](const char* nome) { return m_camposAP(d, nome); }))
         d.fieldByName(QStringLiteral("COD_PIS")).clear();
+}
+
+bool TDmIntegra::checarAgente(const integration::LerCampo& campo)
+{
+    const integration::ChecagemAgente c = integration::checarAgentePorCampo(campo);
+    for (const QString& m : c.mensagens)
+        insereErroAgente(campo("NR_MAT"), campo("NOME"), m);
+    return c.limparPis;
 }
 
 void TDmIntegra::cdsIRBeforePost(ds::Dataset& d)

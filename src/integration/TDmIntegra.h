@@ -6,6 +6,7 @@
 // files with their column layouts and checks, and the error lists.
 
 #include "data/FuncaoGeralLookups.h"
+#include "integration/ChecagemRegistros.h"
 #include "integration/ErrosIntegracao.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/Dataset.h"
@@ -48,6 +49,12 @@ public:
 
     void insereErroAgente(const QString& chave, const QString& nome, const QString& mensagem);
     void insereErroIR(const QString& codigo, const QString& descricao, const QString& mensagem);
+
+    // The checks cdsAP runs before a post, over an agent's record read through `campo` (a
+    // column's text by its name): the findings go to the error list under the record's NR_MAT
+    // and NOME; true when COD_PIS is to be emptied. A generator that writes agents' lines
+    // without holding them in cdsAP checks them through this.
+    bool checarAgente(const integration::LerCampo& campo);
 
     // The names the grids show for the accounting's codes; empty for an empty
     // code or when nothing matches.
