@@ -56,6 +56,12 @@ public:
     // without holding them in cdsAP checks them through this.
     bool checarAgente(const integration::LerCampo& campo);
 
+    // Counts at once how many active events carry each court code, so that the item checks of
+    // the records posted to cdsIR until esquecerCodigosTcm() take their number from there
+    // instead of asking the database for each record (a generator posting a month's items).
+    void contarCodigosTcm();
+    void esquecerCodigosTcm() { m_codigosTcm.reset(); }
+
     // The names the grids show for the accounting's codes; empty for an empty
     // code or when nothing matches.
     QString nomeOrgao(const QString& cdSecreta) const;
@@ -73,5 +79,6 @@ private:
     };
     CamposChecados m_camposAP, m_camposIR;
     std::optional<FuncaoGeral::DbCtx> m_ctx;
+    std::optional<QHash<QString, int>> m_codigosTcm; // by code as the database compares it
     QHash<QString, ds::Dataset*> m_datasets;
 };

@@ -790,23 +790,26 @@ public:
     // number field zero-filled on the left.
     void linha(QString& linha) const
     {
+        qsizetype tamanho = qsizetype(m_campos.size()) - 1;
+        for (std::size_t i = 0; i < m_campos.size(); ++i)
+            tamanho += std::max<qsizetype>(m_campos[i].largura, m_valores[i].size()) + (m_campos[i].texto ? 2 : 0);
         linha.truncate(0);
+        linha.resize(tamanho);
+        QChar* p = linha.data();
         for (std::size_t i = 0; i < m_campos.size(); ++i) {
             const Campo& c = m_campos[i];
             const QString& v = m_valores[i];
             if (i > 0)
-                linha += u',';
-            const qsizetype falta = qsizetype(c.largura) - v.size();
+                *p++ = u',';
+            const qsizetype falta = std::max<qsizetype>(qsizetype(c.largura) - v.size(), 0);
+            if (c.texto)
+                *p++ = u'"';
+            else
+                p = std::fill_n(p, falta, QChar(u'0'));
+            p = std::copy_n(v.constData(), v.size(), p);
             if (c.texto) {
-                linha += u'"';
-                linha += v;
-                if (falta > 0)
-                    linha.resize(linha.size() + falta, u' ');
-                linha += u'"';
-            } else {
-                if (falta > 0)
-                    linha.resize(linha.size() + falta, u'0');
-                linha += v;
+                p = std::fill_n(p, falta, QChar(u' '));
+                *p++ = u'"';
             }
         }
     }
@@ -1521,6 +1524,8 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     QHash<QString, int> cargos;
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AP"), p.ano, p.mes), true);
     const QString exercicio = p.ano + QStringLiteral("00");
+    // A year whose history holds no agent lets every key through.
+    const bool semChavesAP = c.analisador.chaves().ap.isEmpty();
     auto registrar = [&] {
         const auto v = [&registro](int campo) -> const QString& { return registro.valor(campo); };
         chaves6.inserir(chave({v(k.codOrg), v(k.codUnd), v(k.frmIng), v(k.codVinc), v(k.numCpf), v(k.numExp)}));
@@ -1528,7 +1533,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         ++cargos[v(k.tpCar)];
         const ChaveAgente ka{v(k.codMun), exercicio,      v(k.codOrg), v(k.codUnd),
                              v(k.numCpf), v(k.frmIng), v(k.codVinc), v(k.numExp)};
-        if (c.analisador.VerificaChaveAP(ka)) {
+        if (semChavesAP || c.analisador.VerificaChaveAP(ka)) {
             registro.linha(linha);
             arquivo.escrever(linha);
         }
@@ -1644,6 +1649,15 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const Eventos eventos(c);
     LeiturasIntegracao::Dados proprias;
     const QStringList& codigos = leituras(c, p, proprias).itensMes(c, p).codigos;
+    // The item checks count each court code's events from one read.
+    struct Contagem
+    {
+        TDmIntegra& dm;
+        explicit Contagem(TDmIntegra& d) : dm(d) { dm.contarCodigosTcm(); }
+        ~Contagem() { dm.esquecerCodigosTcm(); }
+        Contagem(const Contagem&) = delete;
+        Contagem& operator=(const Contagem&) = delete;
+    } contagem(c.dm);
     Progresso leitura{c.progresso, QStringLiteral("Analisando dados dos Itens Remuneratorios  Registro "),
                       int(codigos.size())};
     for (int i = 0; i < codigos.size(); ++i) {
