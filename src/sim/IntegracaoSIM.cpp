@@ -1524,8 +1524,8 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     QHash<QString, int> cargos;
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AP"), p.ano, p.mes), true);
     const QString exercicio = p.ano + QStringLiteral("00");
-    // A year whose history holds no agent lets every key through.
-    const bool semChavesAP = c.analisador.chaves().ap.isEmpty();
+    // A year whose history holds no agent lets every key through (asked at the first record).
+    std::optional<bool> semChavesAP;
     auto registrar = [&] {
         const auto v = [&registro](int campo) -> const QString& { return registro.valor(campo); };
         chaves6.inserir(chave({v(k.codOrg), v(k.codUnd), v(k.frmIng), v(k.codVinc), v(k.numCpf), v(k.numExp)}));
@@ -1533,7 +1533,9 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         ++cargos[v(k.tpCar)];
         const ChaveAgente ka{v(k.codMun), exercicio,      v(k.codOrg), v(k.codUnd),
                              v(k.numCpf), v(k.frmIng), v(k.codVinc), v(k.numExp)};
-        if (semChavesAP || c.analisador.VerificaChaveAP(ka)) {
+        if (!semChavesAP)
+            semChavesAP = c.analisador.chaves().ap.isEmpty();
+        if (*semChavesAP || c.analisador.VerificaChaveAP(ka)) {
             registro.linha(linha);
             arquivo.escrever(linha);
         }
