@@ -368,9 +368,9 @@ void guardar(Campos& d, const char* nome, const QString& valor)
 
 // The register columns of an agent, in the order the register's read gives them: the bond VF,
 // the person F and the court data FT joined by the database; the sector's reporting flag, the
-// town and the post's occupation code from SETOR, MUNICIPIO and CARGOS read once (Cadastro
-// below), as the outer joins on their keys gave them. The post's court occupation code comes
-// from CbosTcm.
+// town and the post's occupation code from SETOR, MUNICIPIO and CARGOS, each read once by
+// CadastroAgentes below, as outer joins on their keys gave them. The post's court occupation
+// code comes from CbosTcm.
 enum ColunaCadastro : int {
     kMatricula, kPessoa, kHoraSem, kDataDeslig, kCpf, kNome, kMae, kPai, kDataNasc, kRg, kOrgEmissor, kRgUf,
     kTituloEleitor, kEstadoCivil, kGrauInstrucao, kSexo, kTelefone, kRua, kNumeroRua, kCep, kPis, kTipoPis,
@@ -470,7 +470,7 @@ QString cboDoCargo(const CbosTcm& cbos, const Linha& q)
 // A text as the database's equality sees it: trailing blanks do not count.
 QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
 
-// One register row of an agent as Cadastro keeps it: each column's text as the lines take it
+// One register row of an agent as CadastroAgentes keeps it: each column's text as the lines take it
 // (trimmed; a date as data8), in one block of UTF-16 after the columns' null flags and ends,
 // read in place.
 class LinhaCadastro
@@ -626,7 +626,7 @@ public:
         m_nula = LinhaCadastro(bloco);
     }
     // The register rows of a registration in the order the join gave them; the row of nulls
-    // when no bond has it, as the outer join gave. Valid until the next call.
+    // when no bond has it, as the outer join gave. Valid until the next call of de or vinculos.
     const std::vector<LinhaCadastro>& de(QStringView matricula)
     {
         m_linhas.clear();
