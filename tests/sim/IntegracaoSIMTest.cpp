@@ -497,6 +497,23 @@ TEST_F(IntegracaoSIM, AgentsAlreadyInTheHistoryAreNotWrittenAgain)
     EXPECT_EQ(dm->cdsAP.recordCount(), 0); // each record let go once written: none is held
 }
 
+// The town of a person's register is found by its code as the database compares it (a trailing
+// blank does not count), as the outer join found it.
+TEST_F(IntegracaoSIM, TheTownIsFoundByItsCodeAsTheDatabaseComparesIt)
+{
+    const QString municipio = db::scalar(tx, QStringLiteral("SELECT M.NOME_MUNICIPIO || '/' || M.COD_UF FROM "
+                                                            "FUNCIONARIO F JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE "
+                                                            "WHERE F.MATRICULA = 1"))
+                                  .toString();
+    ASSERT_FALSE(municipio.isEmpty());
+    sql("UPDATE FUNCIONARIO SET COD_IBGE = TRIM(COD_IBGE) || ' ' WHERE MATRICULA = 1");
+    tx.commitRetaining();
+    sim::GeraAPIntegracao(contexto(), pi);
+    const QStringList ap = arquivo("AP");
+    ASSERT_EQ(ap.size(), 2);
+    EXPECT_EQ(sim::dividirLinhaSIM(ap.at(0)).at(34).trimmed(), "RUA A 10," + municipio + ",60000000");
+}
+
 // Each agent's record is checked as cdsAP checks it: the findings under its registration and
 // name, COD_PIS left empty for programme type 3.
 TEST_F(IntegracaoSIM, AgentChecksReachTheErrorListWithTheAgentsRegistration)
