@@ -1,7 +1,6 @@
 #include "TDmIntegra.h"
 
-#include "ChecagemRegistros.h"
-
+#include "data/OrdemBanco.h"
 #include "platform/dataset/DatasetError.h"
 
 #include <QRegularExpression>
@@ -222,12 +221,16 @@ void TDmIntegra::insereErroIR(const QString& codigo, const QString& descricao, c
 
 void TDmIntegra::cdsAPBeforePost(ds::Dataset& d)
 {
-    const integration::ChecagemAgente c =
-        integration::checarAgentePorCampo([this, &d](const char* nome) { return m_camposAP(d, nome); });
-    for (const QString& m : c.mensagens)
-        insereErroAgente(texto(d, "NR_MAT"), texto(d, "NOME"), m);
-    if (c.limparPis)
+    if (checarAgente([this, &d](const char* nome) { return m_camposAP(d, nome); }))
         d.fieldByName(QStringLiteral("COD_PIS")).clear();
+}
+
+bool TDmIntegra::checarAgente(const integration::LerCampo& campo)
+{
+    const integration::ChecagemAgente c = integration::checarAgentePorCampo(campo);
+    for (const QString& m : c.mensagens)
+        insereErroAgente(campo("NR_MAT"), campo("NOME"), m);
+    return c.limparPis;
 }
 
 void TDmIntegra::cdsIRBeforePost(ds::Dataset& d)
@@ -238,8 +241,23 @@ void TDmIntegra::cdsIRBeforePost(ds::Dataset& d)
         insereErroIR(texto(d, "COD_ITR"), texto(d, "DES_ITR"), msg);
 }
 
+void TDmIntegra::contarCodigosTcm()
+{
+    if (!m_ctx)
+        throw ds::DatasetError(QStringLiteral("O módulo da integração não está ligado ao banco de dados"));
+    QHash<QString, int> contagem;
+    db::Query q(m_ctx->tx, QStringLiteral("select CD_TCM, count(*) QTDE from IR_TCM_CE IR, PROVENTOS P "
+                                          "where P.CODIGO = IR.CD_PROVENTO and ATIVO = 'S' group by CD_TCM"));
+    q.execute();
+    while (q.next())
+        contagem.insert(data::semBrancosFinais(q.value(0).toString()).toString(), int(q.value(1).toInt()));
+    m_codigosTcm = std::move(contagem);
+}
+
 int TDmIntegra::contaCodigoTcm(const QString& codigoTcm) const
 {
+    if (m_codigosTcm)
+        return m_codigosTcm->value(data::semBrancosFinais(codigoTcm).toString(), 0);
     if (!m_ctx)
         throw ds::DatasetError(QStringLiteral("O módulo da integração não está ligado ao banco de dados"));
     // A database error reaches whoever posted the record.

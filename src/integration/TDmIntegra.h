@@ -6,6 +6,7 @@
 // files with their column layouts and checks, and the error lists.
 
 #include "data/FuncaoGeralLookups.h"
+#include "integration/ChecagemRegistros.h"
 #include "integration/ErrosIntegracao.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/Dataset.h"
@@ -49,6 +50,18 @@ public:
     void insereErroAgente(const QString& chave, const QString& nome, const QString& mensagem);
     void insereErroIR(const QString& codigo, const QString& descricao, const QString& mensagem);
 
+    // The checks cdsAP runs before a post, over an agent's record read through `campo` (a
+    // column's text by its name): the findings go to the error list under the record's NR_MAT
+    // and NOME; true when COD_PIS is to be emptied. A generator that writes agents' lines
+    // without holding them in cdsAP checks them through this.
+    bool checarAgente(const integration::LerCampo& campo);
+
+    // Counts at once how many active events carry each court code, so that the item checks of
+    // the records posted to cdsIR until esquecerCodigosTcm() take their number from there
+    // instead of asking the database for each record (a generator posting a month's items).
+    void contarCodigosTcm();
+    void esquecerCodigosTcm() { m_codigosTcm.reset(); }
+
     // The names the grids show for the accounting's codes; empty for an empty
     // code or when nothing matches.
     QString nomeOrgao(const QString& cdSecreta) const;
@@ -66,5 +79,6 @@ private:
     };
     CamposChecados m_camposAP, m_camposIR;
     std::optional<FuncaoGeral::DbCtx> m_ctx;
+    std::optional<QHash<QString, int>> m_codigosTcm; // by code as the database compares it
     QHash<QString, ds::Dataset*> m_datasets;
 };

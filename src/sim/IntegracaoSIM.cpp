@@ -366,22 +366,40 @@ void guardar(Campos& d, const char* nome, const QString& valor)
     f.setAsString(f.size() > 0 ? valor.left(f.size()) : valor);
 }
 
-// The register columns of an agent: the bond VF, the person F, the court data FT, the sector S,
-// the post CG and the town M; the post's court occupation code comes from CbosTcm.
-const QString kColunasCadastro = QStringLiteral(
-    "VF.MATRICULA, F.MATRICULA AS PESSOA, VF.HORA_SEM, VF.DATA_DESLIG, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, "
-    "F.RG, F.ORG_EMISSOR, F.RG_UFORGEMIS, F.T_ELEITOR, F.ESTADO_CIVIL, F.GRAU_INSTRUCAO, F.SEXO, F.TELEFONE1, "
-    "F.RUA, F.NRUA, F.CEP, F.PIS_PASEP, F.TIPO_PIS_PASEP, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, "
-    "FT.TIPO_AMPARO, FT.NUM_AMPARO, FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, "
-    "FT.TR_SERV_PUBLICO, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, FT.TIPO_DE_CARGO, S.INF_TCM AS SETOR_INF, "
-    "M.NOME_MUNICIPIO, M.COD_UF, CG.CBO, VF.CARGO, VF.HORAS_TRAB");
+// The register columns of an agent, in the order the register's read gives them: the bond VF,
+// the person F and the court data FT joined by the database; the sector's reporting flag, the
+// town and the post's occupation code from SETOR, MUNICIPIO and CARGOS, each read once by
+// CadastroAgentes below, as outer joins on their keys gave them. The post's court occupation
+// code comes from CbosTcm.
+enum ColunaCadastro : int {
+    kMatricula, kPessoa, kHoraSem, kDataDeslig, kCpf, kNome, kMae, kPai, kDataNasc, kRg, kOrgEmissor, kRgUf,
+    kTituloEleitor, kEstadoCivil, kGrauInstrucao, kSexo, kTelefone, kRua, kNumeroRua, kCep, kPis, kTipoPis,
+    kNumExped, kTipoExped, kDataExped, kTipoAmparo, kNumAmparo, kDataAmparo, kDataPubliAmparo, kDataPosse,
+    kIngresso, kTrServPublico, kSitFunc, kRegFunc, kRegPrev, kTipoCargo,
+    // read through the small tables
+    kSetorInf, kMunicipio, kUf, kCbo,
+    kCargo, kHorasTrab, kColunasCadastro
+};
 
-const QString kJuncoesCadastro = QStringLiteral(
+// The columns up to kTipoCargo in the enumeration's order, then the keys of the small tables
+// (VF.SETOR, F.COD_IBGE), the post and the hours.
+const QString kSelecaoCadastro = QStringLiteral(
+    "SELECT VF.MATRICULA, F.MATRICULA AS PESSOA, VF.HORA_SEM, VF.DATA_DESLIG, F.CPF, F.NOME, F.MAE, F.PAI, "
+    "F.DATANASC, F.RG, F.ORG_EMISSOR, F.RG_UFORGEMIS, F.T_ELEITOR, F.ESTADO_CIVIL, F.GRAU_INSTRUCAO, F.SEXO, "
+    "F.TELEFONE1, F.RUA, F.NRUA, F.CEP, F.PIS_PASEP, F.TIPO_PIS_PASEP, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, "
+    "FT.TIPO_AMPARO, FT.NUM_AMPARO, FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, "
+    "FT.TR_SERV_PUBLICO, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, FT.TIPO_DE_CARGO, VF.SETOR, F.COD_IBGE, VF.CARGO, "
+    "VF.HORAS_TRAB FROM VINCULOS_FUNCIONARIO VF "
     "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
     "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-    "LEFT JOIN SETOR S ON S.CODIGO = VF.SETOR "
-    "LEFT JOIN CARGOS CG ON CG.CODIGO = VF.CARGO "
-    "LEFT JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE ");
+    "WHERE VF.MATRICULA IS NOT NULL");
+
+// The columns kept as yyyyMMdd (data8).
+constexpr bool dataCadastro(int coluna)
+{
+    return coluna == kDataDeslig || coluna == kDataNasc || coluna == kDataExped || coluna == kDataAmparo ||
+           coluna == kDataPubliAmparo || coluna == kDataPosse;
+}
 
 QString estadoCivil(const QString& e)
 {
@@ -446,34 +464,73 @@ CbosTcm cbosTcm(const ContextoIntegracao& c)
 template <class Linha>
 QString cboDoCargo(const CbosTcm& cbos, const Linha& q)
 {
-    const db::Value cargo = q.v(QStringLiteral("CARGO"));
-    return cargo.isNull() ? QString() : cbos.value(cargo.toInt());
+    return q.nulo(kCargo) ? QString() : cbos.value(q.i(kCargo));
 }
 
 // A text as the database's equality sees it: trailing blanks do not count.
 QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
 
-// One register row of an agent (kColunasCadastro), read by column name as a selection's.
+// One register row of an agent as CadastroAgentes keeps it: each column's text as the lines take it
+// (trimmed; a date as data8), in one block of UTF-16 after the columns' null flags and ends,
+// read in place.
 class LinhaCadastro
 {
 public:
-    LinhaCadastro(const QHash<QString, int>& colunas, std::vector<db::Value> valores)
-        : m_colunas(&colunas), m_valores(std::move(valores))
+    LinhaCadastro() = default;
+    explicit LinhaCadastro(QByteArray bloco) : m_bloco(std::move(bloco))
     {
+        if (m_bloco.size() < kCabecalho)
+            danificado();
+        std::memcpy(&m_nulos, m_bloco.constData(), sizeof m_nulos);
+        std::memcpy(m_fins.data(), m_bloco.constData() + sizeof m_nulos, sizeof m_fins);
+        const qsizetype unidades = (m_bloco.size() - kCabecalho) / qsizetype(sizeof(char16_t));
+        quint32 anterior = 0;
+        for (const quint32 fim : m_fins) {
+            if (fim < anterior || fim > quint32(unidades))
+                danificado();
+            anterior = fim;
+        }
     }
-    db::Value v(const QString& c) const
+    QStringView t(int coluna) const
     {
-        const auto it = m_colunas->constFind(c);
-        if (it == m_colunas->cend())
-            throw std::invalid_argument("coluna desconhecida do cadastro: " + c.toStdString());
-        return m_valores[std::size_t(*it)];
+        const quint32 inicio = coluna == 0 ? 0 : m_fins[std::size_t(coluna - 1)];
+        const auto* texto = reinterpret_cast<const char16_t*>(m_bloco.constData() + kCabecalho);
+        return QStringView(texto + inicio, qsizetype(m_fins[std::size_t(coluna)] - inicio));
     }
-    QString s(const QString& c) const { return v(c).toString().trimmed(); }
-    qint64 i(const QString& c) const { return v(c).toInt(); }
+    QString s(int coluna) const { return t(coluna).toString(); }
+    bool nulo(int coluna) const { return (m_nulos >> coluna) & 1U; }
+    // A whole number's column (0 for null, as a null value reads).
+    qint64 i(int coluna) const { return nulo(coluna) ? 0 : t(coluna).toLongLong(); }
+
+    // The block of a row: `textos` and `nulos` by column.
+    static void montar(QByteArray& bloco, const std::array<QStringView, kColunasCadastro>& textos, quint64 nulos)
+    {
+        std::array<quint32, kColunasCadastro> fins{};
+        quint32 fim = 0;
+        for (int c = 0; c < kColunasCadastro; ++c)
+            fins[std::size_t(c)] = fim += quint32(textos[std::size_t(c)].size());
+        bloco.resize(kCabecalho + qsizetype(fim) * qsizetype(sizeof(char16_t)));
+        char* p = bloco.data();
+        std::memcpy(p, &nulos, sizeof nulos);
+        std::memcpy(p + sizeof nulos, fins.data(), sizeof fins);
+        p += kCabecalho;
+        for (const QStringView& t : textos) {
+            std::memcpy(p, t.utf16(), std::size_t(t.size()) * sizeof(char16_t));
+            p += t.size() * qsizetype(sizeof(char16_t));
+        }
+    }
 
 private:
-    const QHash<QString, int>* m_colunas;
-    std::vector<db::Value> m_valores;
+    static_assert(kColunasCadastro <= 64, "one null flag a column in 64 bits");
+    static constexpr qsizetype kCabecalho = qsizetype(sizeof(quint64) + kColunasCadastro * sizeof(quint32));
+    [[noreturn]] static void danificado()
+    {
+        throw std::runtime_error("O arquivo temporário do cadastro dos agentes está danificado.");
+    }
+
+    QByteArray m_bloco;
+    quint64 m_nulos = ~quint64(0);
+    std::array<quint32, kColunasCadastro> m_fins{};
 };
 
 // What the concession and item lines take of a bond's register row: the person's CPF, the court
@@ -484,62 +541,102 @@ struct DadosVinculo
     QString cpf, ingresso, vinculo, ato, tipoAto, dataAto, horas, setorInf;
 };
 
-// Every bond's register rows (kColunasCadastro), read once in the database's own order and kept
+// Every bond's register rows (kSelecaoCadastro), read once in the database's own order and kept
 // in a temporary file, found by registration as the database's equality compares it; the
-// memory holds only where each registration's rows lie. The agents' selection walks the paid
-// bonds in sector and registration order: the register joined to them in that order had the
-// database read its pages again and again once they outgrew its cache (about a page read a bond
-// at 50,000 bonds). The concession and item lines read the same rows (vinculos), so the register
-// is read once for the run.
+// memory holds only where each registration's rows lie and the small tables' few columns. The
+// agents' selection walks the paid bonds in sector and registration order: the register joined
+// to them in that order had the database read its pages again and again once they outgrew its
+// cache (about a page read a bond at 50,000 bonds). The sector, town and post are looked up
+// here: joined by the database they cost as much as the bond, the person and the court data.
+// Each column is made into the text the lines take once, as it is read. The concession and
+// item lines read the same rows (vinculos), so the register is read once for the run.
 class CadastroAgentes
 {
 public:
     explicit CadastroAgentes(const ContextoIntegracao& c)
         : m_blocos(nullptr, QStringLiteral("zz-cadastro-agentes-XXXXXX"))
     {
-        LeitorGerador q(c.tx, c.env,
-                        QStringLiteral("SELECT ") + kColunasCadastro +
-                            QStringLiteral(" FROM VINCULOS_FUNCIONARIO VF ") + kJuncoesCadastro +
-                            QStringLiteral("WHERE VF.MATRICULA IS NOT NULL"),
-                        {});
-        const QStringList nomes = q.colunas();
-        for (int i = 0; i < nomes.size(); ++i)
-            if (!m_colunas.contains(nomes[i]))
-                m_colunas.insert(nomes[i], i);
-        const int matricula = m_colunas.value(QStringLiteral("MATRICULA"));
-        const char* const doVinculo[] = {"CPF",        "F_INGRESSO", "TR_SERV_PUBLICO", "NUM_EXPED",
-                                         "TIPO_EXPED", "DATA_EXPED", "HORAS_TRAB",      "SETOR_INF"};
-        for (const char* nome : doVinculo)
-            m_colunasVinculo.push_back(m_colunas.value(QLatin1String(nome)));
+        // The small tables, by their keys.
+        QHash<qint64, QString> setores, cargos;
+        QHash<QString, std::pair<QString, QString>> municipios;
+        {
+            LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT CODIGO, INF_TCM FROM SETOR"), {});
+            while (q.next())
+                setores.insert(q.v(0).toInt(), q.v(1).toString().trimmed());
+        }
+        {
+            LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT CODIGO, CBO FROM CARGOS"), {});
+            while (q.next())
+                cargos.insert(q.v(0).toInt(), q.v(1).toString().trimmed());
+        }
+        {
+            LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_IBGE, NOME_MUNICIPIO, COD_UF FROM MUNICIPIO"), {});
+            while (q.next())
+                municipios.insert(comoBanco(q.v(0)), {q.v(1).toString().trimmed(), q.v(2).toString().trimmed()});
+        }
+
+        LeitorGerador q(c.tx, c.env, kSelecaoCadastro, {});
+        const int setor = kSetorInf, ibge = kSetorInf + 1, cargo = kSetorInf + 2, horas = kSetorInf + 3;
+        std::array<QString, kColunasCadastro> valores;
+        std::array<QStringView, kColunasCadastro> textos;
         QByteArray bloco;
         while (q.next()) {
-            bloco.clear();
-            for (int i = 0; i < nomes.size(); ++i)
-                gravar(bloco, q.v(i));
-            m_lugares[comoBanco(q.v(matricula))].push_back(m_blocos.gravar(bloco));
+            quint64 nulos = 0;
+            const auto guardar = [&](int coluna, const db::Value& v) {
+                if (v.isNull())
+                    nulos |= quint64(1) << coluna;
+                if (dataCadastro(coluna)) {
+                    valores[std::size_t(coluna)] = data8(v);
+                    textos[std::size_t(coluna)] = valores[std::size_t(coluna)];
+                } else {
+                    valores[std::size_t(coluna)] = v.toString();
+                    textos[std::size_t(coluna)] = QStringView(valores[std::size_t(coluna)]).trimmed();
+                }
+            };
+            // A column of a small table: null when its key is null or not there.
+            const auto procurado = [&](int coluna, const QString* achado) {
+                if (!achado)
+                    nulos |= quint64(1) << coluna;
+                valores[std::size_t(coluna)] = achado ? *achado : QString();
+                textos[std::size_t(coluna)] = valores[std::size_t(coluna)];
+            };
+            for (int coluna = 0; coluna < kSetorInf; ++coluna)
+                guardar(coluna, q.v(coluna));
+            const db::Value codSetor = q.v(setor);
+            const auto s = codSetor.isNull() ? setores.cend() : setores.constFind(codSetor.toInt());
+            procurado(kSetorInf, s == setores.cend() ? nullptr : &*s);
+            const db::Value codIbge = q.v(ibge);
+            const auto m = codIbge.isNull() ? municipios.cend() : municipios.constFind(comoBanco(codIbge));
+            procurado(kMunicipio, m == municipios.cend() ? nullptr : &m->first);
+            procurado(kUf, m == municipios.cend() ? nullptr : &m->second);
+            const db::Value codCargo = q.v(cargo);
+            const auto g = codCargo.isNull() ? cargos.cend() : cargos.constFind(codCargo.toInt());
+            procurado(kCbo, g == cargos.cend() ? nullptr : &*g);
+            guardar(kCargo, codCargo);
+            guardar(kHorasTrab, q.v(horas));
+            LinhaCadastro::montar(bloco, textos, nulos);
+            m_lugares[comoBanco(q.v(kMatricula))].push_back(m_blocos.gravar(bloco));
         }
+        // The row of a registration no bond has: every column null, as the outer join gave.
+        for (int coluna = 0; coluna < kColunasCadastro; ++coluna) {
+            valores[std::size_t(coluna)] = dataCadastro(coluna) ? data8(db::Value()) : QString();
+            textos[std::size_t(coluna)] = valores[std::size_t(coluna)];
+        }
+        LinhaCadastro::montar(bloco, textos, ~quint64(0));
+        m_nula = LinhaCadastro(bloco);
     }
-    // The register rows of a registration in the order the join gave them; one row of nulls
-    // when no bond has it, as the outer join gave.
-    std::vector<LinhaCadastro> de(const db::Value& matricula)
+    // The register rows of a registration in the order the join gave them; the row of nulls
+    // when no bond has it, as the outer join gave. Valid until the next call of de or vinculos.
+    const std::vector<LinhaCadastro>& de(QStringView matricula)
     {
-        std::vector<LinhaCadastro> r;
-        const auto it = m_lugares.constFind(comoBanco(matricula));
-        if (it == m_lugares.cend()) {
-            r.emplace_back(m_colunas, std::vector<db::Value>(std::size_t(m_colunas.size())));
-            return r;
-        }
-        for (const sys::BlocosTemporarios::Lugar& l : *it) {
-            const QByteArray bloco = m_blocos.ler(l);
-            const char* p = bloco.constData();
-            const char* const fim = p + bloco.size();
-            std::vector<db::Value> valores;
-            valores.reserve(std::size_t(m_colunas.size()));
-            while (p < fim)
-                valores.push_back(ler(p, fim));
-            r.emplace_back(m_colunas, std::move(valores));
-        }
-        return r;
+        m_linhas.clear();
+        const auto it = m_lugares.constFind(data::semBrancosFinais(matricula).toString());
+        if (it == m_lugares.cend())
+            m_linhas.push_back(m_nula);
+        else
+            for (const sys::BlocosTemporarios::Lugar& l : *it)
+                m_linhas.emplace_back(m_blocos.ler(l));
+        return m_linhas;
     }
     // The concession and item lines' part of a registration's rows (at least one: empty values
     // when no bond has it, as the outer join gave). The walks ask for one bond's rows several
@@ -552,186 +649,17 @@ public:
         m_ultimaChave = chave.toString();
         m_temUltima = true;
         m_ultima.clear();
-        const auto it = m_lugares.constFind(m_ultimaChave);
-        if (it == m_lugares.cend()) {
-            m_ultima.push_back({{}, {}, {}, {}, {}, data8(db::Value()), {}, {}});
-            return m_ultima;
-        }
-        std::vector<db::Value> valores(m_colunasVinculo.size());
-        for (const sys::BlocosTemporarios::Lugar& l : *it) {
-            const QByteArray bloco = m_blocos.ler(l);
-            const char* p = bloco.constData();
-            const char* const fim = p + bloco.size();
-            std::fill(valores.begin(), valores.end(), db::Value());
-            // Only the columns wanted are made into values; the others are stepped over.
-            for (int coluna = 0; p < fim; ++coluna) {
-                const auto quer = std::find(m_colunasVinculo.cbegin(), m_colunasVinculo.cend(), coluna);
-                if (quer == m_colunasVinculo.cend())
-                    pular(p, fim);
-                else
-                    valores[std::size_t(quer - m_colunasVinculo.cbegin())] = ler(p, fim);
-            }
-            const auto texto = [&valores](int i) { return valores[std::size_t(i)].toString().trimmed(); };
-            m_ultima.push_back({texto(0), texto(1), texto(2), texto(3), texto(4), data8(valores[5]), texto(6),
-                                texto(7)});
-        }
+        for (const LinhaCadastro& r : de(m_ultimaChave))
+            m_ultima.push_back({r.s(kCpf), r.s(kIngresso), r.s(kTrServPublico), r.s(kNumExped), r.s(kTipoExped),
+                                r.s(kDataExped), r.s(kHorasTrab), r.s(kSetorInf)});
         return m_ultima;
     }
 
 private:
-    // A value in the file: its kind's byte, then its bytes as they lie in memory (a text's
-    // UTF-16 units after their count); a time or timestamp through QDataStream.
-    enum Tipo : char { kNulo, kLogico, kInteiro, kReal, kMoeda, kTexto, kBytes, kData, kOutro };
-    template <class T>
-    static void bruto(QByteArray& b, T v)
-    {
-        b.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-    template <class T>
-    static T bruto(const char*& p, const char* fim)
-    {
-        T v;
-        if (fim - p < qsizetype(sizeof v))
-            danificado();
-        std::memcpy(&v, p, sizeof v);
-        p += sizeof v;
-        return v;
-    }
-    [[noreturn]] static void danificado()
-    {
-        throw std::runtime_error("O arquivo temporário do cadastro dos agentes está danificado.");
-    }
-    static void gravar(QByteArray& b, const db::Value& v)
-    {
-        const auto& s = v.storage();
-        if (const QString* t = std::get_if<QString>(&s)) {
-            b.append(char(kTexto));
-            bruto(b, qint32(t->size()));
-            b.append(reinterpret_cast<const char*>(t->constData()), t->size() * qsizetype(sizeof(QChar)));
-        } else if (const std::int64_t* i = std::get_if<std::int64_t>(&s)) {
-            b.append(char(kInteiro));
-            bruto(b, qint64(*i));
-        } else if (const QDate* d = std::get_if<QDate>(&s)) {
-            b.append(char(kData));
-            bruto(b, qint64(d->toJulianDay()));
-        } else if (v.isNull()) {
-            b.append(char(kNulo));
-        } else if (const bool* l = std::get_if<bool>(&s)) {
-            b.append(char(kLogico));
-            b.append(char(*l ? 1 : 0));
-        } else if (const double* r = std::get_if<double>(&s)) {
-            b.append(char(kReal));
-            bruto(b, *r);
-        } else if (const Currency* m = std::get_if<Currency>(&s)) {
-            b.append(char(kMoeda));
-            bruto(b, qint64(m->raw()));
-        } else if (const QByteArray* y = std::get_if<QByteArray>(&s)) {
-            b.append(char(kBytes));
-            bruto(b, qint32(y->size()));
-            b.append(*y);
-        } else {
-            QByteArray outro;
-            QDataStream out(&outro, QIODevice::WriteOnly);
-            if (const QTime* h = std::get_if<QTime>(&s))
-                out << quint8(0) << *h;
-            else
-                out << quint8(1) << std::get<QDateTime>(s);
-            b.append(char(kOutro));
-            bruto(b, qint32(outro.size()));
-            b.append(outro);
-        }
-    }
-    // Steps over a value in the file.
-    static void pular(const char*& p, const char* fim)
-    {
-        const char tipo = bruto<char>(p, fim);
-        qsizetype n = 0;
-        switch (tipo) {
-        case kNulo:
-            return;
-        case kLogico:
-            n = 1;
-            break;
-        case kInteiro:
-        case kData:
-        case kMoeda:
-            n = 8;
-            break;
-        case kReal:
-            n = qsizetype(sizeof(double));
-            break;
-        case kTexto:
-            n = qsizetype(bruto<qint32>(p, fim)) * qsizetype(sizeof(QChar));
-            break;
-        case kBytes:
-        case kOutro:
-            n = bruto<qint32>(p, fim);
-            break;
-        default:
-            danificado();
-        }
-        if (n < 0 || fim - p < n)
-            danificado();
-        p += n;
-    }
-    static db::Value ler(const char*& p, const char* fim)
-    {
-        const char tipo = bruto<char>(p, fim);
-        switch (tipo) {
-        case kNulo:
-            return db::Value();
-        case kTexto: {
-            const qint32 n = bruto<qint32>(p, fim);
-            if (n < 0 || fim - p < qsizetype(n) * qsizetype(sizeof(QChar)))
-                danificado();
-            QString t(reinterpret_cast<const QChar*>(p), n);
-            p += qsizetype(n) * qsizetype(sizeof(QChar));
-            return db::Value(t);
-        }
-        case kInteiro:
-            return db::Value(std::int64_t(bruto<qint64>(p, fim)));
-        case kData:
-            return db::Value(QDate::fromJulianDay(bruto<qint64>(p, fim)));
-        case kLogico:
-            return db::Value(bruto<char>(p, fim) != 0);
-        case kReal:
-            return db::Value(bruto<double>(p, fim));
-        case kMoeda:
-            return db::Value(Currency::fromRaw(bruto<qint64>(p, fim)));
-        case kBytes: {
-            const qint32 n = bruto<qint32>(p, fim);
-            if (n < 0 || fim - p < n)
-                danificado();
-            QByteArray y(p, n);
-            p += n;
-            return db::Value(y);
-        }
-        case kOutro: {
-            const qint32 n = bruto<qint32>(p, fim);
-            if (n < 0 || fim - p < n)
-                danificado();
-            QDataStream in(QByteArray::fromRawData(p, n));
-            p += n;
-            quint8 qual = 0;
-            in >> qual;
-            if (qual == 0) {
-                QTime h;
-                in >> h;
-                return db::Value(h);
-            }
-            QDateTime dh;
-            in >> dh;
-            return db::Value(dh);
-        }
-        default:
-            danificado();
-        }
-    }
-
     sys::BlocosTemporarios m_blocos;
-    QHash<QString, int> m_colunas;
     QHash<QString, std::vector<sys::BlocosTemporarios::Lugar>> m_lugares;
-    std::vector<int> m_colunasVinculo; // the positions of DadosVinculo's columns
+    LinhaCadastro m_nula;
+    std::vector<LinhaCadastro> m_linhas;
     bool m_temUltima = false;
     QString m_ultimaChave;
     std::vector<DadosVinculo> m_ultima;
@@ -801,84 +729,233 @@ private:
     std::vector<Chave> m_chaves;
 };
 
+// A record of a SIM record set filled and written without going through the record set: its
+// fields as the record set declares them (names, widths, text or number columns), a value cut to
+// its field's width when stored, the line as GeraLinha writes the record set's current record.
+// Its texts are kept from record to record (no allocation once they have grown). For record
+// sets of text fields only (no amount).
+class RegistroSIM
+{
+public:
+    explicit RegistroSIM(const ds::Dataset& d)
+    {
+        for (int i = 0; i < d.fieldCount(); ++i) {
+            const ds::Field& f = d.field(i);
+            if (f.kind() != ds::FieldKind::Text)
+                throw std::logic_error("RegistroSIM: campo não textual " + f.name().toStdString());
+            m_campos.push_back({f.name(), f.size(), f.tag() == TDmIntegra::kTexto});
+        }
+        m_valores.resize(m_campos.size());
+    }
+    int indice(const char* nome) const
+    {
+        for (std::size_t i = 0; i < m_campos.size(); ++i)
+            if (m_campos[i].nome == QLatin1String(nome))
+                return int(i);
+        throw std::invalid_argument(std::string("RegistroSIM: campo desconhecido ") + nome);
+    }
+    // `valor` cut to the field's width.
+    QStringView cortar(int campo, QStringView valor) const
+    {
+        const int largura = m_campos[std::size_t(campo)].largura;
+        return largura > 0 ? valor.left(largura) : valor;
+    }
+    void limpar()
+    {
+        for (QString& v : m_valores)
+            v.truncate(0);
+    }
+    void guardar(int campo, QStringView valor)
+    {
+        QString& v = m_valores[std::size_t(campo)];
+        v.truncate(0);
+        v.append(cortar(campo, valor));
+    }
+    // A field's text by index, or by a name given as a string literal (found by the literal's
+    // address after the first time), as the checks ask for them.
+    const QString& valor(int campo) const { return m_valores[std::size_t(campo)]; }
+    QString porNome(const char* nome)
+    {
+        for (const auto& [n, i] : m_porNome)
+            if (n == nome)
+                return i >= 0 ? m_valores[std::size_t(i)] : QString();
+        int i = -1;
+        for (std::size_t k = 0; k < m_campos.size(); ++k)
+            if (m_campos[k].nome == QLatin1String(nome))
+                i = int(k);
+        m_porNome.emplace_back(nome, i);
+        return i >= 0 ? m_valores[std::size_t(i)] : QString();
+    }
+    // The record's line into `linha`: a text field quoted and blank-padded to its width, a
+    // number field zero-filled on the left.
+    void linha(QString& linha) const
+    {
+        qsizetype tamanho = qsizetype(m_campos.size()) - 1;
+        for (std::size_t i = 0; i < m_campos.size(); ++i)
+            tamanho += std::max<qsizetype>(m_campos[i].largura, m_valores[i].size()) + (m_campos[i].texto ? 2 : 0);
+        linha.truncate(0);
+        linha.resize(tamanho);
+        QChar* p = linha.data();
+        for (std::size_t i = 0; i < m_campos.size(); ++i) {
+            const Campo& c = m_campos[i];
+            const QString& v = m_valores[i];
+            if (i > 0)
+                *p++ = u',';
+            const qsizetype falta = std::max<qsizetype>(qsizetype(c.largura) - v.size(), 0);
+            if (c.texto)
+                *p++ = u'"';
+            else
+                p = std::fill_n(p, falta, QChar(u'0'));
+            p = std::copy_n(v.constData(), v.size(), p);
+            if (c.texto) {
+                p = std::fill_n(p, falta, QChar(u' '));
+                *p++ = u'"';
+            }
+        }
+    }
+
+private:
+    struct Campo
+    {
+        QString nome;
+        int largura;
+        bool texto;
+    };
+    std::vector<Campo> m_campos;
+    std::vector<QString> m_valores;
+    std::vector<std::pair<const char*, int>> m_porNome;
+};
+
 enum class OrigemAP { A, B, BSemAto };
 
-// Appends and stores one AP record from the register row `q` (selection A, or B with or
-// without the act number; B's own values in `b`).
+// The AP record's fields by position, found once.
+struct CamposAP
+{
+    explicit CamposAP(const RegistroSIM& r)
+        : tpDoc(r.indice("TP_DOC")), codMun(r.indice("COD_MUN")), exeOrc(r.indice("EXE_ORC")),
+          codOrg(r.indice("COD_ORG")), codUnd(r.indice("COD_UND")), numCpf(r.indice("NUM_CPF")),
+          frmIng(r.indice("FRM_ING")), codVinc(r.indice("COD_VINC")), numExp(r.indice("NUM_EXP")),
+          tpExp(r.indice("TP_EXP")), dtaExp(r.indice("DTA_EXP")), tpAln(r.indice("TP_ALN")),
+          numAln(r.indice("NUM_ALN")), dtaAln(r.indice("DTA_ALN")), dtpAln(r.indice("DTP_ALN")),
+          dtaPos(r.indice("DTA_POS")), nrMat(r.indice("NR_MAT")), sitFunc(r.indice("SIT_FUNC")),
+          regJur(r.indice("REG_JUR")), regPre(r.indice("REG_PRE")), codCbo(r.indice("COD_CBO")),
+          tpCar(r.indice("TP_CAR")), chSem(r.indice("CH_SEM")), tpPis(r.indice("TP_PIS")),
+          codPis(r.indice("COD_PIS")), nrRg(r.indice("NR_RG")), orgRg(r.indice("ORG_RG")),
+          titEle(r.indice("TIT_ELE")), estCivil(r.indice("EST_CIVIL")), grIns(r.indice("GR_INS")),
+          codSex(r.indice("COD_SEX")), nome(r.indice("NOME")), nomMae(r.indice("NOM_MAE")),
+          nomPai(r.indice("NOM_PAI")), endere(r.indice("ENDERE")), nrTel(r.indice("NR_TEL")),
+          dtaNas(r.indice("DTA_NAS")), nrDep(r.indice("NR_DEP")), dtaRef(r.indice("DTA_REF"))
+    {
+    }
+    int tpDoc, codMun, exeOrc, codOrg, codUnd, numCpf, frmIng, codVinc, numExp, tpExp, dtaExp, tpAln, numAln, dtaAln,
+        dtpAln, dtaPos, nrMat, sitFunc, regJur, regPre, codCbo, tpCar, chSem, tpPis, codPis, nrRg, orgRg, titEle,
+        estCivil, grIns, codSex, nome, nomMae, nomPai, endere, nrTel, dtaNas, nrDep, dtaRef;
+};
+
+// B's own values of an agent sent by the accounting.
 struct ValoresB
 {
     QString orgao, unidade, cpf, ingresso, vinculo, ato;
     db::Value inicio;
 };
 
-template <class Linha>
-void registroAP(Campos& cds, const ParametrosIntegracao& p, const Linha& q, OrigemAP origem,
-                const QString& orgao, const QString& unidade, const ValoresB* b, const QHash<std::int64_t, int>& deps,
-                const CbosTcm& cbos)
+// Fills the AP record from the register row `q` (selection A, or B with or without the act
+// number; B's own values in `b`), as storing each field into cdsAP would, and runs cdsAP's
+// checks over it (their findings to the error list; COD_PIS emptied when they say so).
+void registroAP(RegistroSIM& r, const CamposAP& k, TDmIntegra& dm, const ParametrosIntegracao& p,
+                const LinhaCadastro& q, OrigemAP origem, const QString& orgao, const QString& unidade,
+                const ValoresB* b, const QHash<std::int64_t, int>& deps, const CbosTcm& cbos, QString& texto)
 {
     const bool a = origem == OrigemAP::A;
-    cds.append();
-    guardar(cds, "TP_DOC", QStringLiteral("951"));
-    guardar(cds, "COD_MUN", p.codmun);
-    guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
-    guardar(cds, "COD_ORG", orgao);
-    guardar(cds, "COD_UND", unidade);
-    guardar(cds, "NUM_CPF", a ? q.s(QStringLiteral("CPF")) : b->cpf);
+    r.limpar();
+    r.guardar(k.tpDoc, u"951");
+    r.guardar(k.codMun, p.codmun);
+    texto.truncate(0);
+    texto += p.ano;
+    texto += QLatin1String("00");
+    r.guardar(k.exeOrc, texto);
+    r.guardar(k.codOrg, orgao);
+    r.guardar(k.codUnd, unidade);
+    r.guardar(k.numCpf, a ? q.t(kCpf) : QStringView(b->cpf));
     if (origem == OrigemAP::B) {
-        guardar(cds, "FRM_ING", b->ingresso);
-        guardar(cds, "COD_VINC", b->vinculo);
-        guardar(cds, "NUM_EXP", b->ato);
-        guardar(cds, "DTA_EXP", data8(b->inicio));
-        guardar(cds, "DTA_POS", data8(b->inicio));
+        r.guardar(k.frmIng, b->ingresso);
+        r.guardar(k.codVinc, b->vinculo);
+        r.guardar(k.numExp, b->ato);
+        const QString inicio = data8(b->inicio);
+        r.guardar(k.dtaExp, inicio);
+        r.guardar(k.dtaPos, inicio);
     } else {
-        guardar(cds, "FRM_ING", q.s(QStringLiteral("F_INGRESSO")));
-        guardar(cds, "COD_VINC", q.s(QStringLiteral("TR_SERV_PUBLICO")));
-        guardar(cds, "NUM_EXP", q.s(QStringLiteral("NUM_EXPED")));
-        guardar(cds, "DTA_EXP", data8(q.v(QStringLiteral("DATA_EXPED"))));
-        guardar(cds, "DTA_POS", data8(q.v(QStringLiteral("DATA_POSSE"))));
+        r.guardar(k.frmIng, q.t(kIngresso));
+        r.guardar(k.codVinc, q.t(kTrServPublico));
+        r.guardar(k.numExp, q.t(kNumExped));
+        r.guardar(k.dtaExp, q.t(kDataExped));
+        r.guardar(k.dtaPos, q.t(kDataPosse));
     }
-    guardar(cds, "TP_EXP", q.s(QStringLiteral("TIPO_EXPED")));
-    guardar(cds, "TP_ALN", q.s(QStringLiteral("TIPO_AMPARO")));
-    guardar(cds, "NUM_ALN", q.s(QStringLiteral("NUM_AMPARO")));
-    guardar(cds, "DTA_ALN", data8(q.v(QStringLiteral("DATA_AMPARO"))));
-    guardar(cds, "DTP_ALN", data8(q.v(QStringLiteral("DATA_PUBLI_AMPARO"))));
-    guardar(cds, "NR_MAT", q.s(QStringLiteral("MATRICULA")));
-    guardar(cds, "SIT_FUNC", q.s(QStringLiteral("SIT_FUNC")));
-    guardar(cds, "REG_JUR", q.s(QStringLiteral("REG_FUNC")));
-    guardar(cds, "REG_PRE", q.s(QStringLiteral("REG_PREV")));
+    r.guardar(k.tpExp, q.t(kTipoExped));
+    r.guardar(k.tpAln, q.t(kTipoAmparo));
+    r.guardar(k.numAln, q.t(kNumAmparo));
+    r.guardar(k.dtaAln, q.t(kDataAmparo));
+    r.guardar(k.dtpAln, q.t(kDataPubliAmparo));
+    r.guardar(k.nrMat, q.t(kMatricula));
+    r.guardar(k.sitFunc, q.t(kSitFunc));
+    r.guardar(k.regJur, q.t(kRegFunc));
+    r.guardar(k.regPre, q.t(kRegPrev));
     const QString cboTcm = cboDoCargo(cbos, q);
-    guardar(cds, "COD_CBO", cboTcm.isEmpty() ? q.s(QStringLiteral("CBO")) : cboTcm);
-    guardar(cds, "TP_CAR", q.s(QStringLiteral("TIPO_DE_CARGO")));
-    QString horas = q.s(QStringLiteral("HORA_SEM"));
-    if (a && horas == u"0")
-        horas = QStringLiteral("1");
-    guardar(cds, "CH_SEM", horas);
-    guardar(cds, "TP_PIS", q.s(QStringLiteral("TIPO_PIS_PASEP")));
-    guardar(cds, "COD_PIS", q.s(QStringLiteral("PIS_PASEP")));
-    guardar(cds, "NR_RG", q.s(QStringLiteral("RG")));
-    guardar(cds, "ORG_RG", a ? q.s(QStringLiteral("ORG_EMISSOR")) + q.s(QStringLiteral("RG_UFORGEMIS"))
-                             : q.s(QStringLiteral("RG_UFORGEMIS")));
-    guardar(cds, "TIT_ELE", a ? FuncaoGeral::PadleftChar(q.s(QStringLiteral("T_ELEITOR")), u'0', 13)
-                              : q.s(QStringLiteral("T_ELEITOR")));
-    guardar(cds, "EST_CIVIL", estadoCivil(q.s(QStringLiteral("ESTADO_CIVIL"))));
-    QString grau = q.s(QStringLiteral("GRAU_INSTRUCAO"));
+    r.guardar(k.codCbo, cboTcm.isEmpty() ? q.t(kCbo) : QStringView(cboTcm));
+    r.guardar(k.tpCar, q.t(kTipoCargo));
+    const QStringView horas = q.t(kHoraSem);
+    r.guardar(k.chSem, a && horas == u"0" ? QStringView(u"1") : horas);
+    r.guardar(k.tpPis, q.t(kTipoPis));
+    r.guardar(k.codPis, q.t(kPis));
+    r.guardar(k.nrRg, q.t(kRg));
+    if (a) {
+        texto.truncate(0);
+        texto += q.t(kOrgEmissor);
+        texto += q.t(kRgUf);
+        r.guardar(k.orgRg, texto);
+    } else {
+        r.guardar(k.orgRg, q.t(kRgUf));
+    }
+    const QStringView titulo = q.t(kTituloEleitor);
+    if (a && titulo.size() < 13) {
+        texto.truncate(0);
+        texto.resize(13 - titulo.size(), u'0');
+        texto += titulo;
+        r.guardar(k.titEle, texto);
+    } else {
+        r.guardar(k.titEle, titulo);
+    }
+    r.guardar(k.estCivil, estadoCivil(q.s(kEstadoCivil)));
+    QString grau = q.s(kGrauInstrucao);
     if (a)
         grau = FuncaoGeral::PadleftChar(grau, u'0', 2);
     if (grau == u"10" || grau == u"11")
         grau = QStringLiteral("09");
-    guardar(cds, "GR_INS", grau.mid(1, 1));
-    guardar(cds, "COD_SEX", q.s(QStringLiteral("SEXO")) == u"M" ? QStringLiteral("1") : QStringLiteral("2"));
-    guardar(cds, "NOME", q.s(QStringLiteral("NOME")));
-    guardar(cds, "NOM_MAE", q.s(QStringLiteral("MAE")));
-    guardar(cds, "NOM_PAI", q.s(QStringLiteral("PAI")));
-    guardar(cds, "ENDERE", q.s(QStringLiteral("RUA")) + u' ' + q.s(QStringLiteral("NRUA")) + u',' +
-                               q.s(QStringLiteral("NOME_MUNICIPIO")) + u'/' + q.s(QStringLiteral("COD_UF")) + u',' +
-                               q.s(QStringLiteral("CEP")));
-    guardar(cds, "NR_TEL", q.s(QStringLiteral("TELEFONE1")));
-    guardar(cds, "DTA_NAS", data8(q.v(QStringLiteral("DATANASC"))));
-    guardar(cds, "NR_DEP", QString::number(deps.value(q.i(QStringLiteral("PESSOA")), 0)));
-    guardar(cds, "DTA_REF", p.ano + p.mes);
-    cds.post();
+    r.guardar(k.grIns, QStringView(grau).mid(1, 1));
+    r.guardar(k.codSex, q.t(kSexo) == u"M" ? u"1" : u"2");
+    r.guardar(k.nome, q.t(kNome));
+    r.guardar(k.nomMae, q.t(kMae));
+    r.guardar(k.nomPai, q.t(kPai));
+    texto.truncate(0);
+    texto += q.t(kRua);
+    texto += u' ';
+    texto += q.t(kNumeroRua);
+    texto += u',';
+    texto += q.t(kMunicipio);
+    texto += u'/';
+    texto += q.t(kUf);
+    texto += u',';
+    texto += q.t(kCep);
+    r.guardar(k.endere, texto);
+    r.guardar(k.nrTel, q.t(kTelefone));
+    r.guardar(k.dtaNas, q.t(kDataNasc));
+    r.guardar(k.nrDep, QString::number(deps.value(q.i(kPessoa), 0)));
+    texto.truncate(0);
+    texto += p.ano;
+    texto += p.mes;
+    r.guardar(k.dtaRef, texto);
+    if (dm.checarAgente([&r](const char* nome) { return r.porNome(nome); }))
+        r.guardar(k.codPis, {});
 }
 
 QString parametro(const ContextoIntegracao& c, const char* coluna)
@@ -1430,7 +1507,6 @@ QString GeraLinha(const ds::Dataset& cds)
 void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QDir().mkpath(p.caminho);
-    Campos cds(c.dm.cdsAP);
     c.dm.cdsAP.emptyDataset();
     const Setores220 setores(c, p.ano);
     LeiturasIntegracao::Dados proprias;
@@ -1439,27 +1515,32 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
     const CbosTcm cbos = cbosTcm(c);
 
+    // Each agent's record is filled over cdsAP's fields, checked as cdsAP checks it, noted,
+    // written when the history database does not hold it yet, and let go: no record is held.
+    RegistroSIM registro(c.dm.cdsAP);
+    const CamposAP k(registro);
+    QString texto, linha;
     ConjuntoChaves chaves6, chaves3;
     QHash<QString, int> cargos;
-    // Each agent posted (its record checks run) is noted, written when the history database
-    // does not hold it yet, and let go: no record is held.
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AP"), p.ano, p.mes), true);
+    const QString exercicio = p.ano + QStringLiteral("00");
+    // A year whose history holds no agent lets every key through (asked at the first record).
+    std::optional<bool> semChavesAP;
     auto registrar = [&] {
-        chaves6.inserir(chave({campo(cds, "COD_ORG"), campo(cds, "COD_UND"), campo(cds, "FRM_ING"),
-                              campo(cds, "COD_VINC"), campo(cds, "NUM_CPF"), campo(cds, "NUM_EXP")}));
-        chaves3.inserir(chave({campo(cds, "COD_ORG"), campo(cds, "COD_UND"), campo(cds, "NUM_CPF")}));
-        ++cargos[campo(cds, "TP_CAR")];
-        const ChaveAgente k{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
-                            campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
-                            campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
-        if (c.analisador.VerificaChaveAP(k))
-            arquivo.escrever(GeraLinha(cds));
-        c.dm.cdsAP.emptyDataset();
+        const auto v = [&registro](int campo) -> const QString& { return registro.valor(campo); };
+        chaves6.inserir(chave({v(k.codOrg), v(k.codUnd), v(k.frmIng), v(k.codVinc), v(k.numCpf), v(k.numExp)}));
+        chaves3.inserir(chave({v(k.codOrg), v(k.codUnd), v(k.numCpf)}));
+        ++cargos[v(k.tpCar)];
+        const ChaveAgente ka{v(k.codMun), exercicio,      v(k.codOrg), v(k.codUnd),
+                             v(k.numCpf), v(k.frmIng), v(k.codVinc), v(k.numExp)};
+        if (!semChavesAP)
+            semChavesAP = c.analisador.chaves().ap.isEmpty();
+        if (*semChavesAP || c.analisador.VerificaChaveAP(ka)) {
+            registro.linha(linha);
+            arquivo.escrever(linha);
+        }
     };
-    auto corte = [&](const char* nome, const QString& v) {
-        const int n = cds.fieldByName(QLatin1String(nome)).size();
-        return v.left(n);
-    };
+    const auto corte = [&registro](int campo, QStringView v) { return registro.cortar(campo, v).toString(); };
 
     // Selection A: the bonds paid in the competence, in the order of their few integration
     // columns, each with its register rows (joined as the outer join would) from CadastroAgentes.
@@ -1472,17 +1553,15 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             const auto [orgao, unidade] = setores.de(pagos.texto(i, BondsPagos::kSecreta), pagos.texto(i, BondsPagos::kSetor));
             const QString mat = pagos.texto(i, BondsPagos::kMat);
             const bool temO = classeO.contains(mat);
-            for (const LinhaCadastro& q : cadastro.de(db::Value(mat))) {
-                const QString k = chave({corte("COD_ORG", orgao), corte("COD_UND", unidade),
-                                         corte("FRM_ING", q.s(QStringLiteral("F_INGRESSO"))),
-                                         corte("COD_VINC", q.s(QStringLiteral("TR_SERV_PUBLICO"))),
-                                         corte("NUM_CPF", q.s(QStringLiteral("CPF"))),
-                                         corte("NUM_EXP", q.s(QStringLiteral("NUM_EXPED")))});
-                if (chaves6.contem(k))
+            for (const LinhaCadastro& q : cadastro.de(mat)) {
+                const QString ck = chave({corte(k.codOrg, orgao), corte(k.codUnd, unidade), corte(k.frmIng, q.t(kIngresso)),
+                                          corte(k.codVinc, q.t(kTrServPublico)), corte(k.numCpf, q.t(kCpf)),
+                                          corte(k.numExp, q.t(kNumExped))});
+                if (chaves6.contem(ck))
                     continue;
-                if (q.s(QStringLiteral("SETOR_INF")) == u"N" && (!temO || !q.v(QStringLiteral("DATA_DESLIG")).isNull()))
+                if (q.t(kSetorInf) == u"N" && (!temO || !q.nulo(kDataDeslig)))
                     continue;
-                registroAP(cds, p, q, OrigemAP::A, orgao, unidade, nullptr, deps, cbos);
+                registroAP(registro, k, c.dm, p, q, OrigemAP::A, orgao, unidade, nullptr, deps, cbos, texto);
                 registrar();
             }
         }
@@ -1523,20 +1602,18 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                        q.v(QStringLiteral("A_INI"))};
             const bool comAto = !b.ato.isEmpty();
             if (comAto) {
-                if (chaves6.contem(chave({corte("COD_ORG", b.orgao), corte("COD_UND", b.unidade),
-                                            corte("FRM_ING", b.ingresso), corte("COD_VINC", b.vinculo),
-                                            corte("NUM_CPF", b.cpf), corte("NUM_EXP", b.ato)})))
+                if (chaves6.contem(chave({corte(k.codOrg, b.orgao), corte(k.codUnd, b.unidade),
+                                            corte(k.frmIng, b.ingresso), corte(k.codVinc, b.vinculo),
+                                            corte(k.numCpf, b.cpf), corte(k.numExp, b.ato)})))
                     continue;
-            } else if (chaves3.contem(
-                           chave({corte("COD_ORG", b.orgao), corte("COD_UND", b.unidade), corte("NUM_CPF", b.cpf)}))) {
+            } else if (chaves3.contem(chave({corte(k.codOrg, b.orgao), corte(k.codUnd, b.unidade), corte(k.numCpf, b.cpf)}))) {
                 continue;
             }
             const db::Value matricula = q.v(QStringLiteral("MATRICULA"));
             if (matricula.isNull())
                 continue; // the look-up found nobody
-            const std::vector<LinhaCadastro> registro = cadastro.de(matricula);
-            registroAP(cds, p, registro.front(), comAto ? OrigemAP::B : OrigemAP::BSemAto, b.orgao, b.unidade, &b, deps,
-                       cbos);
+            registroAP(registro, k, c.dm, p, cadastro.de(matricula.toString()).front(),
+                       comAto ? OrigemAP::B : OrigemAP::BSemAto, b.orgao, b.unidade, &b, deps, cbos, texto);
             registrar();
         }
     }
@@ -1574,6 +1651,15 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const Eventos eventos(c);
     LeiturasIntegracao::Dados proprias;
     const QStringList& codigos = leituras(c, p, proprias).itensMes(c, p).codigos;
+    // The item checks count each court code's events from one read.
+    struct Contagem
+    {
+        TDmIntegra& dm;
+        explicit Contagem(TDmIntegra& d) : dm(d) { dm.contarCodigosTcm(); }
+        ~Contagem() { dm.esquecerCodigosTcm(); }
+        Contagem(const Contagem&) = delete;
+        Contagem& operator=(const Contagem&) = delete;
+    } contagem(c.dm);
     Progresso leitura{c.progresso, QStringLiteral("Analisando dados dos Itens Remuneratorios  Registro "),
                       int(codigos.size())};
     for (int i = 0; i < codigos.size(); ++i) {

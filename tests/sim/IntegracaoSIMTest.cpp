@@ -497,6 +497,58 @@ TEST_F(IntegracaoSIM, AgentsAlreadyInTheHistoryAreNotWrittenAgain)
     EXPECT_EQ(dm->cdsAP.recordCount(), 0); // each record let go once written: none is held
 }
 
+// The town of a person's register is found by its code as the database compares it (a trailing
+// blank does not count), as the outer join found it.
+TEST_F(IntegracaoSIM, TheTownIsFoundByItsCodeAsTheDatabaseComparesIt)
+{
+    const QString municipio = db::scalar(tx, QStringLiteral("SELECT M.NOME_MUNICIPIO || '/' || M.COD_UF FROM "
+                                                            "FUNCIONARIO F JOIN MUNICIPIO M ON M.COD_IBGE = F.COD_IBGE "
+                                                            "WHERE F.MATRICULA = 1"))
+                                  .toString();
+    ASSERT_FALSE(municipio.isEmpty());
+    sql("UPDATE FUNCIONARIO SET COD_IBGE = TRIM(COD_IBGE) || ' ' WHERE MATRICULA = 1");
+    tx.commitRetaining();
+    sim::GeraAPIntegracao(contexto(), pi);
+    const QStringList ap = arquivo("AP");
+    ASSERT_EQ(ap.size(), 2);
+    EXPECT_EQ(sim::dividirLinhaSIM(ap.at(0)).at(34).trimmed(), "RUA A 10," + municipio + ",60000000");
+}
+
+// Each agent's record is checked as cdsAP checks it: the findings under its registration and
+// name, COD_PIS left empty for programme type 3.
+TEST_F(IntegracaoSIM, AgentChecksReachTheErrorListWithTheAgentsRegistration)
+{
+    sql("UPDATE FUNCIONARIO SET TIPO_PIS_PASEP = '3', PIS_PASEP = '12056412545', CPF = '123' WHERE MATRICULA = 3");
+    sql("UPDATE FUNCIONARIO SET TIPO_PIS_PASEP = '1', PIS_PASEP = '12056412545' WHERE MATRICULA = 1");
+    tx.commitRetaining();
+    sim::GeraAPIntegracao(contexto(), pi);
+    const QStringList ap = arquivo("AP");
+    ASSERT_EQ(ap.size(), 2);
+    EXPECT_EQ(sim::dividirLinhaSIM(ap.at(0)).at(24), QStringLiteral("12056412545"));
+    EXPECT_EQ(sim::dividirLinhaSIM(ap.at(1)).at(24), QStringLiteral("           "));
+    QStringList achados;
+    dm->erros.aCada([&achados](const data::ErroExportacao& e) { achados << e.chave + u'|' + e.descChave + u'|' + e.mensagem; });
+    const QString nome3 = db::scalar(tx, QStringLiteral("SELECT NOME FROM FUNCIONARIO WHERE MATRICULA = 3")).toString();
+    EXPECT_TRUE(achados.contains("0000003|" + nome3 + "|Campo \"CPF\" com valor inválido: 123")) << achados.join(u'\n').toStdString();
+    EXPECT_TRUE(achados.filter(QStringLiteral("programa social")).filter(QStringLiteral("0000003|")).isEmpty());
+    EXPECT_TRUE(achados.filter(QStringLiteral("CPF")).filter(QStringLiteral("0000001|")).isEmpty());
+}
+
+// An item's court code is "duplicado" when more than one active event carries it, the codes
+// compared as the database compares them (a trailing blank does not count).
+TEST_F(IntegracaoSIM, ItemCodesSharedByActiveEventsAreFlagged)
+{
+    sql("UPDATE PROVENTOS SET ATIVO = 'S'");
+    sql("UPDATE PROVENTOS SET ATIVO = 'N' WHERE CODIGO = 4");
+    ASSERT_EQ(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM PROVENTOS WHERE CODIGO IN (3, 4)")).toInt(), 2);
+    item(3, "014 ", "O"); // active: "014" twice
+    item(4, "001", "O");  // inactive: "001" once
+    tx.commitRetaining();
+    sim::GeraIRIntegracao(contexto(), pi);
+    ASSERT_EQ(arquivo("IR").size(), 6);
+    EXPECT_EQ(erros().filter(QStringLiteral("duplicado")), QStringList({"1014|Campo \"Código do item\" duplicado"}));
+}
+
 } // namespace integracaosimteste
 
 namespace integracaosimteste {
