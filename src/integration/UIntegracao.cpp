@@ -4,6 +4,7 @@
 
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralCompetencia.h"
+#include "data/OrdemBanco.h"
 #include "platform/dataset/ClientDataset.h"
 
 #include <QFileInfo>
@@ -264,13 +265,26 @@ bool importar(const ContextoIntegracao& c, const QString& arquivo, bool semArqui
 }
 
 // The codes 540 writes for the numbers its read gives: each sector's organ and
-// sector codes (sectors with an organ), each payroll type's kind, each
-// event's classification (as the event keeps it, without its blanks).
+// sector codes (sectors with an organ) with the organ's and sector's numbers
+// as stored (the read's order and grouping keys), each payroll type's kind
+// (and the kind as stored), each event's classification (as the event keeps
+// it, without its blanks) and the events that make up the net pay.
 struct CodigosValores540
 {
-    QHash<std::int64_t, std::pair<QString, QString>> setores;
-    QHash<std::int64_t, QString> tipos;
+    struct Setor
+    {
+        QString sec, setor;
+        db::Value numOrgao, numSetor;
+    };
+    struct Tipo
+    {
+        QString codigo;
+        db::Value tipo;
+    };
+    QHash<std::int64_t, Setor> setores;
+    QHash<std::int64_t, Tipo> tipos;
     QHash<std::int64_t, QString> classificacoes;
+    QSet<std::int64_t> doLiquido;
 };
 
 CodigosValores540 lerCodigosValores540(const ContextoIntegracao& c)
@@ -281,22 +295,118 @@ CodigosValores540 lerCodigosValores540(const ContextoIntegracao& c)
                                            "join ORGAO O on S.CD_ORGAO = O.CODIGO"));
         q.execute();
         while (q.next())
-            r.setores.insert(q.value(0).toInt(), {cdSecreta(txt(q, 1)), cdSetor(txt(q, 2))});
+            r.setores.insert(q.value(0).toInt(), {cdSecreta(txt(q, 1)), cdSetor(txt(q, 2)), q.value(1), q.value(2)});
     }
     {
         db::Query q(c.tx(), QStringLiteral("select CODIGO, ZAD_OVOV_UVUDU from TIPOS_FOLHA"));
         q.execute();
         while (q.next())
-            r.tipos.insert(q.value(0).toInt(), txt(q, 1));
+            r.tipos.insert(q.value(0).toInt(), {txt(q, 1), q.value(1)});
     }
     {
-        db::Query q(c.tx(), QStringLiteral("select CODIGO, CLASSIFICACAO from PROVENTOS"));
+        db::Query q(c.tx(), QStringLiteral("select CODIGO, CLASSIFICACAO, ACUM_LIQUIDO from PROVENTOS"));
         q.execute();
-        while (q.next())
+        while (q.next()) {
             r.classificacoes.insert(q.value(0).toInt(), txt(q, 1));
+            if (igualA(q.value(2), QStringLiteral("S")))
+                r.doLiquido.insert(q.value(0).toInt());
+        }
     }
     return r;
 }
+
+// One group of 540's sorted pay rows: the rows of one organ and sector (by
+// their numbers), payroll kind, bond, bond type, item and side, with the
+// greatest sector and payroll type of its rows and its sums of credits and
+// debits (null while no row had one).
+struct Grupo540
+{
+    std::int64_t setor = 0, tipo = 0, vinculo = 0, evento = 0;
+    QString matricula, lado;
+    std::optional<sys::Currency> proventos, descontos;
+
+    // The item's value as the side gives it: credits or debits, none for another side.
+    std::optional<sys::Currency> valor() const
+    {
+        const QStringView l = data::semBrancosFinais(lado);
+        if (l == u"P")
+            return proventos.value_or(sys::Currency());
+        if (l == u"D")
+            return descontos.value_or(sys::Currency());
+        return std::nullopt;
+    }
+};
+
+// Groups 540's pay rows as they come, sorted by the group's keys: equal as
+// the database groups them (texts without their trailing blanks, nulls
+// together; sectors and payroll types by their stored numbers and kinds).
+// Rows of events outside the net pay are left out (the event is a key, so a
+// group is kept or left out whole). Holds the group being summed and nothing
+// else.
+class Grupos540
+{
+public:
+    Grupos540(db::Query& q, const CodigosValores540& codigos) : m_q(q), m_codigos(codigos) {}
+
+    bool proximo(Grupo540& g)
+    {
+        do {
+            if (!m_pendente && !m_q.next())
+                return false;
+            m_pendente = false;
+        } while (!m_codigos.doLiquido.contains(m_q.value(4).toInt()));
+        g.setor = m_q.value(0).toInt();
+        g.tipo = m_q.value(1).toInt();
+        g.matricula = m_q.value(2).toString();
+        g.vinculo = m_q.value(3).toInt();
+        g.evento = m_q.value(4).toInt();
+        g.lado = m_q.value(5).toString();
+        g.proventos.reset();
+        g.descontos.reset();
+        somar(g);
+        const std::int64_t setor = g.setor, tipo = g.tipo;
+        while (m_q.next()) {
+            const std::int64_t s = m_q.value(0).toInt(), t = m_q.value(1).toInt();
+            if (m_q.value(3).toInt() != g.vinculo || m_q.value(4).toInt() != g.evento || !mesmoSetor(s, setor)
+                || !mesmoTipo(t, tipo)
+                || data::semBrancosFinais(m_q.value(2).toString()) != data::semBrancosFinais(g.matricula)
+                || data::semBrancosFinais(m_q.value(5).toString()) != data::semBrancosFinais(g.lado)) {
+                m_pendente = true;
+                break;
+            }
+            g.setor = std::max(g.setor, s);
+            g.tipo = std::max(g.tipo, t);
+            somar(g);
+        }
+        return true;
+    }
+
+private:
+    void somar(Grupo540& g) const
+    {
+        if (const db::Value v = m_q.value(6); !v.isNull())
+            g.proventos = g.proventos.value_or(sys::Currency()) + v.toCurrency();
+        if (const db::Value v = m_q.value(7); !v.isNull())
+            g.descontos = g.descontos.value_or(sys::Currency()) + v.toCurrency();
+    }
+    bool mesmoSetor(std::int64_t a, std::int64_t b) const
+    {
+        if (a == b)
+            return true;
+        const auto x = m_codigos.setores.constFind(a), y = m_codigos.setores.constFind(b);
+        if (x == m_codigos.setores.cend() || y == m_codigos.setores.cend())
+            throw std::runtime_error("a sector of the pay rows has no organ");
+        return mesmoTexto(x->numOrgao, y->numOrgao) && mesmoTexto(x->numSetor, y->numSetor);
+    }
+    bool mesmoTipo(std::int64_t a, std::int64_t b) const
+    {
+        return a == b || mesmoTexto(m_codigos.tipos.value(a).tipo, m_codigos.tipos.value(b).tipo);
+    }
+
+    db::Query& m_q;
+    const CodigosValores540& m_codigos;
+    bool m_pendente = false;
+};
 
 } // namespace
 
@@ -728,53 +838,58 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // number, not their texts (the server moves a text of every row
             // at a cost).
             const CodigosValores540 codigos = lerCodigosValores540(c);
-            // Grouped by organ, sector, payroll kind, bond, bond type, item and
-            // side, in that order. The sector and payroll type given for a
-            // group are one of its own (its greatest number): any of them has
-            // the group's organ, sector and kind. The event's classification
-            // follows from the item (one event per code), so it neither splits
-            // nor orders the groups.
+            // The month's pay rows sorted by organ, sector, payroll kind, bond,
+            // bond type, item and side (the numbers and kinds as stored), each
+            // row with its sector and payroll type by number: the groups of
+            // those keys are summed here as they come, so that the server only
+            // sorts, and the rows of events outside the net pay are left out
+            // here too (the server would look each row's event up). A group's sector and payroll type are its greatest
+            // numbers: any of them has the group's organ, sector and kind. The
+            // event's classification follows from the item (one event per
+            // code), so it neither splits nor orders the groups.
             db::Query q(c.tx(), QStringLiteral(
-                "select max(F.CD_SETOR), max(TF.CODIGO), F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
-                "case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
-                "when F.TIPOPROV = 'D' then coalesce(sum(F.VL_TOTAL_DSP), 0) end as VLITEMREMU "
-                "from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF, PROVENTOS P "
-                "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and P.ACUM_LIQUIDO = 'S' "
+                "select F.CD_SETOR, TF.CODIGO, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV, "
+                "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP "
+                "from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF "
+                "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO "
                 "and (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
-                "and P.CODIGO = F.CD_PROVENTO and F.ANO_REF = :ANO and F.MES_REF = :MES "
-                "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
+                "and F.ANO_REF = :ANO and F.MES_REF = :MES "
+                "and TF.ZAD_OVOV_UVUDU <> 'XX' order by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
                 "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV"));
             q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
             q.execute();
             grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
+            Grupos540 grupos(q, codigos);
+            Grupo540 g;
             // Keys of the rows already stored: the grouping also splits by the
             // row's side, which the key has not.
             QSet<QString> gravadas;
-            // The rows come sorted by organ, sector and payroll kind: their codes
-            // are looked up once per run of equal numbers.
+            // The groups come sorted by organ, sector and payroll kind: their
+            // codes are looked up once per run of equal numbers.
             std::int64_t setorLido = -1, tipoLido = -1;
             QString sec, setor, tp, k240;
             int n = 0;
             registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
-                while (q.next()) {
+                while (grupos.proximo(g)) {
                     c.passo(QStringLiteral("Gerando folhas de pagamento "), ++n, 0);
-                    const sys::Currency valor = q.value(5).toCurrency();
-                    if (!(valor > sys::Currency()))
+                    const std::optional<sys::Currency> v = g.valor();
+                    if (!v || !(*v > sys::Currency()))
                         continue;
-                    if (const std::int64_t s = q.value(0).toInt(); s != setorLido) {
-                        const auto it = codigos.setores.constFind(s);
+                    const sys::Currency valor = *v;
+                    if (g.setor != setorLido) {
+                        const auto it = codigos.setores.constFind(g.setor);
                         if (it == codigos.setores.cend())
                             throw std::runtime_error("a sector of the pay rows has no organ");
-                        setorLido = s;
-                        sec = it->first;
-                        setor = it->second;
+                        setorLido = g.setor;
+                        sec = it->sec;
+                        setor = it->setor;
                     }
-                    if (const std::int64_t t = q.value(1).toInt(); t != tipoLido) {
-                        tipoLido = t;
-                        tp = codigos.tipos.value(t);
+                    if (g.tipo != tipoLido) {
+                        tipoLido = g.tipo;
+                        tp = codigos.tipos.value(g.tipo).codigo;
                     }
-                    const std::int64_t evento = q.value(4).toInt();
-                    const QString mat = cdMatricul(txt(q, 2)), vinc = cdVinculo(txt(q, 3)),
+                    const std::int64_t evento = g.evento;
+                    const QString mat = cdMatricul(g.matricula.trimmed()), vinc = cdVinculo(QString::number(g.vinculo)),
                                   item = cdItemRemu(QString::number(evento));
                     QString chave;
                     chave.reserve(sec.size() + setor.size() + tp.size() + mat.size() + vinc.size() + item.size() + 5);
