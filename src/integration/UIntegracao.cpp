@@ -264,24 +264,64 @@ bool importar(const ContextoIntegracao& c, const QString& arquivo, bool semArqui
     }
 }
 
-// The codes 540 writes for the numbers its read gives: each sector's organ and
-// sector codes (sectors with an organ) with the organ's and sector's numbers
-// as stored (the read's order and grouping keys), each payroll type's kind
-// (and the kind as stored), each event's classification (as the event keeps
-// it, without its blanks) and the events that make up the net pay.
-struct CodigosValores540
+// The sectors that have an organ, with their exchange codes and the organ's
+// and sector's numbers as stored (the order and grouping keys of 500's and
+// 540's reads). When the sectors' own numbers (codes) already follow the
+// order of the organ's and sector's numbers, no two sectors sharing both, a
+// read ordered by the pay row's sector gives the rows in the order of those
+// numbers without looking each row's sector and organ up.
+struct SetoresIntegracao
 {
     struct Setor
     {
         QString sec, setor;
         db::Value numOrgao, numSetor;
     };
+    QHash<std::int64_t, Setor> porCodigo;
+    bool naOrdemDoCodigo = false;
+
+    const Setor& de(std::int64_t codigo) const
+    {
+        const auto it = porCodigo.constFind(codigo);
+        if (it == porCodigo.cend())
+            throw std::runtime_error("a sector of the pay rows has no organ");
+        return *it;
+    }
+};
+
+SetoresIntegracao lerSetores(const ContextoIntegracao& c)
+{
+    SetoresIntegracao r;
+    std::vector<std::int64_t> codigos;
+    db::Query q(c.tx(), QStringLiteral("select S.CODIGO, O.NUM_ORGAO, S.NUM_SETOR from SETOR S "
+                                       "join ORGAO O on S.CD_ORGAO = O.CODIGO"));
+    q.execute();
+    while (q.next()) {
+        codigos.push_back(q.value(0).toInt());
+        r.porCodigo.insert(q.value(0).toInt(), {cdSecreta(txt(q, 1)), cdSetor(txt(q, 2)), q.value(1), q.value(2)});
+    }
+    std::sort(codigos.begin(), codigos.end());
+    r.naOrdemDoCodigo = true;
+    for (std::size_t i = 1; i < codigos.size() && r.naOrdemDoCodigo; ++i) {
+        const SetoresIntegracao::Setor &a = r.porCodigo[codigos[i - 1]], &b = r.porCodigo[codigos[i]];
+        const int orgao = data::compararComoBanco(a.numOrgao, b.numOrgao);
+        r.naOrdemDoCodigo = orgao < 0 || (orgao == 0 && data::compararComoBanco(a.numSetor, b.numSetor) < 0);
+    }
+    return r;
+}
+
+// The codes 540 writes for the numbers its read gives: the sectors as above,
+// each payroll type's kind (and the kind as stored), each event's
+// classification (as the event keeps it, without its blanks) and the events
+// that make up the net pay.
+struct CodigosValores540
+{
     struct Tipo
     {
         QString codigo;
         db::Value tipo;
     };
-    QHash<std::int64_t, Setor> setores;
+    SetoresIntegracao setores;
     QHash<std::int64_t, Tipo> tipos;
     QHash<std::int64_t, QString> classificacoes;
     QSet<std::int64_t> doLiquido;
@@ -290,13 +330,7 @@ struct CodigosValores540
 CodigosValores540 lerCodigosValores540(const ContextoIntegracao& c)
 {
     CodigosValores540 r;
-    {
-        db::Query q(c.tx(), QStringLiteral("select S.CODIGO, O.NUM_ORGAO, S.NUM_SETOR from SETOR S "
-                                           "join ORGAO O on S.CD_ORGAO = O.CODIGO"));
-        q.execute();
-        while (q.next())
-            r.setores.insert(q.value(0).toInt(), {cdSecreta(txt(q, 1)), cdSetor(txt(q, 2)), q.value(1), q.value(2)});
-    }
+    r.setores = lerSetores(c);
     {
         db::Query q(c.tx(), QStringLiteral("select CODIGO, ZAD_OVOV_UVUDU from TIPOS_FOLHA"));
         q.execute();
@@ -340,9 +374,9 @@ struct Grupo540
 // Groups 540's pay rows as they come, sorted by the group's keys: equal as
 // the database groups them (texts without their trailing blanks, nulls
 // together; sectors and payroll types by their stored numbers and kinds).
-// Rows of events outside the net pay are left out (the event is a key, so a
-// group is kept or left out whole). Holds the group being summed and nothing
-// else.
+// Rows of events outside the net pay, and of sectors without an organ, are
+// left out (both are keys, so a group is kept or left out whole). Holds the
+// group being summed and nothing else.
 class Grupos540
 {
 public:
@@ -354,7 +388,8 @@ public:
             if (!m_pendente && !m_q.next())
                 return false;
             m_pendente = false;
-        } while (!m_codigos.doLiquido.contains(m_q.value(4).toInt()));
+        } while (!m_codigos.doLiquido.contains(m_q.value(4).toInt())
+                 || !m_codigos.setores.porCodigo.contains(m_q.value(0).toInt()));
         g.setor = m_q.value(0).toInt();
         g.tipo = m_q.value(1).toInt();
         g.matricula = m_q.value(2).toString();
@@ -393,10 +428,10 @@ private:
     {
         if (a == b)
             return true;
-        const auto x = m_codigos.setores.constFind(a), y = m_codigos.setores.constFind(b);
-        if (x == m_codigos.setores.cend() || y == m_codigos.setores.cend())
-            throw std::runtime_error("a sector of the pay rows has no organ");
-        return mesmoTexto(x->numOrgao, y->numOrgao) && mesmoTexto(x->numSetor, y->numSetor);
+        if (!m_codigos.setores.porCodigo.contains(a))
+            return false;
+        const SetoresIntegracao::Setor &x = m_codigos.setores.de(a), &y = m_codigos.setores.de(b);
+        return mesmoTexto(x.numOrgao, y.numOrgao) && mesmoTexto(x.numSetor, y.numSetor);
     }
     bool mesmoTipo(std::int64_t a, std::int64_t b) const
     {
@@ -681,13 +716,26 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                              "where FUNC.MATRICULA is not null");
         // The bonds paid in the competence, under the organ and sector of their
         // pay rows: the pay rows narrowed to their bond and sector first, so
-        // that the sort orders bonds, not pay rows.
-        db::Query pagos(c.tx(), colunas + QStringLiteral(
-            "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F "
-            "join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
-            "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA")
+        // that the sort orders bonds, not pay rows. With the sectors' codes in
+        // the order of their numbers, the bonds are sorted by the sector's code
+        // and no bond looks its sector and organ up: the first two columns are
+        // then the sector's code, and bonds of sectors without an organ are
+        // left out here.
+        const SetoresIntegracao setores = lerSetores(c);
+        const bool porCodigo = setores.naOrdemDoCodigo;
+        QString colunasPagos = colunas, ordemPagos = ordem;
+        if (porCodigo) {
+            colunasPagos.replace(QStringLiteral("K.NUM_ORGAO, K.NUM_SETOR"), QStringLiteral("K.CD_SETOR, K.CD_SETOR"))
+                .replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
+            ordemPagos.replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
+        }
+        db::Query pagos(c.tx(), colunasPagos + QStringLiteral(
+            "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F ")
+            + (porCodigo ? QString() : QStringLiteral("join SETOR S on F.CD_SETOR = S.CODIGO "
+                                                      "join ORGAO O on S.CD_ORGAO = O.CODIGO "))
+            + QStringLiteral("join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA")
             + (haDadosTcm ? QStringLiteral(" left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") : QString())
-            + ordem);
+            + ordemPagos);
         pagos.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
         // The bonds with court data active at the month's end or dismissed in
         // the year, under their current organ and sector.
@@ -731,8 +779,19 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                     aberta = false;
                     continue;
                 }
+                QString sec, setor;
+                if (porCodigo && fonte == 0) {
+                    const auto st = setores.porCodigo.constFind(q.value(0).toInt());
+                    if (st == setores.porCodigo.cend())
+                        continue;
+                    sec = st->sec;
+                    setor = st->setor;
+                } else {
+                    sec = cdSecreta(txt(q, 0));
+                    setor = cdSetor(txt(q, 1));
+                }
                 c.passo(QStringLiteral("Gerando agentes públicos "), ++n, 0);
-                const QString sec = cdSecreta(txt(q, 0)), setor = cdSetor(txt(q, 1)), mat = cdMatricul(txt(q, 2));
+                const QString mat = cdMatricul(txt(q, 2));
                 const QString chave = sec + u'|' + setor + u'|' + mat;
                 if (gravadas.contains(chave))
                     continue;
@@ -843,19 +902,24 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // row with its sector and payroll type by number: the groups of
             // those keys are summed here as they come, so that the server only
             // sorts, and the rows of events outside the net pay are left out
-            // here too (the server would look each row's event up). A group's sector and payroll type are its greatest
-            // numbers: any of them has the group's organ, sector and kind. The
-            // event's classification follows from the item (one event per
-            // code), so it neither splits nor orders the groups.
+            // here too (the server would look each row's event up). A group's
+            // sector and payroll type are its greatest numbers: any of them has
+            // the group's organ, sector and kind. The event's classification
+            // follows from the item (one event per code), so it neither splits
+            // nor orders the groups. With the sectors' codes in the order of
+            // their numbers, the rows are sorted by the sector's code and no
+            // row looks its sector and organ up.
+            const bool porCodigo = codigos.setores.naOrdemDoCodigo;
             db::Query q(c.tx(), QStringLiteral(
                 "select F.CD_SETOR, TF.CODIGO, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV, "
-                "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP "
-                "from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF "
-                "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO "
-                "and (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
-                "and F.ANO_REF = :ANO and F.MES_REF = :MES "
-                "and TF.ZAD_OVOV_UVUDU <> 'XX' order by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
-                "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV"));
+                "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP from FOLHA F, ")
+                + (porCodigo ? QStringLiteral("TIPOS_FOLHA TF where ")
+                             : QStringLiteral("ORGAO O, SETOR S, TIPOS_FOLHA TF "
+                                              "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and "))
+                + QStringLiteral("(F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
+                                 "and F.ANO_REF = :ANO and F.MES_REF = :MES and TF.ZAD_OVOV_UVUDU <> 'XX' order by ")
+                + (porCodigo ? QStringLiteral("F.CD_SETOR") : QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"))
+                + QStringLiteral(", TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV"));
             q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
             q.execute();
             grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
@@ -877,12 +941,10 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                         continue;
                     const sys::Currency valor = *v;
                     if (g.setor != setorLido) {
-                        const auto it = codigos.setores.constFind(g.setor);
-                        if (it == codigos.setores.cend())
-                            throw std::runtime_error("a sector of the pay rows has no organ");
+                        const SetoresIntegracao::Setor& st = codigos.setores.de(g.setor);
                         setorLido = g.setor;
-                        sec = it->sec;
-                        setor = it->setor;
+                        sec = st.sec;
+                        setor = st.setor;
                     }
                     if (g.tipo != tipoLido) {
                         tipoLido = g.tipo;
