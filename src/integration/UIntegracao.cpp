@@ -590,20 +590,23 @@ bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, cons
             }
             // The pay rows of the year up to the month narrowed to their distinct
             // sector, payroll type, thirteenth kind, bond type and item first
-            // (through the competence index), each marked when the month has
-            // it; then joined to the organ, the sector, every payroll type of the
-            // code and the event, in the order of 480's keys. 480 keeps a key
-            // when a row of its group has the organ in force and a payroll type
-            // sent to the accounting; 520 (the month's rows, of events that make
-            // up the net pay, under the payroll type of their thirteenth kind)
-            // takes the payroll kinds of each organ and sector in their order.
-            // Both are what grouping the joined pay rows gives.
+            // (through the competence index), each with a mark of the month's
+            // rows (a key of the month and of an earlier month comes twice,
+            // marked and not: a distinct costs the server less than a group
+            // with its aggregate, and the key is written once); then joined
+            // to the organ, the sector, every payroll type of the code and the
+            // event, in the order of 480's keys. 480 keeps a key when a row of
+            // its group has the organ in force and a payroll type sent to the
+            // accounting; 520 (the month's rows, of events that make up the
+            // net pay, under the payroll type of their thirteenth kind) takes
+            // the payroll kinds of each organ and sector in their order. Both
+            // are what grouping the joined pay rows gives.
             const QString sql = QStringLiteral(
                 "select O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO, O.COMP_VIG, TF.ZAD_OVOV_UVUDU, "
-                "TF.TIPO_DECIMO, F.TIPODECIMO, F.DO_MES, P.ACUM_LIQUIDO from (select CD_SETOR, TIPOFOLHA, "
-                "TIPODECIMO, VINCULO, CD_PROVENTO, max(iif(MES_REF = :MES, 1, 0)) as DO_MES from FOLHA "
-                "where ANO_REF = :ANO and MES_REF <= :MES group by CD_SETOR, TIPOFOLHA, TIPODECIMO, VINCULO, "
-                "CD_PROVENTO) F join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
+                "TF.TIPO_DECIMO, F.TIPODECIMO, F.DO_MES, P.ACUM_LIQUIDO from (select distinct CD_SETOR, TIPOFOLHA, "
+                "TIPODECIMO, VINCULO, CD_PROVENTO, iif(MES_REF = :MES, 1, 0) as DO_MES from FOLHA "
+                "where ANO_REF = :ANO and MES_REF <= :MES) F join SETOR S on F.CD_SETOR = S.CODIGO "
+                "join ORGAO O on S.CD_ORGAO = O.CODIGO "
                 "join TIPOS_FOLHA TF on F.TIPOFOLHA = TF.COD_TIPO left join PROVENTOS P on P.CODIGO = F.CD_PROVENTO "
                 "order by O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO");
             const QString am = ano + mes;
