@@ -3,7 +3,9 @@
 // item (240) and its completion mark (260) in the folder, against the raw read of the
 // competence's pay rows (every column) plus the raw prepared insert of as many value rows
 // (540) in the same run: the ratio compares, the seconds do not (the machine is shared).
-// Peak memory is printed so that runs at 10,000 and 50,000 show what grows.
+// Peak memory is printed so that runs at 10,000 and 50,000 show what grows, and
+// the CPU time, page faults and blocks written of the raw read, the raw insert
+// and the run, so that a wall time above the CPU time shows waiting.
 //
 //   bench_integracao [bonds] [folder of template databases | -]
 //
@@ -26,6 +28,7 @@
 #include <QMap>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -101,6 +104,30 @@ void respostaContabil(db::Transaction& tx, const QString& pasta, const QString& 
     fim.saveToFile(QDir(pasta).filePath(QStringLiteral("m123e01a%1.260").arg(ano)));
 }
 
+// What the process used so far: CPU seconds (user, system), page faults, blocks
+// written and context switches; a phase's share is the difference of two.
+struct Uso
+{
+    double usuario = 0, sistema = 0;
+    long faltas = 0, blocosEscritos = 0, trocas = 0;
+    static Uso agora()
+    {
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        return {double(r.ru_utime.tv_sec) + r.ru_utime.tv_usec / 1e6, double(r.ru_stime.tv_sec) + r.ru_stime.tv_usec / 1e6,
+                r.ru_minflt + r.ru_majflt, r.ru_oublock, r.ru_nvcsw + r.ru_nivcsw};
+    }
+    Uso operator-(const Uso& o) const
+    {
+        return {usuario - o.usuario, sistema - o.sistema, faltas - o.faltas, blocosEscritos - o.blocosEscritos, trocas - o.trocas};
+    }
+    void imprimir(const char* nome) const
+    {
+        std::printf("  %-10s cpu user %.3f s, system %.3f s, %ld page faults, %ld blocks written, %ld switches\n", nome,
+                    usuario, sistema, faltas, blocosEscritos, trocas);
+    }
+};
+
 struct SemMensagens : data::MessageSink
 {
     QStringList vistas;
@@ -155,11 +182,14 @@ int main(int argc, char** argv)
     }
 
     db::Transaction tx(att);
+    const Uso u0 = Uso::agora();
     auto t0 = benchentidade::Clock::now();
     const qint64 linhas = leituraBruta(tx, ano, mes);
     const double leitura = benchentidade::secondsSince(t0);
     tx.commit();
+    const Uso u1 = Uso::agora();
     const double insercao = insercaoBruta(att, linhas);
+    const Uso u2 = Uso::agora();
 
     tx.start(att);
     SemMensagens mensagens;
@@ -180,9 +210,11 @@ int main(int argc, char** argv)
     };
     ds::ClientDataset erros;
     const long memoriaAntes = benchentidade::picoProprioMiB();
+    const Uso u3 = Uso::agora();
     t0 = benchentidade::Clock::now();
     const integration::ResultadoIntegracao r = integration::executarIntegracao(c, dir.path(), ano, mes, erros);
     const double execucao = benchentidade::secondsSince(t0);
+    const Uso u4 = Uso::agora();
     const QString estado = FuncaoGeral::SituacaoCompetencia(FuncaoGeral::DbCtx{tx, env}, ano + mes);
     const qint64 valores =
         db::scalar(tx, QStringLiteral("select count(*) from INTEGRAFOL540 where EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}})
@@ -204,6 +236,9 @@ int main(int argc, char** argv)
                 execucao, execucao / (leitura + insercao));
     for (auto it = passos.cbegin(); it != passos.cend(); ++it)
         std::printf("  %-60s from %.3f to %.3f s\n", qPrintable(it.key()), it->first, it->second);
+    (u1 - u0).imprimir("raw read");
+    (u2 - u1).imprimir("raw insert");
+    (u4 - u3).imprimir("run");
     std::printf("peak memory %ld MiB before the run, %ld MiB after\n", memoriaAntes, benchentidade::picoProprioMiB());
     if (const QString saida = qEnvironmentVariable("ZZ_BENCH_SAIDA"); !saida.isEmpty()) {
         const QDir fopag(pasta + QStringLiteral("/m123/e01/fopag"));

@@ -4,6 +4,7 @@
 
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralCompetencia.h"
+#include "data/OrdemBanco.h"
 #include "platform/dataset/ClientDataset.h"
 
 #include <QFileInfo>
@@ -263,40 +264,184 @@ bool importar(const ContextoIntegracao& c, const QString& arquivo, bool semArqui
     }
 }
 
-// The codes 540 writes for the numbers its read gives: each sector's organ and
-// sector codes (sectors with an organ), each payroll type's kind, each
-// event's classification (as the event keeps it, without its blanks).
+// The sectors that have an organ, with their exchange codes and the organ's
+// and sector's numbers as stored (the order and grouping keys of 500's and
+// 540's reads). When the sectors' own numbers (codes) already follow the
+// order of the organ's and sector's numbers, no two sectors sharing both, a
+// read ordered by the pay row's sector gives the rows in the order of those
+// numbers without looking each row's sector and organ up.
+struct SetoresIntegracao
+{
+    struct Setor
+    {
+        QString sec, setor;
+        db::Value numOrgao, numSetor;
+    };
+    QHash<std::int64_t, Setor> porCodigo;
+    bool naOrdemDoCodigo = false;
+
+    const Setor& de(std::int64_t codigo) const
+    {
+        const auto it = porCodigo.constFind(codigo);
+        if (it == porCodigo.cend())
+            throw std::runtime_error("a sector of the pay rows has no organ");
+        return *it;
+    }
+};
+
+SetoresIntegracao lerSetores(const ContextoIntegracao& c)
+{
+    SetoresIntegracao r;
+    std::vector<std::int64_t> codigos;
+    db::Query q(c.tx(), QStringLiteral("select S.CODIGO, O.NUM_ORGAO, S.NUM_SETOR from SETOR S "
+                                       "join ORGAO O on S.CD_ORGAO = O.CODIGO"));
+    q.execute();
+    while (q.next()) {
+        codigos.push_back(q.value(0).toInt());
+        r.porCodigo.insert(q.value(0).toInt(), {cdSecreta(txt(q, 1)), cdSetor(txt(q, 2)), q.value(1), q.value(2)});
+    }
+    std::sort(codigos.begin(), codigos.end());
+    r.naOrdemDoCodigo = true;
+    for (std::size_t i = 1; i < codigos.size() && r.naOrdemDoCodigo; ++i) {
+        const SetoresIntegracao::Setor &a = r.porCodigo[codigos[i - 1]], &b = r.porCodigo[codigos[i]];
+        const int orgao = data::compararComoBanco(a.numOrgao, b.numOrgao);
+        r.naOrdemDoCodigo = orgao < 0 || (orgao == 0 && data::compararComoBanco(a.numSetor, b.numSetor) < 0);
+    }
+    return r;
+}
+
+// The codes 540 writes for the numbers its read gives: the sectors as above,
+// each payroll type's kind (and the kind as stored), each event's
+// classification (as the event keeps it, without its blanks) and the events
+// that make up the net pay.
 struct CodigosValores540
 {
-    QHash<std::int64_t, std::pair<QString, QString>> setores;
-    QHash<std::int64_t, QString> tipos;
+    struct Tipo
+    {
+        QString codigo;
+        db::Value tipo;
+    };
+    SetoresIntegracao setores;
+    QHash<std::int64_t, Tipo> tipos;
     QHash<std::int64_t, QString> classificacoes;
+    QSet<std::int64_t> doLiquido;
 };
 
 CodigosValores540 lerCodigosValores540(const ContextoIntegracao& c)
 {
     CodigosValores540 r;
-    {
-        db::Query q(c.tx(), QStringLiteral("select S.CODIGO, O.NUM_ORGAO, S.NUM_SETOR from SETOR S "
-                                           "join ORGAO O on S.CD_ORGAO = O.CODIGO"));
-        q.execute();
-        while (q.next())
-            r.setores.insert(q.value(0).toInt(), {cdSecreta(txt(q, 1)), cdSetor(txt(q, 2))});
-    }
+    r.setores = lerSetores(c);
     {
         db::Query q(c.tx(), QStringLiteral("select CODIGO, ZAD_OVOV_UVUDU from TIPOS_FOLHA"));
         q.execute();
         while (q.next())
-            r.tipos.insert(q.value(0).toInt(), txt(q, 1));
+            r.tipos.insert(q.value(0).toInt(), {txt(q, 1), q.value(1)});
     }
     {
-        db::Query q(c.tx(), QStringLiteral("select CODIGO, CLASSIFICACAO from PROVENTOS"));
+        db::Query q(c.tx(), QStringLiteral("select CODIGO, CLASSIFICACAO, ACUM_LIQUIDO from PROVENTOS"));
         q.execute();
-        while (q.next())
+        while (q.next()) {
             r.classificacoes.insert(q.value(0).toInt(), txt(q, 1));
+            if (igualA(q.value(2), QStringLiteral("S")))
+                r.doLiquido.insert(q.value(0).toInt());
+        }
     }
     return r;
 }
+
+// One group of 540's sorted pay rows: the rows of one organ and sector (by
+// their numbers), payroll kind, bond, bond type, item and side, with the
+// greatest sector and payroll type of its rows and its sums of credits and
+// debits (null while no row had one).
+struct Grupo540
+{
+    std::int64_t setor = 0, tipo = 0, vinculo = 0, evento = 0;
+    QString matricula, lado;
+    std::optional<sys::Currency> proventos, descontos;
+
+    // The item's value as the side gives it: credits or debits, none for another side.
+    std::optional<sys::Currency> valor() const
+    {
+        const QStringView l = data::semBrancosFinais(lado);
+        if (l == u"P")
+            return proventos.value_or(sys::Currency());
+        if (l == u"D")
+            return descontos.value_or(sys::Currency());
+        return std::nullopt;
+    }
+};
+
+// Groups 540's pay rows as they come, sorted by the group's keys: equal as
+// the database groups them (texts without their trailing blanks, nulls
+// together; sectors and payroll types by their stored numbers and kinds).
+// Rows of events outside the net pay, and of sectors without an organ, are
+// left out (both are keys, so a group is kept or left out whole). Holds the
+// group being summed and nothing else.
+class Grupos540
+{
+public:
+    Grupos540(db::Query& q, const CodigosValores540& codigos) : m_q(q), m_codigos(codigos) {}
+
+    bool proximo(Grupo540& g)
+    {
+        do {
+            if (!m_pendente && !m_q.next())
+                return false;
+            m_pendente = false;
+        } while (!m_codigos.doLiquido.contains(m_q.value(4).toInt())
+                 || !m_codigos.setores.porCodigo.contains(m_q.value(0).toInt()));
+        g.setor = m_q.value(0).toInt();
+        g.tipo = m_q.value(1).toInt();
+        g.matricula = m_q.value(2).toString();
+        g.vinculo = m_q.value(3).toInt();
+        g.evento = m_q.value(4).toInt();
+        g.lado = m_q.value(5).toString();
+        g.proventos.reset();
+        g.descontos.reset();
+        somar(g);
+        const std::int64_t setor = g.setor, tipo = g.tipo;
+        while (m_q.next()) {
+            const std::int64_t s = m_q.value(0).toInt(), t = m_q.value(1).toInt();
+            if (m_q.value(3).toInt() != g.vinculo || m_q.value(4).toInt() != g.evento || !mesmoSetor(s, setor)
+                || !mesmoTipo(t, tipo)
+                || data::semBrancosFinais(m_q.value(2).toString()) != data::semBrancosFinais(g.matricula)
+                || data::semBrancosFinais(m_q.value(5).toString()) != data::semBrancosFinais(g.lado)) {
+                m_pendente = true;
+                break;
+            }
+            g.setor = std::max(g.setor, s);
+            g.tipo = std::max(g.tipo, t);
+            somar(g);
+        }
+        return true;
+    }
+
+private:
+    void somar(Grupo540& g) const
+    {
+        if (const db::Value v = m_q.value(6); !v.isNull())
+            g.proventos = g.proventos.value_or(sys::Currency()) + v.toCurrency();
+        if (const db::Value v = m_q.value(7); !v.isNull())
+            g.descontos = g.descontos.value_or(sys::Currency()) + v.toCurrency();
+    }
+    bool mesmoSetor(std::int64_t a, std::int64_t b) const
+    {
+        if (a == b)
+            return true;
+        if (!m_codigos.setores.porCodigo.contains(a))
+            return false;
+        const SetoresIntegracao::Setor &x = m_codigos.setores.de(a), &y = m_codigos.setores.de(b);
+        return mesmoTexto(x.numOrgao, y.numOrgao) && mesmoTexto(x.numSetor, y.numSetor);
+    }
+    bool mesmoTipo(std::int64_t a, std::int64_t b) const
+    {
+        return a == b || mesmoTexto(m_codigos.tipos.value(a).tipo, m_codigos.tipos.value(b).tipo);
+    }
+
+    db::Query& m_q;
+    const CodigosValores540& m_codigos;
+    bool m_pendente = false;
+};
 
 } // namespace
 
@@ -445,20 +590,23 @@ bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, cons
             }
             // The pay rows of the year up to the month narrowed to their distinct
             // sector, payroll type, thirteenth kind, bond type and item first
-            // (through the competence index), each marked when the month has
-            // it; then joined to the organ, the sector, every payroll type of the
-            // code and the event, in the order of 480's keys. 480 keeps a key
-            // when a row of its group has the organ in force and a payroll type
-            // sent to the accounting; 520 (the month's rows, of events that make
-            // up the net pay, under the payroll type of their thirteenth kind)
-            // takes the payroll kinds of each organ and sector in their order.
-            // Both are what grouping the joined pay rows gives.
+            // (through the competence index), each with a mark of the month's
+            // rows (a key of the month and of an earlier month comes twice,
+            // marked and not: a distinct costs the server less than a group
+            // with its aggregate, and the key is written once); then joined
+            // to the organ, the sector, every payroll type of the code and the
+            // event, in the order of 480's keys. 480 keeps a key when a row of
+            // its group has the organ in force and a payroll type sent to the
+            // accounting; 520 (the month's rows, of events that make up the
+            // net pay, under the payroll type of their thirteenth kind) takes
+            // the payroll kinds of each organ and sector in their order. Both
+            // are what grouping the joined pay rows gives.
             const QString sql = QStringLiteral(
                 "select O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO, O.COMP_VIG, TF.ZAD_OVOV_UVUDU, "
-                "TF.TIPO_DECIMO, F.TIPODECIMO, F.DO_MES, P.ACUM_LIQUIDO from (select CD_SETOR, TIPOFOLHA, "
-                "TIPODECIMO, VINCULO, CD_PROVENTO, max(iif(MES_REF = :MES, 1, 0)) as DO_MES from FOLHA "
-                "where ANO_REF = :ANO and MES_REF <= :MES group by CD_SETOR, TIPOFOLHA, TIPODECIMO, VINCULO, "
-                "CD_PROVENTO) F join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
+                "TF.TIPO_DECIMO, F.TIPODECIMO, F.DO_MES, P.ACUM_LIQUIDO from (select distinct CD_SETOR, TIPOFOLHA, "
+                "TIPODECIMO, VINCULO, CD_PROVENTO, iif(MES_REF = :MES, 1, 0) as DO_MES from FOLHA "
+                "where ANO_REF = :ANO and MES_REF <= :MES) F join SETOR S on F.CD_SETOR = S.CODIGO "
+                "join ORGAO O on S.CD_ORGAO = O.CODIGO "
                 "join TIPOS_FOLHA TF on F.TIPOFOLHA = TF.COD_TIPO left join PROVENTOS P on P.CODIGO = F.CD_PROVENTO "
                 "order by O.NUM_ORGAO, S.NUM_SETOR, F.VINCULO, F.CD_PROVENTO");
             const QString am = ano + mes;
@@ -571,13 +719,26 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                              "where FUNC.MATRICULA is not null");
         // The bonds paid in the competence, under the organ and sector of their
         // pay rows: the pay rows narrowed to their bond and sector first, so
-        // that the sort orders bonds, not pay rows.
-        db::Query pagos(c.tx(), colunas + QStringLiteral(
-            "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F "
-            "join SETOR S on F.CD_SETOR = S.CODIGO join ORGAO O on S.CD_ORGAO = O.CODIGO "
-            "join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA")
+        // that the sort orders bonds, not pay rows. With the sectors' codes in
+        // the order of their numbers, the bonds are sorted by the sector's code
+        // and no bond looks its sector and organ up: the first two columns are
+        // then the sector's code, and bonds of sectors without an organ are
+        // left out here.
+        const SetoresIntegracao setores = lerSetores(c);
+        const bool porCodigo = setores.naOrdemDoCodigo;
+        QString colunasPagos = colunas, ordemPagos = ordem;
+        if (porCodigo) {
+            colunasPagos.replace(QStringLiteral("K.NUM_ORGAO, K.NUM_SETOR"), QStringLiteral("K.CD_SETOR, K.CD_SETOR"))
+                .replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
+            ordemPagos.replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
+        }
+        db::Query pagos(c.tx(), colunasPagos + QStringLiteral(
+            "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F ")
+            + (porCodigo ? QString() : QStringLiteral("join SETOR S on F.CD_SETOR = S.CODIGO "
+                                                      "join ORGAO O on S.CD_ORGAO = O.CODIGO "))
+            + QStringLiteral("join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA")
             + (haDadosTcm ? QStringLiteral(" left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") : QString())
-            + ordem);
+            + ordemPagos);
         pagos.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
         // The bonds with court data active at the month's end or dismissed in
         // the year, under their current organ and sector.
@@ -621,8 +782,19 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                     aberta = false;
                     continue;
                 }
+                QString sec, setor;
+                if (porCodigo && fonte == 0) {
+                    const auto st = setores.porCodigo.constFind(q.value(0).toInt());
+                    if (st == setores.porCodigo.cend())
+                        continue;
+                    sec = st->sec;
+                    setor = st->setor;
+                } else {
+                    sec = cdSecreta(txt(q, 0));
+                    setor = cdSetor(txt(q, 1));
+                }
                 c.passo(QStringLiteral("Gerando agentes públicos "), ++n, 0);
-                const QString sec = cdSecreta(txt(q, 0)), setor = cdSetor(txt(q, 1)), mat = cdMatricul(txt(q, 2));
+                const QString mat = cdMatricul(txt(q, 2));
                 const QString chave = sec + u'|' + setor + u'|' + mat;
                 if (gravadas.contains(chave))
                     continue;
@@ -728,53 +900,61 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // number, not their texts (the server moves a text of every row
             // at a cost).
             const CodigosValores540 codigos = lerCodigosValores540(c);
-            // Grouped by organ, sector, payroll kind, bond, bond type, item and
-            // side, in that order. The sector and payroll type given for a
-            // group are one of its own (its greatest number): any of them has
+            // The month's pay rows sorted by organ, sector, payroll kind, bond,
+            // bond type, item and side (the numbers and kinds as stored), each
+            // row with its sector and payroll type by number: the groups of
+            // those keys are summed here as they come, so that the server only
+            // sorts, and the rows of events outside the net pay are left out
+            // here too (the server would look each row's event up). A group's
+            // sector and payroll type are its greatest numbers: any of them has
             // the group's organ, sector and kind. The event's classification
             // follows from the item (one event per code), so it neither splits
-            // nor orders the groups.
+            // nor orders the groups. With the sectors' codes in the order of
+            // their numbers, the rows are sorted by the sector's code and no
+            // row looks its sector and organ up.
+            const bool porCodigo = codigos.setores.naOrdemDoCodigo;
             db::Query q(c.tx(), QStringLiteral(
-                "select max(F.CD_SETOR), max(TF.CODIGO), F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
-                "case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) "
-                "when F.TIPOPROV = 'D' then coalesce(sum(F.VL_TOTAL_DSP), 0) end as VLITEMREMU "
-                "from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF, PROVENTOS P "
-                "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and P.ACUM_LIQUIDO = 'S' "
-                "and (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
-                "and P.CODIGO = F.CD_PROVENTO and F.ANO_REF = :ANO and F.MES_REF = :MES "
-                "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
-                "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV"));
+                "select F.CD_SETOR, TF.CODIGO, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV, "
+                "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP from FOLHA F, ")
+                + (porCodigo ? QStringLiteral("TIPOS_FOLHA TF where ")
+                             : QStringLiteral("ORGAO O, SETOR S, TIPOS_FOLHA TF "
+                                              "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and "))
+                + QStringLiteral("(F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
+                                 "and F.ANO_REF = :ANO and F.MES_REF = :MES and TF.ZAD_OVOV_UVUDU <> 'XX' order by ")
+                + (porCodigo ? QStringLiteral("F.CD_SETOR") : QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"))
+                + QStringLiteral(", TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV"));
             q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
             q.execute();
             grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
+            Grupos540 grupos(q, codigos);
+            Grupo540 g;
             // Keys of the rows already stored: the grouping also splits by the
             // row's side, which the key has not.
             QSet<QString> gravadas;
-            // The rows come sorted by organ, sector and payroll kind: their codes
-            // are looked up once per run of equal numbers.
+            // The groups come sorted by organ, sector and payroll kind: their
+            // codes are looked up once per run of equal numbers.
             std::int64_t setorLido = -1, tipoLido = -1;
             QString sec, setor, tp, k240;
             int n = 0;
             registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
-                while (q.next()) {
+                while (grupos.proximo(g)) {
                     c.passo(QStringLiteral("Gerando folhas de pagamento "), ++n, 0);
-                    const sys::Currency valor = q.value(5).toCurrency();
-                    if (!(valor > sys::Currency()))
+                    const std::optional<sys::Currency> v = g.valor();
+                    if (!v || !(*v > sys::Currency()))
                         continue;
-                    if (const std::int64_t s = q.value(0).toInt(); s != setorLido) {
-                        const auto it = codigos.setores.constFind(s);
-                        if (it == codigos.setores.cend())
-                            throw std::runtime_error("a sector of the pay rows has no organ");
-                        setorLido = s;
-                        sec = it->first;
-                        setor = it->second;
+                    const sys::Currency valor = *v;
+                    if (g.setor != setorLido) {
+                        const SetoresIntegracao::Setor& st = codigos.setores.de(g.setor);
+                        setorLido = g.setor;
+                        sec = st.sec;
+                        setor = st.setor;
                     }
-                    if (const std::int64_t t = q.value(1).toInt(); t != tipoLido) {
-                        tipoLido = t;
-                        tp = codigos.tipos.value(t);
+                    if (g.tipo != tipoLido) {
+                        tipoLido = g.tipo;
+                        tp = codigos.tipos.value(g.tipo).codigo;
                     }
-                    const std::int64_t evento = q.value(4).toInt();
-                    const QString mat = cdMatricul(txt(q, 2)), vinc = cdVinculo(txt(q, 3)),
+                    const std::int64_t evento = g.evento;
+                    const QString mat = cdMatricul(g.matricula.trimmed()), vinc = cdVinculo(QString::number(g.vinculo)),
                                   item = cdItemRemu(QString::number(evento));
                     QString chave;
                     chave.reserve(sec.size() + setor.size() + tp.size() + mat.size() + vinc.size() + item.size() + 5);

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -291,6 +292,12 @@ TEST_F(Integracao, AgentesDaCompetenciaFechadaPorOrgaoDoPagamentoEDoCadastro)
               QStringList({"00000001|001|002|10000000001|SERVIDOR 000001|||", esperado[2], esperado[3]}));
     EXPECT_EQ(linhasArquivo(arq(500), {"CDSECRETA", "CDSETOR", "CDMATRICUL", "NOMEAGENTE"}),
               QStringList({naOrdem[0], naOrdem[1], naOrdem[2]}));
+
+    // A sector numbered out of the order of the sectors' codes: still by organ, sector and bond.
+    sql("update SETOR set NUM_SETOR = '099' where CODIGO = 2");
+    ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
+    EXPECT_EQ(linhasArquivo(arq(500), {"CDSECRETA", "CDSETOR", "CDMATRICUL", "NOMEAGENTE"}),
+              QStringList({naOrdem[2], "001|099|00000001|SERVIDOR 000001", "001|099|00000003|SERVIDOR 000003"}));
 }
 
 TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
@@ -331,6 +338,86 @@ TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
                                  "001|003|NO|00000002|02|0008|C|E|30.00"}));
     EXPECT_EQ(linhasArquivo(arq(540), {"CDITEMREMU", "CLASSIITEM", "VLITEMREMU"}),
               QStringList({"0001|O|1250,50", "0007|O|80,00", "0008|E|30,00"}));
+}
+
+// 540's rows, in the order it writes them, are the groups the database makes of
+// the month's pay rows by organ and sector numbers, payroll kind, bond, bond
+// type, item and side, with their sums: two sectors of the same numbers are one,
+// an organ with no number comes first, a rescission row adds into each kind of
+// its payroll type, the debit side of an item, sorted first, keeps the key and
+// its credit stays out, and events outside the net pay stay out.
+TEST_F(Integracao, ValoresNaOrdemEComAsSomasDoAgrupamentoNoBanco)
+{
+    criarPasta();
+    pagar(1, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(1, entidade::evSalarioBase, "50.25", "2015", "03", "N", "R");
+    pagar(2, entidade::evSalarioBase, "100", "2015", "03", "D", "A");
+    pagar(2, entidade::evSalarioBase, "40", "2015", "03", "D", "R");   // into DA and into DF
+    pagar(2, entidade::evInss, "80", "2015", "03");
+    pagar(3, entidade::evAnuenio, "10", "2015", "03");                  // outside the net pay
+    pagar(3, entidade::evSalarioBase, "300", "2015", "03");
+    pagar(3, entidade::evHoraExtra, "0", "2015", "03");                 // sums to zero
+    pagar(4, entidade::evSalarioBase, "200", "2015", "03");
+    pagar(5, entidade::evSalarioBase, "500", "2015", "03");
+    pagar(5, entidade::evSalarioBase, "7", "2015", "03");
+    sql("update FOLHA set TIPOPROV = 'D', VL_TOTAL_DSP = 7 where MATRICULA = '0000005' and VL_TOTAL_PRO = 7");
+    pagar(6, entidade::evSalarioBase, "60", "2015", "03", "P");         // outside the exchange
+    sql("update PROVENTOS set ACUM_LIQUIDO = 'N' where CODIGO = :C", {{"C", entidade::evAnuenio}});
+    for (const char* tipo : {"N", "D", "P"})
+        fechar("2015", "03", "ENQUADRADA", QString::fromLatin1(tipo));
+
+    // The written rows against the database's grouping of the same pay rows.
+    const auto conferir = [&] {
+        EXPECT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false));
+        const QStringList cols = {"CDSECRETA", "CDSETOR", "TPFOPAGAME", "CDMATRICUL", "CDVINCULO", "CDITEMREMU", "VLITEMREMU"};
+        QStringList doBanco;
+        QSet<QString> chaves;
+        for (const QString& l : linhas(
+                 tx, "select O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, "
+                     "case when F.TIPOPROV = 'P' then coalesce(sum(F.VL_TOTAL_PRO), 0) when F.TIPOPROV = 'D' then "
+                     "coalesce(sum(F.VL_TOTAL_DSP), 0) end from FOLHA F, ORGAO O, SETOR S, TIPOS_FOLHA TF, PROVENTOS P "
+                     "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and P.ACUM_LIQUIDO = 'S' "
+                     "and (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
+                     "and P.CODIGO = F.CD_PROVENTO and F.ANO_REF = '2015' and F.MES_REF = '03' "
+                     "and TF.ZAD_OVOV_UVUDU <> 'XX' group by O.NUM_ORGAO, S.NUM_SETOR, TF.ZAD_OVOV_UVUDU, "
+                     "F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV")) {
+            const QStringList c = l.split(u'|');
+            if (!(sys::Currency::parse(c[6]).value_or(sys::Currency()) > sys::Currency()))
+                continue;
+            const QStringList k = {integration::cdSecreta(c[0].trimmed()), integration::cdSetor(c[1].trimmed()), c[2].trimmed(),
+                                   integration::cdMatricul(c[3].trimmed()), integration::cdVinculo(c[4]),
+                                   integration::cdItemRemu(c[5])};
+            if (chaves.contains(k.join(u'|')))
+                continue;
+            chaves.insert(k.join(u'|'));
+            doBanco << (k + QStringList{sys::Currency::parse(c[6])->toString(2)}).join(u'|');
+        }
+        QStringList escritas;
+        for (QString l : linhasArquivo(arq(540), cols))
+            escritas << l.replace(u',', u'.');
+        EXPECT_EQ(escritas, doBanco);
+        return escritas;
+    };
+    // The sectors' codes in the order of their numbers.
+    const QStringList antes = conferir();
+    EXPECT_EQ(antes, QStringList({"001|001|NO|00000004|02|0001|200.00", "001|003|DA|00000002|02|0001|140.00",
+                                  "001|003|DF|00000002|02|0001|40.00", "001|003|NO|00000002|02|0007|80.00",
+                                  "002|006|NO|00000001|02|0001|1050.25", "002|006|NO|00000005|02|0001|7.00",
+                                  "002|008|NO|00000003|02|0001|300.00"}));
+
+    // Not so: a sector of the same numbers as bond 4's (its rows join the same
+    // group) and an organ without number (its sectors come first).
+    const QString setor4 = db::scalar(tx, "select SETOR from VINCULOS_FUNCIONARIO where MATRICULA = '0000004'").toString();
+    sql("insert into SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, ATIVO) select 91, 'GEMEO', CD_ORGAO, NUM_SETOR || ' ', "
+        "'S' from SETOR where CODIGO = :S",
+        {{"S", setor4}});
+    pagar(4, entidade::evSalarioBase, "22", "2015", "03", "N", "N", 91);
+    sql("update ORGAO set NUM_ORGAO = null where CODIGO = (select S.CD_ORGAO from SETOR S join "
+        "VINCULOS_FUNCIONARIO VF on VF.SETOR = S.CODIGO where VF.MATRICULA = '0000001')");
+    EXPECT_EQ(conferir(), QStringList({"000|006|NO|00000001|02|0001|1050.25", "000|006|NO|00000005|02|0001|7.00",
+                                     "000|008|NO|00000003|02|0001|300.00", "001|001|NO|00000004|02|0001|222.00",
+                                     "001|003|DA|00000002|02|0001|140.00", "001|003|DF|00000002|02|0001|40.00",
+                                     "001|003|NO|00000002|02|0007|80.00"}));
 }
 
 TEST_F(Integracao, FolhasDoMesTomadasDaLeituraDoEnquadramentoIguaisAsDaFolha)
