@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -461,7 +462,14 @@ Verificacao validaProventos(const DbCtx& c, const Parametros& p)
 // ------------------------------------------------------------------ the month's pay rows
 
 // A text as the database compares it (trailing blanks do not count).
-QString chave(const db::Value& v) { return v.isNull() ? QString() : data::semBrancosFinais(v.toString()).toString(); }
+QString chave(const db::Value& v)
+{
+    if (v.isNull())
+        return {};
+    QString t = v.toString();
+    const QStringView sem = data::semBrancosFinais(t);
+    return sem.size() == t.size() ? t : sem.toString();
+}
 bool igual(const db::Value& v, const char* texto) { return !v.isNull() && chave(v) == QLatin1String(texto); }
 
 QString aparado(const db::Value& v) { return v.toString().trimmed(); }
@@ -695,6 +703,21 @@ private:
         pos += qsizetype(sizeof n);
         if (n < 0)
             return db::Value();
+        if (n == 1) {
+            // The one-character codes of the rows (kinds of pay, payroll and thirteenth), shared.
+            char16_t ch = 0;
+            std::memcpy(&ch, r.data() + pos, sizeof ch);
+            if (ch < 128) {
+                pos += qsizetype(sizeof(char16_t));
+                static const std::array<db::Value, 128> codigos = [] {
+                    std::array<db::Value, 128> a;
+                    for (char16_t c = 0; c < 128; ++c)
+                        a[c] = db::Value(QString(QChar(c)));
+                    return a;
+                }();
+                return codigos[ch];
+            }
+        }
         QString t(n, Qt::Uninitialized);
         std::memcpy(t.data(), r.data() + pos, std::size_t(n) * sizeof(char16_t));
         pos += qsizetype(n) * qsizetype(sizeof(char16_t));
