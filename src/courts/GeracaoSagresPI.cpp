@@ -491,11 +491,9 @@ public:
         for (const db::Value& v : campos)
             gravar(v);
         ++m_noPendente;
-        ++m_linhas;
         if (m_pendente.size() >= kBloco)
             descarregar();
     }
-    qint64 linhas() const { return m_linhas; }
     void terminar() { descarregar(); }
 
     // Each row in order; its fields as they were added.
@@ -573,7 +571,6 @@ private:
     mutable sys::BlocosTemporarios m_spool;
     QByteArray m_pendente;
     qint32 m_noPendente = 0;
-    qint64 m_linhas = 0;
     std::vector<std::pair<sys::BlocosTemporarios::Lugar, qint32>> m_blocos;
 };
 
@@ -758,6 +755,8 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             db::Value cprov;
             QString cprovChave; // as the database compares it
             bool temCprov = false; // not null and not blank
+            // The category step D sums it in, from the key above.
+            enum Categoria { Outra, SB, PM, IN, GR, IR, EC } categoria = Outra;
         };
         QHash<qint64, Evento> eventos;
         QHash<qint64, db::Value> cargos, orgaos, fontes;
@@ -780,6 +779,10 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                           QString(), false};
                 ev.cprovChave = ev.cprov.isNull() ? QString() : chave(ev.cprov);
                 ev.temCprov = !ev.cprov.isNull() && !ev.cprovChave.trimmed().isEmpty();
+                for (const auto& [texto, categoria] : {std::pair{u"SB", Evento::SB}, {u"PM", Evento::PM}, {u"IN", Evento::IN},
+                                                       {u"GR", Evento::GR}, {u"IR", Evento::IR}, {u"EC", Evento::EC}})
+                    if (ev.cprovChave == texto)
+                        ev.categoria = categoria;
                 eventos.insert(q.value(0).toInt(), std::move(ev));
             }
             auto ler = [&](const char* sql, QHash<qint64, db::Value>& m) {
@@ -1074,6 +1077,9 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 const db::Value &tipoProv = l.tipoProv, &tipoFolha = l.tipoFolha, &decimo = l.decimo;
                 const db::Value &pro = l.pro, &dsp = l.dsp;
                 const QString folhaTipo = chave(tipoFolha), prov = chave(tipoProv);
+                // The payroll and pay kinds, each its one character (none for another length).
+                const char16_t tf = folhaTipo.size() == 1 ? folhaTipo[0].unicode() : 0;
+                const char16_t tp = prov.size() == 1 ? prov[0].unicode() : 0;
                 const Pessoa& dono = comVinculo && codigoPessoa == pessoaVinculo ? doVinculo : pessoa(codigoPessoa);
                 const auto ev = eventos.constFind(evento);
                 const auto cg = cargos.constFind(cargo);
@@ -1086,10 +1092,9 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 // The items: the reported payroll types, a value, an event that adds to the net pay and
                 // every register of the row.
                 const auto og = orgaos.constFind(orgao);
-                if ((folhaTipo == u"N" || folhaTipo == u"D" || folhaTipo == u"C" || folhaTipo == u"O")
-                    && (!pro.isNull() || !dsp.isNull()) && ev != eventos.cend() && ev->liquido && og != orgaos.cend()
+                if ((tf == u'N' || tf == u'D' || tf == u'C' || tf == u'O') && (!pro.isNull() || !dsp.isNull()) && ev != eventos.cend() && ev->liquido && og != orgaos.cend()
                     && setorExiste && cg != cargos.cend() && fn != fontes.cend() && dono.existe) {
-                    const db::Value& valor = prov == u"P" ? pro : prov == u"D" ? dsp : db::Value();
+                    const db::Value& valor = tp == u'P' ? pro : tp == u'D' ? dsp : db::Value();
                     itens.push_back({dono.cpf, tipoProv, *cg, cargo, ev->tce, *og, tipoFolha, moedaDe(valor)});
                 }
                 if (!comVinculo)
@@ -1103,35 +1108,38 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 }
                 // Step D: the sums of the bond by the row's own payroll code.
                 if (ev != eventos.cend()
-                    && (folhaTipo == u"N" || folhaTipo == u"C" || folhaTipo == u"O"
-                        || (folhaTipo == u"D" && (igual(decimo, "A") || igual(decimo, "F"))))) {
-                    Montantes& s = somas[folhaTipo == u"N" ? 0 : folhaTipo == u"D" ? 1 : 2];
-                    const QString& cprov = ev->cprovChave;
+                    && (tf == u'N' || tf == u'C' || tf == u'O' || (tf == u'D' && (igual(decimo, "A") || igual(decimo, "F"))))) {
+                    Montantes& s = somas[tf == u'N' ? 0 : tf == u'D' ? 1 : 2];
+                    const auto cprov = ev->categoria;
                     const bool temCprov = ev->temCprov;
                     const sys::Currency vp = moedaDe(pro), vd = moedaDe(dsp);
                     if (!ev->cprov.isNull()) {
-                        if (cprov == u"SB")
+                        if (cprov == Evento::SB)
                             s.base += vp;
-                        if (cprov == u"PM" || cprov == u"IN")
+                        if (cprov == Evento::PM || cprov == Evento::IN)
                             s.descPrev += vd;
-                        if (cprov == u"GR")
+                        if (cprov == Evento::GR)
                             s.grat += vp;
-                        if (cprov == u"IR")
+                        if (cprov == Evento::IR)
                             s.irrf += vd;
-                        if (cprov == u"EC")
+                        if (cprov == Evento::EC)
                             s.consig += vd;
                     }
                     if (ev->previdencia)
                         s.basePrev += vp;
-                    if (temCprov && cprov != u"IN" && cprov != u"PM" && cprov != u"IR" && cprov != u"EC")
+                    if (temCprov && cprov != Evento::IN && cprov != Evento::PM && cprov != Evento::IR && cprov != Evento::EC)
                         s.outrosDesc += vd;
-                    if (temCprov && cprov != u"SB" && cprov != u"GR" && prov == u"P")
+                    if (temCprov && cprov != Evento::SB && cprov != Evento::GR && tp == u'P')
                         s.outrasVant += vp;
                 }
             });
             fecharGrupo();
-            for (; temVinculo; temVinculo = v.next())
+            // The bonds after the last registration paid, kept for the histories.
+            while (temVinculo) {
                 guardarVinculo();
+                temVinculo = v.next();
+                data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), std::min(++vinculoN, vinculos), vinculos);
+            }
             m->pessoais->terminar();
             m->funcionais->terminar();
             if (vinculos > 0)
