@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -461,8 +462,117 @@ Verificacao validaProventos(const DbCtx& c, const Parametros& p)
 // ------------------------------------------------------------------ the month's pay rows
 
 // A text as the database compares it (trailing blanks do not count).
-QString chave(const db::Value& v) { return v.isNull() ? QString() : data::semBrancosFinais(v.toString()).toString(); }
+QString chave(const db::Value& v)
+{
+    if (v.isNull())
+        return {};
+    QString t = v.toString();
+    const QStringView sem = data::semBrancosFinais(t);
+    return sem.size() == t.size() ? t : sem.toString();
+}
 bool igual(const db::Value& v, const char* texto) { return !v.isNull() && chave(v) == QLatin1String(texto); }
+
+QString aparado(const db::Value& v) { return v.toString().trimmed(); }
+
+// Rows of values (null, whole numbers, texts and dates) kept in a temporary file in the order they
+// were added, a bounded part in memory, and given back in that order: what the walk over the bonds
+// keeps for the writers that come after it.
+class LinhasGuardadas
+{
+public:
+    using Campos = QVarLengthArray<db::Value, 16>;
+
+    explicit LinhasGuardadas(sys::BlocosTemporarios::Falha falha) : m_spool(std::move(falha)) {}
+
+    void acrescentar(std::initializer_list<db::Value> campos)
+    {
+        const qint32 n = qint32(campos.size());
+        m_pendente.append(reinterpret_cast<const char*>(&n), sizeof n);
+        for (const db::Value& v : campos)
+            gravar(v);
+        ++m_noPendente;
+        if (m_pendente.size() >= kBloco)
+            descarregar();
+    }
+    void terminar() { descarregar(); }
+
+    // Each row in order; its fields as they were added.
+    void percorrer(const std::function<void(const Campos&)>& linha) const
+    {
+        Campos campos;
+        for (const auto& [lugar, quantas] : m_blocos) {
+            const QByteArray bloco = m_spool.ler(lugar);
+            qsizetype pos = 0;
+            for (qint32 k = 0; k < quantas; ++k) {
+                qint32 n = 0;
+                std::memcpy(&n, bloco.constData() + pos, sizeof n);
+                pos += qsizetype(sizeof n);
+                campos.clear();
+                for (qint32 i = 0; i < n; ++i)
+                    campos.push_back(ler(bloco, pos));
+                linha(campos);
+            }
+        }
+    }
+
+private:
+    static constexpr qsizetype kBloco = qsizetype(1) << 18;
+    enum Tipo : char { Nulo, Numero, Texto, Data };
+
+    void descarregar()
+    {
+        if (m_noPendente == 0)
+            return;
+        m_blocos.emplace_back(m_spool.gravar(m_pendente), m_noPendente);
+        m_pendente.clear();
+        m_noPendente = 0;
+    }
+    void gravar(const db::Value& v)
+    {
+        const auto& st = v.storage();
+        if (v.isNull()) {
+            m_pendente.append(char(Nulo));
+        } else if (const auto* n = std::get_if<std::int64_t>(&st)) {
+            m_pendente.append(char(Numero));
+            m_pendente.append(reinterpret_cast<const char*>(n), sizeof *n);
+        } else if (const auto* t = std::get_if<QString>(&st)) {
+            m_pendente.append(char(Texto));
+            const qint32 n = qint32(t->size());
+            m_pendente.append(reinterpret_cast<const char*>(&n), sizeof n);
+            m_pendente.append(reinterpret_cast<const char*>(t->utf16()), qsizetype(n) * qsizetype(sizeof(char16_t)));
+        } else if (const auto* d = std::get_if<QDate>(&st)) {
+            m_pendente.append(char(Data));
+            const qint64 j = d->toJulianDay();
+            m_pendente.append(reinterpret_cast<const char*>(&j), sizeof j);
+        } else {
+            throw std::logic_error("LinhasGuardadas: a value of a kind it does not keep");
+        }
+    }
+    static db::Value ler(const QByteArray& b, qsizetype& pos)
+    {
+        const char tipo = b[pos++];
+        if (tipo == Nulo)
+            return db::Value();
+        if (tipo == Texto) {
+            qint32 n = 0;
+            std::memcpy(&n, b.constData() + pos, sizeof n);
+            pos += qsizetype(sizeof n);
+            QString t(n, Qt::Uninitialized);
+            std::memcpy(t.data(), b.constData() + pos, std::size_t(n) * sizeof(char16_t));
+            pos += qsizetype(n) * qsizetype(sizeof(char16_t));
+            return db::Value(t);
+        }
+        qint64 n = 0;
+        std::memcpy(&n, b.constData() + pos, sizeof n);
+        pos += qsizetype(sizeof n);
+        return tipo == Numero ? db::Value(n) : db::Value(QDate::fromJulianDay(n));
+    }
+
+    mutable sys::BlocosTemporarios m_spool;
+    QByteArray m_pendente;
+    qint32 m_noPendente = 0;
+    std::vector<std::pair<sys::BlocosTemporarios::Lugar, qint32>> m_blocos;
+};
 
 // A bond paid in the competence: the distinct sectors of its pay rows, ascending, and whether one
 // of them is a registered sector.
@@ -491,6 +601,9 @@ struct FolhaDoMes
     std::vector<sys::BlocosTemporarios::Lugar> folha; // each bond's pay summary lines, in order
     qint64 linhasFolha = 0;
     VinculosContados vinculos; // the bonds each walk over them reads
+    // The bonds each history writes from, in registration order, with the columns it takes (see
+    // the walk over the bonds).
+    std::unique_ptr<LinhasGuardadas> pessoais, funcionais;
 
     const Pago* pago(const db::Value& matricula) const
     {
@@ -587,6 +700,21 @@ private:
         pos += qsizetype(sizeof n);
         if (n < 0)
             return db::Value();
+        if (n == 1) {
+            // The one-character codes of the rows (kinds of pay, payroll and thirteenth), shared.
+            char16_t ch = 0;
+            std::memcpy(&ch, r.data() + pos, sizeof ch);
+            if (ch < 128) {
+                pos += qsizetype(sizeof(char16_t));
+                static const std::array<db::Value, 128> codigos = [] {
+                    std::array<db::Value, 128> a;
+                    for (char16_t c = 0; c < 128; ++c)
+                        a[c] = db::Value(QString(QChar(c)));
+                    return a;
+                }();
+                return codigos[ch];
+            }
+        }
         QString t(n, Qt::Uninitialized);
         std::memcpy(t.data(), r.data() + pos, std::size_t(n) * sizeof(char16_t));
         pos += qsizetype(n) * qsizetype(sizeof(char16_t));
@@ -627,11 +755,21 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             db::Value cprov;
             QString cprovChave; // as the database compares it
             bool temCprov = false; // not null and not blank
+            // The category step D sums it in, from the key above.
+            enum Categoria { Outra, SB, PM, IN, GR, IR, EC } categoria = Outra;
         };
         QHash<qint64, Evento> eventos;
         QHash<qint64, db::Value> cargos, orgaos, fontes;
         QSet<qint64> setores;
         QHash<QString, db::Value> tiposTcm;
+        // The functional history's registers: act, court bond type, work regime and reason of
+        // inactivation numbers by code; each bond type's pension regime, name and court codes.
+        QHash<qint64, db::Value> atos, tiposVinculo, regimes, motivos;
+        struct TipoDeVinculo
+        {
+            db::Value regPrev, nome, vinculoSagres, regimeSagres;
+        };
+        QHash<qint64, TipoDeVinculo> tiposDeVinculo;
         {
             QryTemp q(c.tx);
             FuncaoGeral::SelectSQL(q, QStringLiteral("select CODIGO, CD_TCE, ACUM_LIQUIDO, CPROV, INSS, AC_PMSS from PROVENTOS"),
@@ -641,6 +779,10 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                           QString(), false};
                 ev.cprovChave = ev.cprov.isNull() ? QString() : chave(ev.cprov);
                 ev.temCprov = !ev.cprov.isNull() && !ev.cprovChave.trimmed().isEmpty();
+                for (const auto& [texto, categoria] : {std::pair{u"SB", Evento::SB}, {u"PM", Evento::PM}, {u"IN", Evento::IN},
+                                                       {u"GR", Evento::GR}, {u"IR", Evento::IR}, {u"EC", Evento::EC}})
+                    if (ev.cprovChave == texto)
+                        ev.categoria = categoria;
                 eventos.insert(q.value(0).toInt(), std::move(ev));
             }
             auto ler = [&](const char* sql, QHash<qint64, db::Value>& m) {
@@ -657,6 +799,15 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             FuncaoGeral::SelectSQL(q, QStringLiteral("select COD_TIPO, COD_TIPO_TCM from TIPO_FOLHA_TCM"), {}, false, c.env);
             while (q.next())
                 tiposTcm.insert(chave(q.value(0)), q.value(1));
+            ler("select CODIGO, NUMERO from TP_ATOPESSOAL", atos);
+            ler("select CODIGO, NUMERO from TP_VINCULOSSAGRES", tiposVinculo);
+            ler("select CODIGO, NUMERO from TP_REGIMETRABALHO", regimes);
+            ler("select CODIGO, NUMERO from TP_MOTIVOINATIVACAO", motivos);
+            FuncaoGeral::SelectSQL(
+                q, QStringLiteral("select CODIGO, REG_PREV, NOME, CD_VINCULO_SAGRES_PI, CD_REGIME_SAGRES_PI from VINCULOS"), {},
+                false, c.env);
+            while (q.next())
+                tiposDeVinculo.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3), q.value(4)});
         }
         const VinculosContados contados = contarVinculos(c, p);
         auto m = std::make_shared<FolhaDoMes>();
@@ -668,18 +819,61 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             m->spoolFolha = std::make_unique<sys::BlocosTemporarios>(falha);
 
             // The bonds in their registration index's order (nothing sorted, nothing held by the
-            // server), with their person's CPF.
+            // server), with their person's CPF and what both histories take of them: one walk
+            // that keeps, in this order, the bonds each history writes from with their columns
+            // (the registers of the functional history looked up in memory). Those without a
+            // registration come first and join no pay row.
             QryTemp v(c.tx);
             m->vinculos = contados;
+            m->pessoais = std::make_unique<LinhasGuardadas>(falha);
+            m->funcionais = std::make_unique<LinhasGuardadas>(falha);
             const qint64 vinculos = contados.comMatricula;
-            FuncaoGeral::SelectSQL(v,
-                                   QStringLiteral("select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA "
-                                                  "from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = "
-                                                  "v.CD_FUNCIONA where v.MATRICULA is not null "
-                                                  "plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO)) "
-                                                  "order by v.MATRICULA"),
-                                   {}, false, c.env);
+            FuncaoGeral::SelectSQL(
+                v,
+                QStringLiteral(
+                    "select v.MATRICULA, v.HORA_SEM, v.CD_FUNCIONA, f.CPF, f.MATRICULA, "
+                    "f.RUA, f.NRUA, f.COMPLEMENTO, f.BAIRRO, f.CEP, m.NOME_MUNICIPIO, m.COD_UF, f.TELEFONE1, f.TELEFONE2, "
+                    "f.GRAU_INSTRUCAO, v.BANCO, v.AGENCIA, v.CONTA, m.COD_IBGE, "
+                    "(case when v.DAT_ADMISS <= :ULTIMO then 1 else 0 end) as ADMITIDO, "
+                    "(case when v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO then 1 else 0 end) as NO_MES, "
+                    "v.CARGO, v.VINCULO, v.TP_ATOPESSOALPI, v.SETOR, v.TP_INATIVACAO, v.DAT_ADMISS "
+                    "from VINCULOS_FUNCIONARIO v left join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
+                    "left join MUNICIPIO m on m.COD_IBGE = f.COD_IBGE "
+                    "plan join (join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO)), m index (PK_MUNICIPIO)) "
+                    "order by v.MATRICULA"),
+                {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}}, false, c.env);
+            // Keeps the current bond for the histories: the personal one takes the bonds admitted
+            // up to the competence whose person and municipality exist, the functional one those
+            // active or dismissed in it whose person, post, bond type with its court codes, act
+            // and sector exist.
+            auto guardarVinculo = [&] {
+                const bool comPessoa = !v.value(4).isNull();
+                if (comPessoa && !v.value(18).isNull() && v.value(19).toInt() == 1)
+                    m->pessoais->acrescentar({v.value(0), v.value(20), v.value(3), v.value(5), v.value(6), v.value(7),
+                                              v.value(8), v.value(9), v.value(10), v.value(11), v.value(12), v.value(13),
+                                              v.value(14), v.value(15), v.value(16), v.value(17)});
+                if (!comPessoa || v.value(20).toInt() != 1)
+                    return;
+                const auto cg = cargos.constFind(v.value(21).toInt());
+                const auto tv = tiposDeVinculo.constFind(v.value(22).toInt());
+                if (cg == cargos.cend() || tv == tiposDeVinculo.cend() || v.value(23).isNull()
+                    || tv->vinculoSagres.isNull() || tv->regimeSagres.isNull() || !setores.contains(v.value(24).toInt()))
+                    return;
+                const auto ato = atos.constFind(v.value(23).toInt());
+                const auto tipo = tiposVinculo.constFind(tv->vinculoSagres.toInt());
+                const auto regime = regimes.constFind(tv->regimeSagres.toInt());
+                if (ato == atos.cend() || tipo == tiposVinculo.cend() || regime == regimes.cend())
+                    return;
+                const auto motivo = v.value(25).isNull() ? motivos.cend() : motivos.constFind(v.value(25).toInt());
+                m->funcionais->acrescentar({v.value(0), v.value(3), v.value(21), *cg, v.value(24), v.value(26), *ato,
+                                            motivo == motivos.cend() ? db::Value() : *motivo, *regime, tv->regPrev, tv->nome,
+                                            *tipo});
+            };
             bool temVinculo = v.next();
+            while (temVinculo && v.value(0).isNull()) {
+                guardarVinculo();
+                temVinculo = v.next();
+            }
             qint64 vinculoN = temVinculo ? 1 : 0;
             // A pay row's person other than its bond's (or of a registration without a bond).
             db::Query pessoaDaLinha(c.tx, QStringLiteral("select CPF from FUNCIONARIO where MATRICULA = :P"));
@@ -866,10 +1060,12 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                     temGrupo = true;
                     matricula = texto;
                     while (temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) < 0) {
+                        guardarVinculo();
                         temVinculo = v.next();
                         data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), std::min(++vinculoN, vinculos), vinculos);
                     }
-                    comVinculo = temVinculo && data::compararTextoComoBanco(v.value(0).toString(), texto) == 0;
+                    comVinculo = temVinculo && !v.value(0).isNull()
+                                 && data::compararTextoComoBanco(v.value(0).toString(), texto) == 0;
                     if (comVinculo) {
                         horaSem = v.value(1);
                         pessoaVinculo = v.value(2).toInt();
@@ -881,6 +1077,9 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 const db::Value &tipoProv = l.tipoProv, &tipoFolha = l.tipoFolha, &decimo = l.decimo;
                 const db::Value &pro = l.pro, &dsp = l.dsp;
                 const QString folhaTipo = chave(tipoFolha), prov = chave(tipoProv);
+                // The payroll and pay kinds, each its one character (none for another length).
+                const char16_t tf = folhaTipo.size() == 1 ? folhaTipo[0].unicode() : 0;
+                const char16_t tp = prov.size() == 1 ? prov[0].unicode() : 0;
                 const Pessoa& dono = comVinculo && codigoPessoa == pessoaVinculo ? doVinculo : pessoa(codigoPessoa);
                 const auto ev = eventos.constFind(evento);
                 const auto cg = cargos.constFind(cargo);
@@ -893,10 +1092,9 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 // The items: the reported payroll types, a value, an event that adds to the net pay and
                 // every register of the row.
                 const auto og = orgaos.constFind(orgao);
-                if ((folhaTipo == u"N" || folhaTipo == u"D" || folhaTipo == u"C" || folhaTipo == u"O")
-                    && (!pro.isNull() || !dsp.isNull()) && ev != eventos.cend() && ev->liquido && og != orgaos.cend()
+                if ((tf == u'N' || tf == u'D' || tf == u'C' || tf == u'O') && (!pro.isNull() || !dsp.isNull()) && ev != eventos.cend() && ev->liquido && og != orgaos.cend()
                     && setorExiste && cg != cargos.cend() && fn != fontes.cend() && dono.existe) {
-                    const db::Value& valor = prov == u"P" ? pro : prov == u"D" ? dsp : db::Value();
+                    const db::Value& valor = tp == u'P' ? pro : tp == u'D' ? dsp : db::Value();
                     itens.push_back({dono.cpf, tipoProv, *cg, cargo, ev->tce, *og, tipoFolha, moedaDe(valor)});
                 }
                 if (!comVinculo)
@@ -910,33 +1108,40 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 }
                 // Step D: the sums of the bond by the row's own payroll code.
                 if (ev != eventos.cend()
-                    && (folhaTipo == u"N" || folhaTipo == u"C" || folhaTipo == u"O"
-                        || (folhaTipo == u"D" && (igual(decimo, "A") || igual(decimo, "F"))))) {
-                    Montantes& s = somas[folhaTipo == u"N" ? 0 : folhaTipo == u"D" ? 1 : 2];
-                    const QString& cprov = ev->cprovChave;
+                    && (tf == u'N' || tf == u'C' || tf == u'O' || (tf == u'D' && (igual(decimo, "A") || igual(decimo, "F"))))) {
+                    Montantes& s = somas[tf == u'N' ? 0 : tf == u'D' ? 1 : 2];
+                    const auto cprov = ev->categoria;
                     const bool temCprov = ev->temCprov;
                     const sys::Currency vp = moedaDe(pro), vd = moedaDe(dsp);
                     if (!ev->cprov.isNull()) {
-                        if (cprov == u"SB")
+                        if (cprov == Evento::SB)
                             s.base += vp;
-                        if (cprov == u"PM" || cprov == u"IN")
+                        if (cprov == Evento::PM || cprov == Evento::IN)
                             s.descPrev += vd;
-                        if (cprov == u"GR")
+                        if (cprov == Evento::GR)
                             s.grat += vp;
-                        if (cprov == u"IR")
+                        if (cprov == Evento::IR)
                             s.irrf += vd;
-                        if (cprov == u"EC")
+                        if (cprov == Evento::EC)
                             s.consig += vd;
                     }
                     if (ev->previdencia)
                         s.basePrev += vp;
-                    if (temCprov && cprov != u"IN" && cprov != u"PM" && cprov != u"IR" && cprov != u"EC")
+                    if (temCprov && cprov != Evento::IN && cprov != Evento::PM && cprov != Evento::IR && cprov != Evento::EC)
                         s.outrosDesc += vd;
-                    if (temCprov && cprov != u"SB" && cprov != u"GR" && prov == u"P")
+                    if (temCprov && cprov != Evento::SB && cprov != Evento::GR && tp == u'P')
                         s.outrasVant += vp;
                 }
             });
             fecharGrupo();
+            // The bonds after the last registration paid, kept for the histories.
+            while (temVinculo) {
+                guardarVinculo();
+                temVinculo = v.next();
+                data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), std::min(++vinculoN, vinculos), vinculos);
+            }
+            m->pessoais->terminar();
+            m->funcionais->terminar();
             if (vinculos > 0)
                 data::avancar(a, QStringLiteral("Lendo a folha de pagamento "), vinculos, vinculos);
         }
@@ -1093,22 +1298,10 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
     c.tx.execute(QStringLiteral("delete from TCE_PI_HISTORICO_PESSOAL where DT_ANOREFERENCIA = :A and DT_MESREFERENCIA = :M"),
                  comp);
     const PessoaisGuardados guardados(c);
-    // The bonds admitted up to the competence, in their registration index's order (nothing
-    // sorted); those active, paid in it in a registered sector or dismissed in it are written (the
-    // gauge counts the bonds read).
-    QryTemp q(c.tx);
+    // The bonds admitted up to the competence, kept by the month's walk in registration order;
+    // those active, paid in it in a registered sector or dismissed in it are written (the gauge
+    // counts the bonds read).
     const qint64 linhas = folha.vinculos.admitidos;
-    abrirSelecao(
-        c, q,
-        QStringLiteral("select v.MATRICULA, f.CPF, f.RUA, f.NRUA, f.COMPLEMENTO, f.BAIRRO, f.CEP, m.NOME_MUNICIPIO, m.COD_UF, "
-                       "f.TELEFONE1, f.TELEFONE2, f.GRAU_INSTRUCAO, v.BANCO, v.AGENCIA, v.CONTA, "
-                       "(case when v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO then 1 else 0 end) as ESCRITO"),
-        QStringLiteral("from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
-                       "join MUNICIPIO m on m.COD_IBGE = f.COD_IBGE where v.DAT_ADMISS <= :ULTIMO"),
-        QStringLiteral("plan join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), m index (PK_MUNICIPIO)) "
-                       "order by v.MATRICULA"),
-        {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
-    const Colunas r(q);
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_PESSOAL (ID_HISTORICOPESSOAL, ID_SERVIDOR, DT_ANOREFERENCIA, "
                                      "DT_MESREFERENCIA, DT_ALTERACAO, NO_LOGRADOURO, NU_LOGRADOURO, DE_COMPLEMENTO, NO_BAIRRO, "
@@ -1119,16 +1312,15 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
     const QString dataAlteracao = QStringLiteral("01") + p.mes + p.ano;
     textfile::Writer& w = abrirArquivo(saida, p, "historicoPessoal.txt", kHistoricoPessoal);
     qint64 n = 0;
-    while (q.next()) {
+    folha.pessoais->percorrer([&](const LinhasGuardadas::Campos& r) {
         ++n;
         data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), n, linhas);
-        if (r.valor("ESCRITO").toInt() == 0 && !folha.pagoNoSetor(q.value(0)))
-            continue;
-        HistoricoPessoal h{aparado(r, "MATRICULA"), aparado(r, "CPF"), aparado(r, "RUA"), aparado(r, "NRUA"),
-                           aparado(r, "COMPLEMENTO"), aparado(r, "BAIRRO"), aparado(r, "CEP"), aparado(r, "NOME_MUNICIPIO"),
-                           aparado(r, "COD_UF"), aparado(r, "TELEFONE1"), aparado(r, "TELEFONE2"),
-                           escolaridade(texto(r, "GRAU_INSTRUCAO")), dataAlteracao, aparado(r, "BANCO"),
-                           aparado(r, "AGENCIA"), aparado(r, "CONTA")};
+        if (r[1].toInt() == 0 && !folha.pagoNoSetor(r[0]))
+            return;
+        HistoricoPessoal h{aparado(r[0]),  aparado(r[2]),  aparado(r[3]),  aparado(r[4]),
+                           aparado(r[5]),  aparado(r[6]),  aparado(r[7]),  aparado(r[8]),
+                           aparado(r[9]),  aparado(r[10]), aparado(r[11]), escolaridade(r[12].toString()),
+                           dataAlteracao,  aparado(r[13]), aparado(r[14]), aparado(r[15])};
         const Inteiro banco = inteiro(h.banco);
         const Inteiro escola = inteiro(h.escolaridade);
         QByteArray campos;
@@ -1136,8 +1328,8 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
                                              {&h.complemento, 10}, {&h.conta, 12}, {&h.foneFixo, 10},
                                              {&h.logradouro, 255}, {&h.municipio, 40}})
             acrescentarCampo(campos, valor->left(tamanho));
-        if (guardados.igual(numeroChave(q.value(0)), campos, banco.valor, escola.valor))
-            continue;
+        if (guardados.igual(numeroChave(r[0]), campos, banco.valor, escola.valor))
+            return;
         w.write(RegistroHistoricoPessoal(h));
         inserir.clearBindings();
         inserir.bind(QStringLiteral("SERVIDOR"), idServidor(h.matricula))
@@ -1157,7 +1349,7 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
             .bind(QStringLiteral("ESCOLARIDADE"), valorInteiro(escola.valor))
             .bind(QStringLiteral("BANCO"), valorInteiro(banco.valor));
         inserir.executeUpdate();
-    }
+    });
     if (n < linhas)
         data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), linhas, linhas);
 }
@@ -1219,31 +1411,11 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
     c.tx.execute(QStringLiteral("delete from TCE_PI_HISTORICO_FUNCIONAL where DT_ANOREFERENCIA = :A and DT_MESREFERENCIA = :M"),
                  comp);
     const FuncionaisGuardados guardados(c, p);
-    QryTemp q(c.tx);
-    // The bonds active or dismissed in the competence; each gives a line per sector of its pay rows
-    // of the competence or, unpaid, one with its own sector when admitted up to the competence (a
-    // bond paid in two sectors gives two lines). The bonds are read in their registration index's
-    // order (nothing sorted); the gauge counts the bonds read.
+    // The bonds active or dismissed in the competence, kept by the month's walk in registration
+    // order; each gives a line per sector of its pay rows of the competence or, unpaid, one with
+    // its own sector when admitted up to the competence (a bond paid in two sectors gives two
+    // lines); the gauge counts the bonds read.
     const qint64 linhas = folha.vinculos.ativosOuDesligados;
-    abrirSelecao(
-        c, q,
-        QStringLiteral(
-            "select ts.NUMERO as TP_VINCULO, v.MATRICULA, f.CPF, c.CODIGO as CARGO, c.CD_TCE, v.SETOR, v.DAT_ADMISS, "
-            "ap.NUMERO as ATO, mi.NUMERO as INATIVACAO, rt.NUMERO as REGIME, vi.REG_PREV, vi.NOME as VINCULO_NOME"),
-        QStringLiteral("from VINCULOS_FUNCIONARIO v join FUNCIONARIO f on f.MATRICULA = v.CD_FUNCIONA "
-                       "join CARGOS c on c.CODIGO = v.CARGO join VINCULOS vi on vi.CODIGO = v.VINCULO "
-                       "join TP_ATOPESSOAL ap on ap.CODIGO = v.TP_ATOPESSOALPI "
-                       "join TP_VINCULOSSAGRES ts on ts.CODIGO = vi.CD_VINCULO_SAGRES_PI "
-                       "join TP_REGIMETRABALHO rt on rt.CODIGO = vi.CD_REGIME_SAGRES_PI "
-                       "join SETOR se on se.CODIGO = v.SETOR "
-                       "left join TP_MOTIVOINATIVACAO mi on mi.CODIGO = v.TP_INATIVACAO "
-                       "where v.ATIVO = 'S' or v.DATA_DESLIG between :PRIMEIRO and :ULTIMO"),
-        QStringLiteral("plan join (join (v order UNQ_VINCULOS_FUNCIONARIO_MAT, f index (PK_FUNCIONARIO), c index (PK_CARGOS), "
-                       "vi index (PK_VINCULOS), ap index (PK_TP_ATOPESSOAL), ts index (PK_TP_VINCULOSSAGRES), "
-                       "rt index (PK_TP_REGIMETRABALHO), se index (PK_SETOR)), mi index (PK_TP_MOTIVOINATIVACAO)) "
-                       "order by v.MATRICULA"),
-        {{QStringLiteral("PRIMEIRO"), p.primeiroDia()}, {QStringLiteral("ULTIMO"), p.ultimoDia()}});
-    const Colunas r(q);
     db::Query inserir(c.tx,
                       QStringLiteral("insert into TCE_PI_HISTORICO_FUNCIONAL (ID_HISTORICOFUNCIONAL, ID_SERVIDOR, "
                                      "DT_ANOREFERENCIA, DT_MESREFERENCIA, DT_MOVIMENTACAO, ID_TIPOATOPESSOAL, ID_CARGO, "
@@ -1253,31 +1425,31 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
     const QString dataMovimento = QStringLiteral("01") + p.mes + p.ano;
     textfile::Writer& w = abrirArquivo(saida, p, "historicofuncional.txt", tamanhoHistoricoFuncional(p.variante()));
     qint64 n = 0;
-    while (q.next()) {
+    folha.funcionais->percorrer([&](const LinhasGuardadas::Campos& r) {
         ++n;
         data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, linhas);
         std::vector<qint64> lotacoes;
-        if (const Pago* pago = folha.pago(r.valor("MATRICULA")))
+        if (const Pago* pago = folha.pago(r[0]))
             lotacoes = pago->setores;
-        else if (dataDe(r, "DAT_ADMISS").isValid() && dataDe(r, "DAT_ADMISS") <= p.ultimoDia())
-            lotacoes.push_back(r.valor("SETOR").toInt());
+        else if (r[5].toDate().isValid() && r[5].toDate() <= p.ultimoDia())
+            lotacoes.push_back(r[4].toInt());
         // The line just stored for the bond, which its next line compares with.
         std::optional<Funcional> ultimoGuardado;
         for (const qint64 setor : lotacoes) {
             HistoricoFuncional h;
-            h.matricula = aparado(r, "MATRICULA");
-            h.cpf = aparado(r, "CPF");
-            h.cargo = pe ? aparado(r, "CD_TCE") : aparado(r, "CARGO");
-            h.tipoAto = aparado(r, "ATO");
+            h.matricula = aparado(r[0]);
+            h.cpf = aparado(r[1]);
+            h.cargo = pe ? aparado(r[3]) : aparado(r[2]);
+            h.tipoAto = aparado(r[6]);
             h.dataMovimento = dataMovimento;
-            h.regimePrevidencia = regimePrevidencia(texto(r, "REG_PREV"));
-            h.regimeTrabalho = aparado(r, "REGIME");
+            h.regimePrevidencia = regimePrevidencia(r[9].toString());
+            h.regimeTrabalho = aparado(r[8]);
             h.lotacao = QString::number(setor);
-            h.motivoInativacao = aparado(r, "INATIVACAO");
-            h.tipoVinculo = aparado(r, "TP_VINCULO");
+            h.motivoInativacao = aparado(r[7]);
+            h.tipoVinculo = aparado(r[11]);
             if (pe) {
-                h.nivel = aparado(r, "CD_TCE");
-                h.tipoAtoOutros = h.tipoAto == QLatin1String("99") ? aparado(r, "VINCULO_NOME") : QString();
+                h.nivel = aparado(r[3]);
+                h.tipoAtoOutros = h.tipoAto == QLatin1String("99") ? aparado(r[10]) : QString();
             }
             const Inteiro cargo = inteiro(h.cargo), ato = inteiro(h.tipoAto), lotacao = inteiro(h.lotacao),
                           inativacao = inteiro(h.motivoInativacao.left(1)), previdencia = inteiro(h.regimePrevidencia),
@@ -1290,7 +1462,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
             const Funcional agora{cargo.valor, ato.valor, lotacao.valor, inativacao.valor, previdencia.valor, regime.valor};
             const std::optional<Funcional> anterior =
                 ultimoGuardado ? ultimoGuardado
-                               : guardados.ultima(numeroChave(r.valor("MATRICULA")), numeroChave(r.valor("ATO")));
+                               : guardados.ultima(numeroChave(r[0]), numeroChave(r[6]));
             if (anterior && *anterior == agora)
                 continue;
             w.write(RegistroHistoricoFuncional(h, p.variante()));
@@ -1310,7 +1482,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
             inserir.executeUpdate();
             ultimoGuardado = agora;
         }
-    }
+    });
     if (n < linhas)
         data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), linhas, linhas);
 }

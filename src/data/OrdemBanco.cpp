@@ -62,7 +62,7 @@ int compararComoBanco(const db::Value& a, const db::Value& b)
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull() ? 0 : (a.isNull() ? -1 : 1);
     if (a.holds<QString>() && b.holds<QString>())
-        return compararTextoComoBanco(a.toString(), b.toString());
+        return compararTextoComoBanco(std::get<QString>(a.storage()), std::get<QString>(b.storage()));
     if (a.holds<QDate>() && b.holds<QDate>())
         return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
     const std::int64_t x = a.toInt(), y = b.toInt();

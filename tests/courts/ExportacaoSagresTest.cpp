@@ -216,6 +216,38 @@ TEST_F(ExportacaoSagres, CadaLeituraDosVinculosContaOsSeus)
     EXPECT_FALSE(a.passos.contains(QStringLiteral("Gerando o Historico Pessoal 4 de 4")));
 }
 
+TEST_F(ExportacaoSagres, CadaHistoricoSoDosVinculosComSeusCadastros)
+{
+    // The writers alone (the critique would stop at Carla): Carla's bond has no act, so a personal
+    // line and no functional one; Davi's person names no municipality, so a functional line and no
+    // personal one. The reason of inactivation is Davi's register's number, blank for none.
+    entidade(tx);
+    pessoa(tx, {3, "CARLA SOUZA", "11144477735", 1, "001"});
+    pessoa(tx, {4, "DAVI COSTA", "52998224725", 1, "001"});
+    linha(tx, 3, 1, 1, "800.00");
+    linha(tx, 4, 1, 1, "900.00");
+    exec(tx, "update VINCULOS_FUNCIONARIO set TP_ATOPESSOALPI = null where MATRICULA = '0000003'");
+    exec(tx, "update FUNCIONARIO set COD_IBGE = '9999999' where MATRICULA = 4");
+    exec(tx, "update VINCULOS_FUNCIONARIO set TP_INATIVACAO = 1 where MATRICULA = '0000004'");
+    tx.commitRetaining();
+    const sp::Parametros p = parametros(QStringLiteral("PI"));
+    ASSERT_TRUE(QDir().mkpath(p.pasta()));
+    textfile::Output saida;
+    Andamento a;
+    for (const data::EscritorExportacao& w : sp::escritores(ctx(), p))
+        w.escrever(saida, a);
+    saida.commit();
+    QStringList pessoal, funcional;
+    for (const QString& l : linhas(p.prefixo() + "historicoPessoal.txt"))
+        pessoal << l.mid(6, 15).right(7);
+    for (const QString& l : linhas(p.prefixo() + "historicofuncional.txt"))
+        funcional << l.mid(6, 15).right(7) + " " + l.mid(67, 1);
+    EXPECT_EQ(pessoal, QStringList({"0000001", "0000002", "0000003"}));
+    EXPECT_EQ(funcional, QStringList({"0000001  ", "0000002  ", "0000004 3"}));
+    EXPECT_EQ(contar("TCE_PI_HISTORICO_PESSOAL"), 3);
+    EXPECT_EQ(contar("TCE_PI_HISTORICO_FUNCIONAL"), 3);
+}
+
 TEST_F(ExportacaoSagres, ItensPorCpfEMatriculaComLinhasSemVinculo)
 {
     entidade(tx);
