@@ -1954,80 +1954,95 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
     // The events' flags as each payroll counts them, the bond types, the rates and the ceiling.
     data::ContribuicoesFolha regras(tx, ano + mes, ano + mes);
 
-    // Each bond's payroll: its sums and what it keeps of the row that stands for it.
-    // Held for every bond of the month, so kept small: the registration and payroll type are in
-    // the key only, short texts shared.
+    // Each bond's payroll: its sums and what it keeps of the row that stands for it. Held for
+    // every bond of the month, so kept small: the registration is the key of the bond's first
+    // payroll, its other payrolls and its functional situations chained from there; short texts
+    // shared.
     QSet<QString> textos;
     const auto comum = [&textos](const QString& t) { return *textos.insert(t); };
+    constexpr quint32 kNenhuma = std::numeric_limits<quint32>::max();
     struct Folha
     {
         data::SomasFolhaVinculo somas;
         const data::FolhaContribuicoes* regras = nullptr;
         qint64 orgao = 0, setor = 0;
-        QString tipoDecimo;
+        QString tipoFolha, tipoDecimo;
+        quint32 proxima = kNenhuma; // the bond's next payroll
+    };
+    struct Vinculo
+    {
+        quint32 folha = kNenhuma;    // its first payroll
+        quint32 situacao = kNenhuma; // its last situation read
+        bool somado = false;
+    };
+    struct Situacao
+    {
+        QString sit;
+        quint32 anterior = kNenhuma;
     };
     std::deque<Folha> folhas; // grows in pieces: no copy of every bond's sums when it grows
-    QHash<QString, std::size_t> indice;
+    std::deque<Situacao> situacoes;
+    QHash<QString, Vinculo> vinculos; // by registration as the database compares it
     {
         LeitorGerador q(tx, env,
                         QStringLiteral("SELECT F.MATRICULA, F.TIPOFOLHA, F.CODIGO, F.CPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, "
                                        "F.VL_TOTAL_DSP, F.BASE_PM, F.TIPODECIMO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR "
                                        "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
                         competencia);
-        QString tipoAnterior;
+        enum { kMatricula, kTipoFolha, kCodigo, kCprov, kEvento, kPro, kDsp, kBasePm, kTipoDecimo, kVinculo, kOrgao, kSetor };
+        QString tipoLido, tipoFolha, matriculaLida;
         data::FolhaContribuicoes* regrasFolha = nullptr;
+        Vinculo* vinculo = nullptr; // the last row's bond (rows of a bond mostly come together)
         while (q.next()) {
-            const QString tipoFolha = comoBanco(q.v(QStringLiteral("TIPOFOLHA")));
-            if (!regrasFolha || tipoFolha != tipoAnterior) {
+            if (const QString t = q.v(kTipoFolha).toString(); !regrasFolha || t != tipoLido) {
+                tipoLido = t;
+                tipoFolha = comum(data::semBrancosFinais(t).toString());
                 regrasFolha = &regras.folha(ano, mes, tipoFolha);
-                tipoAnterior = tipoFolha;
             }
-            const data::EventoContribuicao* e = regrasFolha->evento(q.v(QStringLiteral("CD_PROVENTO")));
+            const data::EventoContribuicao* e = regrasFolha->evento(q.v(kEvento));
             if (!e)
                 continue;
-            const QString chaveFolha = comoBanco(q.v(QStringLiteral("MATRICULA"))) + kSep + tipoFolha;
-            auto it = indice.constFind(chaveFolha);
-            if (it == indice.cend()) {
-                it = indice.insert(chaveFolha, folhas.size());
+            if (const QString m = q.v(kMatricula).toString(); !vinculo || m != matriculaLida) {
+                matriculaLida = m;
+                vinculo = &vinculos[data::semBrancosFinais(m).toString()];
+            }
+            quint32 i = vinculo->folha;
+            while (i != kNenhuma && folhas[i].tipoFolha != tipoFolha)
+                i = folhas[i].proxima;
+            if (i == kNenhuma) {
+                i = quint32(folhas.size());
                 folhas.emplace_back();
                 folhas.back().regras = regrasFolha;
+                folhas.back().tipoFolha = tipoFolha;
+                folhas.back().proxima = vinculo->folha;
+                vinculo->folha = i;
             }
-            Folha& f = folhas[*it];
+            Folha& f = folhas[i];
             if (f.somas.somar(
-                    *e, q.i(QStringLiteral("CODIGO")), q.v(QStringLiteral("CPROV")).toString(),
-                    [&] { return q.m(QStringLiteral("VL_TOTAL_PRO")); }, [&] { return q.m(QStringLiteral("VL_TOTAL_DSP")); },
-                    [&] { return q.v(QStringLiteral("BASE_PM")); })) {
-                const db::Value tipoDecimo = q.v(QStringLiteral("TIPODECIMO"));
-                f.somas.representar(q.v(QStringLiteral("VINCULO")), tipoDecimo);
+                    *e, q.v(kCodigo).toInt(), q.v(kCprov).toString(), [&] { return q.v(kPro).toCurrency(); },
+                    [&] { return q.v(kDsp).toCurrency(); }, [&] { return q.v(kBasePm); })) {
+                const db::Value tipoDecimo = q.v(kTipoDecimo);
+                f.somas.representar(q.v(kVinculo), tipoDecimo);
                 f.tipoDecimo = comum(comoBanco(tipoDecimo));
-                f.orgao = q.i(QStringLiteral("CD_ORGAO"));
-                f.setor = q.i(QStringLiteral("CD_SETOR"));
+                f.orgao = q.v(kOrgao).toInt();
+                f.setor = q.v(kSetor).toInt();
             }
         }
     }
 
-    // The bonds' own-scheme settings, the situations, the payroll types and the organ and sector numbers.
-    QHash<QString, data::VinculoContribuicao> vinculos;
-    {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
-                                       "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
-                        {});
-        while (q.next())
-            vinculos.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))),
-                            data::VinculoContribuicao::de(q.v(QStringLiteral("OPT_PM")), q.v(QStringLiteral("AGENT_NOCIV")),
-                                                          q.v(QStringLiteral("APOSENTADO")),
-                                                          q.v(QStringLiteral("FIXAR_BASE_PM")),
-                                                          q.v(QStringLiteral("BASE_PM"))));
-    }
-    QMultiHash<QString, QString> situacoes;
+    // The situations of the bonds with payrolls, the payroll types and the organ and sector numbers.
     {
         LeitorGerador q(tx, env,
                         QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
                                        "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
                         {});
-        while (q.next())
-            situacoes.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))), comum(comoBanco(q.v(QStringLiteral("SIT_FUNC")))));
+        while (q.next()) {
+            const auto v = vinculos.find(comoBanco(q.v(0)));
+            if (v == vinculos.end())
+                continue;
+            situacoes.push_back({comum(comoBanco(q.v(1))), v->situacao});
+            v->situacao = quint32(situacoes.size() - 1);
+        }
     }
     QMultiHash<QString, QString> letras; // payroll type + 13th kind -> court letter
     {
@@ -2066,30 +2081,49 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         t.reserva += s.reserva;
         t.empregados += s.empregados;
     };
-    const data::VinculoContribuicao semVinculo;
-    for (auto chave = indice.cbegin(); chave != indice.cend(); ++chave) {
-        const Folha& f = folhas[chave.value()];
-        if (!f.somas.naVista())
-            continue;
-        const qsizetype corte = chave.key().indexOf(kSep);
-        const QString matricula = chave.key().left(corte);
-        const QString tipoFolha = chave.key().mid(corte + 1);
-        const auto orgao = orgaos.constFind(f.orgao);
-        const auto setor = setores.constFind(f.setor);
-        if (orgao == orgaos.cend() || setor == setores.cend())
-            continue;
-        const auto v = vinculos.constFind(matricula);
-        const data::ContribuicaoFolha c = f.regras->calcular(f.somas, v != vinculos.cend() ? *v : semVinculo);
-        const bool ehDecimo = tipoFolha == u"D";
-        const QString tipos13 = tipoFolha + kSep + f.tipoDecimo;
-        for (auto sit = situacoes.constFind(matricula); sit != situacoes.cend() && sit.key() == matricula; ++sit)
-            for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
-                somar(normal, chavesNormal, {*orgao, *setor, *sit, *letra, c.basePm, c.patronalPm, c.reservaPm, c.empregadosPm});
-                if (ehDecimo)
-                    somar(decimo, chavesDecimo,
-                          {*orgao, *setor, *sit, *letra, c.basePm13, c.patronalPm13, c.reservaPm13, c.empregadosPm});
+    // A bond's payrolls summed with its own-scheme settings (none when it has no register row).
+    const auto somarVinculo = [&](const Vinculo& v, const data::VinculoContribuicao& vc) {
+        for (quint32 i = v.folha; i != kNenhuma; i = folhas[i].proxima) {
+            const Folha& f = folhas[i];
+            if (!f.somas.naVista())
+                continue;
+            const auto orgao = orgaos.constFind(f.orgao);
+            const auto setor = setores.constFind(f.setor);
+            if (orgao == orgaos.cend() || setor == setores.cend())
+                continue;
+            const data::ContribuicaoFolha c = f.regras->calcular(f.somas, vc);
+            const bool ehDecimo = f.tipoFolha == u"D";
+            const QString tipos13 = f.tipoFolha + kSep + f.tipoDecimo;
+            for (quint32 s = v.situacao; s != kNenhuma; s = situacoes[s].anterior) {
+                const QString& sit = situacoes[s].sit;
+                for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
+                    somar(normal, chavesNormal,
+                          {*orgao, *setor, sit, *letra, c.basePm, c.patronalPm, c.reservaPm, c.empregadosPm});
+                    if (ehDecimo)
+                        somar(decimo, chavesDecimo,
+                              {*orgao, *setor, sit, *letra, c.basePm13, c.patronalPm13, c.reservaPm13, c.empregadosPm});
+                }
             }
+        }
+    };
+    // The bonds' own-scheme settings (one row a registration) as their rows are read.
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
+                                       "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
+                        {});
+        while (q.next()) {
+            const auto v = vinculos.find(comoBanco(q.v(0)));
+            if (v == vinculos.end() || v->somado)
+                continue;
+            v->somado = true;
+            somarVinculo(*v, data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));
+        }
     }
+    const data::VinculoContribuicao semVinculo;
+    for (const Vinculo& v : std::as_const(vinculos))
+        if (!v.somado)
+            somarVinculo(v, semVinculo);
 }
 
 void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& pIn)
