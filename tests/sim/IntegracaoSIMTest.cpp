@@ -607,7 +607,7 @@ TEST_F(IntegracaoDeEntidade, PensionAmountsOfEveryFpLineEqualTheOrganAndUnitsOwn
 // a retired bond above the ceiling in force, a fixed base, an event counted by the payroll's own
 // copy of its flags, a 13th with the base the calculation recorded, bonds without a salary row
 // or with it in another sector, a bond with two court rows, a payroll type with two court
-// letters, rates with four decimals (shares rounded).
+// letters, rates with four decimals (shares rounded), pay rows of a registration no bond has.
 TEST_F(IntegracaoDeEntidade, PensionSumsFromThePayRowsEqualTheContributionViews)
 {
     sql("UPDATE VINCULOS SET DESC_PTR = IIF(CODIGO IN (2, 3), 'S', 'N')");
@@ -637,6 +637,7 @@ TEST_F(IntegracaoDeEntidade, PensionSumsFromThePayRowsEqualTheContributionViews)
         "TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO FROM FUNCIONARIO_TCMCE "
         "WHERE MATRICULA IN ('0000006', '0000010')");
     sql("INSERT INTO TIPOS_FOLHA (CODIGO, COD_TIPO, NOME, COD_TIPO_TCM, TIPO_DECIMO) VALUES (99, 'N', 'OUTRA', 'C', 'N')");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET MATRICULA = '9000008' WHERE MATRICULA = '0000008'");
     tx.commitRetaining();
 
     FuncaoGeral::SqlEnv env;
