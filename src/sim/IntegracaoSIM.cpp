@@ -386,17 +386,29 @@ QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, 
     LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
                                                 "WHERE DEP_SF = 'S'"),
                     {});
-    std::vector<calculation::DependenteImposto> um(1);
-    calculation::DependenteImposto& dep = um.front();
+    // A person's dependants mostly come together: they are counted as a group, the group ending
+    // where the person changes.
+    std::vector<calculation::DependenteImposto> grupo;
+    std::int64_t pessoa = 0;
+    const auto contar = [&] {
+        if (!grupo.empty())
+            if (const int n = calculation::NumDepend(grupo, p.mes, p.ano, QStringLiteral("N")))
+                r[pessoa] += n;
+        grupo.clear();
+    };
     while (q.next()) {
-        dep.datNasc = q.v(QStringLiteral("DAT_NASC")).toDate();
-        dep.depSf = q.s(QStringLiteral("DEP_SF")) == u"S";
-        const db::Value vence = q.v(QStringLiteral("DTA_VENC_SF"));
+        if (const std::int64_t codigo = q.v(0).toInt(); grupo.empty() || codigo != pessoa) {
+            contar();
+            pessoa = codigo;
+        }
+        calculation::DependenteImposto& dep = grupo.emplace_back();
+        dep.datNasc = q.v(1).toDate();
+        dep.depSf = q.v(2).toString().trimmed() == u"S";
+        const db::Value vence = q.v(3);
         dep.dtaVencSf = vence.isNull() ? QDate() : vence.toDate();
-        dep.tipoDep = q.s(QStringLiteral("TIPO_DEP"));
-        if (const int n = calculation::NumDepend(um, p.mes, p.ano, QStringLiteral("N")))
-            r[q.i(QStringLiteral("COD_FUNCIO"))] += n;
+        dep.tipoDep = q.v(4).toString().trimmed();
     }
+    contar();
     return r;
 }
 
@@ -1219,21 +1231,21 @@ private:
 // `k`, built in place: the parts' letters made upper case, each part followed by the separator.
 void anexarChave(QByteArray& k, QStringView parte)
 {
-    bool ascii = true;
-    for (QChar ch : parte)
-        if (ch.unicode() >= 0x80) {
-            ascii = false;
-            break;
+    const qsizetype inicio = k.size();
+    k.resize(inicio + parte.size() + 1);
+    char* d = k.data() + inicio;
+    for (const QChar ch : parte) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x80) {
+            // Beyond ASCII: the text's own upper case.
+            k.truncate(inicio);
+            k += parte.toString().toUpper().toUtf8();
+            k += char(kSep.unicode());
+            return;
         }
-    if (ascii) {
-        for (QChar ch : parte) {
-            const char b = char(ch.unicode());
-            k += b >= 'a' && b <= 'z' ? char(b - 'a' + 'A') : b;
-        }
-    } else {
-        k += parte.toString().toUpper().toUtf8();
+        *d++ = u >= u'a' && u <= u'z' ? char(u - u'a' + u'A') : char(u);
     }
-    k += char(kSep.unicode());
+    *d = char(kSep.unicode());
 }
 
 ParametrosIntegracao comDias(ParametrosIntegracao p)
