@@ -954,6 +954,11 @@ public:
         std::array<QHash<QString, quint32>, kColunas> lugares; // text -> place while reading
         QSet<QString> codigosVistos;                         // the month's codes as the database compares them
         std::array<QString, kMat> textos;
+        // The place of each column's text in the row before: the same text again (rows come
+        // grouped) is not looked up.
+        std::array<QString, kMat> anteriores;
+        std::array<quint32, kMat> postosAnteriores{};
+        bool primeira = true;
         while (q.next()) {
             for (int col = kItem; col <= kClasse; ++col)
                 textos[std::size_t(col)] = q.v(kNaSelecao[col]).toString();
@@ -970,8 +975,14 @@ public:
             for (int col : {kSecreta, kSetor, kVinculo, kPagamento})
                 textos[std::size_t(col)] = q.v(kNaSelecao[col]).toString();
             Linha l;
-            for (int col = 0; col < kMat; ++col)
-                l.postos[std::size_t(col)] = lugar(lugares[std::size_t(col)], col, textos[std::size_t(col)]);
+            for (std::size_t col = 0; col < kMat; ++col) {
+                if (primeira || textos[col] != anteriores[col]) {
+                    anteriores[col] = textos[col];
+                    postosAnteriores[col] = lugar(lugares[col], int(col), textos[col]);
+                }
+                l.postos[col] = postosAnteriores[col];
+            }
+            primeira = false;
             l.valor = q.v(8).toCurrency();
             m_linhas.push_back(l);
         }
@@ -2237,7 +2248,9 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                 anexarChave(k, parte);
             auto it = indice.constFind(k);
             if (it == indice.cend()) {
-                it = indice.insert(k, registros.size());
+                QByteArray guardada = k; // held at its own size, apart from the buffer
+                guardada.squeeze();
+                it = indice.insert(guardada, registros.size());
                 Registro r;
                 for (int j = 0; j < kChaves; ++j) {
                     r.texto += partes[j];
