@@ -2165,11 +2165,21 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     CadastroAgentes& cadastro = lidas.agentes(c);
 
     // A line's key fields (payroll type, organ, unit, emission date, CPF, form of entry, relation,
-    // act, item: each cut to its width, so a few characters) in one text with their lengths beside,
-    // the hours, the later row's class and the sum: a small part of a record each.
+    // act, item: each cut to its width, so a few characters) as its key holds them (shared with the
+    // index), and as written only when they differ from the key's (in one text with their lengths
+    // beside); the hours, the later row's class and the sum: a small part of a record each.
     enum { kTpFol, kOrgao, kUnidade, kEmissao, kCpf, kIngresso, kVinculo, kAto, kItem, kChaves };
+    // A text the key holds as it is: ASCII with no small letter and no separator.
+    const auto comoNaChave = [](QStringView t) {
+        return std::all_of(t.cbegin(), t.cend(), [](QChar ch) {
+            return ch.unicode() < 0x80 && !(ch >= u'a' && ch <= u'z') && ch != kSep;
+        });
+    };
+    const bool municipioNaChave = !p.codmun.contains(kSep);
     struct Registro
     {
+        QByteArray chave; // the municipality's code and the fields, each followed by the separator
+        bool comTexto = false;
         QString texto;
         std::array<quint8, kChaves> tamanhos{};
         QChar classe;
@@ -2177,10 +2187,17 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         Currency valor;
         QString parte(int i) const
         {
-            int inicio = 0;
+            if (comTexto) {
+                int inicio = 0;
+                for (int j = 0; j < i; ++j)
+                    inicio += tamanhos[std::size_t(j)];
+                return texto.mid(inicio, tamanhos[std::size_t(i)]);
+            }
+            const char separador = char(kSep.unicode());
+            qsizetype inicio = chave.indexOf(separador) + 1;
             for (int j = 0; j < i; ++j)
-                inicio += tamanhos[std::size_t(j)];
-            return texto.mid(inicio, tamanhos[std::size_t(i)]);
+                inicio = chave.indexOf(separador, inicio) + 1;
+            return QString::fromLatin1(QByteArrayView(chave).sliced(inicio, chave.indexOf(separador, inicio) - inicio));
         }
     };
     std::vector<Registro> registros;
@@ -2252,11 +2269,15 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                 guardada.squeeze();
                 it = indice.insert(guardada, registros.size());
                 Registro r;
-                for (int j = 0; j < kChaves; ++j) {
-                    r.texto += partes[j];
-                    r.tamanhos[std::size_t(j)] = quint8(partes[j].size());
+                r.chave = guardada;
+                r.comTexto = !municipioNaChave || !std::all_of(std::cbegin(partes), std::cend(partes), comoNaChave);
+                if (r.comTexto) {
+                    for (int j = 0; j < kChaves; ++j) {
+                        r.texto += partes[j];
+                        r.tamanhos[std::size_t(j)] = quint8(partes[j].size());
+                    }
+                    r.texto.squeeze();
                 }
-                r.texto.squeeze();
                 r.horas = d.horas;
                 registros.push_back(std::move(r));
             }

@@ -403,6 +403,23 @@ TEST_F(IntegracaoSIM, ItemsOfUnpaidBondsLeftOutAndSharedReadsFollowTheCompetence
     EXPECT_EQ(arquivo("CR").size(), 5); // bond 3's two concessions gone
 }
 
+// The item lines' key fields are compared without regard to letter case and written as read: an
+// act in small letters stays so.
+TEST_F(IntegracaoSIM, ItemLinesWriteTheirKeyFieldsAsRead)
+{
+    sql("UPDATE FUNCIONARIO_TCMCE SET NUM_EXPED = 'n1a' WHERE MATRICULA = '0000001'");
+    tx.commitRetaining();
+    const sim::ContextoIntegracao c = contexto();
+    sim::GeraFPIntegracao(c, pi);
+    sim::GeraAFIntegracao(c, pi);
+    QStringList atos;
+    for (const QString& l : arquivo("AF"))
+        atos << sim::dividirLinhaSIM(l).at(11).trimmed();
+    const QString ato3 =
+        db::scalar(tx, QStringLiteral("SELECT NUM_EXPED FROM FUNCIONARIO_TCMCE WHERE MATRICULA = '0000003'")).toString();
+    EXPECT_EQ(atos, QStringList({"n1a", "n1a", "n1a", "n1a", ato3.trimmed()}));
+}
+
 TEST_F(IntegracaoSIM, AgentsSentByTheAccountingUpToTheCompetence)
 {
     // No act: looked up by CPF with an active bond; the year and month of COMPENVIO compared.
