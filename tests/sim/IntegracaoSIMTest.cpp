@@ -186,6 +186,15 @@ protected:
         return r;
     }
 
+    // One field of each line of a file, without its padding.
+    QStringList campos(const char* codigo, int campo) const
+    {
+        QStringList r;
+        for (const QString& l : arquivo(codigo))
+            r << sim::dividirLinhaSIM(l).at(campo).trimmed();
+        return r;
+    }
+
     QStringList erros()
     {
         QStringList r;
@@ -412,12 +421,9 @@ TEST_F(IntegracaoSIM, ItemLinesWriteTheirKeyFieldsAsRead)
     const sim::ContextoIntegracao c = contexto();
     sim::GeraFPIntegracao(c, pi);
     sim::GeraAFIntegracao(c, pi);
-    QStringList atos;
-    for (const QString& l : arquivo("AF"))
-        atos << sim::dividirLinhaSIM(l).at(11).trimmed();
     const QString ato3 =
         db::scalar(tx, QStringLiteral("SELECT NUM_EXPED FROM FUNCIONARIO_TCMCE WHERE MATRICULA = '0000003'")).toString();
-    EXPECT_EQ(atos, QStringList({"n1a", "n1a", "n1a", "n1a", ato3.trimmed()}));
+    EXPECT_EQ(campos("AF", 11), QStringList({"n1a", "n1a", "n1a", "n1a", ato3.trimmed()}));
 }
 
 TEST_F(IntegracaoSIM, AgentsSentByTheAccountingUpToTheCompetence)
