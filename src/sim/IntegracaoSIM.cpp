@@ -1980,17 +1980,27 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
     // Each bond's payroll: its sums and what it keeps of the row that stands for it. Held for
     // every bond of the month, so kept small: the registration is the key of the bond's first
     // payroll, its other payrolls and its functional situations chained from there; short texts
-    // shared.
+    // held once and named by number.
     QSet<QString> textos;
     const auto comum = [&textos](const QString& t) { return *textos.insert(t); };
+    std::vector<QString> tipos; // the payroll types and 13th kinds met
+    QHash<QString, quint32> numerosTipos;
+    const auto numeroTipo = [&](const QString& t) {
+        auto it = numerosTipos.constFind(t);
+        if (it == numerosTipos.cend()) {
+            it = numerosTipos.insert(t, quint32(tipos.size()));
+            tipos.push_back(t);
+        }
+        return *it;
+    };
     constexpr quint32 kNenhuma = std::numeric_limits<quint32>::max();
     struct Folha
     {
         data::SomasFolhaVinculo somas;
         const data::FolhaContribuicoes* regras = nullptr;
         qint64 orgao = 0, setor = 0;
-        QString tipoFolha, tipoDecimo;
-        quint32 proxima = kNenhuma; // the bond's next payroll
+        quint32 tipoFolha = 0, tipoDecimo = kNenhuma; // in `tipos`
+        quint32 proxima = kNenhuma;                   // the bond's next payroll
     };
     struct Vinculo
     {
@@ -2013,14 +2023,15 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
                         competencia);
         enum { kMatricula, kTipoFolha, kCodigo, kCprov, kEvento, kPro, kDsp, kBasePm, kTipoDecimo, kVinculo, kOrgao, kSetor };
-        QString tipoLido, tipoFolha, matriculaLida;
+        QString tipoLido, matriculaLida;
+        quint32 tipoFolha = 0;
         data::FolhaContribuicoes* regrasFolha = nullptr;
         Vinculo* vinculo = nullptr; // the last row's bond (rows of a bond mostly come together)
         while (q.next()) {
             if (const QString t = q.v(kTipoFolha).toString(); !regrasFolha || t != tipoLido) {
                 tipoLido = t;
-                tipoFolha = comum(data::semBrancosFinais(t).toString());
-                regrasFolha = &regras.folha(ano, mes, tipoFolha);
+                tipoFolha = numeroTipo(data::semBrancosFinais(t).toString());
+                regrasFolha = &regras.folha(ano, mes, tipos[tipoFolha]);
             }
             const data::EventoContribuicao* e = regrasFolha->evento(q.v(kEvento));
             if (!e)
@@ -2046,7 +2057,7 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                     [&] { return q.v(kDsp).toCurrency(); }, [&] { return q.v(kBasePm); })) {
                 const db::Value tipoDecimo = q.v(kTipoDecimo);
                 f.somas.representar(q.v(kVinculo), tipoDecimo);
-                f.tipoDecimo = comum(comoBanco(tipoDecimo));
+                f.tipoDecimo = numeroTipo(comoBanco(tipoDecimo));
                 f.orgao = q.v(kOrgao).toInt();
                 f.setor = q.v(kSetor).toInt();
             }
@@ -2115,8 +2126,9 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
             if (orgao == orgaos.cend() || setor == setores.cend())
                 continue;
             const data::ContribuicaoFolha c = f.regras->calcular(f.somas, vc);
-            const bool ehDecimo = f.tipoFolha == u"D";
-            const QString tipos13 = f.tipoFolha + kSep + f.tipoDecimo;
+            const bool ehDecimo = tipos[f.tipoFolha] == u"D";
+            const QString tipos13 =
+                tipos[f.tipoFolha] + kSep + (f.tipoDecimo == kNenhuma ? QString() : tipos[f.tipoDecimo]);
             for (quint32 s = v.situacao; s != kNenhuma; s = situacoes[s].anterior) {
                 const QString& sit = situacoes[s].sit;
                 for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
