@@ -951,7 +951,9 @@ public:
         // are read first, for the month's part).
         static constexpr int kNaSelecao[kMat] = {4, 5, 3, 6, 7, 1, 2};
         const QStringView ano = data::semBrancosFinais(p.ano);
-        std::array<QHash<QString, quint32>, kColunas> lugares; // text -> place while reading
+        // Each column's distinct texts as read, and where each is.
+        std::array<std::vector<QString>, kColunas> lidos;
+        std::array<QHash<QString, quint32>, kColunas> lugares;
         QSet<QString> codigosVistos;                         // the month's codes as the database compares them
         std::array<QString, kMat> textos;
         // The place of each column's text in the row before: the same text again (rows come
@@ -959,16 +961,25 @@ public:
         std::array<QString, kMat> anteriores;
         std::array<quint32, kMat> postosAnteriores{};
         bool primeira = true;
+        QString ultimaO; // the last registration with a class-"O" item, as read
+        bool primeiroO = true;
+        QString ultimoCodigo; // the last item code, as read
         while (q.next()) {
             for (int col = kItem; col <= kClasse; ++col)
                 textos[std::size_t(col)] = q.v(kNaSelecao[col]).toString();
             textos[kMatricula] = q.v(kNaSelecao[kMatricula]).toString();
             const QString& codigo = textos[kItem];
-            if (data::semBrancosFinais(textos[kClasse]) == u"O")
-                doMes.classeO.insert(textos[kMatricula].trimmed().mid(1));
-            if (const QStringView k = data::semBrancosFinais(codigo); !codigosVistos.contains(k.toString())) {
-                codigosVistos.insert(k.toString());
-                doMes.codigos << codigo;
+            if (data::semBrancosFinais(textos[kClasse]) == u"O" && (primeiroO || textos[kMatricula] != ultimaO)) {
+                ultimaO = textos[kMatricula];
+                primeiroO = false;
+                doMes.classeO.insert(ultimaO.trimmed().mid(1));
+            }
+            if (doMes.codigos.isEmpty() || codigo != ultimoCodigo) {
+                ultimoCodigo = codigo;
+                if (QString k = data::semBrancosFinais(codigo).toString(); !codigosVistos.contains(k)) {
+                    codigosVistos.insert(k);
+                    doMes.codigos << codigo;
+                }
             }
             if (data::semBrancosFinais(q.v(0).toString()) != ano)
                 continue;
@@ -978,7 +989,7 @@ public:
             for (std::size_t col = 0; col < kMat; ++col) {
                 if (primeira || textos[col] != anteriores[col]) {
                     anteriores[col] = textos[col];
-                    postosAnteriores[col] = lugar(lugares[col], int(col), textos[col]);
+                    postosAnteriores[col] = lugar(lidos[col], lugares[col], textos[col]);
                 }
                 l.postos[col] = postosAnteriores[col];
             }
@@ -989,14 +1000,15 @@ public:
         std::sort(doMes.codigos.begin(), doMes.codigos.end(),
                   [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
         // Each registration's part from its second character on.
-        std::vector<quint32> mat(m_valores[kMatricula].size());
+        std::vector<quint32> mat(lidos[kMatricula].size());
         for (std::size_t i = 0; i < mat.size(); ++i)
-            mat[i] = lugar(lugares[kMat], kMat, m_valores[kMatricula][i].mid(1));
+            mat[i] = lugar(lidos[kMat], lugares[kMat], lidos[kMatricula][i].mid(1));
+        lugares = {};
         for (Linha& l : m_linhas)
             l.postos[kMat] = mat[l.postos[kMatricula]];
         // Places in the database's order of each column's texts.
         for (int col = 0; col < kColunas; ++col) {
-            std::vector<QString>& valores = m_valores[std::size_t(col)];
+            std::vector<QString>& valores = lidos[std::size_t(col)];
             std::vector<quint32> ordem(valores.size());
             for (std::size_t k = 0; k < ordem.size(); ++k)
                 ordem[k] = quint32(k);
@@ -1004,12 +1016,14 @@ public:
                 return data::compararTextoComoBanco(valores[a], valores[b]) < 0;
             });
             std::vector<quint32> novo(valores.size());
-            std::vector<QString> ordenados(valores.size());
+            Textos& textosColuna = m_valores[std::size_t(col)];
             for (std::size_t k = 0; k < ordem.size(); ++k) {
                 novo[ordem[k]] = quint32(k);
-                ordenados[k] = std::move(valores[ordem[k]]);
+                textosColuna.anexar(valores[ordem[k]]);
             }
-            valores = std::move(ordenados);
+            textosColuna.utf8.squeeze();
+            textosColuna.fins.shrink_to_fit();
+            std::vector<QString>().swap(valores);
             for (Linha& l : m_linhas)
                 l.postos[std::size_t(col)] = novo[l.postos[std::size_t(col)]];
         }
@@ -1018,18 +1032,25 @@ public:
     int size() const { return int(m_linhas.size()); }
     const Linha& linha(int i) const { return m_linhas[std::size_t(i)]; }
     quint32 posto(int linha, int coluna) const { return m_linhas[std::size_t(linha)].postos[std::size_t(coluna)]; }
-    // A column's distinct texts (trailing blanks dropped) in the database's order; a row's place
-    // in a column is its text's index here.
-    const std::vector<QString>& valores(int coluna) const { return m_valores[std::size_t(coluna)]; }
-    const QString& texto(int linha, int coluna) const { return m_valores[std::size_t(coluna)][posto(linha, coluna)]; }
+    // A column's distinct texts (trailing blanks dropped) in the database's order: how many, and
+    // the text of a place (a row's place in a column is its text's index there).
+    quint32 distintos(int coluna) const { return m_valores[std::size_t(coluna)].quantos(); }
+    QString valor(int coluna, quint32 posto) const { return QString::fromUtf8(m_valores[std::size_t(coluna)].de(posto)); }
+    QString texto(int linha, int coluna) const { return valor(coluna, posto(linha, coluna)); }
     // The place of a text in a column as the database's equality finds it; -1 when no row has it.
     qint64 procurar(int coluna, QStringView texto) const
     {
-        const std::vector<QString>& v = m_valores[std::size_t(coluna)];
-        const auto it = std::lower_bound(v.cbegin(), v.cend(), texto, [](const QString& a, QStringView b) {
-            return data::compararTextoComoBanco(a, b) < 0;
-        });
-        return it != v.cend() && data::compararTextoComoBanco(*it, texto) == 0 ? qint64(it - v.cbegin()) : -1;
+        const Textos& v = m_valores[std::size_t(coluna)];
+        const QByteArray t = texto.toUtf8();
+        quint32 de = 0, ate = v.quantos();
+        while (de < ate) {
+            const quint32 meio = de + (ate - de) / 2;
+            if (data::compararUtf8ComoBanco(v.de(meio), t) < 0)
+                de = meio + 1;
+            else
+                ate = meio;
+        }
+        return de < v.quantos() && data::compararUtf8ComoBanco(v.de(de), t) == 0 ? qint64(de) : -1;
     }
     // The rows in the order of `colunas`, the remaining key columns after them (texts as the
     // database orders them, rows of equal keys as they were read).
@@ -1054,15 +1075,32 @@ public:
     }
 
 private:
-    // The place of a text (trailing blanks dropped) among the column's texts met so far.
-    quint32 lugar(QHash<QString, quint32>& lugares, int coluna, const QString& texto)
+    // A column's texts as UTF-8 one after the other, and where each ends.
+    struct Textos
+    {
+        QByteArray utf8;
+        std::vector<quint32> fins;
+        quint32 quantos() const { return quint32(fins.size()); }
+        QByteArrayView de(quint32 i) const
+        {
+            const quint32 inicio = i == 0 ? 0 : fins[i - 1];
+            return QByteArrayView(utf8).sliced(inicio, fins[i] - inicio);
+        }
+        void anexar(const QString& t)
+        {
+            utf8 += t.toUtf8();
+            fins.push_back(quint32(utf8.size()));
+        }
+    };
+
+    // The place of a text (trailing blanks dropped) among a column's texts met so far.
+    static quint32 lugar(std::vector<QString>& valores, QHash<QString, quint32>& lugares, const QString& texto)
     {
         const QStringView sem = data::semBrancosFinais(texto);
         const QString k = sem.size() == texto.size() ? texto : sem.toString();
         const auto it = lugares.constFind(k);
         if (it != lugares.cend())
             return *it;
-        std::vector<QString>& valores = m_valores[std::size_t(coluna)];
         const quint32 n = quint32(valores.size());
         lugares.insert(k, n);
         valores.push_back(k);
@@ -1070,7 +1108,7 @@ private:
     }
 
     std::vector<Linha> m_linhas;
-    std::array<std::vector<QString>, kColunas> m_valores;
+    std::array<Textos, kColunas> m_valores;
 };
 
 // A generator's walk over the items in its order, with the gauge.
@@ -1121,8 +1159,8 @@ public:
                             QStringLiteral("SELECT CDVINCULO, TPVINCULO FROM INTEGRAFOL420 WHERE EXERCICIO = :ANO"), ano);
             while (q.next())
                 vinculos.insert(comoBanco(q.v(0)), q.v(1).toString().trimmed());
-            for (const QString& v : todos.valores(I::kVinculo))
-                m_tipoVinculo.push_back(vinculos.value(v));
+            for (quint32 v = 0; v < todos.distintos(I::kVinculo); ++v)
+                m_tipoVinculo.push_back(vinculos.value(todos.valor(I::kVinculo, v)));
         }
         {
             QHash<QString, Item> itens;
@@ -1133,8 +1171,8 @@ public:
             while (q.next())
                 itens.insert(comoBanco(q.v(0)),
                              {q.v(1).toString().trimmed(), q.v(2).toString().trimmed(), q.v(3).toString().trimmed()});
-            for (const QString& i : todos.valores(I::kItem))
-                m_itens.push_back(itens.value(i));
+            for (quint32 i = 0; i < todos.distintos(I::kItem); ++i)
+                m_itens.push_back(itens.value(todos.valor(I::kItem, i)));
         }
         // Each row's court payroll type (its bond-type kind and payroll letter), held once per
         // distinct pair.
@@ -1145,7 +1183,7 @@ public:
                 const quint32 v = todos.posto(i, I::kVinculo), f = todos.posto(i, I::kPagamento);
                 const auto [it, novo] = pares.try_emplace((quint64(v) << 32) | f, quint32(m_tiposFolha.size()));
                 if (novo)
-                    m_tiposFolha.push_back(m_tipoVinculo[v] + todos.valores(I::kPagamento)[f].trimmed().left(1));
+                    m_tiposFolha.push_back(m_tipoVinculo[v] + todos.valor(I::kPagamento, f).trimmed().left(1));
                 m_tipoFolha[std::size_t(i)] = it->second;
             }
         }
@@ -1205,8 +1243,8 @@ std::vector<EventoDoItem> eventosDosItens(const ParametrosIntegracao& p, const E
                                           const ItensCompetencia& itens)
 {
     std::vector<EventoDoItem> r;
-    for (const QString& texto : itens.valores(ItensCompetencia::kItem)) {
-        const QString item = texto.trimmed();
+    for (quint32 i = 0; i < itens.distintos(ItensCompetencia::kItem); ++i) {
+        const QString item = itens.valor(ItensCompetencia::kItem, i).trimmed();
         Evento e = eventos.de(item);
         QString codigo = codigoItemIntegracao(p, e, item);
         r.push_back({std::move(e), std::move(codigo)});
@@ -1226,7 +1264,7 @@ public:
         const quint32 s = m_itens.posto(linha, I::kSecreta), t = m_itens.posto(linha, I::kSetor);
         const auto [it, novo] = m_numeros.try_emplace((quint64(s) << 32) | t, quint32(m_orgaos.size()));
         if (novo)
-            m_orgaos.push_back(m_setores.de(m_itens.valores(I::kSecreta)[s].trimmed(), m_itens.valores(I::kSetor)[t].trimmed()));
+            m_orgaos.push_back(m_setores.de(m_itens.valor(I::kSecreta, s).trimmed(), m_itens.valor(I::kSetor, t).trimmed()));
         return it->second;
     }
     const std::pair<QString, QString>& de(quint32 numero) const { return m_orgaos[numero]; }
@@ -1696,7 +1734,7 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     OrgaosDosItens orgaos(setores, itens);
     // Whether a registration (second character on, by its place) has class-"O" items: -1 not
     // asked yet.
-    std::vector<qint8> comClasseO(itens.valores(I::kMat).size(), -1);
+    std::vector<qint8> comClasseO(itens.distintos(I::kMat), -1);
     // The distinct sector, registration (second character on) and item of the paid bonds: the
     // items in that order, a row equal to the one kept before it left out.
     PercursoItens leitura(c, itens, {I::kSecreta, I::kSetor, I::kMat, I::kItem},
@@ -1718,7 +1756,7 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         anterior = linha;
         const auto& [orgao, unidade] = orgaos.de(orgaos.numero(i));
         const QString& codigo = doItem[linha[3]].codigo;
-        const QString& mat = itens.valores(I::kMat)[linha[2]];
+        const QString mat = itens.valor(I::kMat, linha[2]);
         qint8& temO = comClasseO[linha[2]];
         if (temO < 0)
             temO = classeO.contains(mat.trimmed()) ? 1 : 0;
@@ -1811,8 +1849,8 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         const std::vector<EventoDoItem> doItem = eventosDosItens(p, eventos, itens);
         OrgaosDosItens orgaos(setores, itens);
         std::vector<bool> classeO;
-        for (const QString& classe : itens.valores(I::kClasse))
-            classeO.push_back(classe.trimmed() == u"O");
+        for (quint32 classe = 0; classe < itens.distintos(I::kClasse); ++classe)
+            classeO.push_back(itens.valor(I::kClasse, classe).trimmed() == u"O");
         // The sum of each pair of organ and unit's number and payroll type's number, found by
         // its key the first time.
         std::unordered_map<quint64, std::size_t> daFolha;
@@ -2224,12 +2262,12 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         for (const QString& tp : tabelas.tiposFolha())
             emissoes.push_back(dataEmissao(p, tp));
         std::vector<QChar> classes; // the class's first character (none for an empty class)
-        for (const QString& classe : itens.valores(I::kClasse)) {
-            const QString t = classe.trimmed();
+        for (quint32 classe = 0; classe < itens.distintos(I::kClasse); ++classe) {
+            const QString t = itens.valor(I::kClasse, classe).trimmed();
             classes.push_back(t.isEmpty() ? QChar() : t.at(0));
         }
         // Whether a registration (by its place) has class-"O" items: -1 not asked yet.
-        std::vector<qint8> comClasseO(itens.valores(I::kMatricula).size(), -1);
+        std::vector<qint8> comClasseO(itens.distintos(I::kMatricula), -1);
         QByteArray k;
         PercursoItens leitura(c, itens,
                               {I::kSecreta, I::kSetor, I::kMatricula, I::kPagamento, I::kItem, I::kClasse, I::kVinculo},
@@ -2244,7 +2282,7 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             if (t.grupo == u"DA" && t.subgrupo == u"DD" && e.infTcm == u"N")
                 continue;
             const quint32 m = itens.posto(i, I::kMatricula);
-            const QString& cdmatricul = itens.valores(I::kMatricula)[m];
+            const QString cdmatricul = itens.valor(I::kMatricula, m);
             const bool receita = t.tipo == u"R";
             const quint32 tipo = tabelas.numeroTipoFolha(i);
             const QString& tp = tabelas.tiposFolha()[tipo];
@@ -2252,7 +2290,8 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             qint8& temO = comClasseO[m];
             if (temO < 0)
                 temO = classeO.contains(cdmatricul.trimmed().mid(1)) ? 1 : 0;
-            for (const DadosVinculo& d : cadastro.vinculos(QStringView(itens.texto(i, I::kMat)).left(7))) {
+            const QString mat = itens.texto(i, I::kMat);
+            for (const DadosVinculo& d : cadastro.vinculos(QStringView(mat).left(7))) {
             if (!temO && d.setorInf == u"N")
                 continue;
             if (!receita && e.cprov == u"DT")
