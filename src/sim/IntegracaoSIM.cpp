@@ -2250,7 +2250,7 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             return QString::fromLatin1(QByteArrayView(chave).sliced(inicio, chave.indexOf(separador, inicio) - inicio));
         }
     };
-    std::vector<Registro> registros;
+    std::deque<Registro> registros; // grows in pieces: no copy of them all as it grows
     QHash<QByteArray, std::size_t> indice; // the key as chave() gives it, in UTF-8
     {
         // In the order of sector, registration, payroll letter, item and class (then bond type).
