@@ -1742,6 +1742,7 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     geradores::ChavesEscritas chaves;
     QByteArray k;
     std::optional<std::array<quint32, 4>> anterior;
+    QString mat; // the registration (second character on) of the row kept before
     // Each concession posted is written when the history database does not hold it yet, and let
     // go: no record is held.
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("CR"), p.ano, p.mes), true);
@@ -1753,10 +1754,12 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                                            itens.posto(i, I::kMat), itens.posto(i, I::kItem)};
         if (anterior == linha)
             continue;
+        const std::optional<std::array<quint32, 4>> antes = anterior;
         anterior = linha;
         const auto& [orgao, unidade] = orgaos.de(orgaos.numero(i));
         const QString& codigo = doItem[linha[3]].codigo;
-        const QString mat = itens.valor(I::kMat, linha[2]);
+        if (!antes || (*antes)[2] != linha[2])
+            mat = itens.valor(I::kMat, linha[2]);
         qint8& temO = comClasseO[linha[2]];
         if (temO < 0)
             temO = classeO.contains(mat.trimmed()) ? 1 : 0;
@@ -2272,6 +2275,10 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         PercursoItens leitura(c, itens,
                               {I::kSecreta, I::kSetor, I::kMatricula, I::kPagamento, I::kItem, I::kClasse, I::kVinculo},
                               QStringLiteral("Analisando dados dos agentes públicos da folha Registro "));
+        // The registration of the row before, whole and from its second character on (rows of a
+        // bond come together).
+        std::optional<quint32> matriculaAnterior;
+        QString cdmatricul, mat;
         int i = 0;
         while (leitura.next(i)) {
             if (!tabelas.pago(i))
@@ -2282,7 +2289,11 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             if (t.grupo == u"DA" && t.subgrupo == u"DD" && e.infTcm == u"N")
                 continue;
             const quint32 m = itens.posto(i, I::kMatricula);
-            const QString cdmatricul = itens.valor(I::kMatricula, m);
+            if (matriculaAnterior != m) {
+                matriculaAnterior = m;
+                cdmatricul = itens.valor(I::kMatricula, m);
+                mat = itens.texto(i, I::kMat);
+            }
             const bool receita = t.tipo == u"R";
             const quint32 tipo = tabelas.numeroTipoFolha(i);
             const QString& tp = tabelas.tiposFolha()[tipo];
@@ -2290,7 +2301,6 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             qint8& temO = comClasseO[m];
             if (temO < 0)
                 temO = classeO.contains(cdmatricul.trimmed().mid(1)) ? 1 : 0;
-            const QString mat = itens.texto(i, I::kMat);
             for (const DadosVinculo& d : cadastro.vinculos(QStringView(mat).left(7))) {
             if (!temO && d.setorInf == u"N")
                 continue;
