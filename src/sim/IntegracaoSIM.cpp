@@ -2238,19 +2238,25 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         QChar classe;
         QString horas;
         Currency valor;
-        QString parte(int i) const
+        std::array<QString, kChaves> partes() const
         {
+            std::array<QString, kChaves> r;
             if (comTexto) {
                 int inicio = 0;
-                for (int j = 0; j < i; ++j)
-                    inicio += tamanhos[std::size_t(j)];
-                return texto.mid(inicio, tamanhos[std::size_t(i)]);
+                for (std::size_t j = 0; j < r.size(); ++j) {
+                    r[j] = texto.mid(inicio, tamanhos[j]);
+                    inicio += tamanhos[j];
+                }
+                return r;
             }
             const char separador = char(kSep.unicode());
-            qsizetype inicio = chave.indexOf(separador) + 1;
-            for (int j = 0; j < i; ++j)
-                inicio = chave.indexOf(separador, inicio) + 1;
-            return QString::fromLatin1(QByteArrayView(chave).sliced(inicio, chave.indexOf(separador, inicio) - inicio));
+            qsizetype inicio = chave.indexOf(separador) + 1; // after the municipality's code
+            for (QString& parte : r) {
+                const qsizetype fim = chave.indexOf(separador, inicio);
+                parte = QString::fromLatin1(QByteArrayView(chave).sliced(inicio, fim - inicio));
+                inicio = fim + 1;
+            }
+            return r;
         }
     };
     std::deque<Registro> registros; // grows in pieces: no copy of them all as it grows
@@ -2363,26 +2369,27 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     int n = 0;
     for (const Registro& r : registros) {
         escrita.passo(++n);
+        const std::array<QString, kChaves> partes = r.partes();
         cds.append();
         guardar(cds, "TP_DOC", QStringLiteral("959"));
         guardar(cds, "COD_MUN", p.codmun);
         guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
-        guardar(cds, "COD_ORG", r.parte(kOrgao));
-        guardar(cds, "COD_UND", r.parte(kUnidade));
+        guardar(cds, "COD_ORG", partes[kOrgao]);
+        guardar(cds, "COD_UND", partes[kUnidade]);
         guardar(cds, "DTA_COM", p.ano + p.mes);
-        guardar(cds, "TP_FOL", r.parte(kTpFol));
-        guardar(cds, "DTA_EMI", r.parte(kEmissao));
-        guardar(cds, "NUM_CPF", r.parte(kCpf));
-        guardar(cds, "FRM_ING", r.parte(kIngresso));
-        guardar(cds, "COD_VINC", r.parte(kVinculo));
-        guardar(cds, "NUM_EXP", r.parte(kAto));
-        guardar(cds, "COD_ITN", r.parte(kItem));
+        guardar(cds, "TP_FOL", partes[kTpFol]);
+        guardar(cds, "DTA_EMI", partes[kEmissao]);
+        guardar(cds, "NUM_CPF", partes[kCpf]);
+        guardar(cds, "FRM_ING", partes[kIngresso]);
+        guardar(cds, "COD_VINC", partes[kVinculo]);
+        guardar(cds, "NUM_EXP", partes[kAto]);
+        guardar(cds, "COD_ITN", partes[kItem]);
         cds.fieldByName(QStringLiteral("VLR_ITN")).setAsCurrency(r.valor);
         guardar(cds, "CLA_ITN", r.classe.isNull() ? QString() : QString(r.classe));
         guardar(cds, "DTA_REF", p.ano + p.mes);
         guardar(cds, "CH_MEN", r.horas);
         cds.post();
-        if (r.valor > Currency() && folhasOrc.contains(chave({r.parte(kOrgao), r.parte(kUnidade), r.parte(kTpFol)})))
+        if (r.valor > Currency() && folhasOrc.contains(chave({partes[kOrgao], partes[kUnidade], partes[kTpFol]})))
             arquivo.escrever(GeraLinha(cds));
         c.dm.cdsAF.emptyDataset(); // no record is held
     }
