@@ -254,35 +254,13 @@ QString codigoItemIntegracao(const ParametrosIntegracao& p, const Evento& e, con
 
 // What the items of the competence's month (INTEGRAFOL540, any year) give the generators: the
 // registrations (second character on) with class-"O" items, and the distinct item codes in the
-// database's order (as DISTINCT ... ORDER BY gave them). One plain read of the month, instead of
-// one for each and the database's sort: only the registrations and the few codes are held.
+// database's order (as DISTINCT ... ORDER BY gave them). Worked out from the one plain read of
+// the month's items (ItensCompetencia), instead of a read for each and the database's sort.
 struct ItensDoMes
 {
     QSet<QString> classeO;
     QStringList codigos;
 };
-
-ItensDoMes itensDoMes(const ContextoIntegracao& c, const ParametrosIntegracao& p)
-{
-    ItensDoMes r;
-    LeitorGerador q(c.tx, c.env,
-                    QStringLiteral("SELECT CDMATRICUL, CDITEMREMU, CLASSIITEM FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP"),
-                    {{QStringLiteral("COMP"), compIntegracao(p)}});
-    QSet<QString> vistos; // the codes as the database compares them
-    while (q.next()) {
-        if (data::semBrancosFinais(q.v(2).toString()) == u"O")
-            r.classeO.insert(q.s(QStringLiteral("CDMATRICUL")).mid(1));
-        const QString codigo = q.v(1).toString();
-        const QString chaveCodigo = data::semBrancosFinais(codigo).toString();
-        if (!vistos.contains(chaveCodigo)) {
-            vistos.insert(chaveCodigo);
-            r.codigos << codigo;
-        }
-    }
-    std::sort(r.codigos.begin(), r.codigos.end(),
-              [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
-    return r;
-}
 
 // The file of a generator: AP, IR and CR leave none without a line, FP and AF always one.
 class Arquivo
@@ -426,17 +404,29 @@ QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, 
     LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
                                                 "WHERE DEP_SF = 'S'"),
                     {});
-    std::vector<calculation::DependenteImposto> um(1);
-    calculation::DependenteImposto& dep = um.front();
+    // A person's dependants mostly come together: they are counted as a group, the group ending
+    // where the person changes.
+    std::vector<calculation::DependenteImposto> grupo;
+    std::int64_t pessoa = 0;
+    const auto contar = [&] {
+        if (!grupo.empty())
+            if (const int n = calculation::NumDepend(grupo, p.mes, p.ano, QStringLiteral("N")))
+                r[pessoa] += n;
+        grupo.clear();
+    };
     while (q.next()) {
-        dep.datNasc = q.v(QStringLiteral("DAT_NASC")).toDate();
-        dep.depSf = q.s(QStringLiteral("DEP_SF")) == u"S";
-        const db::Value vence = q.v(QStringLiteral("DTA_VENC_SF"));
+        if (const std::int64_t codigo = q.v(0).toInt(); grupo.empty() || codigo != pessoa) {
+            contar();
+            pessoa = codigo;
+        }
+        calculation::DependenteImposto& dep = grupo.emplace_back();
+        dep.datNasc = q.v(1).toDate();
+        dep.depSf = q.v(2).toString().trimmed() == u"S";
+        const db::Value vence = q.v(3);
         dep.dtaVencSf = vence.isNull() ? QDate() : vence.toDate();
-        dep.tipoDep = q.s(QStringLiteral("TIPO_DEP"));
-        if (const int n = calculation::NumDepend(um, p.mes, p.ano, QStringLiteral("N")))
-            r[q.i(QStringLiteral("COD_FUNCIO"))] += n;
+        dep.tipoDep = q.v(4).toString().trimmed();
     }
+    contar();
     return r;
 }
 
@@ -1011,170 +1001,191 @@ QHash<QString, Adiantamento> adiantamentos(const ContextoIntegracao& c, const Pa
 QString matricula7(const QString& cdmatricul) { return FuncaoGeral::PadleftChar(cdmatricul.mid(1, 7), u'0', 7); }
 
 
-// The items (INTEGRAFOL540) of the competence read once, in no order, each row's texts as the
-// database gave them packed into one buffer of UTF-8; each generator walks them in its own order, put
-// in the program as the database would have sorted them (its sort of these rows cost several
-// times the read).
+// The items (INTEGRAFOL540) of the competence's month read once for every generator, in no order:
+// what the month gives (ItensDoMes, rows of any year) and the competence's own rows. A row holds
+// each column's place among that column's distinct texts (trailing blanks dropped, sorted once
+// as the database orders them) and its amount: the walks put rows in order by comparing numbers,
+// and a generator works out what it takes of a text once for every row that shares it (the
+// database's sort of these rows cost several times the read).
 class ItensCompetencia
 {
 public:
-    enum Coluna { kSecreta, kSetor, kMatricula, kVinculo, kPagamento, kItem, kClasse, kColunas };
-    static constexpr int kMat = kColunas; // the registration from its second character on
+    // kMat: the registration from its second character on.
+    enum Coluna { kSecreta, kSetor, kMatricula, kVinculo, kPagamento, kItem, kClasse, kMat, kColunas };
+    struct Linha
+    {
+        std::array<quint32, kColunas> postos{};
+        Currency valor;
+    };
 
-    ItensCompetencia(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    ItensCompetencia(const ContextoIntegracao& c, const ParametrosIntegracao& p, ItensDoMes& doMes)
     {
         LeitorGerador q(c.tx, c.env,
-                        QStringLiteral("SELECT CDSECRETA, CDSETOR, CDMATRICUL, CDVINCULO, TPFOPAGAME, CDITEMREMU, CLASSIITEM, "
-                                       "VLITEMREMU FROM INTEGRAFOL540 WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
-                        {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
+                        QStringLiteral("SELECT EXERCICIO, CDITEMREMU, CLASSIITEM, CDMATRICUL, CDSECRETA, CDSETOR, CDVINCULO, "
+                                       "TPFOPAGAME, VLITEMREMU FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP"),
+                        {{QStringLiteral("COMP"), compIntegracao(p)}});
+        // The selection's column of each of this row's columns (the item, class and registration
+        // are read first, for the month's part).
+        static constexpr int kNaSelecao[kMat] = {4, 5, 3, 6, 7, 1, 2};
+        const QStringView ano = data::semBrancosFinais(p.ano);
+        // Each column's distinct texts as read, and where each is.
+        std::array<std::vector<QString>, kColunas> lidos;
+        std::array<QHash<QString, quint32>, kColunas> lugares;
+        QSet<QString> codigosVistos;                         // the month's codes as the database compares them
+        std::array<QString, kMat> textos;
+        // The place of each column's text in the row before: the same text again (rows come
+        // grouped) is not looked up.
+        std::array<QString, kMat> anteriores;
+        std::array<quint32, kMat> postosAnteriores{};
+        bool primeira = true;
+        QString ultimaO; // the last registration with a class-"O" item, as read
+        bool primeiroO = true;
+        QString ultimoCodigo; // the last item code, as read
         while (q.next()) {
-            Linha l;
-            l.inicio = m_textos.size();
-            for (int i = 0; i < kColunas; ++i) {
-                const QByteArray t = q.v(nomes()[i]).toString().toUtf8();
-                l.tamanho[std::size_t(i)] = quint8(std::min<qsizetype>(t.size(), 255));
-                m_textos += QByteArrayView(t).first(std::min<qsizetype>(t.size(), 255));
+            for (int col = kItem; col <= kClasse; ++col)
+                textos[std::size_t(col)] = q.v(kNaSelecao[col]).toString();
+            textos[kMatricula] = q.v(kNaSelecao[kMatricula]).toString();
+            const QString& codigo = textos[kItem];
+            if (data::semBrancosFinais(textos[kClasse]) == u"O" && (primeiroO || textos[kMatricula] != ultimaO)) {
+                ultimaO = textos[kMatricula];
+                primeiroO = false;
+                doMes.classeO.insert(ultimaO.trimmed().mid(1));
             }
-            l.valor = q.m(QStringLiteral("VLITEMREMU"));
+            if (doMes.codigos.isEmpty() || codigo != ultimoCodigo) {
+                ultimoCodigo = codigo;
+                if (QString k = data::semBrancosFinais(codigo).toString(); !codigosVistos.contains(k)) {
+                    codigosVistos.insert(k);
+                    doMes.codigos << codigo;
+                }
+            }
+            if (data::semBrancosFinais(q.v(0).toString()) != ano)
+                continue;
+            for (int col : {kSecreta, kSetor, kVinculo, kPagamento})
+                textos[std::size_t(col)] = q.v(kNaSelecao[col]).toString();
+            Linha l;
+            for (std::size_t col = 0; col < kMat; ++col) {
+                if (primeira || textos[col] != anteriores[col]) {
+                    anteriores[col] = textos[col];
+                    postosAnteriores[col] = lugar(lidos[col], lugares[col], textos[col]);
+                }
+                l.postos[col] = postosAnteriores[col];
+            }
+            primeira = false;
+            l.valor = q.v(8).toCurrency();
             m_linhas.push_back(l);
         }
-        m_textos.squeeze();
+        std::sort(doMes.codigos.begin(), doMes.codigos.end(),
+                  [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
+        // Each registration's part from its second character on.
+        std::vector<quint32> mat(lidos[kMatricula].size());
+        for (std::size_t i = 0; i < mat.size(); ++i)
+            mat[i] = lugar(lidos[kMat], lugares[kMat], lidos[kMatricula][i].mid(1));
+        lugares = {};
+        for (Linha& l : m_linhas)
+            l.postos[kMat] = mat[l.postos[kMatricula]];
+        // Places in the database's order of each column's texts.
+        for (int col = 0; col < kColunas; ++col) {
+            std::vector<QString>& valores = lidos[std::size_t(col)];
+            std::vector<quint32> ordem(valores.size());
+            for (std::size_t k = 0; k < ordem.size(); ++k)
+                ordem[k] = quint32(k);
+            std::sort(ordem.begin(), ordem.end(), [&valores](quint32 a, quint32 b) {
+                return data::compararTextoComoBanco(valores[a], valores[b]) < 0;
+            });
+            std::vector<quint32> novo(valores.size());
+            Textos& textosColuna = m_valores[std::size_t(col)];
+            for (std::size_t k = 0; k < ordem.size(); ++k) {
+                novo[ordem[k]] = quint32(k);
+                textosColuna.anexar(valores[ordem[k]]);
+            }
+            textosColuna.utf8.squeeze();
+            textosColuna.fins.shrink_to_fit();
+            std::vector<QString>().swap(valores);
+            for (Linha& l : m_linhas)
+                l.postos[std::size_t(col)] = novo[l.postos[std::size_t(col)]];
+        }
         m_linhas.shrink_to_fit();
     }
-    static const std::array<QString, kColunas + 1>& nomes()
-    {
-        static const std::array<QString, kColunas + 1> n{
-            QStringLiteral("CDSECRETA"),  QStringLiteral("CDSETOR"),    QStringLiteral("CDMATRICUL"),
-            QStringLiteral("CDVINCULO"),  QStringLiteral("TPFOPAGAME"), QStringLiteral("CDITEMREMU"),
-            QStringLiteral("CLASSIITEM"), QStringLiteral("MAT")};
-        return n;
-    }
     int size() const { return int(m_linhas.size()); }
-    // A column's text as UTF-8 bytes.
-    QByteArrayView texto(int linha, int coluna) const
+    const Linha& linha(int i) const { return m_linhas[std::size_t(i)]; }
+    quint32 posto(int linha, int coluna) const { return m_linhas[std::size_t(linha)].postos[std::size_t(coluna)]; }
+    // A column's distinct texts (trailing blanks dropped) in the database's order: how many, and
+    // the text of a place (a row's place in a column is its text's index there).
+    quint32 distintos(int coluna) const { return m_valores[std::size_t(coluna)].quantos(); }
+    QString valor(int coluna, quint32 posto) const { return QString::fromUtf8(m_valores[std::size_t(coluna)].de(posto)); }
+    QString texto(int linha, int coluna) const { return valor(coluna, posto(linha, coluna)); }
+    // The place of a text in a column as the database's equality finds it; -1 when no row has it.
+    qint64 procurar(int coluna, QStringView texto) const
     {
-        const Linha& l = m_linhas[std::size_t(linha)];
-        if (coluna == kMat) {
-            // From the second character on (a character may take several bytes).
-            const QByteArrayView m = texto(linha, kMatricula);
-            qsizetype i = m.isEmpty() ? 0 : 1;
-            while (i < m.size() && (quint8(m[i]) & 0xC0) == 0x80)
-                ++i;
-            return m.sliced(i);
+        const Textos& v = m_valores[std::size_t(coluna)];
+        const QByteArray t = texto.toUtf8();
+        quint32 de = 0, ate = v.quantos();
+        while (de < ate) {
+            const quint32 meio = de + (ate - de) / 2;
+            if (data::compararUtf8ComoBanco(v.de(meio), t) < 0)
+                de = meio + 1;
+            else
+                ate = meio;
         }
-        qsizetype inicio = l.inicio;
-        for (int i = 0; i < coluna; ++i)
-            inicio += l.tamanho[std::size_t(i)];
-        return QByteArrayView(m_textos).sliced(inicio, l.tamanho[std::size_t(coluna)]);
+        return de < v.quantos() && data::compararUtf8ComoBanco(v.de(de), t) == 0 ? qint64(de) : -1;
     }
-    Currency valor(int linha) const { return m_linhas[std::size_t(linha)].valor; }
     // The rows in the order of `colunas`, the remaining key columns after them (texts as the
     // database orders them, rows of equal keys as they were read).
     std::vector<int> ordem(std::initializer_list<int> colunas) const
     {
         std::vector<int> todas(colunas);
-        for (int i = 0; i < kColunas; ++i)
+        for (int i = 0; i < kMat; ++i)
             if (std::find(todas.begin(), todas.end(), i) == todas.end())
                 todas.push_back(i);
-        if (m_postos.size() != m_linhas.size())
-            calcularPostos();
         std::vector<int> r(m_linhas.size());
         for (std::size_t i = 0; i < r.size(); ++i)
             r[i] = int(i);
         std::sort(r.begin(), r.end(), [&](int a, int b) {
-            const Postos& pa = m_postos[std::size_t(a)];
-            const Postos& pb = m_postos[std::size_t(b)];
+            const Linha& la = m_linhas[std::size_t(a)];
+            const Linha& lb = m_linhas[std::size_t(b)];
             for (int col : todas)
-                if (pa[std::size_t(col)] != pb[std::size_t(col)])
-                    return pa[std::size_t(col)] < pb[std::size_t(col)];
+                if (la.postos[std::size_t(col)] != lb.postos[std::size_t(col)])
+                    return la.postos[std::size_t(col)] < lb.postos[std::size_t(col)];
             return a < b;
         });
         return r;
     }
 
 private:
-    struct Linha
+    // A column's texts as UTF-8 one after the other, and where each ends.
+    struct Textos
     {
-        qsizetype inicio = 0;
-        std::array<quint8, kColunas> tamanho{};
-        Currency valor;
-    };
-    // A row's place in each column's order of distinct texts (kMat too): texts the database
-    // holds equal share a place, so rows are ordered by comparing numbers.
-    using Postos = std::array<quint32, kMat + 1>;
-
-    // Each column's distinct texts (trailing blanks dropped) sorted once as the database orders
-    // them, and every row's place among them.
-    void calcularPostos() const
-    {
-        m_postos.assign(m_linhas.size(), Postos{});
-        for (int col = 0; col <= kMat; ++col) {
-            std::unordered_map<std::string_view, quint32> distintos;
-            std::vector<std::string_view> valores;
-            std::vector<quint32> qual(m_linhas.size());
-            for (std::size_t i = 0; i < m_linhas.size(); ++i) {
-                QByteArrayView t = texto(int(i), col);
-                while (!t.isEmpty() && t.back() == ' ')
-                    t.chop(1);
-                const auto [it, novo] = distintos.try_emplace(std::string_view(t.data(), std::size_t(t.size())),
-                                                              quint32(valores.size()));
-                if (novo)
-                    valores.push_back(it->first);
-                qual[i] = it->second;
-            }
-            std::vector<quint32> ordenados(valores.size());
-            for (std::size_t k = 0; k < ordenados.size(); ++k)
-                ordenados[k] = quint32(k);
-            std::sort(ordenados.begin(), ordenados.end(), [&valores](quint32 a, quint32 b) {
-                return data::compararUtf8ComoBanco(QByteArrayView(valores[a].data(), qsizetype(valores[a].size())),
-                                                   QByteArrayView(valores[b].data(), qsizetype(valores[b].size()))) < 0;
-            });
-            std::vector<quint32> posto(valores.size());
-            for (std::size_t k = 0; k < ordenados.size(); ++k)
-                posto[ordenados[k]] = quint32(k);
-            for (std::size_t i = 0; i < m_linhas.size(); ++i)
-                m_postos[i][std::size_t(col)] = posto[qual[i]];
+        QByteArray utf8;
+        std::vector<quint32> fins;
+        quint32 quantos() const { return quint32(fins.size()); }
+        QByteArrayView de(quint32 i) const
+        {
+            const quint32 inicio = i == 0 ? 0 : fins[i - 1];
+            return QByteArrayView(utf8).sliced(inicio, fins[i] - inicio);
         }
+        void anexar(const QString& t)
+        {
+            utf8 += t.toUtf8();
+            fins.push_back(quint32(utf8.size()));
+        }
+    };
+
+    // The place of a text (trailing blanks dropped) among a column's texts met so far.
+    static quint32 lugar(std::vector<QString>& valores, QHash<QString, quint32>& lugares, const QString& texto)
+    {
+        const QStringView sem = data::semBrancosFinais(texto);
+        const QString k = sem.size() == texto.size() ? texto : sem.toString();
+        const auto it = lugares.constFind(k);
+        if (it != lugares.cend())
+            return *it;
+        const quint32 n = quint32(valores.size());
+        lugares.insert(k, n);
+        valores.push_back(k);
+        return n;
     }
 
-    QByteArray m_textos;
     std::vector<Linha> m_linhas;
-    mutable std::vector<Postos> m_postos;
-};
-
-// The current row of a walk over the items, its columns by name as a selection's.
-class LinhaItem
-{
-public:
-    explicit LinhaItem(const ItensCompetencia& itens) : m_itens(itens) {}
-    void ir(int linha)
-    {
-        m_linha = linha;
-        for (int i = 0; i <= ItensCompetencia::kMat; ++i)
-            m_campos[std::size_t(i)] = QString::fromUtf8(m_itens.texto(linha, i));
-        m_valor = m_itens.valor(linha);
-    }
-    QString s(const QString& nome) const { return campo(nome).trimmed(); }
-    db::Value v(const QString& nome) const { return db::Value(campo(nome)); }
-    // VLITEMREMU, the one amount.
-    Currency m(const QString&) const { return m_valor; }
-    // The row of the items.
-    int linha() const { return m_linha; }
-
-private:
-    const QString& campo(const QString& nome) const
-    {
-        const auto& nomes = ItensCompetencia::nomes();
-        for (std::size_t i = 0; i < nomes.size(); ++i)
-            if (nomes[i] == nome)
-                return m_campos[i];
-        throw std::logic_error("coluna desconhecida dos itens: " + nome.toStdString());
-    }
-
-    const ItensCompetencia& m_itens;
-    std::array<QString, ItensCompetencia::kMat + 1> m_campos;
-    Currency m_valor;
-    int m_linha = -1;
+    std::array<Textos, kColunas> m_valores;
 };
 
 // A generator's walk over the items in its order, with the gauge.
@@ -1183,29 +1194,29 @@ class PercursoItens
 public:
     PercursoItens(const ContextoIntegracao& c, const ItensCompetencia& itens, std::initializer_list<int> colunas,
                   const QString& rotulo)
-        : m_ordem(itens.ordem(colunas)), m_linha(itens), m_prog{c.progresso, rotulo, itens.size()}
+        : m_ordem(itens.ordem(colunas)), m_prog{c.progresso, rotulo, itens.size()}
     {
     }
-    bool next()
+    // The next row's index; false after the last.
+    bool next(int& linha)
     {
         if (m_n >= m_ordem.size())
             return false;
-        m_linha.ir(m_ordem[m_n]);
+        linha = m_ordem[m_n];
         m_prog.passo(int(++m_n));
         return true;
     }
-    const LinhaItem& q() const { return m_linha; }
 
 private:
     std::vector<int> m_ordem;
-    LinhaItem m_linha;
     Progresso m_prog;
     std::size_t m_n = 0;
 };
 
-// The items of the competence read alone, each row's bond-type kind (INTEGRAFOL420), item
-// kind and group (INTEGRAFOL440) and paid bond (INTEGRAFOL500 with a form of entry) looked up
-// in maps of those small tables read once, as the database's joins matched them.
+// The items of the competence with each row's bond-type kind (INTEGRAFOL420), item kind and
+// group (INTEGRAFOL440) and paid bond (INTEGRAFOL500 with a form of entry), looked up in maps of
+// those small tables read once, as the database's joins matched them: once for each distinct
+// text, and each row's answer kept by number.
 class TabelasItens
 {
 public:
@@ -1213,71 +1224,155 @@ public:
     {
         QString tipo, grupo, subgrupo;
     };
+    using I = ItensCompetencia;
 
-    TabelasItens(const ContextoIntegracao& c, const ParametrosIntegracao& p) : m_todos(c, p)
+    TabelasItens(const ContextoIntegracao& c, const ParametrosIntegracao& p, const ItensCompetencia& todos)
+        : m_todos(todos)
     {
         const FuncaoGeral::SqlParams ano{{QStringLiteral("ANO"), p.ano}};
         {
+            QHash<QString, QString> vinculos;
             LeitorGerador q(c.tx, c.env,
                             QStringLiteral("SELECT CDVINCULO, TPVINCULO FROM INTEGRAFOL420 WHERE EXERCICIO = :ANO"), ano);
             while (q.next())
-                m_vinculos.insert(comoBanco(q.v(QStringLiteral("CDVINCULO"))), q.s(QStringLiteral("TPVINCULO")));
+                vinculos.insert(comoBanco(q.v(0)), q.v(1).toString().trimmed());
+            for (quint32 v = 0; v < todos.distintos(I::kVinculo); ++v)
+                m_tipoVinculo.push_back(vinculos.value(todos.valor(I::kVinculo, v)));
         }
         {
+            QHash<QString, Item> itens;
             LeitorGerador q(c.tx, c.env,
                             QStringLiteral("SELECT CDITEMREMU, TPITEMREMU, GRITEMREMU, SUGRUPITEM FROM INTEGRAFOL440 "
                                            "WHERE EXERCICIO = :ANO"),
                             ano);
             while (q.next())
-                m_itens.insert(comoBanco(q.v(QStringLiteral("CDITEMREMU"))),
-                               {q.s(QStringLiteral("TPITEMREMU")), q.s(QStringLiteral("GRITEMREMU")),
-                                q.s(QStringLiteral("SUGRUPITEM"))});
+                itens.insert(comoBanco(q.v(0)),
+                             {q.v(1).toString().trimmed(), q.v(2).toString().trimmed(), q.v(3).toString().trimmed()});
+            for (quint32 i = 0; i < todos.distintos(I::kItem); ++i)
+                m_itens.push_back(itens.value(todos.valor(I::kItem, i)));
         }
-        const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
+        // Each row's court payroll type (its bond-type kind and payroll letter), held once per
+        // distinct pair.
         {
+            std::unordered_map<quint64, quint32> pares;
+            m_tipoFolha.resize(std::size_t(todos.size()));
+            for (int i = 0; i < todos.size(); ++i) {
+                const quint32 v = todos.posto(i, I::kVinculo), f = todos.posto(i, I::kPagamento);
+                const auto [it, novo] = pares.try_emplace((quint64(v) << 32) | f, quint32(m_tiposFolha.size()));
+                if (novo)
+                    m_tiposFolha.push_back(m_tipoVinculo[v] + todos.valor(I::kPagamento, f).trimmed().left(1));
+                m_tipoFolha[std::size_t(i)] = it->second;
+            }
+        }
+        {
+            const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), p.ano},
+                                                     {QStringLiteral("COMP"), compIntegracao(p)}};
             LeitorGerador q(c.tx, c.env,
                             QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
                                            "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
                             competencia);
-            QSet<QString> pagos;
-            while (q.next())
-                pagos.insert(chavePago(q));
-            // Each item row's answer, worked out once for the walks.
-            m_pago.resize(std::size_t(m_todos.size()));
-            const auto textoBanco = [this](int linha, int coluna) {
-                return data::semBrancosFinais(QString::fromUtf8(m_todos.texto(linha, coluna))).toString();
-            };
-            using I = ItensCompetencia;
-            for (int i = 0; i < m_todos.size(); ++i)
-                m_pago[std::size_t(i)] = pagos.contains(textoBanco(i, I::kMatricula) + kSep + textoBanco(i, I::kSecreta) +
-                                                        kSep + textoBanco(i, I::kSetor));
+            // The paid bonds as places of the items' columns (a bond no item row has is left out).
+            std::vector<std::array<quint32, 3>> pagos;
+            while (q.next()) {
+                const qint64 m = todos.procurar(I::kMatricula, q.v(0).toString());
+                const qint64 s = m < 0 ? -1 : todos.procurar(I::kSecreta, q.v(1).toString());
+                const qint64 t = s < 0 ? -1 : todos.procurar(I::kSetor, q.v(2).toString());
+                if (t >= 0)
+                    pagos.push_back({quint32(m), quint32(s), quint32(t)});
+            }
+            std::sort(pagos.begin(), pagos.end());
+            m_pago.resize(std::size_t(todos.size()));
+            for (int i = 0; i < todos.size(); ++i)
+                m_pago[std::size_t(i)] = std::binary_search(
+                    pagos.cbegin(), pagos.cend(),
+                    std::array<quint32, 3>{todos.posto(i, I::kMatricula), todos.posto(i, I::kSecreta), todos.posto(i, I::kSetor)});
         }
     }
     // The items of the competence.
     const ItensCompetencia& todos() const { return m_todos; }
     // Whether the row's bond is in INTEGRAFOL500 with a form of entry.
-    bool pago(const LinhaItem& q) const { return m_pago[std::size_t(q.linha())]; }
-    // The row's bond-type kind and its payroll letter: the court payroll type.
-    QString tipoFolha(const LinhaItem& q) const
-    {
-        return m_vinculos.value(comoBanco(q.v(QStringLiteral("CDVINCULO")))) +
-               q.s(QStringLiteral("TPFOPAGAME")).left(1);
-    }
-    Item item(const LinhaItem& q) const { return m_itens.value(comoBanco(q.v(QStringLiteral("CDITEMREMU")))); }
+    bool pago(int linha) const { return m_pago[std::size_t(linha)]; }
+    // The row's court payroll type (bond-type kind and payroll letter), and its number among
+    // the distinct ones (tiposFolha()).
+    const QString& tipoFolha(int linha) const { return m_tiposFolha[m_tipoFolha[std::size_t(linha)]]; }
+    quint32 numeroTipoFolha(int linha) const { return m_tipoFolha[std::size_t(linha)]; }
+    const std::vector<QString>& tiposFolha() const { return m_tiposFolha; }
+    const Item& item(int linha) const { return m_itens[m_todos.posto(linha, I::kItem)]; }
 
 private:
-    template <class Linha>
-    static QString chavePago(const Linha& q)
-    {
-        return comoBanco(q.v(QStringLiteral("CDMATRICUL"))) + kSep + comoBanco(q.v(QStringLiteral("CDSECRETA"))) + kSep +
-               comoBanco(q.v(QStringLiteral("CDSETOR")));
-    }
-
-    QHash<QString, QString> m_vinculos;
-    QHash<QString, Item> m_itens;
-    std::vector<bool> m_pago; // by item row
-    ItensCompetencia m_todos;
+    const ItensCompetencia& m_todos;
+    std::vector<QString> m_tipoVinculo; // by the bond-type column's place
+    std::vector<Item> m_itens;          // by the item column's place
+    std::vector<QString> m_tiposFolha;
+    std::vector<quint32> m_tipoFolha; // by row
+    std::vector<bool> m_pago;         // by row
 };
+
+// What a generator takes of each distinct item code of the items (by its place): the event
+// with its court data and the court item code.
+struct EventoDoItem
+{
+    Evento evento;
+    QString codigo;
+};
+
+std::vector<EventoDoItem> eventosDosItens(const ParametrosIntegracao& p, const Eventos& eventos,
+                                          const ItensCompetencia& itens)
+{
+    std::vector<EventoDoItem> r;
+    for (quint32 i = 0; i < itens.distintos(ItensCompetencia::kItem); ++i) {
+        const QString item = itens.valor(ItensCompetencia::kItem, i).trimmed();
+        Evento e = eventos.de(item);
+        QString codigo = codigoItemIntegracao(p, e, item);
+        r.push_back({std::move(e), std::move(codigo)});
+    }
+    return r;
+}
+
+// The court organ and unit of the items' secretariat and sector pairs, each pair looked up once.
+class OrgaosDosItens
+{
+public:
+    OrgaosDosItens(const Setores220& setores, const ItensCompetencia& itens) : m_setores(setores), m_itens(itens) {}
+    // The pair's number (for keys) and its organ and unit.
+    quint32 numero(int linha)
+    {
+        using I = ItensCompetencia;
+        const quint32 s = m_itens.posto(linha, I::kSecreta), t = m_itens.posto(linha, I::kSetor);
+        const auto [it, novo] = m_numeros.try_emplace((quint64(s) << 32) | t, quint32(m_orgaos.size()));
+        if (novo)
+            m_orgaos.push_back(m_setores.de(m_itens.valor(I::kSecreta, s).trimmed(), m_itens.valor(I::kSetor, t).trimmed()));
+        return it->second;
+    }
+    const std::pair<QString, QString>& de(quint32 numero) const { return m_orgaos[numero]; }
+
+private:
+    const Setores220& m_setores;
+    const ItensCompetencia& m_itens;
+    std::unordered_map<quint64, quint32> m_numeros;
+    std::vector<std::pair<QString, QString>> m_orgaos;
+};
+
+// A key compared whole and without regard to letter case (as chave() gives it), as UTF-8 in
+// `k`, built in place: the parts' letters made upper case, each part followed by the separator.
+void anexarChave(QByteArray& k, QStringView parte)
+{
+    const qsizetype inicio = k.size();
+    k.resize(inicio + parte.size() + 1);
+    char* d = k.data() + inicio;
+    for (const QChar ch : parte) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x80) {
+            // Beyond ASCII: the text's own upper case.
+            k.truncate(inicio);
+            k += parte.toString().toUpper().toUtf8();
+            k += char(kSep.unicode());
+            return;
+        }
+        *d++ = u >= u'a' && u <= u'z' ? char(u - u'a' + u'A') : char(u);
+    }
+    *d = char(kSep.unicode());
+}
 
 ParametrosIntegracao comDias(ParametrosIntegracao p)
 {
@@ -1404,14 +1499,23 @@ struct LeiturasIntegracao::Dados
 {
     QString competencia;
     std::optional<ItensDoMes> doMes;
+    std::optional<ItensCompetencia> itens540;
     std::optional<TabelasItens> tabelas;
     std::optional<CadastroAgentes> cadastro;
     std::optional<QHash<QString, Adiantamento>> adiant;
 
+    // The month's items read once for both.
+    void lerItens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (itens540)
+            return;
+        ItensDoMes mes;
+        itens540.emplace(c, p, mes);
+        doMes = std::move(mes);
+    }
     const ItensDoMes& itensMes(const ContextoIntegracao& c, const ParametrosIntegracao& p)
     {
-        if (!doMes)
-            doMes.emplace(itensDoMes(c, p));
+        lerItens(c, p);
         return *doMes;
     }
     const QSet<QString>& matriculasO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
@@ -1420,8 +1524,10 @@ struct LeiturasIntegracao::Dados
     }
     const TabelasItens& itens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
     {
-        if (!tabelas)
-            tabelas.emplace(c, p);
+        if (!tabelas) {
+            lerItens(c, p);
+            tabelas.emplace(c, p, *itens540);
+        }
         return *tabelas;
     }
     CadastroAgentes& agentes(const ContextoIntegracao& c)
@@ -1708,53 +1814,68 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const QSet<QString>& classeO = lidas.matriculasO(c, p);
     const TabelasItens& tabelas = lidas.itens(c, p);
     CadastroAgentes& cadastro = lidas.agentes(c);
+    using I = ItensCompetencia;
+    const ItensCompetencia& itens = tabelas.todos();
+    const std::vector<EventoDoItem> doItem = eventosDosItens(p, eventos, itens);
+    OrgaosDosItens orgaos(setores, itens);
+    // Whether a registration (second character on, by its place) has class-"O" items: -1 not
+    // asked yet.
+    std::vector<qint8> comClasseO(itens.distintos(I::kMat), -1);
     // The distinct sector, registration (second character on) and item of the paid bonds: the
     // items in that order, a row equal to the one kept before it left out.
-    using I = ItensCompetencia;
-    PercursoItens leitura(c, tabelas.todos(), {I::kSecreta, I::kSetor, I::kMat, I::kItem},
+    PercursoItens leitura(c, itens, {I::kSecreta, I::kSetor, I::kMat, I::kItem},
                           QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "));
-    const LinhaItem& q = leitura.q();
-    ConjuntoChaves chaves;
-    QString anterior;
+    geradores::ChavesEscritas chaves;
+    QByteArray k;
+    std::optional<std::array<quint32, 4>> anterior;
+    QString mat; // the registration (second character on) of the row kept before
     // Each concession posted is written when the history database does not hold it yet, and let
     // go: no record is held.
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("CR"), p.ano, p.mes), true);
-    while (leitura.next()) {
-        if (!tabelas.pago(q))
+    int i = 0;
+    while (leitura.next(i)) {
+        if (!tabelas.pago(i))
             continue;
-        const QString linha = comoBanco(q.v(QStringLiteral("CDSECRETA"))) + kSep + comoBanco(q.v(QStringLiteral("CDSETOR"))) +
-                              kSep + comoBanco(q.v(QStringLiteral("MAT"))) + kSep +
-                              comoBanco(q.v(QStringLiteral("CDITEMREMU")));
-        if (linha == anterior)
+        const std::array<quint32, 4> linha{itens.posto(i, I::kSecreta), itens.posto(i, I::kSetor),
+                                           itens.posto(i, I::kMat), itens.posto(i, I::kItem)};
+        if (anterior == linha)
             continue;
+        const std::optional<std::array<quint32, 4>> antes = anterior;
         anterior = linha;
-        const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
-        const QString item = q.s(QStringLiteral("CDITEMREMU"));
-        const QString codigo = codigoItemIntegracao(p, eventos.de(item), item);
-        const QString mat = q.s(QStringLiteral("MAT"));
-        for (const DadosVinculo& r : cadastro.vinculos(q.v(QStringLiteral("MAT")).toString())) {
-            const QString cpf = r.cpf.left(11);
-            const QString ingresso = r.ingresso.left(1);
-            const QString vinculo = r.vinculo.left(1);
-            const QString ato = r.ato.left(10);
-            const QString k = chave({orgao.left(2), unidade.left(2), ingresso, vinculo, cpf, ato, codigo.left(4)});
+        const auto& [orgao, unidade] = orgaos.de(orgaos.numero(i));
+        const QString& codigo = doItem[linha[3]].codigo;
+        if (!antes || (*antes)[2] != linha[2])
+            mat = itens.valor(I::kMat, linha[2]);
+        qint8& temO = comClasseO[linha[2]];
+        if (temO < 0)
+            temO = classeO.contains(mat.trimmed()) ? 1 : 0;
+        for (const DadosVinculo& r : cadastro.vinculos(mat)) {
+            const QStringView cpf = QStringView(r.cpf).left(11);
+            const QStringView ingresso = QStringView(r.ingresso).left(1);
+            const QStringView vinculo = QStringView(r.vinculo).left(1);
+            const QStringView ato = QStringView(r.ato).left(10);
+            k.truncate(0);
+            for (const QStringView parte : {QStringView(orgao).left(2), QStringView(unidade).left(2), ingresso, vinculo,
+                                            cpf, ato, QStringView(codigo).left(4)})
+                anexarChave(k, parte);
             if (chaves.contem(k))
                 continue;
-            if (!classeO.contains(mat) && r.setorInf == u"N")
+            if (!temO && r.setorInf == u"N")
                 continue;
             chaves.inserir(k);
+            const QString cpfTexto = cpf.toString(), atoTexto = ato.toString();
             cds.append();
             guardar(cds, "TP_DOC", QStringLiteral("956"));
             guardar(cds, "COD_MUN", p.codmun);
             guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
             guardar(cds, "COD_ORG", orgao);
             guardar(cds, "COD_UND", unidade);
-            guardar(cds, "NUM_CPF", cpf);
-            guardar(cds, "FRM_ING", ingresso);
-            guardar(cds, "COD_VINC", vinculo);
-            guardar(cds, "NUM_EXP_NOM", ato);
+            guardar(cds, "NUM_CPF", cpfTexto);
+            guardar(cds, "FRM_ING", ingresso.toString());
+            guardar(cds, "COD_VINC", vinculo.toString());
+            guardar(cds, "NUM_EXP_NOM", atoTexto);
             guardar(cds, "COD_ITN", codigo);
-            guardar(cds, "NUM_EXP", ato);
+            guardar(cds, "NUM_EXP", atoTexto);
             guardar(cds, "TP_EXP", r.tipoAto);
             guardar(cds, "DTA_EXP", r.dataAto);
             guardar(cds, "DTP_EXP", r.dataAto);
@@ -1812,38 +1933,52 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     std::vector<Soma> somas;
     QHash<QString, std::size_t> indice;
     {
-        // In the key's order (sector, payroll letter, registration, bond type, item, class).
         using I = ItensCompetencia;
-        PercursoItens leitura(c, tabelas.todos(),
+        const ItensCompetencia& itens = tabelas.todos();
+        const std::vector<EventoDoItem> doItem = eventosDosItens(p, eventos, itens);
+        OrgaosDosItens orgaos(setores, itens);
+        std::vector<bool> classeO;
+        for (quint32 classe = 0; classe < itens.distintos(I::kClasse); ++classe)
+            classeO.push_back(itens.valor(I::kClasse, classe).trimmed() == u"O");
+        // The sum of each pair of organ and unit's number and payroll type's number, found by
+        // its key the first time.
+        std::unordered_map<quint64, std::size_t> daFolha;
+        // In the key's order (sector, payroll letter, registration, bond type, item, class).
+        PercursoItens leitura(c, itens,
                               {I::kSecreta, I::kSetor, I::kPagamento, I::kMatricula, I::kVinculo, I::kItem, I::kClasse},
                               QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "));
-        const LinhaItem& q = leitura.q();
-        while (leitura.next()) {
-            if (!tabelas.pago(q))
+        int i = 0;
+        while (leitura.next(i)) {
+            if (!tabelas.pago(i))
                 continue;
-            const Evento e = eventos.de(q.s(QStringLiteral("CDITEMREMU")));
-            const TabelasItens::Item t = tabelas.item(q);
+            const Evento& e = doItem[itens.posto(i, I::kItem)].evento;
+            const TabelasItens::Item& t = tabelas.item(i);
             if (t.grupo == u"DA" && t.subgrupo == u"DD" && e.infTcm == u"N")
                 continue;
-            const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
-            const QString tp = tabelas.tipoFolha(q);
-            const QString k = chave({orgao, unidade, tp});
-            auto it = indice.constFind(k);
-            if (it == indice.cend()) {
-                it = indice.insert(k, somas.size());
-                somas.push_back({orgao, unidade, tp, {}, {}, {}});
+            const quint32 orgao = orgaos.numero(i), tipo = tabelas.numeroTipoFolha(i);
+            const auto [folha, nova] = daFolha.try_emplace((quint64(orgao) << 32) | tipo, 0);
+            if (nova) {
+                const auto& [cdOrgao, cdUnidade] = orgaos.de(orgao);
+                const QString& tp = tabelas.tiposFolha()[tipo];
+                const QString k = chave({cdOrgao, cdUnidade, tp});
+                auto it = indice.constFind(k);
+                if (it == indice.cend()) {
+                    it = indice.insert(k, somas.size());
+                    somas.push_back({cdOrgao, cdUnidade, tp, {}, {}, {}});
+                }
+                folha->second = *it;
             }
-            Soma& s = somas[*it];
-            Currency valor = q.m(QStringLiteral("VLITEMREMU"));
+            Soma& s = somas[folha->second];
+            Currency valor = itens.linha(i).valor;
             if (t.tipo != u"R") {
                 s.dsp += valor;
-            } else if (q.s(QStringLiteral("CLASSIITEM")) != u"O") {
+            } else if (!classeO[itens.posto(i, I::kClasse)]) {
                 s.ext += valor;
             } else {
                 if (e.cprov == u"DS")
-                    valor -= adiant.value(matricula7(q.s(QStringLiteral("CDMATRICUL")))).df;
+                    valor -= adiant.value(matricula7(itens.texto(i, I::kMatricula).trimmed())).df;
                 else if (e.cprov == u"DP")
-                    valor -= adiant.value(matricula7(q.s(QStringLiteral("CDMATRICUL")))).dfNo;
+                    valor -= adiant.value(matricula7(itens.texto(i, I::kMatricula).trimmed())).dfNo;
                 s.orc += valor;
             }
         }
@@ -1969,80 +2104,106 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
     // The events' flags as each payroll counts them, the bond types, the rates and the ceiling.
     data::ContribuicoesFolha regras(tx, ano + mes, ano + mes);
 
-    // Each bond's payroll: its sums and what it keeps of the row that stands for it.
-    // Held for every bond of the month, so kept small: the registration and payroll type are in
-    // the key only, short texts shared.
+    // Each bond's payroll: its sums and what it keeps of the row that stands for it. Held for
+    // every bond of the month, so kept small: the registration is the key of the bond's first
+    // payroll, its other payrolls and its functional situations chained from there; short texts
+    // held once and named by number.
     QSet<QString> textos;
     const auto comum = [&textos](const QString& t) { return *textos.insert(t); };
+    std::vector<QString> tipos; // the payroll types and 13th kinds met
+    QHash<QString, quint32> numerosTipos;
+    const auto numeroTipo = [&](const QString& t) {
+        auto it = numerosTipos.constFind(t);
+        if (it == numerosTipos.cend()) {
+            it = numerosTipos.insert(t, quint32(tipos.size()));
+            tipos.push_back(t);
+        }
+        return *it;
+    };
+    constexpr quint32 kNenhuma = std::numeric_limits<quint32>::max();
     struct Folha
     {
         data::SomasFolhaVinculo somas;
         const data::FolhaContribuicoes* regras = nullptr;
         qint64 orgao = 0, setor = 0;
-        QString tipoDecimo;
+        quint32 tipoFolha = 0, tipoDecimo = kNenhuma; // in `tipos`
+        quint32 proxima = kNenhuma;                   // the bond's next payroll
+    };
+    struct Vinculo
+    {
+        quint32 folha = kNenhuma;    // its first payroll
+        quint32 situacao = kNenhuma; // its last situation read
+        bool somado = false;
+    };
+    struct Situacao
+    {
+        QString sit;
+        quint32 anterior = kNenhuma;
     };
     std::deque<Folha> folhas; // grows in pieces: no copy of every bond's sums when it grows
-    QHash<QString, std::size_t> indice;
+    std::deque<Situacao> situacoes;
+    QHash<QString, Vinculo> vinculos; // by registration as the database compares it
     {
         LeitorGerador q(tx, env,
                         QStringLiteral("SELECT F.MATRICULA, F.TIPOFOLHA, F.CODIGO, F.CPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, "
                                        "F.VL_TOTAL_DSP, F.BASE_PM, F.TIPODECIMO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR "
                                        "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
                         competencia);
-        QString tipoAnterior;
+        enum { kMatricula, kTipoFolha, kCodigo, kCprov, kEvento, kPro, kDsp, kBasePm, kTipoDecimo, kVinculo, kOrgao, kSetor };
+        QString tipoLido, matriculaLida;
+        quint32 tipoFolha = 0;
         data::FolhaContribuicoes* regrasFolha = nullptr;
+        Vinculo* vinculo = nullptr; // the last row's bond (rows of a bond mostly come together)
         while (q.next()) {
-            const QString tipoFolha = comoBanco(q.v(QStringLiteral("TIPOFOLHA")));
-            if (!regrasFolha || tipoFolha != tipoAnterior) {
-                regrasFolha = &regras.folha(ano, mes, tipoFolha);
-                tipoAnterior = tipoFolha;
+            if (const QString t = q.v(kTipoFolha).toString(); !regrasFolha || t != tipoLido) {
+                tipoLido = t;
+                tipoFolha = numeroTipo(data::semBrancosFinais(t).toString());
+                regrasFolha = &regras.folha(ano, mes, tipos[tipoFolha]);
             }
-            const data::EventoContribuicao* e = regrasFolha->evento(q.v(QStringLiteral("CD_PROVENTO")));
+            const data::EventoContribuicao* e = regrasFolha->evento(q.v(kEvento));
             if (!e)
                 continue;
-            const QString chaveFolha = comoBanco(q.v(QStringLiteral("MATRICULA"))) + kSep + tipoFolha;
-            auto it = indice.constFind(chaveFolha);
-            if (it == indice.cend()) {
-                it = indice.insert(chaveFolha, folhas.size());
+            if (const QString m = q.v(kMatricula).toString(); !vinculo || m != matriculaLida) {
+                matriculaLida = m;
+                vinculo = &vinculos[data::semBrancosFinais(m).toString()];
+            }
+            quint32 i = vinculo->folha;
+            while (i != kNenhuma && folhas[i].tipoFolha != tipoFolha)
+                i = folhas[i].proxima;
+            if (i == kNenhuma) {
+                i = quint32(folhas.size());
                 folhas.emplace_back();
                 folhas.back().regras = regrasFolha;
+                folhas.back().tipoFolha = tipoFolha;
+                folhas.back().proxima = vinculo->folha;
+                vinculo->folha = i;
             }
-            Folha& f = folhas[*it];
+            Folha& f = folhas[i];
             if (f.somas.somar(
-                    *e, q.i(QStringLiteral("CODIGO")), q.v(QStringLiteral("CPROV")).toString(),
-                    [&] { return q.m(QStringLiteral("VL_TOTAL_PRO")); }, [&] { return q.m(QStringLiteral("VL_TOTAL_DSP")); },
-                    [&] { return q.v(QStringLiteral("BASE_PM")); })) {
-                const db::Value tipoDecimo = q.v(QStringLiteral("TIPODECIMO"));
-                f.somas.representar(q.v(QStringLiteral("VINCULO")), tipoDecimo);
-                f.tipoDecimo = comum(comoBanco(tipoDecimo));
-                f.orgao = q.i(QStringLiteral("CD_ORGAO"));
-                f.setor = q.i(QStringLiteral("CD_SETOR"));
+                    *e, q.v(kCodigo).toInt(), q.v(kCprov).toString(), [&] { return q.v(kPro).toCurrency(); },
+                    [&] { return q.v(kDsp).toCurrency(); }, [&] { return q.v(kBasePm); })) {
+                const db::Value tipoDecimo = q.v(kTipoDecimo);
+                f.somas.representar(q.v(kVinculo), tipoDecimo);
+                f.tipoDecimo = numeroTipo(comoBanco(tipoDecimo));
+                f.orgao = q.v(kOrgao).toInt();
+                f.setor = q.v(kSetor).toInt();
             }
         }
     }
 
-    // The bonds' own-scheme settings, the situations, the payroll types and the organ and sector numbers.
-    QHash<QString, data::VinculoContribuicao> vinculos;
-    {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
-                                       "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
-                        {});
-        while (q.next())
-            vinculos.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))),
-                            data::VinculoContribuicao::de(q.v(QStringLiteral("OPT_PM")), q.v(QStringLiteral("AGENT_NOCIV")),
-                                                          q.v(QStringLiteral("APOSENTADO")),
-                                                          q.v(QStringLiteral("FIXAR_BASE_PM")),
-                                                          q.v(QStringLiteral("BASE_PM"))));
-    }
-    QMultiHash<QString, QString> situacoes;
+    // The situations of the bonds with payrolls, the payroll types and the organ and sector numbers.
     {
         LeitorGerador q(tx, env,
                         QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
                                        "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
                         {});
-        while (q.next())
-            situacoes.insert(comoBanco(q.v(QStringLiteral("MATRICULA"))), comum(comoBanco(q.v(QStringLiteral("SIT_FUNC")))));
+        while (q.next()) {
+            const auto v = vinculos.find(comoBanco(q.v(0)));
+            if (v == vinculos.end())
+                continue;
+            situacoes.push_back({comum(comoBanco(q.v(1))), v->situacao});
+            v->situacao = quint32(situacoes.size() - 1);
+        }
     }
     QMultiHash<QString, QString> letras; // payroll type + 13th kind -> court letter
     {
@@ -2081,30 +2242,50 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         t.reserva += s.reserva;
         t.empregados += s.empregados;
     };
-    const data::VinculoContribuicao semVinculo;
-    for (auto chave = indice.cbegin(); chave != indice.cend(); ++chave) {
-        const Folha& f = folhas[chave.value()];
-        if (!f.somas.naVista())
-            continue;
-        const qsizetype corte = chave.key().indexOf(kSep);
-        const QString matricula = chave.key().left(corte);
-        const QString tipoFolha = chave.key().mid(corte + 1);
-        const auto orgao = orgaos.constFind(f.orgao);
-        const auto setor = setores.constFind(f.setor);
-        if (orgao == orgaos.cend() || setor == setores.cend())
-            continue;
-        const auto v = vinculos.constFind(matricula);
-        const data::ContribuicaoFolha c = f.regras->calcular(f.somas, v != vinculos.cend() ? *v : semVinculo);
-        const bool ehDecimo = tipoFolha == u"D";
-        const QString tipos13 = tipoFolha + kSep + f.tipoDecimo;
-        for (auto sit = situacoes.constFind(matricula); sit != situacoes.cend() && sit.key() == matricula; ++sit)
-            for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
-                somar(normal, chavesNormal, {*orgao, *setor, *sit, *letra, c.basePm, c.patronalPm, c.reservaPm, c.empregadosPm});
-                if (ehDecimo)
-                    somar(decimo, chavesDecimo,
-                          {*orgao, *setor, *sit, *letra, c.basePm13, c.patronalPm13, c.reservaPm13, c.empregadosPm});
+    // A bond's payrolls summed with its own-scheme settings (none when it has no register row).
+    const auto somarVinculo = [&](const Vinculo& v, const data::VinculoContribuicao& vc) {
+        for (quint32 i = v.folha; i != kNenhuma; i = folhas[i].proxima) {
+            const Folha& f = folhas[i];
+            if (!f.somas.naVista())
+                continue;
+            const auto orgao = orgaos.constFind(f.orgao);
+            const auto setor = setores.constFind(f.setor);
+            if (orgao == orgaos.cend() || setor == setores.cend())
+                continue;
+            const data::ContribuicaoFolha c = f.regras->calcular(f.somas, vc);
+            const bool ehDecimo = tipos[f.tipoFolha] == u"D";
+            const QString tipos13 =
+                tipos[f.tipoFolha] + kSep + (f.tipoDecimo == kNenhuma ? QString() : tipos[f.tipoDecimo]);
+            for (quint32 s = v.situacao; s != kNenhuma; s = situacoes[s].anterior) {
+                const QString& sit = situacoes[s].sit;
+                for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
+                    somar(normal, chavesNormal,
+                          {*orgao, *setor, sit, *letra, c.basePm, c.patronalPm, c.reservaPm, c.empregadosPm});
+                    if (ehDecimo)
+                        somar(decimo, chavesDecimo,
+                              {*orgao, *setor, sit, *letra, c.basePm13, c.patronalPm13, c.reservaPm13, c.empregadosPm});
+                }
             }
+        }
+    };
+    // The bonds' own-scheme settings (one row a registration) as their rows are read.
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
+                                       "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
+                        {});
+        while (q.next()) {
+            const auto v = vinculos.find(comoBanco(q.v(0)));
+            if (v == vinculos.end() || v->somado)
+                continue;
+            v->somado = true;
+            somarVinculo(*v, data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));
+        }
     }
+    const data::VinculoContribuicao semVinculo;
+    for (const Vinculo& v : std::as_const(vinculos))
+        if (!v.somado)
+            somarVinculo(v, semVinculo);
 }
 
 void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& pIn)
@@ -2123,83 +2304,140 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     CadastroAgentes& cadastro = lidas.agentes(c);
 
     // A line's key fields (payroll type, organ, unit, emission date, CPF, form of entry, relation,
-    // act, item: each cut to its width, so a few characters) in one text with their lengths beside,
-    // the hours, the later row's class and the sum: a small part of a record each.
+    // act, item: each cut to its width, so a few characters) as its key holds them (shared with the
+    // index), and as written only when they differ from the key's (in one text with their lengths
+    // beside); the hours, the later row's class and the sum: a small part of a record each.
     enum { kTpFol, kOrgao, kUnidade, kEmissao, kCpf, kIngresso, kVinculo, kAto, kItem, kChaves };
+    // A text the key holds as it is: ASCII with no small letter and no separator.
+    const auto comoNaChave = [](QStringView t) {
+        return std::all_of(t.cbegin(), t.cend(), [](QChar ch) {
+            return ch.unicode() < 0x80 && !(ch >= u'a' && ch <= u'z') && ch != kSep;
+        });
+    };
+    const bool municipioNaChave = !p.codmun.contains(kSep);
     struct Registro
     {
+        QByteArray chave; // the municipality's code and the fields, each followed by the separator
+        bool comTexto = false;
         QString texto;
         std::array<quint8, kChaves> tamanhos{};
         QChar classe;
         QString horas;
         Currency valor;
-        QString parte(int i) const
+        std::array<QString, kChaves> partes() const
         {
-            int inicio = 0;
-            for (int j = 0; j < i; ++j)
-                inicio += tamanhos[std::size_t(j)];
-            return texto.mid(inicio, tamanhos[std::size_t(i)]);
+            std::array<QString, kChaves> r;
+            if (comTexto) {
+                int inicio = 0;
+                for (std::size_t j = 0; j < r.size(); ++j) {
+                    r[j] = texto.mid(inicio, tamanhos[j]);
+                    inicio += tamanhos[j];
+                }
+                return r;
+            }
+            const char separador = char(kSep.unicode());
+            qsizetype inicio = chave.indexOf(separador) + 1; // after the municipality's code
+            for (QString& parte : r) {
+                const qsizetype fim = chave.indexOf(separador, inicio);
+                parte = QString::fromLatin1(QByteArrayView(chave).sliced(inicio, fim - inicio));
+                inicio = fim + 1;
+            }
+            return r;
         }
     };
-    std::vector<Registro> registros;
-    QHash<QString, std::size_t> indice;
+    std::deque<Registro> registros; // grows in pieces: no copy of them all as it grows
+    QHash<QByteArray, std::size_t> indice; // the key as chave() gives it, in UTF-8
     {
         // In the order of sector, registration, payroll letter, item and class (then bond type).
         using I = ItensCompetencia;
-        PercursoItens leitura(c, tabelas.todos(),
+        const ItensCompetencia& itens = tabelas.todos();
+        const std::vector<EventoDoItem> doItem = eventosDosItens(p, eventos, itens);
+        OrgaosDosItens orgaos(setores, itens);
+        std::vector<QString> emissoes; // by payroll type's number
+        for (const QString& tp : tabelas.tiposFolha())
+            emissoes.push_back(dataEmissao(p, tp));
+        std::vector<QChar> classes; // the class's first character (none for an empty class)
+        for (quint32 classe = 0; classe < itens.distintos(I::kClasse); ++classe) {
+            const QString t = itens.valor(I::kClasse, classe).trimmed();
+            classes.push_back(t.isEmpty() ? QChar() : t.at(0));
+        }
+        // Whether a registration (by its place) has class-"O" items: -1 not asked yet.
+        std::vector<qint8> comClasseO(itens.distintos(I::kMatricula), -1);
+        QByteArray k;
+        PercursoItens leitura(c, itens,
                               {I::kSecreta, I::kSetor, I::kMatricula, I::kPagamento, I::kItem, I::kClasse, I::kVinculo},
                               QStringLiteral("Analisando dados dos agentes públicos da folha Registro "));
-        const LinhaItem& q = leitura.q();
-        while (leitura.next()) {
-            if (!tabelas.pago(q))
+        // The registration of the row before, whole and from its second character on (rows of a
+        // bond come together).
+        std::optional<quint32> matriculaAnterior;
+        QString cdmatricul, mat;
+        int i = 0;
+        while (leitura.next(i)) {
+            if (!tabelas.pago(i))
                 continue;
-            const QString item = q.s(QStringLiteral("CDITEMREMU"));
-            const Evento e = eventos.de(item);
-            const TabelasItens::Item t = tabelas.item(q);
+            const EventoDoItem& doEvento = doItem[itens.posto(i, I::kItem)];
+            const Evento& e = doEvento.evento;
+            const TabelasItens::Item& t = tabelas.item(i);
             if (t.grupo == u"DA" && t.subgrupo == u"DD" && e.infTcm == u"N")
                 continue;
-            const QString cdmatricul = q.s(QStringLiteral("CDMATRICUL"));
+            const quint32 m = itens.posto(i, I::kMatricula);
+            if (matriculaAnterior != m) {
+                matriculaAnterior = m;
+                cdmatricul = itens.valor(I::kMatricula, m);
+                mat = itens.texto(i, I::kMat);
+            }
             const bool receita = t.tipo == u"R";
-            const QString tp = tabelas.tipoFolha(q);
-            const auto [orgao, unidade] = setores.de(q.s(QStringLiteral("CDSECRETA")), q.s(QStringLiteral("CDSETOR")));
-            for (const DadosVinculo& d : cadastro.vinculos(q.v(QStringLiteral("MAT")).toString().left(7))) {
-            if (!classeO.contains(cdmatricul.mid(1)) && d.setorInf == u"N")
+            const quint32 tipo = tabelas.numeroTipoFolha(i);
+            const QString& tp = tabelas.tiposFolha()[tipo];
+            const auto& [orgao, unidade] = orgaos.de(orgaos.numero(i));
+            qint8& temO = comClasseO[m];
+            if (temO < 0)
+                temO = classeO.contains(cdmatricul.trimmed().mid(1)) ? 1 : 0;
+            for (const DadosVinculo& d : cadastro.vinculos(QStringView(mat).left(7))) {
+            if (!temO && d.setorInf == u"N")
                 continue;
             if (!receita && e.cprov == u"DT")
                 continue;
-            Currency valor = q.m(QStringLiteral("VLITEMREMU"));
+            Currency valor = itens.linha(i).valor;
             if (receita && e.cprov == u"DS")
-                valor -= adiant.value(matricula7(cdmatricul)).df;
+                valor -= adiant.value(matricula7(cdmatricul.trimmed())).df;
             else if (receita && e.cprov == u"DP")
-                valor -= adiant.value(matricula7(cdmatricul)).todas;
-            const QString partes[kChaves] = {tp.left(2),
-                                             orgao.left(2),
-                                             unidade.left(2),
-                                             dataEmissao(p, tp),
-                                             d.cpf.left(11),
-                                             d.ingresso.left(1),
-                                             d.vinculo.left(1),
-                                             d.ato.left(10),
-                                             codigoItemIntegracao(p, e, item).left(4)};
-            const QString k = chave({p.codmun, partes[kTpFol], partes[kOrgao], partes[kUnidade], partes[kEmissao],
-                                     partes[kCpf], partes[kIngresso], partes[kVinculo], partes[kAto], partes[kItem]});
+                valor -= adiant.value(matricula7(cdmatricul.trimmed())).todas;
+            const QStringView partes[kChaves] = {QStringView(tp).left(2),
+                                                 QStringView(orgao).left(2),
+                                                 QStringView(unidade).left(2),
+                                                 emissoes[tipo],
+                                                 QStringView(d.cpf).left(11),
+                                                 QStringView(d.ingresso).left(1),
+                                                 QStringView(d.vinculo).left(1),
+                                                 QStringView(d.ato).left(10),
+                                                 QStringView(doEvento.codigo).left(4)};
+            k.truncate(0);
+            anexarChave(k, p.codmun);
+            for (const QStringView parte : partes)
+                anexarChave(k, parte);
             auto it = indice.constFind(k);
             if (it == indice.cend()) {
-                it = indice.insert(k, registros.size());
+                QByteArray guardada = k; // held at its own size, apart from the buffer
+                guardada.squeeze();
+                it = indice.insert(guardada, registros.size());
                 Registro r;
-                for (int i = 0; i < kChaves; ++i) {
-                    r.texto += partes[i];
-                    r.tamanhos[std::size_t(i)] = quint8(partes[i].size());
+                r.chave = guardada;
+                r.comTexto = !municipioNaChave || !std::all_of(std::cbegin(partes), std::cend(partes), comoNaChave);
+                if (r.comTexto) {
+                    for (int j = 0; j < kChaves; ++j) {
+                        r.texto += partes[j];
+                        r.tamanhos[std::size_t(j)] = quint8(partes[j].size());
+                    }
+                    r.texto.squeeze();
                 }
-                r.texto.squeeze();
                 r.horas = d.horas;
                 registros.push_back(std::move(r));
             }
             Registro& reg = registros[*it];
             reg.valor += valor;
             // The later row's class (none for a deduction).
-            const QString classe = receita ? q.s(QStringLiteral("CLASSIITEM")).left(1) : QString();
-            reg.classe = classe.isEmpty() ? QChar() : classe.at(0);
+            reg.classe = receita ? classes[itens.posto(i, I::kClasse)] : QChar();
             }
         }
     }
@@ -2217,26 +2455,27 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     int n = 0;
     for (const Registro& r : registros) {
         escrita.passo(++n);
+        const std::array<QString, kChaves> partes = r.partes();
         cds.append();
         guardar(cds, "TP_DOC", QStringLiteral("959"));
         guardar(cds, "COD_MUN", p.codmun);
         guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
-        guardar(cds, "COD_ORG", r.parte(kOrgao));
-        guardar(cds, "COD_UND", r.parte(kUnidade));
+        guardar(cds, "COD_ORG", partes[kOrgao]);
+        guardar(cds, "COD_UND", partes[kUnidade]);
         guardar(cds, "DTA_COM", p.ano + p.mes);
-        guardar(cds, "TP_FOL", r.parte(kTpFol));
-        guardar(cds, "DTA_EMI", r.parte(kEmissao));
-        guardar(cds, "NUM_CPF", r.parte(kCpf));
-        guardar(cds, "FRM_ING", r.parte(kIngresso));
-        guardar(cds, "COD_VINC", r.parte(kVinculo));
-        guardar(cds, "NUM_EXP", r.parte(kAto));
-        guardar(cds, "COD_ITN", r.parte(kItem));
+        guardar(cds, "TP_FOL", partes[kTpFol]);
+        guardar(cds, "DTA_EMI", partes[kEmissao]);
+        guardar(cds, "NUM_CPF", partes[kCpf]);
+        guardar(cds, "FRM_ING", partes[kIngresso]);
+        guardar(cds, "COD_VINC", partes[kVinculo]);
+        guardar(cds, "NUM_EXP", partes[kAto]);
+        guardar(cds, "COD_ITN", partes[kItem]);
         cds.fieldByName(QStringLiteral("VLR_ITN")).setAsCurrency(r.valor);
         guardar(cds, "CLA_ITN", r.classe.isNull() ? QString() : QString(r.classe));
         guardar(cds, "DTA_REF", p.ano + p.mes);
         guardar(cds, "CH_MEN", r.horas);
         cds.post();
-        if (r.valor > Currency() && folhasOrc.contains(chave({r.parte(kOrgao), r.parte(kUnidade), r.parte(kTpFol)})))
+        if (r.valor > Currency() && folhasOrc.contains(chave({partes[kOrgao], partes[kUnidade], partes[kTpFol]})))
             arquivo.escrever(GeraLinha(cds));
         c.dm.cdsAF.emptyDataset(); // no record is held
     }

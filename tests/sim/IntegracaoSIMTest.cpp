@@ -186,6 +186,15 @@ protected:
         return r;
     }
 
+    // One field of each line of a file, without its padding.
+    QStringList campos(const char* codigo, int campo) const
+    {
+        QStringList r;
+        for (const QString& l : arquivo(codigo))
+            r << sim::dividirLinhaSIM(l).at(campo).trimmed();
+        return r;
+    }
+
     QStringList erros()
     {
         QStringList r;
@@ -401,6 +410,20 @@ TEST_F(IntegracaoSIM, ItemsOfUnpaidBondsLeftOutAndSharedReadsFollowTheCompetence
     // Item 1 one more, bond 3's 500.00 gone, no 13th-salary advance in April.
     EXPECT_EQ(arquivo("FP").at(0).split(u',').mid(9, 1), QStringList({"2011.00"}));
     EXPECT_EQ(arquivo("CR").size(), 5); // bond 3's two concessions gone
+}
+
+// The item lines' key fields are compared without regard to letter case and written as read: an
+// act in small letters stays so.
+TEST_F(IntegracaoSIM, ItemLinesWriteTheirKeyFieldsAsRead)
+{
+    sql("UPDATE FUNCIONARIO_TCMCE SET NUM_EXPED = 'n1a' WHERE MATRICULA = '0000001'");
+    tx.commitRetaining();
+    const sim::ContextoIntegracao c = contexto();
+    sim::GeraFPIntegracao(c, pi);
+    sim::GeraAFIntegracao(c, pi);
+    const QString ato3 =
+        db::scalar(tx, QStringLiteral("SELECT NUM_EXPED FROM FUNCIONARIO_TCMCE WHERE MATRICULA = '0000003'")).toString();
+    EXPECT_EQ(campos("AF", 11), QStringList({"n1a", "n1a", "n1a", "n1a", ato3.trimmed()}));
 }
 
 TEST_F(IntegracaoSIM, AgentsSentByTheAccountingUpToTheCompetence)
@@ -659,7 +682,7 @@ TEST_F(IntegracaoDeEntidade, PensionAmountsOfEveryFpLineEqualTheOrganAndUnitsOwn
 // a retired bond above the ceiling in force, a fixed base, an event counted by the payroll's own
 // copy of its flags, a 13th with the base the calculation recorded, bonds without a salary row
 // or with it in another sector, a bond with two court rows, a payroll type with two court
-// letters, rates with four decimals (shares rounded).
+// letters, rates with four decimals (shares rounded), pay rows of a registration no bond has.
 TEST_F(IntegracaoDeEntidade, PensionSumsFromThePayRowsEqualTheContributionViews)
 {
     sql("UPDATE VINCULOS SET DESC_PTR = IIF(CODIGO IN (2, 3), 'S', 'N')");
@@ -689,6 +712,7 @@ TEST_F(IntegracaoDeEntidade, PensionSumsFromThePayRowsEqualTheContributionViews)
         "TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO FROM FUNCIONARIO_TCMCE "
         "WHERE MATRICULA IN ('0000006', '0000010')");
     sql("INSERT INTO TIPOS_FOLHA (CODIGO, COD_TIPO, NOME, COD_TIPO_TCM, TIPO_DECIMO) VALUES (99, 'N', 'OUTRA', 'C', 'N')");
+    sql("UPDATE VINCULOS_FUNCIONARIO SET MATRICULA = '9000008' WHERE MATRICULA = '0000008'");
     tx.commitRetaining();
 
     FuncaoGeral::SqlEnv env;
