@@ -6,6 +6,7 @@
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/OrdemBanco.h"
 #include "platform/dataset/ClientDataset.h"
+#include "platform/system/ChavesEscritas.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -40,6 +41,20 @@ bool fechada(const QString& s)
 bool enquadrada(const QString& s)
 {
     return s == kEnquadrada || s == kContabilizada;
+}
+
+// A written row's key: its texts in UTF-8, each after a "|".
+void anexarChave(QByteArray& chave, std::initializer_list<QStringView> textos)
+{
+    for (const QStringView t : textos) {
+        chave.append('|');
+        if (std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+            for (const QChar ch : t)
+                chave.append(char(ch.unicode()));
+        } else {
+            chave.append(t.toUtf8());
+        }
+    }
 }
 
 QString txt(const db::Query& q, int i)
@@ -767,7 +782,8 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
         std::size_t fonte = 0;
         bool aberta = false;
         int n = 0;
-        QSet<QString> gravadas;
+        sys::ChavesEscritas gravadas;
+        QByteArray chave;
         registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
             while (fonte < fontes.size()) {
                 db::Query& q = *fontes[fonte];
@@ -795,10 +811,10 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                 }
                 c.passo(QStringLiteral("Gerando agentes públicos "), ++n, 0);
                 const QString mat = cdMatricul(txt(q, 2));
-                const QString chave = sec + u'|' + setor + u'|' + mat;
-                if (gravadas.contains(chave))
+                chave.resize(0);
+                anexarChave(chave, {sec, setor, mat});
+                if (!gravadas.inserir(chave))
                     continue;
-                gravadas.insert(chave);
                 const QString cpf = cdCpfAgent(txt(q, 3)), nome = corte(txt(q, 4), 60), fi = corte(dadoTcm(q, 5), 1),
                               tv = corte(dadoTcm(q, 6), 1), exp = corte(dadoTcm(q, 7), 10);
                 grava.bind(QStringLiteral("MAT"), mat).bind(QStringLiteral("SEC"), sec)
@@ -930,7 +946,8 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             Grupo540 g;
             // Keys of the rows already stored: the grouping also splits by the
             // row's side, which the key has not.
-            QSet<QString> gravadas;
+            sys::ChavesEscritas gravadas;
+            QByteArray chave;
             // The groups come sorted by organ, sector and payroll kind: their
             // codes are looked up once per run of equal numbers.
             std::int64_t setorLido = -1, tipoLido = -1;
@@ -956,14 +973,10 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                     const std::int64_t evento = g.evento;
                     const QString mat = cdMatricul(g.matricula.trimmed()), vinc = cdVinculo(QString::number(g.vinculo)),
                                   item = cdItemRemu(QString::number(evento));
-                    QString chave;
-                    chave.reserve(sec.size() + setor.size() + tp.size() + mat.size() + vinc.size() + item.size() + 5);
-                    chave.append(sec).append(u'|').append(setor).append(u'|').append(tp).append(u'|').append(mat)
-                        .append(u'|').append(vinc).append(u'|').append(item);
-                    // Tested and kept in one look-up; let go again if the row is refused.
-                    const qsizetype antes = gravadas.size();
-                    const auto marcada = gravadas.insert(chave);
-                    if (gravadas.size() == antes)
+                    chave.resize(0);
+                    anexarChave(chave, {sec, setor, tp, mat, vinc, item});
+                    // Kept only once the row is stored: a refused row's key stays free.
+                    if (gravadas.contem(chave))
                         continue;
                     // The 240 key built in the same buffer every row, never kept.
                     k240.resize(0);
@@ -980,10 +993,9 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                             + QStringLiteral(" TPFOPAGAME ") + tp + QStringLiteral("CDMATRICUL ") + mat
                             + QStringLiteral(" CDVINCULO ") + vinc + QStringLiteral(" cditemremu = ") + item;
                     });
-                    if (!gravada) {
-                        gravadas.erase(marcada);
+                    if (!gravada)
                         continue;
-                    }
+                    gravadas.inserir(chave);
                     linha = {ano, comp, sec, setor, tp, mat, vinc, item, QStringLiteral("C"), classe, valor};
                     return true;
                 }
