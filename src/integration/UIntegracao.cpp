@@ -747,8 +747,20 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                 .replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
             ordemPagos.replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
         }
-        db::Query pagos(c.tx(), colunasPagos + QStringLiteral(
-            "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F ")
+        // Sorted by the sector's code and without court data, the distinct
+        // pairs are already in the order asked for: one sort makes them
+        // distinct and orders them (the server holds one sort of narrow rows,
+        // not a second of the joined ones), and the outer joins, never
+        // reordered, look each bond and person up in that order.
+        db::Query pagos(c.tx(), porCodigo && !haDadosTcm
+            ? QStringLiteral(
+                "select F.CD_SETOR, F.CD_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME from (select distinct CD_SETOR, "
+                "MATRICULA from FOLHA where ANO_REF = :ANO and MES_REF = :MES order by CD_SETOR, MATRICULA) F "
+                "left join VINCULOS_FUNCIONARIO VF on VF.MATRICULA = F.MATRICULA "
+                "left join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA "
+                "where VF.MATRICULA is not null and FUNC.MATRICULA is not null")
+            : colunasPagos + QStringLiteral(
+                "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F ")
             + (porCodigo ? QString() : QStringLiteral("join SETOR S on F.CD_SETOR = S.CODIGO "
                                                       "join ORGAO O on S.CD_ORGAO = O.CODIGO "))
             + QStringLiteral("join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA")
