@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QMap>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -45,6 +46,20 @@ namespace {
         ++n;
     }
     return n;
+}
+
+// The process's resident size now, in KiB; -1 when it cannot be read.
+long residenteKiB()
+{
+    long k = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char linha[256];
+        while (std::fgets(linha, sizeof linha, f))
+            if (std::sscanf(linha, "VmRSS: %ld", &k) == 1)
+                break;
+        std::fclose(f);
+    }
+    return k;
 }
 
 // As many 540 rows through one prepared insert and one commit, in a year of their own (1999).
@@ -198,15 +213,24 @@ int main(int argc, char** argv)
     env.mensagens = &mensagens;
     integration::ContextoIntegracao c{FuncaoGeral::DbCtx{tx, env}, &mensagens, {}, {}};
     // Where the run spends its time: the span of each step's progress texts.
-    QMap<QString, std::pair<double, double>> passos;
+    // and the largest resident size seen while it ran (sampled every 256 texts and at each new one).
+    struct Passo
+    {
+        double de = 0, ate = 0;
+        long residenteKiB = -1;
+    };
+    QMap<QString, Passo> passos;
     const auto inicio = benchentidade::Clock::now();
+    unsigned chamadas = 0;
     c.progresso = [&](const QString& texto, int, int) {
         const double agora = benchentidade::secondsSince(inicio);
         auto it = passos.find(texto);
         if (it == passos.end())
-            passos.insert(texto, {agora, agora});
+            it = passos.insert(texto, {agora, agora, residenteKiB()});
         else
-            it->second = agora;
+            it->ate = agora;
+        if (++chamadas % 256 == 0)
+            it->residenteKiB = std::max(it->residenteKiB, residenteKiB());
     };
     ds::ClientDataset erros;
     const long memoriaAntes = benchentidade::picoProprioMiB();
@@ -235,7 +259,8 @@ int main(int argc, char** argv)
                 static_cast<long long>(valores), erros.recordCount(), qPrintable(mensagens.vistas.join(" | ")),
                 execucao, execucao / (leitura + insercao));
     for (auto it = passos.cbegin(); it != passos.cend(); ++it)
-        std::printf("  %-60s from %.3f to %.3f s\n", qPrintable(it.key()), it->first, it->second);
+        std::printf("  %-60s from %.3f to %.3f s, resident up to %ld MiB\n", qPrintable(it.key()), it->de, it->ate,
+                    it->residenteKiB / 1024);
     (u1 - u0).imprimir("raw read");
     (u2 - u1).imprimir("raw insert");
     (u4 - u3).imprimir("run");

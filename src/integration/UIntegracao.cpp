@@ -6,6 +6,7 @@
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/OrdemBanco.h"
 #include "platform/dataset/ClientDataset.h"
+#include "platform/system/ChavesEscritas.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -40,6 +41,20 @@ bool fechada(const QString& s)
 bool enquadrada(const QString& s)
 {
     return s == kEnquadrada || s == kContabilizada;
+}
+
+// A written row's key: its texts in UTF-8, each after a "|".
+void anexarChave(QByteArray& chave, std::initializer_list<QStringView> textos)
+{
+    for (const QStringView t : textos) {
+        chave.append('|');
+        if (std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+            for (const QChar ch : t)
+                chave.append(char(ch.unicode()));
+        } else {
+            chave.append(t.toUtf8());
+        }
+    }
 }
 
 QString txt(const db::Query& q, int i)
@@ -732,8 +747,20 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                 .replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
             ordemPagos.replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
         }
-        db::Query pagos(c.tx(), colunasPagos + QStringLiteral(
-            "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F ")
+        // Sorted by the sector's code and without court data, the distinct
+        // pairs are already in the order asked for: one sort makes them
+        // distinct and orders them (the server holds one sort of narrow rows,
+        // not a second of the joined ones), and the outer joins, never
+        // reordered, look each bond and person up in that order.
+        db::Query pagos(c.tx(), porCodigo && !haDadosTcm
+            ? QStringLiteral(
+                "select F.CD_SETOR, F.CD_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME from (select distinct CD_SETOR, "
+                "MATRICULA from FOLHA where ANO_REF = :ANO and MES_REF = :MES order by CD_SETOR, MATRICULA) F "
+                "left join VINCULOS_FUNCIONARIO VF on VF.MATRICULA = F.MATRICULA "
+                "left join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA "
+                "where VF.MATRICULA is not null and FUNC.MATRICULA is not null")
+            : colunasPagos + QStringLiteral(
+                "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F ")
             + (porCodigo ? QString() : QStringLiteral("join SETOR S on F.CD_SETOR = S.CODIGO "
                                                       "join ORGAO O on S.CD_ORGAO = O.CODIGO "))
             + QStringLiteral("join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA")
@@ -767,7 +794,8 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
         std::size_t fonte = 0;
         bool aberta = false;
         int n = 0;
-        QSet<QString> gravadas;
+        sys::ChavesEscritas gravadas;
+        QByteArray chave;
         registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
             while (fonte < fontes.size()) {
                 db::Query& q = *fontes[fonte];
@@ -795,10 +823,10 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                 }
                 c.passo(QStringLiteral("Gerando agentes públicos "), ++n, 0);
                 const QString mat = cdMatricul(txt(q, 2));
-                const QString chave = sec + u'|' + setor + u'|' + mat;
-                if (gravadas.contains(chave))
+                chave.resize(0);
+                anexarChave(chave, {sec, setor, mat});
+                if (!gravadas.inserir(chave))
                     continue;
-                gravadas.insert(chave);
                 const QString cpf = cdCpfAgent(txt(q, 3)), nome = corte(txt(q, 4), 60), fi = corte(dadoTcm(q, 5), 1),
                               tv = corte(dadoTcm(q, 6), 1), exp = corte(dadoTcm(q, 7), 10);
                 grava.bind(QStringLiteral("MAT"), mat).bind(QStringLiteral("SEC"), sec)
@@ -930,7 +958,8 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             Grupo540 g;
             // Keys of the rows already stored: the grouping also splits by the
             // row's side, which the key has not.
-            QSet<QString> gravadas;
+            sys::ChavesEscritas gravadas;
+            QByteArray chave;
             // The groups come sorted by organ, sector and payroll kind: their
             // codes are looked up once per run of equal numbers.
             std::int64_t setorLido = -1, tipoLido = -1;
@@ -956,14 +985,10 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                     const std::int64_t evento = g.evento;
                     const QString mat = cdMatricul(g.matricula.trimmed()), vinc = cdVinculo(QString::number(g.vinculo)),
                                   item = cdItemRemu(QString::number(evento));
-                    QString chave;
-                    chave.reserve(sec.size() + setor.size() + tp.size() + mat.size() + vinc.size() + item.size() + 5);
-                    chave.append(sec).append(u'|').append(setor).append(u'|').append(tp).append(u'|').append(mat)
-                        .append(u'|').append(vinc).append(u'|').append(item);
-                    // Tested and kept in one look-up; let go again if the row is refused.
-                    const qsizetype antes = gravadas.size();
-                    const auto marcada = gravadas.insert(chave);
-                    if (gravadas.size() == antes)
+                    chave.resize(0);
+                    anexarChave(chave, {sec, setor, tp, mat, vinc, item});
+                    // Kept only once the row is stored: a refused row's key stays free.
+                    if (gravadas.contem(chave))
                         continue;
                     // The 240 key built in the same buffer every row, never kept.
                     k240.resize(0);
@@ -980,10 +1005,9 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                             + QStringLiteral(" TPFOPAGAME ") + tp + QStringLiteral("CDMATRICUL ") + mat
                             + QStringLiteral(" CDVINCULO ") + vinc + QStringLiteral(" cditemremu = ") + item;
                     });
-                    if (!gravada) {
-                        gravadas.erase(marcada);
+                    if (!gravada)
                         continue;
-                    }
+                    gravadas.inserir(chave);
                     linha = {ano, comp, sec, setor, tp, mat, vinc, item, QStringLiteral("C"), classe, valor};
                     return true;
                 }

@@ -6,6 +6,7 @@
 
 #include "data/FuncaoGeralSql.h"
 #include "platform/db/Db.h"
+#include "platform/system/ChavesEscritas.h"
 #include "platform/system/Currency.h"
 #include "platform/textfile/Writer.h"
 #include "sim/GeracaoSIM.h"
@@ -82,29 +83,8 @@ private:
     int m_linhas = 0;
 };
 
-// A set of keys (byte strings of up to 65,535 bytes) held compactly, for a run that must not
-// write one twice: each key's bytes once, after its length, in blocks of 128 KiB, and an
-// open-addressed table of where each starts (about the keys' length plus ten bytes each).
-class ChavesEscritas
-{
-public:
-    // Adds the key; false when it is there already. std::length_error for a longer key.
-    bool inserir(QByteArrayView chave);
-    bool contem(QByteArrayView chave) const;
-    qint64 tamanho() const { return qint64(m_chaves); }
-    // Bytes held: the blocks and the table.
-    qint64 bytes() const;
-
-private:
-    std::string_view texto(quint32 posicao) const;
-    quint32 guardar(std::string_view chave);
-    void crescer();
-
-    std::vector<std::unique_ptr<char[]>> m_blocos;
-    quint32 m_usado = 0;           // bytes taken in the last block
-    std::vector<quint32> m_tabela; // a key's position + 1; 0: free
-    size_t m_chaves = 0;
-};
+// The set of the keys a run wrote (held compactly).
+using ChavesEscritas = sys::ChavesEscritas;
 
 // A selection with its number of rows given on each of its rows as TOTAL_LINHAS (the gauge's
 // maximum, without a second run of it); the rows keep the selection's own order.

@@ -1,0 +1,88 @@
+#include "platform/system/ChavesEscritas.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+namespace sys {
+
+namespace {
+constexpr quint32 kBlocoChaves = 1u << 17;
+constexpr quint32 kMaxBlocosChaves = 0xFFFFFFFFu / kBlocoChaves; // positions + 1 fit in 32 bits
+size_t hashChave(std::string_view k) { return std::hash<std::string_view>{}(k); }
+} // namespace
+
+bool ChavesEscritas::inserir(QByteArrayView chave)
+{
+    if (chave.size() > 0xFFFF)
+        throw std::length_error("chave longa demais para o conjunto de chaves escritas");
+    const std::string_view k(chave.data(), size_t(chave.size()));
+    if (2 * (m_chaves + 1) > m_tabela.size())
+        crescer();
+    const size_t mascara = m_tabela.size() - 1;
+    size_t i = hashChave(k) & mascara;
+    for (; m_tabela[i] != 0; i = (i + 1) & mascara)
+        if (texto(m_tabela[i] - 1) == k)
+            return false;
+    m_tabela[i] = guardar(k) + 1;
+    ++m_chaves;
+    return true;
+}
+
+bool ChavesEscritas::contem(QByteArrayView chave) const
+{
+    if (m_tabela.empty())
+        return false;
+    const std::string_view k(chave.data(), size_t(chave.size()));
+    const size_t mascara = m_tabela.size() - 1;
+    for (size_t i = hashChave(k) & mascara; m_tabela[i] != 0; i = (i + 1) & mascara)
+        if (texto(m_tabela[i] - 1) == k)
+            return true;
+    return false;
+}
+
+qint64 ChavesEscritas::bytes() const
+{
+    return qint64(m_blocos.size()) * kBlocoChaves + qint64(m_tabela.size() * sizeof(quint32));
+}
+
+std::string_view ChavesEscritas::texto(quint32 posicao) const
+{
+    const char* p = m_blocos[posicao / kBlocoChaves].get() + posicao % kBlocoChaves;
+    return {p + 2, size_t(quint8(p[0]) | quint8(p[1]) << 8)};
+}
+
+quint32 ChavesEscritas::guardar(std::string_view k)
+{
+    if (m_blocos.empty() || m_usado + 2 + k.size() > kBlocoChaves) {
+        if (m_blocos.size() >= kMaxBlocosChaves)
+            throw std::length_error("chaves escritas demais");
+        m_blocos.push_back(std::make_unique<char[]>(kBlocoChaves));
+        m_usado = 0;
+    }
+    char* p = m_blocos.back().get() + m_usado;
+    p[0] = char(k.size() & 0xFF);
+    p[1] = char(k.size() >> 8);
+    std::copy(k.begin(), k.end(), p + 2);
+    const quint32 posicao = quint32(m_blocos.size() - 1) * kBlocoChaves + m_usado;
+    m_usado += quint32(2 + k.size());
+    return posicao;
+}
+
+// Doubles the table (1,024 slots at first) and places every key again.
+void ChavesEscritas::crescer()
+{
+    std::vector<quint32> antiga(std::max<size_t>(1024, 2 * m_tabela.size()), 0);
+    antiga.swap(m_tabela);
+    const size_t mascara = m_tabela.size() - 1;
+    for (const quint32 v : antiga) {
+        if (v == 0)
+            continue;
+        size_t i = hashChave(texto(v - 1)) & mascara;
+        while (m_tabela[i] != 0)
+            i = (i + 1) & mascara;
+        m_tabela[i] = v;
+    }
+}
+
+} // namespace sys
