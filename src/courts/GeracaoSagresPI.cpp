@@ -3,9 +3,11 @@
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralSql.h"
+#include "data/ChaveMatricula.h"
 #include "data/OrdemBanco.h"
 #include "platform/system/BlocosTemporarios.h"
 #include "platform/system/OrdenacaoExterna.h"
+#include "platform/system/RegistrosTemporarios.h"
 
 #include <QDir>
 #include <QHash>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <stdexcept>
 
 namespace courts::sagrespi {
@@ -574,31 +577,90 @@ private:
     std::vector<std::pair<sys::BlocosTemporarios::Lugar, qint32>> m_blocos;
 };
 
-// A bond paid in the competence: the distinct sectors of its pay rows, ascending, and whether one
-// of them is a registered sector.
+// A bond paid in the competence: where the distinct sectors of its pay rows, ascending, lie in the
+// month's list of them, and whether one of them is a registered sector.
 struct Pago
 {
-    std::vector<qint64> setores;
+    quint32 inicio = 0, quantos = 0;
     bool noSetor = false;
 };
 
-// The item lines of one person and registration, spooled, with the keys the file is ordered by.
-struct BlocoItens
+// A text kept as UTF-16 in a record of bytes, copied out (the bytes need not be aligned for its
+// characters) into a buffer of this object's own; the view lasts until the next call.
+struct TextoCopiado
 {
-    db::Value cpf;
-    QString matricula;
-    sys::BlocosTemporarios::Lugar lugar;
+    char16_t curto[32];
+    std::u16string longo;
+    QStringView operator()(QByteArrayView r, qsizetype pos, qsizetype n)
+    {
+        char16_t* t = curto;
+        if (n > qsizetype(std::size(curto))) {
+            longo.resize(std::size_t(n));
+            t = longo.data();
+        }
+        if (n > 0)
+            std::memcpy(t, r.data() + pos, std::size_t(n) * sizeof(char16_t));
+        return QStringView(t, n);
+    }
 };
 
+// The key of an item block as the file orders the blocks: the person's CPF (null first), then the
+// registration, both as the database compares them; then where the block lies in the spool.
+struct ChaveBloco
+{
+    using Bytes = QVarLengthArray<char, 96>;
+    static void gravar(Bytes& r, const db::Value& cpf, QStringView matricula, sys::BlocosTemporarios::Lugar lugar)
+    {
+        r.clear();
+        auto bytes = [&r](const void* p, std::size_t n) { r.append(static_cast<const char*>(p), qsizetype(n)); };
+        bytes(&lugar.inicio, sizeof lugar.inicio);
+        bytes(&lugar.tamanho, sizeof lugar.tamanho);
+        const QString c = cpf.isNull() ? QString() : cpf.toString();
+        const qint32 n = cpf.isNull() ? -1 : qint32(c.size());
+        bytes(&n, sizeof n);
+        bytes(c.utf16(), std::size_t(c.size()) * sizeof(char16_t));
+        bytes(matricula.utf16(), std::size_t(matricula.size()) * sizeof(char16_t));
+    }
+    static sys::BlocosTemporarios::Lugar lugar(QByteArrayView r)
+    {
+        sys::BlocosTemporarios::Lugar l;
+        std::memcpy(&l.inicio, r.data(), sizeof l.inicio);
+        std::memcpy(&l.tamanho, r.data() + sizeof l.inicio, sizeof l.tamanho);
+        return l;
+    }
+    bool operator()(QByteArrayView a, QByteArrayView b) const
+    {
+        constexpr qsizetype kInicio = qsizetype(sizeof(qint64) + sizeof(qint32));
+        qint32 na = 0, nb = 0;
+        std::memcpy(&na, a.data() + kInicio, sizeof na);
+        std::memcpy(&nb, b.data() + kInicio, sizeof nb);
+        TextoCopiado x, y;
+        const qsizetype pa = kInicio + qsizetype(sizeof na), pb = kInicio + qsizetype(sizeof nb);
+        if (na < 0 || nb < 0) {
+            if ((na < 0) != (nb < 0))
+                return na < 0;
+        } else if (const int o = data::compararTextoComoBanco(x(a, pa, na), y(b, pb, nb))) {
+            return o < 0;
+        }
+        const qsizetype ma = pa + qsizetype(std::max(na, 0)) * 2, mb = pb + qsizetype(std::max(nb, 0)) * 2;
+        return data::compararTextoComoBanco(x(a, ma, (a.size() - ma) / 2), y(b, mb, (b.size() - mb) / 2)) < 0;
+    }
+};
+// The bytes of the item blocks' keys held in memory while they are put in the file's order.
+constexpr qsizetype kMemoriaDosBlocos = qsizetype(1) << 20;
+
 // What the writers take from the competence's pay rows, read once: the paid bonds (keys only),
-// and the lines of the items and pay summary files spooled to a temporary file each.
+// the lines of the items file spooled with their blocks' keys put in the file's order, and the
+// pay summary lines spooled in order.
 struct FolhaDoMes
 {
-    QHash<QString, Pago> pagos; // by the bond's registration, as the database compares it
-    std::unique_ptr<sys::BlocosTemporarios> spool, spoolFolha; // the item lines; the pay summary lines
-    std::vector<BlocoItens> itens; // in registration order; the file sorts them by person
+    data::ChavesMatricula chaves;
+    data::PorChave<Pago> pagos; // by the bond's registration, as the database compares it
+    std::vector<qint64> setores; // each paid bond's sectors, one stretch a bond (see Pago)
+    std::unique_ptr<sys::BlocosTemporarios> spool; // the item lines, a block per person and registration
+    std::unique_ptr<sys::OrdenacaoExterna<ChaveBloco>> itens; // the blocks' keys; the file sorts them by person
     qint64 linhasItens = 0;
-    std::vector<sys::BlocosTemporarios::Lugar> folha; // each bond's pay summary lines, in order
+    std::unique_ptr<sys::SequenciaTemporaria> folha; // each bond's pay summary lines, in order
     qint64 linhasFolha = 0;
     VinculosContados vinculos; // the bonds each walk over them reads
     // The bonds each history writes from, in registration order, with the columns it takes (see
@@ -607,13 +669,17 @@ struct FolhaDoMes
 
     const Pago* pago(const db::Value& matricula) const
     {
-        const auto i = pagos.constFind(chave(matricula));
-        return i == pagos.cend() ? nullptr : &*i;
+        const auto k = chaves.procurar(matricula.isNull() ? QString() : matricula.toString());
+        return k ? pagos.procurar(*k) : nullptr;
     }
     bool pagoNoSetor(const db::Value& matricula) const
     {
         const Pago* pg = pago(matricula);
         return pg && pg->noSetor;
+    }
+    std::vector<qint64> setoresDe(const Pago& pg) const
+    {
+        return {setores.begin() + pg.inicio, setores.begin() + pg.inicio + pg.quantos};
     }
 };
 using Folha = std::function<const FolhaDoMes&(AndamentoExportacao&)>;
@@ -660,15 +726,11 @@ struct LinhaDoMes
         }
     }
     // The registration's text of a row kept by `gravar`, copied to `t`.
-    static QStringView matriculaDe(QByteArrayView r, QVarLengthArray<char16_t, 32>& t)
+    static QStringView matriculaDe(QByteArrayView r, TextoCopiado& t)
     {
         qint32 n = 0;
         std::memcpy(&n, r.data(), sizeof n);
-        if (n <= 0)
-            return {};
-        t.resize(n);
-        std::memcpy(t.data(), r.data() + qsizetype(sizeof n), std::size_t(n) * sizeof(char16_t));
-        return QStringView(t.data(), n);
+        return t(r, qsizetype(sizeof n), std::max(n, 0));
     }
     explicit LinhaDoMes(QByteArrayView r)
     {
@@ -727,7 +789,7 @@ struct PorMatricula
 {
     bool operator()(QByteArrayView a, QByteArrayView b) const
     {
-        QVarLengthArray<char16_t, 32> x, y;
+        TextoCopiado x, y;
         return data::compararTextoComoBanco(LinhaDoMes::matriculaDe(a, x), LinhaDoMes::matriculaDe(b, y)) < 0;
     }
 };
@@ -816,7 +878,8 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 throw textfile::Error(QStringLiteral("Falha ao %1 o arquivo temporário da folha do mês: %2").arg(acao, motivo));
             };
             m->spool = std::make_unique<sys::BlocosTemporarios>(falha);
-            m->spoolFolha = std::make_unique<sys::BlocosTemporarios>(falha);
+            m->itens = std::make_unique<sys::OrdenacaoExterna<ChaveBloco>>(ChaveBloco{}, falha, kMemoriaDosBlocos);
+            m->folha = std::make_unique<sys::SequenciaTemporaria>(falha);
 
             // The bonds in their registration index's order (nothing sorted, nothing held by the
             // server), with their person's CPF and what both histories take of them: one walk
@@ -965,6 +1028,8 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
             qint64 pessoaVinculo = -1;
             Pessoa doVinculo;
             Pago pago;
+            std::vector<qint64> setoresDoGrupo;
+            ChaveBloco::Bytes chaveBloco;
             std::vector<Item> itens;
             std::vector<Resumo> resumos;
             Montantes somas[3];
@@ -975,11 +1040,15 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 if (!temGrupo)
                     return;
                 if (comVinculo) {
-                    std::sort(pago.setores.begin(), pago.setores.end());
-                    pago.setores.erase(std::unique(pago.setores.begin(), pago.setores.end()), pago.setores.end());
-                    m->pagos.insert(data::semBrancosFinais(matricula).toString(), std::move(pago));
+                    std::sort(setoresDoGrupo.begin(), setoresDoGrupo.end());
+                    setoresDoGrupo.erase(std::unique(setoresDoGrupo.begin(), setoresDoGrupo.end()), setoresDoGrupo.end());
+                    pago.inicio = quint32(m->setores.size());
+                    pago.quantos = quint32(setoresDoGrupo.size());
+                    m->setores.insert(m->setores.end(), setoresDoGrupo.begin(), setoresDoGrupo.end());
+                    m->pagos[m->chaves.chave(matricula)] = pago;
                 }
                 pago = Pago();
+                setoresDoGrupo.clear();
                 // The item lines: equal keys summed, in the keys' order, one block per person.
                 // Sorted through their positions, so the sort moves no item.
                 ordem.resize(itens.size());
@@ -1002,7 +1071,9 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                                                  valor});
                     ++m->linhasItens;
                     if (j == ordem.size() || data::compararComoBanco(itens[ordem[j]].cpf, primeiro.cpf) != 0) {
-                        m->itens.push_back({primeiro.cpf, matricula, m->spool->gravar(linhasTexto(bloco).toUtf8())});
+                        ChaveBloco::gravar(chaveBloco, primeiro.cpf, matricula,
+                                           m->spool->gravar(linhasTexto(bloco).toUtf8()));
+                        m->itens->acrescentar(QByteArrayView(chaveBloco.data(), chaveBloco.size()));
                         bloco.clear();
                     }
                     i = j;
@@ -1043,7 +1114,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                         linhas << RegistroFolhaPagamento(r, var);
                     }
                     m->linhasFolha += linhas.size();
-                    m->folha.push_back(m->spoolFolha->gravar(linhasTexto(linhas).toUtf8()));
+                    m->folha->acrescentar(linhasTexto(linhas).toUtf8());
                 }
                 resumos.clear();
                 for (Montantes& s : somas)
@@ -1086,7 +1157,7 @@ Folha folhaDoMes(const DbCtx& c, const Parametros& p)
                 const auto fn = fontes.constFind(fonte);
                 const bool setorExiste = setores.contains(setor);
                 if (comVinculo) {
-                    pago.setores.push_back(setor);
+                    setoresDoGrupo.push_back(setor);
                     pago.noSetor = pago.noSetor || setorExiste;
                 }
                 // The items: the reported payroll types, a value, an event that adds to the net pay and
@@ -1430,7 +1501,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
         data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, linhas);
         std::vector<qint64> lotacoes;
         if (const Pago* pago = folha.pago(r[0]))
-            lotacoes = pago->setores;
+            lotacoes = folha.setoresDe(*pago);
         else if (r[5].toDate().isValid() && r[5].toDate() <= p.ultimoDia())
             lotacoes.push_back(r[4].toInt());
         // The line just stored for the bond, which its next line compares with.
@@ -1512,25 +1583,24 @@ void linhasDosBlocos(sys::BlocosTemporarios& spool, const std::vector<sys::Bloco
 void geraItensFolha(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, textfile::Output& saida,
                     AndamentoExportacao& a)
 {
-    std::vector<const BlocoItens*> blocos;
-    blocos.reserve(folha.itens.size());
-    for (const BlocoItens& b : folha.itens)
-        blocos.push_back(&b);
-    std::stable_sort(blocos.begin(), blocos.end(), [](const BlocoItens* x, const BlocoItens* y) {
-        if (const int o = data::compararComoBanco(x->cpf, y->cpf))
-            return o < 0;
-        return data::compararTextoComoBanco(x->matricula, y->matricula) < 0;
-    });
-    std::vector<sys::BlocosTemporarios::Lugar> lugares;
-    lugares.reserve(blocos.size());
-    for (const BlocoItens* b : blocos)
-        lugares.push_back(b->lugar);
     textfile::Writer& w = abrirArquivo(saida, p, "VantagemDesconto.txt", kItensFolha);
     qint64 n = 0;
-    linhasDosBlocos(*folha.spool, lugares, [&](const QString& linha) {
+    auto escrever = [&](const QString& linha) {
         data::avancar(a, QStringLiteral("Status : Gerando Folhas de Pagamento - Registro "), ++n, folha.linhasItens);
         w.write(linha);
+    };
+    // The blocks in the file's order, read a batch of places at a time (neighbours read together).
+    constexpr std::size_t kLote = 4096;
+    std::vector<sys::BlocosTemporarios::Lugar> lugares;
+    lugares.reserve(kLote);
+    folha.itens->percorrer([&](QByteArrayView chave) {
+        lugares.push_back(ChaveBloco::lugar(chave));
+        if (lugares.size() == kLote) {
+            linhasDosBlocos(*folha.spool, lugares, escrever);
+            lugares.clear();
+        }
     });
+    linhasDosBlocos(*folha.spool, lugares, escrever);
 }
 
 void gerarProventos(const DbCtx& c, const Parametros& p, textfile::Output& saida, AndamentoExportacao& a)
@@ -1669,9 +1739,11 @@ void folhaPagamento(const DbCtx&, const Parametros& p, const FolhaDoMes& folha, 
 {
     textfile::Writer& w = abrirArquivo(saida, p, "FolhaPagamento.txt", tamanhoFolhaPagamento(p.variante()));
     qint64 n = 0;
-    linhasDosBlocos(*folha.spoolFolha, folha.folha, [&](const QString& linha) {
-        data::avancar(a, QStringLiteral("Gerando Folha de Pagamento "), ++n, folha.linhasFolha);
-        w.write(linha);
+    folha.folha->percorrer([&](QByteArrayView bloco) {
+        for (const QString& linha : QString::fromUtf8(bloco).split(u'\n')) {
+            data::avancar(a, QStringLiteral("Gerando Folha de Pagamento "), ++n, folha.linhasFolha);
+            w.write(linha);
+        }
     });
 }
 
