@@ -48,12 +48,7 @@ void anexarChave(QByteArray& chave, std::initializer_list<QStringView> textos)
 {
     for (const QStringView t : textos) {
         chave.append('|');
-        if (std::all_of(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
-            for (const QChar ch : t)
-                chave.append(char(ch.unicode()));
-        } else {
-            chave.append(t.toUtf8());
-        }
+        sys::anexarUtf8(chave, t);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/system/BlocosTemporarios.h"
 #include "platform/textfile/Writer.h"
+#include "platform/system/ChavesEscritas.h"
 #include "sim/LeituraGeradores.h"
 
 #include <QDataStream>
@@ -1357,21 +1358,8 @@ private:
 // `k`, built in place: the parts' letters made upper case, each part followed by the separator.
 void anexarChave(QByteArray& k, QStringView parte)
 {
-    const qsizetype inicio = k.size();
-    k.resize(inicio + parte.size() + 1);
-    char* d = k.data() + inicio;
-    for (const QChar ch : parte) {
-        const char16_t u = ch.unicode();
-        if (u >= 0x80) {
-            // Beyond ASCII: the text's own upper case.
-            k.truncate(inicio);
-            k += parte.toString().toUpper().toUtf8();
-            k += char(kSep.unicode());
-            return;
-        }
-        *d++ = u >= u'a' && u <= u'z' ? char(u - u'a' + u'A') : char(u);
-    }
-    *d = char(kSep.unicode());
+    sys::anexarUtf8(k, parte, true);
+    k += char(kSep.unicode());
 }
 
 ParametrosIntegracao comDias(ParametrosIntegracao p)

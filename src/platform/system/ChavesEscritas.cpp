@@ -1,5 +1,7 @@
 #include "platform/system/ChavesEscritas.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -82,6 +84,21 @@ void ChavesEscritas::crescer()
         while (m_tabela[i] != 0)
             i = (i + 1) & mascara;
         m_tabela[i] = v;
+    }
+}
+
+void anexarUtf8(QByteArray& chave, QStringView texto, bool maiusculas)
+{
+    if (!std::all_of(texto.begin(), texto.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+        chave += (maiusculas ? texto.toString().toUpper() : texto.toString()).toUtf8();
+        return;
+    }
+    const qsizetype inicio = chave.size();
+    chave.resize(inicio + texto.size());
+    char* d = chave.data() + inicio;
+    for (const QChar ch : texto) {
+        const char16_t u = ch.unicode();
+        *d++ = maiusculas && u >= u'a' && u <= u'z' ? char(u - u'a' + u'A') : char(u);
     }
 }
 

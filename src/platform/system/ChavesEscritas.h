@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <memory>
@@ -32,5 +34,9 @@ private:
     std::vector<quint32> m_tabela; // a key's position + 1; 0: free
     size_t m_chaves = 0;
 };
+
+// Appends `texto` to `chave` as UTF-8 (ASCII copied a byte at a time), its letters made upper
+// case when `maiusculas` is set: the bytes a key of ChavesEscritas is built from.
+void anexarUtf8(QByteArray& chave, QStringView texto, bool maiusculas = false);
 
 } // namespace sys
