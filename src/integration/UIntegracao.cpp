@@ -413,12 +413,12 @@ QHash<std::int64_t, quint32> posicoes(std::vector<std::pair<std::int64_t, Chave>
 class Grupos540
 {
 public:
-    explicit Grupos540(const CodigosValores540& codigos)
+    Grupos540(const CodigosValores540& codigos, qsizetype memoria)
         : m_codigos(codigos)
         , m_ordem(Menor{}, [](const QString& acao, const QString& motivo) {
             throw IntegracaoError(QStringLiteral("Não foi possível %1 o arquivo temporário dos valores da folha: %2")
                                       .arg(acao, motivo));
-        }, kMemoria)
+        }, memoria > 0 ? memoria : kMemoria)
     {
         std::vector<std::pair<std::int64_t, std::pair<db::Value, db::Value>>> setores;
         for (auto it = codigos.setores.porCodigo.cbegin(); it != codigos.setores.porCodigo.cend(); ++it)
@@ -1059,7 +1059,7 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                 "and F.ANO_REF = :ANO and F.MES_REF = :MES and TF.ZAD_OVOV_UVUDU <> 'XX'"));
             q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
             q.execute();
-            Grupos540 grupos(codigos);
+            Grupos540 grupos(codigos, c.memoriaDaOrdem);
             while (q.next())
                 grupos.acrescentar(q);
             q.close();
