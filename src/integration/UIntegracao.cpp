@@ -369,16 +369,16 @@ CodigosValores540 lerCodigosValores540(const ContextoIntegracao& c)
 struct Grupo540
 {
     std::int64_t setor = 0, tipo = 0, vinculo = 0, evento = 0;
-    QString matricula, lado;
+    QByteArray matricula;   // as stored, in UTF-8
+    char lado = 0;          // 'P' credits, 'D' debits (without trailing blanks), 0 another side
     std::optional<sys::Currency> proventos, descontos;
 
     // The item's value as the side gives it: credits or debits, none for another side.
     std::optional<sys::Currency> valor() const
     {
-        const QStringView l = data::semBrancosFinais(lado);
-        if (l == u"P")
+        if (lado == 'P')
             return proventos.value_or(sys::Currency());
-        if (l == u"D")
+        if (lado == 'D')
             return descontos.value_or(sys::Currency());
         return std::nullopt;
     }
@@ -487,8 +487,13 @@ public:
         g.tipo = f.tipo;
         g.vinculo = f.vinculo;
         g.evento = f.evento;
-        g.matricula = QString::fromUtf8(matricula(r));
-        g.lado = QString::fromUtf8(lado(r));
+        g.matricula.resize(0);
+        g.matricula.append(matricula(r));
+        const QByteArrayView l = lado(r);
+        qsizetype n = l.size();
+        while (n > 0 && l[n - 1] == ' ')
+            --n;
+        g.lado = n == 1 && (l[0] == 'P' || l[0] == 'D') ? l[0] : 0;
         g.proventos.reset();
         g.descontos.reset();
         somar(g, f);
@@ -1073,6 +1078,15 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // codes are looked up once per run of equal numbers.
             std::int64_t setorLido = -1, tipoLido = -1;
             QString sec, setor, tp, k240;
+            // The bond types' and items' codes, made once each.
+            QHash<std::int64_t, QString> vinculos, itens;
+            const auto codigo = [](QHash<std::int64_t, QString>& feitos, std::int64_t numero,
+                                   QString (*formato)(const QString&)) -> const QString& {
+                auto it = feitos.find(numero);
+                if (it == feitos.end())
+                    it = feitos.insert(numero, formato(QString::number(numero)));
+                return *it;
+            };
             int n = 0;
             registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
                 while (grupos.proximo(g)) {
@@ -1086,14 +1100,16 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                         setorLido = g.setor;
                         sec = st.sec;
                         setor = st.setor;
+                        grava.bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor);
                     }
                     if (g.tipo != tipoLido) {
                         tipoLido = g.tipo;
                         tp = codigos.tipos.value(g.tipo).codigo;
+                        grava.bind(QStringLiteral("TP"), tp);
                     }
                     const std::int64_t evento = g.evento;
-                    const QString mat = cdMatricul(g.matricula.trimmed()), vinc = cdVinculo(QString::number(g.vinculo)),
-                                  item = cdItemRemu(QString::number(evento));
+                    const QString mat = cdMatricul(QString::fromUtf8(g.matricula).trimmed());
+                    const QString &vinc = codigo(vinculos, g.vinculo, cdVinculo), &item = codigo(itens, evento, cdItemRemu);
                     chave.resize(0);
                     anexarChave(chave, {sec, setor, tp, mat, vinc, item});
                     // Kept only once the row is stored: a refused row's key stays free.
@@ -1104,10 +1120,9 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                     k240.append(sec).append(u'|').append(setor).append(u'|').append(vinc).append(u'|').append(item);
                     const auto it240 = c240.constFind(k240);
                     const QString classe = it240 != c240.constEnd() ? *it240 : codigos.classificacoes.value(evento);
-                    grava.bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor)
-                        .bind(QStringLiteral("TP"), tp).bind(QStringLiteral("MAT"), mat)
-                        .bind(QStringLiteral("VINC"), vinc).bind(QStringLiteral("ITEM"), item)
-                        .bind(QStringLiteral("VALOR"), valor);
+                    // The organ's, sector's and payroll kind's codes stay bound from the group they changed at.
+                    grava.bind(QStringLiteral("MAT"), mat).bind(QStringLiteral("VINC"), vinc)
+                        .bind(QStringLiteral("ITEM"), item).bind(QStringLiteral("VALOR"), valor);
                     const bool gravada = gravarClassificada(c, grava, classe, [&] {
                         return QStringLiteral("Ano: ") + ano + QStringLiteral(" Comp: ") + comp
                             + QStringLiteral(" CDSECRETA ") + sec + QStringLiteral(" cd_setor ") + setor
