@@ -434,6 +434,39 @@ TEST_F(Integracao, ValoresNaOrdemEComAsSomasDoAgrupamentoNoBanco)
                                      "001|003|NO|00000002|02|0007|80.00"}));
 }
 
+// 540 whose sort cannot make its temporary file rolls back (the competence's
+// rows of an earlier run stay) and says why.
+TEST_F(Integracao, ValoresSemArquivoTemporarioDesfeitosComAviso)
+{
+    criarPasta();
+    pagar(1, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(2, entidade::evSalarioBase, "900", "2015", "03");
+    fechar("2015", "03", "ENQUADRADA");
+    ASSERT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false));
+    const QString guardadas = "select CDMATRICUL, VLITEMREMU from INTEGRAFOL540 order by 1";
+    const QStringList antes = linhas(tx, guardadas);
+    ASSERT_EQ(antes.size(), 2);
+
+    // The temporary folder named by a plain file: no file can be made inside it.
+    const QString arquivoComum = QDir(pasta.path()).filePath(QStringLiteral("comum"));
+    QFile comum(arquivoComum);
+    ASSERT_TRUE(comum.open(QIODevice::WriteOnly));
+    comum.close();
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", arquivoComum.toLocal8Bit());
+    ctx->memoriaDaOrdem = 1;   // the second row already goes to the file
+    const bool gravou = integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false);
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    EXPECT_FALSE(gravou);
+    EXPECT_EQ(linhas(tx, guardadas), antes);
+    ASSERT_EQ(caixas.textos.size(), 1);
+    EXPECT_TRUE(caixas.textos[0].startsWith("Não foi possível criar o arquivo temporário dos valores da folha: "))
+        << caixas.textos[0].toStdString();
+}
+
 TEST_F(Integracao, FolhasDoMesTomadasDaLeituraDoEnquadramentoIguaisAsDaFolha)
 {
     criarPasta();
