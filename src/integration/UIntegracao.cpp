@@ -384,7 +384,7 @@ struct Grupo540
     }
 };
 
-// Each code's place among the rows of a small table in the order of `menor`
+// Each code's place among the rows of a small table in the order of `comparar`
 // (equal keys, equal places), so that a pay row's sector or payroll type is
 // put in order by a number.
 template <class Chave, class Comparar>
