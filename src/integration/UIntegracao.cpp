@@ -7,12 +7,15 @@
 #include "data/OrdemBanco.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/system/ChavesEscritas.h"
+#include "platform/system/OrdenacaoExterna.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 
 namespace integration {
@@ -359,97 +362,218 @@ CodigosValores540 lerCodigosValores540(const ContextoIntegracao& c)
     return r;
 }
 
-// One group of 540's sorted pay rows: the rows of one organ and sector (by
-// their numbers), payroll kind, bond, bond type, item and side, with the
-// greatest sector and payroll type of its rows and its sums of credits and
-// debits (null while no row had one).
+// One group of 540's pay rows: the rows of one organ and sector (by their
+// numbers), payroll kind, bond, bond type, item and side, with the greatest
+// sector and payroll type of its rows and its sums of credits and debits (null
+// while no row had one).
 struct Grupo540
 {
     std::int64_t setor = 0, tipo = 0, vinculo = 0, evento = 0;
-    QString matricula, lado;
+    QByteArray matricula;   // as stored, in UTF-8
+    char lado = 0;          // 'P' credits, 'D' debits (without trailing blanks), 0 another side
     std::optional<sys::Currency> proventos, descontos;
 
     // The item's value as the side gives it: credits or debits, none for another side.
     std::optional<sys::Currency> valor() const
     {
-        const QStringView l = data::semBrancosFinais(lado);
-        if (l == u"P")
+        if (lado == 'P')
             return proventos.value_or(sys::Currency());
-        if (l == u"D")
+        if (lado == 'D')
             return descontos.value_or(sys::Currency());
         return std::nullopt;
     }
 };
 
-// Groups 540's pay rows as they come, sorted by the group's keys: equal as
-// the database groups them (texts without their trailing blanks, nulls
-// together; sectors and payroll types by their stored numbers and kinds).
-// Rows of events outside the net pay, and of sectors without an organ, are
-// left out (both are keys, so a group is kept or left out whole). Holds the
-// group being summed and nothing else.
+// Each code's place among the rows of a small table in the order of `comparar`
+// (equal keys, equal places), so that a pay row's sector or payroll type is
+// put in order by a number.
+template <class Chave, class Comparar>
+QHash<std::int64_t, quint32> posicoes(std::vector<std::pair<std::int64_t, Chave>> linhas, Comparar comparar)
+{
+    std::stable_sort(linhas.begin(), linhas.end(),
+                     [&](const auto& a, const auto& b) { return comparar(a.second, b.second) < 0; });
+    QHash<std::int64_t, quint32> r;
+    quint32 lugar = 0;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        if (i > 0 && comparar(linhas[i - 1].second, linhas[i].second) != 0)
+            ++lugar;
+        r.insert(linhas[i].first, lugar);
+    }
+    return r;
+}
+
+// 540's pay rows, read as the table gives them, put in the order of the
+// groups' keys by the program, then summed group by group as they come back:
+// organ and sector (by their numbers, nulls first), payroll kind, registration,
+// bond type, item and side, texts compared as the database compares them.
+// Each row is a record of its keys and amounts; the sort holds a bounded part
+// of them in memory and the rest in a temporary file. Rows of events outside
+// the net pay, and of sectors without an organ, are left out before the sort
+// (both are keys, so a group is kept or left out whole).
 class Grupos540
 {
 public:
-    Grupos540(db::Query& q, const CodigosValores540& codigos) : m_q(q), m_codigos(codigos) {}
+    Grupos540(const CodigosValores540& codigos, qsizetype memoria)
+        : m_codigos(codigos)
+        , m_ordem(Menor{}, [](const QString& acao, const QString& motivo) {
+            throw IntegracaoError(QStringLiteral("Não foi possível %1 o arquivo temporário dos valores da folha: %2")
+                                      .arg(acao, motivo));
+        }, memoria > 0 ? memoria : kMemoria)
+    {
+        std::vector<std::pair<std::int64_t, std::pair<db::Value, db::Value>>> setores;
+        for (auto it = codigos.setores.porCodigo.cbegin(); it != codigos.setores.porCodigo.cend(); ++it)
+            setores.push_back({it.key(), {it->numOrgao, it->numSetor}});
+        m_lugarSetor = posicoes(std::move(setores), [](const auto& a, const auto& b) {
+            const int orgao = data::compararComoBanco(a.first, b.first);
+            return orgao != 0 ? orgao : data::compararComoBanco(a.second, b.second);
+        });
+        std::vector<std::pair<std::int64_t, db::Value>> tipos;
+        for (auto it = codigos.tipos.cbegin(); it != codigos.tipos.cend(); ++it)
+            tipos.push_back({it.key(), it->tipo});
+        m_lugarTipo = posicoes(std::move(tipos), data::compararComoBanco);
+    }
+
+    // A row of the read: sector, payroll type, registration, bond type, item,
+    // side, credits, debits.
+    void acrescentar(const db::Query& q)
+    {
+        const std::int64_t evento = q.value(4).toInt(), setor = q.value(0).toInt();
+        if (!m_codigos.doLiquido.contains(evento))
+            return;
+        const auto lugarSetor = m_lugarSetor.constFind(setor);
+        if (lugarSetor == m_lugarSetor.cend())
+            return;
+        const std::int64_t tipo = q.value(1).toInt();
+        Fixo f;
+        f.lugarSetor = *lugarSetor;
+        f.lugarTipo = m_lugarTipo.value(tipo);
+        f.vinculo = qint32(q.value(3).toInt());
+        f.evento = qint32(evento);
+        f.setor = qint32(setor);
+        f.tipo = qint32(tipo);
+        if (const db::Value v = q.value(6); !v.isNull()) {
+            f.temProventos = 1;
+            f.proventos = v.toCurrency().raw();
+        }
+        if (const db::Value v = q.value(7); !v.isNull()) {
+            f.temDescontos = 1;
+            f.descontos = v.toCurrency().raw();
+        }
+        const QByteArray matricula = q.value(2).toString().toUtf8();
+        if (matricula.size() > 255)
+            throw std::length_error("registration too long");
+        f.tamanhoMatricula = quint8(matricula.size());
+        m_registro.resize(0);
+        m_registro.append(reinterpret_cast<const char*>(&f), sizeof f);
+        m_registro.append(matricula);
+        m_registro.append(q.value(5).toString().toUtf8());
+        m_ordem.acrescentar(m_registro);
+    }
 
     bool proximo(Grupo540& g)
     {
-        do {
-            if (!m_pendente && !m_q.next())
-                return false;
+        QByteArrayView r;
+        if (m_pendente) {
+            r = m_atual;
             m_pendente = false;
-        } while (!m_codigos.doLiquido.contains(m_q.value(4).toInt())
-                 || !m_codigos.setores.porCodigo.contains(m_q.value(0).toInt()));
-        g.setor = m_q.value(0).toInt();
-        g.tipo = m_q.value(1).toInt();
-        g.matricula = m_q.value(2).toString();
-        g.vinculo = m_q.value(3).toInt();
-        g.evento = m_q.value(4).toInt();
-        g.lado = m_q.value(5).toString();
+        } else if (!m_ordem.proximo(r)) {
+            return false;
+        }
+        // The group's keys, kept while its rows are summed.
+        m_primeiro.resize(0);
+        m_primeiro.append(r);
+        const Fixo f = fixo(r);
+        g.setor = f.setor;
+        g.tipo = f.tipo;
+        g.vinculo = f.vinculo;
+        g.evento = f.evento;
+        g.matricula.resize(0);
+        g.matricula.append(matricula(r));
+        const QByteArrayView l = lado(r);
+        qsizetype n = l.size();
+        while (n > 0 && l[n - 1] == ' ')
+            --n;
+        g.lado = n == 1 && (l[0] == 'P' || l[0] == 'D') ? l[0] : 0;
         g.proventos.reset();
         g.descontos.reset();
-        somar(g);
-        const std::int64_t setor = g.setor, tipo = g.tipo;
-        while (m_q.next()) {
-            const std::int64_t s = m_q.value(0).toInt(), t = m_q.value(1).toInt();
-            if (m_q.value(3).toInt() != g.vinculo || m_q.value(4).toInt() != g.evento || !mesmoSetor(s, setor)
-                || !mesmoTipo(t, tipo)
-                || data::semBrancosFinais(m_q.value(2).toString()) != data::semBrancosFinais(g.matricula)
-                || data::semBrancosFinais(m_q.value(5).toString()) != data::semBrancosFinais(g.lado)) {
+        somar(g, f);
+        while (m_ordem.proximo(r)) {
+            if (Menor{}(m_primeiro, r)) {
+                m_atual = r;
                 m_pendente = true;
                 break;
             }
-            g.setor = std::max(g.setor, s);
-            g.tipo = std::max(g.tipo, t);
-            somar(g);
+            const Fixo o = fixo(r);
+            g.setor = std::max<std::int64_t>(g.setor, o.setor);
+            g.tipo = std::max<std::int64_t>(g.tipo, o.tipo);
+            somar(g, o);
         }
         return true;
     }
 
 private:
-    void somar(Grupo540& g) const
+    static constexpr qsizetype kMemoria = qsizetype(2) << 20;
+
+#pragma pack(push, 1)
+    // A record's fixed part; the registration's bytes and then the side's follow.
+    struct Fixo
     {
-        if (const db::Value v = m_q.value(6); !v.isNull())
-            g.proventos = g.proventos.value_or(sys::Currency()) + v.toCurrency();
-        if (const db::Value v = m_q.value(7); !v.isNull())
-            g.descontos = g.descontos.value_or(sys::Currency()) + v.toCurrency();
+        quint32 lugarSetor = 0, lugarTipo = 0;
+        qint32 vinculo = 0, evento = 0, setor = 0, tipo = 0;
+        std::int64_t proventos = 0, descontos = 0;
+        quint8 temProventos = 0, temDescontos = 0, tamanhoMatricula = 0;
+    };
+#pragma pack(pop)
+
+    static Fixo fixo(QByteArrayView r)
+    {
+        Fixo f;
+        std::memcpy(&f, r.data(), sizeof f);
+        return f;
     }
-    bool mesmoSetor(std::int64_t a, std::int64_t b) const
+    static QByteArrayView matricula(QByteArrayView r)
     {
-        if (a == b)
-            return true;
-        if (!m_codigos.setores.porCodigo.contains(a))
-            return false;
-        const SetoresIntegracao::Setor &x = m_codigos.setores.de(a), &y = m_codigos.setores.de(b);
-        return mesmoTexto(x.numOrgao, y.numOrgao) && mesmoTexto(x.numSetor, y.numSetor);
+        return r.sliced(qsizetype(sizeof(Fixo)), quint8(r[offsetof(Fixo, tamanhoMatricula)]));
     }
-    bool mesmoTipo(std::int64_t a, std::int64_t b) const
+    static QByteArrayView lado(QByteArrayView r)
     {
-        return a == b || mesmoTexto(m_codigos.tipos.value(a).tipo, m_codigos.tipos.value(b).tipo);
+        return r.sliced(qsizetype(sizeof(Fixo)) + quint8(r[offsetof(Fixo, tamanhoMatricula)]));
     }
 
-    db::Query& m_q;
+    // The records in the groups' order: sector's and payroll type's places,
+    // registration, bond type, item, side.
+    struct Menor
+    {
+        bool operator()(QByteArrayView a, QByteArrayView b) const
+        {
+            const Fixo x = fixo(a), y = fixo(b);
+            if (x.lugarSetor != y.lugarSetor)
+                return x.lugarSetor < y.lugarSetor;
+            if (x.lugarTipo != y.lugarTipo)
+                return x.lugarTipo < y.lugarTipo;
+            if (const int m = data::compararUtf8ComoBanco(matricula(a), matricula(b)); m != 0)
+                return m < 0;
+            if (x.vinculo != y.vinculo)
+                return x.vinculo < y.vinculo;
+            if (x.evento != y.evento)
+                return x.evento < y.evento;
+            return data::compararUtf8ComoBanco(lado(a), lado(b)) < 0;
+        }
+    };
+
+    static void somar(Grupo540& g, const Fixo& f)
+    {
+        if (f.temProventos)
+            g.proventos = g.proventos.value_or(sys::Currency()) + sys::Currency::fromRaw(f.proventos);
+        if (f.temDescontos)
+            g.descontos = g.descontos.value_or(sys::Currency()) + sys::Currency::fromRaw(f.descontos);
+    }
+
     const CodigosValores540& m_codigos;
+    QHash<std::int64_t, quint32> m_lugarSetor, m_lugarTipo;
+    sys::OrdenacaoExterna<Menor> m_ordem;
+    QByteArray m_registro, m_primeiro;
+    QByteArrayView m_atual;   // the next group's first record, already taken from the sort
     bool m_pendente = false;
 };
 
@@ -923,33 +1047,28 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // number, not their texts (the server moves a text of every row
             // at a cost).
             const CodigosValores540 codigos = lerCodigosValores540(c);
-            // The month's pay rows sorted by organ, sector, payroll kind, bond,
-            // bond type, item and side (the numbers and kinds as stored), each
-            // row with its sector and payroll type by number: the groups of
-            // those keys are summed here as they come, so that the server only
-            // sorts, and the rows of events outside the net pay are left out
-            // here too (the server would look each row's event up). A group's
-            // sector and payroll type are its greatest numbers: any of them has
-            // the group's organ, sector and kind. The event's classification
-            // follows from the item (one event per code), so it neither splits
-            // nor orders the groups. With the sectors' codes in the order of
-            // their numbers, the rows are sorted by the sector's code and no
-            // row looks its sector and organ up.
-            const bool porCodigo = codigos.setores.naOrdemDoCodigo;
+            // The month's pay rows under each payroll type of their kind sent to
+            // the accounting, as the table gives them, each with its sector and
+            // payroll type by number (the server moves a text of every row at a
+            // cost): the program sorts them by organ, sector, payroll kind, bond,
+            // bond type, item and side and sums each group as it comes, so that
+            // neither the server nor the program holds the month's rows. A
+            // group's sector and payroll type are its greatest numbers: any of
+            // them has the group's organ, sector and kind. The event's
+            // classification follows from the item (one event per code), so it
+            // neither splits nor orders the groups.
             db::Query q(c.tx(), QStringLiteral(
                 "select F.CD_SETOR, TF.CODIGO, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV, "
-                "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP from FOLHA F, ")
-                + (porCodigo ? QStringLiteral("TIPOS_FOLHA TF where ")
-                             : QStringLiteral("ORGAO O, SETOR S, TIPOS_FOLHA TF "
-                                              "where F.CD_SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and "))
-                + QStringLiteral("(F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
-                                 "and F.ANO_REF = :ANO and F.MES_REF = :MES and TF.ZAD_OVOV_UVUDU <> 'XX' order by ")
-                + (porCodigo ? QStringLiteral("F.CD_SETOR") : QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"))
-                + QStringLiteral(", TF.ZAD_OVOV_UVUDU, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV"));
+                "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP from FOLHA F, TIPOS_FOLHA TF "
+                "where (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
+                "and F.ANO_REF = :ANO and F.MES_REF = :MES and TF.ZAD_OVOV_UVUDU <> 'XX'"));
             q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
             q.execute();
+            Grupos540 grupos(codigos, c.memoriaDaOrdem);
+            while (q.next())
+                grupos.acrescentar(q);
+            q.close();
             grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
-            Grupos540 grupos(q, codigos);
             Grupo540 g;
             // Keys of the rows already stored: the grouping also splits by the
             // row's side, which the key has not.
@@ -959,6 +1078,15 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // codes are looked up once per run of equal numbers.
             std::int64_t setorLido = -1, tipoLido = -1;
             QString sec, setor, tp, k240;
+            // The bond types' and items' codes, made once each.
+            QHash<std::int64_t, QString> vinculos, itens;
+            const auto codigo = [](QHash<std::int64_t, QString>& feitos, std::int64_t numero,
+                                   QString (*formato)(const QString&)) -> const QString& {
+                auto it = feitos.find(numero);
+                if (it == feitos.end())
+                    it = feitos.insert(numero, formato(QString::number(numero)));
+                return *it;
+            };
             int n = 0;
             registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
                 while (grupos.proximo(g)) {
@@ -972,14 +1100,16 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                         setorLido = g.setor;
                         sec = st.sec;
                         setor = st.setor;
+                        grava.bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor);
                     }
                     if (g.tipo != tipoLido) {
                         tipoLido = g.tipo;
                         tp = codigos.tipos.value(g.tipo).codigo;
+                        grava.bind(QStringLiteral("TP"), tp);
                     }
                     const std::int64_t evento = g.evento;
-                    const QString mat = cdMatricul(g.matricula.trimmed()), vinc = cdVinculo(QString::number(g.vinculo)),
-                                  item = cdItemRemu(QString::number(evento));
+                    const QString mat = cdMatricul(QString::fromUtf8(g.matricula).trimmed());
+                    const QString &vinc = codigo(vinculos, g.vinculo, cdVinculo), &item = codigo(itens, evento, cdItemRemu);
                     chave.resize(0);
                     anexarChave(chave, {sec, setor, tp, mat, vinc, item});
                     // Kept only once the row is stored: a refused row's key stays free.
@@ -990,10 +1120,9 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
                     k240.append(sec).append(u'|').append(setor).append(u'|').append(vinc).append(u'|').append(item);
                     const auto it240 = c240.constFind(k240);
                     const QString classe = it240 != c240.constEnd() ? *it240 : codigos.classificacoes.value(evento);
-                    grava.bind(QStringLiteral("SEC"), sec).bind(QStringLiteral("SETOR"), setor)
-                        .bind(QStringLiteral("TP"), tp).bind(QStringLiteral("MAT"), mat)
-                        .bind(QStringLiteral("VINC"), vinc).bind(QStringLiteral("ITEM"), item)
-                        .bind(QStringLiteral("VALOR"), valor);
+                    // The organ's, sector's and payroll kind's codes stay bound from the group they changed at.
+                    grava.bind(QStringLiteral("MAT"), mat).bind(QStringLiteral("VINC"), vinc)
+                        .bind(QStringLiteral("ITEM"), item).bind(QStringLiteral("VALOR"), valor);
                     const bool gravada = gravarClassificada(c, grava, classe, [&] {
                         return QStringLiteral("Ano: ") + ano + QStringLiteral(" Comp: ") + comp
                             + QStringLiteral(" CDSECRETA ") + sec + QStringLiteral(" cd_setor ") + setor
@@ -1015,6 +1144,11 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
         }
         c.tx().commitRetaining();
         return true;
+    } catch (const IntegracaoError& e) {
+        // The sort's temporary file could not be written or read back.
+        c.tx().rollbackRetaining();
+        c.aviso(e.message());
+        return false;
     } catch (const std::exception&) {
         c.tx().rollbackRetaining();
         return false;

@@ -42,6 +42,10 @@ struct ContextoIntegracao
     // each routine reads the state itself.
     QString competenciaLida;
     QString situacaoLida;
+    // The bytes of records a routine that sorts the month's rows in the
+    // program holds in memory before it sets them aside in a temporary file
+    // (0: its own measure).
+    qsizetype memoriaDaOrdem = 0;
 
     db::Transaction& tx() const { return db.tx; }
     void passo(const QString& texto, int n, int total) const

@@ -345,7 +345,11 @@ TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
 // type, item and side, with their sums: two sectors of the same numbers are one,
 // an organ with no number comes first, a rescission row adds into each kind of
 // its payroll type, the debit side of an item, sorted first, keeps the key and
-// its credit stays out, and events outside the net pay stay out.
+// its credit stays out, and events outside the net pay stay out. Registrations
+// compare as the database compares them: a trailing blank joins the group, a
+// tab sorts before the blanks that pad the shorter text (so its group comes
+// first and takes the key). The same with the rows held in memory and with
+// every row set aside in the temporary file.
 TEST_F(Integracao, ValoresNaOrdemEComAsSomasDoAgrupamentoNoBanco)
 {
     criarPasta();
@@ -362,12 +366,17 @@ TEST_F(Integracao, ValoresNaOrdemEComAsSomasDoAgrupamentoNoBanco)
     pagar(5, entidade::evSalarioBase, "7", "2015", "03");
     sql("update FOLHA set TIPOPROV = 'D', VL_TOTAL_DSP = 7 where MATRICULA = '0000005' and VL_TOTAL_PRO = 7");
     pagar(6, entidade::evSalarioBase, "60", "2015", "03", "P");         // outside the exchange
+    pagar(4, entidade::evSalarioBase, "3", "2015", "03");
+    sql("update FOLHA set MATRICULA = MATRICULA || ' ' where MATRICULA = '0000004' and VL_TOTAL_PRO = 3");
+    pagar(3, entidade::evSalarioBase, "5", "2015", "03");
+    sql("update FOLHA set MATRICULA = MATRICULA || ascii_char(9) where MATRICULA = '0000003' and VL_TOTAL_PRO = 5");
     sql("update PROVENTOS set ACUM_LIQUIDO = 'N' where CODIGO = :C", {{"C", entidade::evAnuenio}});
     for (const char* tipo : {"N", "D", "P"})
         fechar("2015", "03", "ENQUADRADA", QString::fromLatin1(tipo));
 
     // The written rows against the database's grouping of the same pay rows.
-    const auto conferir = [&] {
+    const auto conferirCom = [&](qsizetype memoria) {
+        ctx->memoriaDaOrdem = memoria;
         EXPECT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false));
         const QStringList cols = {"CDSECRETA", "CDSETOR", "TPFOPAGAME", "CDMATRICUL", "CDVINCULO", "CDITEMREMU", "VLITEMREMU"};
         QStringList doBanco;
@@ -395,15 +404,20 @@ TEST_F(Integracao, ValoresNaOrdemEComAsSomasDoAgrupamentoNoBanco)
         QStringList escritas;
         for (QString l : linhasArquivo(arq(540), cols))
             escritas << l.replace(u',', u'.');
-        EXPECT_EQ(escritas, doBanco);
+        EXPECT_EQ(escritas, doBanco) << memoria;
         return escritas;
+    };
+    const auto conferir = [&] {
+        const QStringList emArquivo = conferirCom(1);
+        EXPECT_EQ(conferirCom(0), emArquivo);
+        return emArquivo;
     };
     // The sectors' codes in the order of their numbers.
     const QStringList antes = conferir();
-    EXPECT_EQ(antes, QStringList({"001|001|NO|00000004|02|0001|200.00", "001|003|DA|00000002|02|0001|140.00",
+    EXPECT_EQ(antes, QStringList({"001|001|NO|00000004|02|0001|203.00", "001|003|DA|00000002|02|0001|140.00",
                                   "001|003|DF|00000002|02|0001|40.00", "001|003|NO|00000002|02|0007|80.00",
                                   "002|006|NO|00000001|02|0001|1050.25", "002|006|NO|00000005|02|0001|7.00",
-                                  "002|008|NO|00000003|02|0001|300.00"}));
+                                  "002|008|NO|00000003|02|0001|5.00"}));
 
     // Not so: a sector of the same numbers as bond 4's (its rows join the same
     // group) and an organ without number (its sectors come first).
@@ -415,9 +429,42 @@ TEST_F(Integracao, ValoresNaOrdemEComAsSomasDoAgrupamentoNoBanco)
     sql("update ORGAO set NUM_ORGAO = null where CODIGO = (select S.CD_ORGAO from SETOR S join "
         "VINCULOS_FUNCIONARIO VF on VF.SETOR = S.CODIGO where VF.MATRICULA = '0000001')");
     EXPECT_EQ(conferir(), QStringList({"000|006|NO|00000001|02|0001|1050.25", "000|006|NO|00000005|02|0001|7.00",
-                                     "000|008|NO|00000003|02|0001|300.00", "001|001|NO|00000004|02|0001|222.00",
+                                     "000|008|NO|00000003|02|0001|5.00", "001|001|NO|00000004|02|0001|225.00",
                                      "001|003|DA|00000002|02|0001|140.00", "001|003|DF|00000002|02|0001|40.00",
                                      "001|003|NO|00000002|02|0007|80.00"}));
+}
+
+// 540 whose sort cannot make its temporary file rolls back (the competence's
+// rows of an earlier run stay) and says why.
+TEST_F(Integracao, ValoresSemArquivoTemporarioDesfeitosComAviso)
+{
+    criarPasta();
+    pagar(1, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(2, entidade::evSalarioBase, "900", "2015", "03");
+    fechar("2015", "03", "ENQUADRADA");
+    ASSERT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false));
+    const QString guardadas = "select CDMATRICUL, VLITEMREMU from INTEGRAFOL540 order by 1";
+    const QStringList antes = linhas(tx, guardadas);
+    ASSERT_EQ(antes.size(), 2);
+
+    // The temporary folder named by a plain file: no file can be made inside it.
+    const QString arquivoComum = QDir(pasta.path()).filePath(QStringLiteral("comum"));
+    QFile comum(arquivoComum);
+    ASSERT_TRUE(comum.open(QIODevice::WriteOnly));
+    comum.close();
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", arquivoComum.toLocal8Bit());
+    ctx->memoriaDaOrdem = 1;   // the second row already goes to the file
+    const bool gravou = integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false);
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    EXPECT_FALSE(gravou);
+    EXPECT_EQ(linhas(tx, guardadas), antes);
+    ASSERT_EQ(caixas.textos.size(), 1);
+    EXPECT_TRUE(caixas.textos[0].startsWith("Não foi possível criar o arquivo temporário dos valores da folha: "))
+        << caixas.textos[0].toStdString();
 }
 
 TEST_F(Integracao, FolhasDoMesTomadasDaLeituraDoEnquadramentoIguaisAsDaFolha)

@@ -53,44 +53,63 @@ public:
     template <class Fn>
     void percorrer(Fn&& registro)
     {
+        for (QByteArrayView r; proximo(r);)
+            registro(r);
+    }
+
+    // The records added, one at a time and in order, as percorrer gives them: the next in
+    // `registro` (valid until the next call), false after the last; records added after that
+    // are sorted anew.
+    bool proximo(QByteArrayView& registro)
+    {
+        if (!m_lendo) {
+            m_lendo = true;
+            if (m_corridas.empty()) {
+                ordenar();
+            } else {
+                if (!m_inicios.empty())
+                    gravarCorrida();
+                m_dados = QByteArray();
+                m_inicios = std::vector<qsizetype>();
+                m_leitores.reserve(m_corridas.size());
+                for (const auto& [inicio, fim] : m_corridas)
+                    m_leitores.emplace_back(inicio, fim);
+                for (std::size_t i = 0; i < m_leitores.size(); ++i)
+                    if (m_leitores[i].carregar(m_blocos, m_falha))
+                        m_monte.push_back(i);
+                std::make_heap(m_monte.begin(), m_monte.end(), Depois{m_leitores, m_menor});
+            }
+        }
         if (m_corridas.empty()) {
-            ordenar();
-            for (const qsizetype i : m_inicios)
-                registro(em(m_dados, i));
+            if (m_dado < m_inicios.size()) {
+                registro = em(m_dados, m_inicios[m_dado++]);
+                return true;
+            }
             m_inicios.clear();
             m_dados.clear();
-            return;
+            m_dado = 0;
+            m_lendo = false;
+            return false;
         }
-        if (!m_inicios.empty())
-            gravarCorrida();
-        m_dados = QByteArray();
-        m_inicios = std::vector<qsizetype>();
-        std::vector<Leitor> leitores;
-        leitores.reserve(m_corridas.size());
-        for (const auto& [inicio, fim] : m_corridas)
-            leitores.emplace_back(inicio, fim);
-        // The runs by their current record, the first run first among equal records.
-        auto depois = [&](std::size_t x, std::size_t y) {
-            const QByteArrayView a = leitores[x].atual(), b = leitores[y].atual();
-            if (m_menor(b, a))
-                return true;
-            return !m_menor(a, b) && y < x;
-        };
-        std::vector<std::size_t> monte;
-        for (std::size_t i = 0; i < leitores.size(); ++i)
-            if (leitores[i].carregar(m_blocos, m_falha))
-                monte.push_back(i);
-        std::make_heap(monte.begin(), monte.end(), depois);
-        while (!monte.empty()) {
-            std::pop_heap(monte.begin(), monte.end(), depois);
-            Leitor& l = leitores[monte.back()];
-            registro(l.atual());
-            if (l.avancar(m_blocos, m_falha))
-                std::push_heap(monte.begin(), monte.end(), depois);
+        const Depois depois{m_leitores, m_menor};
+        // The run whose record was given last moves on only now: that record stayed valid.
+        if (m_dado != 0) {
+            m_dado = 0;
+            if (m_leitores[m_monte.back()].avancar(m_blocos, m_falha))
+                std::push_heap(m_monte.begin(), m_monte.end(), depois);
             else
-                monte.pop_back();
+                m_monte.pop_back();
         }
-        m_corridas.clear();
+        if (m_monte.empty()) {
+            m_corridas.clear();
+            m_leitores.clear();
+            m_lendo = false;
+            return false;
+        }
+        std::pop_heap(m_monte.begin(), m_monte.end(), depois);
+        registro = m_leitores[m_monte.back()].atual();
+        m_dado = 1;
+        return true;
     }
 
     // The number of runs written to the file.
@@ -132,6 +151,20 @@ private:
     // in the piece.
     using Leitor = LeitorDeRegistros;
 
+    // The runs by their current record, the first run first among equal records.
+    struct Depois
+    {
+        std::vector<Leitor>& leitores;
+        Menor& menor;
+        bool operator()(std::size_t x, std::size_t y) const
+        {
+            const QByteArrayView a = leitores[x].atual(), b = leitores[y].atual();
+            if (menor(b, a))
+                return true;
+            return !menor(a, b) && y < x;
+        }
+    };
+
     Menor m_menor;
     BlocosTemporarios::Falha m_falha;
     BlocosTemporarios m_blocos;
@@ -140,6 +173,11 @@ private:
     std::vector<qsizetype> m_inicios;   // where each one starts in m_dados
     std::vector<std::pair<qint64, qint64>> m_corridas; // the runs written: start and end in the file
     std::size_t m_escritas = 0;
+    bool m_lendo = false;               // the records are being given back
+    std::size_t m_dado = 0;             // in memory: the next record to give; merging: 1 when the
+                                        // top run's record was given and the run has not moved on
+    std::vector<Leitor> m_leitores;     // merging: the runs
+    std::vector<std::size_t> m_monte;   // merging: the runs not yet ended, as a heap
 };
 
 } // namespace sys

@@ -23,7 +23,8 @@ struct PorChave
 };
 
 // Records given back in the key's order, equal keys in the order they were added, whether they
-// fit in memory, fill many runs, or one is longer than the piece a run is read back in.
+// fit in memory, fill many runs, or one is longer than the piece a run is read back in; through
+// percorrer and asked for one at a time.
 TEST(OrdenacaoExterna, StableOrderInMemoryAndAcrossRuns)
 {
     struct Caso
@@ -35,22 +36,28 @@ TEST(OrdenacaoExterna, StableOrderInMemoryAndAcrossRuns)
     };
     for (const Caso& caso : {Caso{"memory", qsizetype(1) << 30, -1, false}, Caso{"runs", 2000, -1, true},
                              Caso{"long record", 2000, 137, true}}) {
-        sys::OrdenacaoExterna ordem(PorChave{}, [](const QString& acao, const QString& motivo) {
-            throw std::runtime_error((acao + motivo).toStdString());
-        }, caso.memoria);
-        std::vector<QByteArray> todos;
-        for (int i = 0; i < 500; ++i) {
-            todos.push_back(registro(char('a' + (i * 7919) % 13), i, i == caso.grande ? 300 * 1024 : i % 23));
-            ordem.acrescentar(todos.back());
+        for (const bool umAUm : {false, true}) {
+            sys::OrdenacaoExterna ordem(PorChave{}, [](const QString& acao, const QString& motivo) {
+                throw std::runtime_error((acao + motivo).toStdString());
+            }, caso.memoria);
+            std::vector<QByteArray> todos;
+            for (int i = 0; i < 500; ++i) {
+                todos.push_back(registro(char('a' + (i * 7919) % 13), i, i == caso.grande ? 300 * 1024 : i % 23));
+                ordem.acrescentar(todos.back());
+            }
+            std::stable_sort(todos.begin(), todos.end(), [](const QByteArray& a, const QByteArray& b) { return a[0] < b[0]; });
+            std::vector<QByteArray> dados;
+            if (umAUm)
+                for (QByteArrayView r; ordem.proximo(r);)
+                    dados.push_back(r.toByteArray());
+            else
+                ordem.percorrer([&](QByteArrayView r) { dados.push_back(r.toByteArray()); });
+            EXPECT_EQ(dados, todos) << caso.nome << (umAUm ? " one at a time" : "");
+            if (caso.corridas)
+                EXPECT_GT(ordem.corridas(), 5u) << caso.nome;
+            else
+                EXPECT_EQ(ordem.corridas(), 0u) << caso.nome;
         }
-        std::stable_sort(todos.begin(), todos.end(), [](const QByteArray& a, const QByteArray& b) { return a[0] < b[0]; });
-        std::vector<QByteArray> dados;
-        ordem.percorrer([&](QByteArrayView r) { dados.push_back(r.toByteArray()); });
-        EXPECT_EQ(dados, todos) << caso.nome;
-        if (caso.corridas)
-            EXPECT_GT(ordem.corridas(), 5u) << caso.nome;
-        else
-            EXPECT_EQ(ordem.corridas(), 0u) << caso.nome;
     }
 }
 
