@@ -7,6 +7,7 @@
 #include "data/OrdemBanco.h"
 #include "data/MessageSink.h"
 #include "integration/TDmIntegra.h"
+#include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/system/BlocosTemporarios.h"
 #include "platform/textfile/Writer.h"
@@ -1378,6 +1379,24 @@ QString dataEmissao(const ParametrosIntegracao& p, const QString& tpFol)
 
 QString valorPadded(Currency v, int largura) { return FuncaoGeral::PadleftChar(v.toString(2), u'0', largura); }
 
+// A record set's layout as RegistroSIM takes it, into the empty `layout`: an amount field, which
+// GeraLinha writes with two decimals and a point and unpadded, becomes a number field of no
+// width that holds that text (written as it is).
+void layoutComValorEmTexto(const ds::Dataset& d, ds::ClientDataset& layout)
+{
+    for (int i = 0; i < d.fieldCount(); ++i) {
+        const ds::Field& f = d.field(i);
+        const bool valor = f.kind() == ds::FieldKind::Numeric;
+        ds::FieldDef def;
+        def.name = f.name();
+        def.kind = ds::FieldKind::Text;
+        def.size = valor ? 0 : f.size();
+        def.tag = valor ? TDmIntegra::kNumero : f.tag();
+        layout.addField(def);
+    }
+    layout.createDataset();
+}
+
 // The municipal-pension amounts: the secretariat code INTEGRAFOL220 gives (its 2nd and 3rd
 // characters), the message and stop for an organ and unit without rows, the view of a court
 // payroll letter ("D": the 13th salary's) with its joins, and the kinds summed.
@@ -1793,7 +1812,6 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QDir().mkpath(p.caminho);
-    Campos cds(c.dm.cdsCR);
     c.dm.cdsCR.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
@@ -1817,8 +1835,24 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     QByteArray k;
     std::optional<std::array<quint32, 4>> anterior;
     QString mat; // the registration (second character on) of the row kept before
-    // Each concession posted is written when the history database does not hold it yet, and let
-    // go: no record is held.
+    // Each concession is filled over cdsCR's own fields (cdsCR has no checks before a post, and
+    // ends empty as before), written when the history database does not hold it yet, and let go.
+    RegistroSIM r(c.dm.cdsCR);
+    const int tpDoc = r.indice("TP_DOC"), codMun = r.indice("COD_MUN"), exeOrc = r.indice("EXE_ORC"),
+              codOrg = r.indice("COD_ORG"), codUnd = r.indice("COD_UND"), numCpf = r.indice("NUM_CPF"),
+              frmIng = r.indice("FRM_ING"), codVinc = r.indice("COD_VINC"), numExpNom = r.indice("NUM_EXP_NOM"),
+              codItn = r.indice("COD_ITN"), numExp = r.indice("NUM_EXP"), tpExp = r.indice("TP_EXP"),
+              dtaExp = r.indice("DTA_EXP"), dtpExp = r.indice("DTP_EXP"), dtaRef = r.indice("DTA_REF");
+    const QString exercicio = p.ano + QStringLiteral("00");
+    r.guardar(tpDoc, u"956");
+    r.guardar(codMun, p.codmun);
+    r.guardar(exeOrc, exercicio);
+    r.guardar(dtaRef, QString(p.ano + p.mes));
+    // The history's concession keys, asked for at the first record; with none of the year no
+    // record is looked up there.
+    std::optional<bool> historicoVazio;
+    ChaveAgente ka;
+    QString texto;
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("CR"), p.ano, p.mes), true);
     int i = 0;
     while (leitura.next(i)) {
@@ -1837,44 +1871,41 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         qint8& temO = comClasseO[linha[2]];
         if (temO < 0)
             temO = classeO.contains(mat.trimmed()) ? 1 : 0;
-        for (const DadosVinculo& r : cadastro.vinculos(mat)) {
-            const QStringView cpf = QStringView(r.cpf).left(11);
-            const QStringView ingresso = QStringView(r.ingresso).left(1);
-            const QStringView vinculo = QStringView(r.vinculo).left(1);
-            const QStringView ato = QStringView(r.ato).left(10);
+        for (const DadosVinculo& d : cadastro.vinculos(mat)) {
+            const QStringView cpf = QStringView(d.cpf).left(11);
+            const QStringView ingresso = QStringView(d.ingresso).left(1);
+            const QStringView vinculo = QStringView(d.vinculo).left(1);
+            const QStringView ato = QStringView(d.ato).left(10);
             k.truncate(0);
             for (const QStringView parte : {QStringView(orgao).left(2), QStringView(unidade).left(2), ingresso, vinculo,
                                             cpf, ato, QStringView(codigo).left(4)})
                 anexarChave(k, parte);
             if (chaves.contem(k))
                 continue;
-            if (!temO && r.setorInf == u"N")
+            if (!temO && d.setorInf == u"N")
                 continue;
             chaves.inserir(k);
-            const QString cpfTexto = cpf.toString(), atoTexto = ato.toString();
-            cds.append();
-            guardar(cds, "TP_DOC", QStringLiteral("956"));
-            guardar(cds, "COD_MUN", p.codmun);
-            guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
-            guardar(cds, "COD_ORG", orgao);
-            guardar(cds, "COD_UND", unidade);
-            guardar(cds, "NUM_CPF", cpfTexto);
-            guardar(cds, "FRM_ING", ingresso.toString());
-            guardar(cds, "COD_VINC", vinculo.toString());
-            guardar(cds, "NUM_EXP_NOM", atoTexto);
-            guardar(cds, "COD_ITN", codigo);
-            guardar(cds, "NUM_EXP", atoTexto);
-            guardar(cds, "TP_EXP", r.tipoAto);
-            guardar(cds, "DTA_EXP", r.dataAto);
-            guardar(cds, "DTP_EXP", r.dataAto);
-            guardar(cds, "DTA_REF", p.ano + p.mes);
-            cds.post();
-            const ChaveAgente ka{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
-                                 campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
-                                 campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
-            if (c.analisador.VerificaChaveCR(ka, campo(cds, "COD_ITN")))
-                arquivo.escrever(GeraLinha(cds));
-            c.dm.cdsCR.emptyDataset();
+            r.guardar(codOrg, orgao);
+            r.guardar(codUnd, unidade);
+            r.guardar(numCpf, cpf);
+            r.guardar(frmIng, ingresso);
+            r.guardar(codVinc, vinculo);
+            r.guardar(numExpNom, ato);
+            r.guardar(codItn, codigo);
+            r.guardar(numExp, ato);
+            r.guardar(tpExp, d.tipoAto);
+            r.guardar(dtaExp, d.dataAto);
+            r.guardar(dtpExp, d.dataAto);
+            if (!historicoVazio)
+                historicoVazio = c.analisador.chaves().cr.isEmpty();
+            if (!*historicoVazio) {
+                ka = {r.valor(codMun), exercicio,         r.valor(codOrg),  r.valor(codUnd),
+                      r.valor(numCpf), r.valor(frmIng), r.valor(codVinc), r.valor(numExp)};
+                if (!c.analisador.VerificaChaveCR(ka, r.valor(codItn)))
+                    continue;
+            }
+            r.linha(texto);
+            arquivo.escrever(texto);
         }
     }
     arquivo.concluir();
@@ -2280,7 +2311,6 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 {
     const ParametrosIntegracao p = comDias(pIn);
     QDir().mkpath(p.caminho);
-    Campos cds(c.dm.cdsAF);
     c.dm.cdsAF.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
@@ -2292,9 +2322,10 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     CadastroAgentes& cadastro = lidas.agentes(c);
 
     // A line's key fields (payroll type, organ, unit, emission date, CPF, form of entry, relation,
-    // act, item: each cut to its width, so a few characters) as its key holds them (shared with the
-    // index), and as written only when they differ from the key's (in one text with their lengths
-    // beside); the hours, the later row's class and the sum: a small part of a record each.
+    // act, item: each cut to its width, so a few characters) as the set of keys holds them (made
+    // upper case, each followed by the separator), and as written only when they differ from the
+    // key's (in one shared text, after their lengths); the hours (among the distinct ones), the
+    // later row's class and the sum: a small record each.
     enum { kTpFol, kOrgao, kUnidade, kEmissao, kCpf, kIngresso, kVinculo, kAto, kItem, kChaves };
     // A text the key holds as it is: ASCII with no small letter and no separator.
     const auto comoNaChave = [](QStringView t) {
@@ -2302,39 +2333,41 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             return ch.unicode() < 0x80 && !(ch >= u'a' && ch <= u'z') && ch != kSep;
         });
     };
-    const bool municipioNaChave = !p.codmun.contains(kSep);
+    constexpr quint32 kNaChave = std::numeric_limits<quint32>::max();
     struct Registro
     {
-        QByteArray chave; // the municipality's code and the fields, each followed by the separator
-        bool comTexto = false;
-        QString texto;
-        std::array<quint8, kChaves> tamanhos{};
+        quint32 chave;            // where the set of keys holds it
+        quint32 texto = kNaChave; // where its fields start in `textos`, when the key does not hold them as they are
+        quint32 horas = 0;        // in `horas`
         QChar classe;
-        QString horas;
         Currency valor;
-        std::array<QString, kChaves> partes() const
-        {
-            std::array<QString, kChaves> r;
-            if (comTexto) {
-                int inicio = 0;
-                for (std::size_t j = 0; j < r.size(); ++j) {
-                    r[j] = texto.mid(inicio, tamanhos[j]);
-                    inicio += tamanhos[j];
-                }
-                return r;
-            }
-            const char separador = char(kSep.unicode());
-            qsizetype inicio = chave.indexOf(separador) + 1; // after the municipality's code
-            for (QString& parte : r) {
-                const qsizetype fim = chave.indexOf(separador, inicio);
-                parte = QString::fromLatin1(QByteArrayView(chave).sliced(inicio, fim - inicio));
-                inicio = fim + 1;
-            }
-            return r;
-        }
     };
     std::deque<Registro> registros; // grows in pieces: no copy of them all as it grows
-    QHash<QByteArray, std::size_t> indice; // the key as chave() gives it, in UTF-8
+    sys::ChavesEscritas chaves;     // the municipality's code is the same in every key: left out
+    QString textos;
+    std::vector<QString> horas;
+    QHash<QString, quint32> numerosHoras;
+    // The fields of a record into `campos` (their texts kept from record to record).
+    const auto partes = [&](const Registro& r, std::array<QString, kChaves>& campos) {
+        if (r.texto != kNaChave) {
+            qsizetype inicio = qsizetype(r.texto) + kChaves;
+            for (int j = 0; j < kChaves; ++j) {
+                const qsizetype tamanho = textos.at(qsizetype(r.texto) + j).unicode();
+                campos[std::size_t(j)] = textos.mid(inicio, tamanho);
+                inicio += tamanho;
+            }
+            return;
+        }
+        const QByteArrayView chave = chaves.chave(r.chave);
+        const char separador = char(kSep.unicode());
+        qsizetype inicio = 0;
+        for (QString& campo : campos) {
+            const qsizetype fim = chave.indexOf(separador, inicio);
+            campo.truncate(0);
+            campo.append(QLatin1StringView(chave.sliced(inicio, fim - inicio)));
+            inicio = fim + 1;
+        }
+    };
     {
         // In the order of sector, registration, payroll letter, item and class (then bond type).
         using I = ItensCompetencia;
@@ -2401,28 +2434,28 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                                                  QStringView(d.ato).left(10),
                                                  QStringView(doEvento.codigo).left(4)};
             k.truncate(0);
-            anexarChave(k, p.codmun);
             for (const QStringView parte : partes)
                 anexarChave(k, parte);
-            auto it = indice.constFind(k);
-            if (it == indice.cend()) {
-                QByteArray guardada = k; // held at its own size, apart from the buffer
-                guardada.squeeze();
-                it = indice.insert(guardada, registros.size());
+            const sys::ChavesEscritas::Numerada numerada = chaves.numerar(k);
+            if (numerada.nova) {
                 Registro r;
-                r.chave = guardada;
-                r.comTexto = !municipioNaChave || !std::all_of(std::cbegin(partes), std::cend(partes), comoNaChave);
-                if (r.comTexto) {
-                    for (int j = 0; j < kChaves; ++j) {
-                        r.texto += partes[j];
-                        r.tamanhos[std::size_t(j)] = quint8(partes[j].size());
-                    }
-                    r.texto.squeeze();
+                r.chave = numerada.posicao;
+                if (!std::all_of(std::cbegin(partes), std::cend(partes), comoNaChave)) {
+                    r.texto = quint32(textos.size());
+                    for (const QStringView parte : partes)
+                        textos += QChar(char16_t(parte.size()));
+                    for (const QStringView parte : partes)
+                        textos += parte;
                 }
-                r.horas = d.horas;
-                registros.push_back(std::move(r));
+                auto h = numerosHoras.constFind(d.horas);
+                if (h == numerosHoras.cend()) {
+                    h = numerosHoras.insert(d.horas, quint32(horas.size()));
+                    horas.push_back(d.horas);
+                }
+                r.horas = *h;
+                registros.push_back(r);
             }
-            Registro& reg = registros[*it];
+            Registro& reg = registros[numerada.numero];
             reg.valor += valor;
             // The later row's class (none for a deduction).
             reg.classe = receita ? classes[itens.posto(i, I::kClasse)] : QChar();
@@ -2430,42 +2463,66 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         }
     }
 
-    // The payrolls with budgetary credits in cdsFP.
-    QSet<QString> folhasOrc;
+    // The payrolls with budgetary credits in cdsFP (their organ, unit and type as a key).
+    QSet<QByteArray> folhasOrc;
+    QByteArray k;
     ds::Dataset& fp = c.dm.cdsFP;
     for (fp.first(); !fp.eof(); fp.next())
-        if (campo(fp, "DTA_COM") == p.ano + p.mes && fp.fieldByName(QStringLiteral("VLR_ORC")).asCurrency() > Currency())
-            folhasOrc.insert(chave({campo(fp, "COD_ORG"), campo(fp, "COD_UND"), campo(fp, "TP_FOL")}));
+        if (campo(fp, "DTA_COM") == p.ano + p.mes && fp.fieldByName(QStringLiteral("VLR_ORC")).asCurrency() > Currency()) {
+            k.truncate(0);
+            for (const char* nome : {"COD_ORG", "COD_UND", "TP_FOL"})
+                anexarChave(k, campo(fp, nome));
+            folhasOrc.insert(k);
+        }
 
+    // Each record with a positive sum in such a payroll is filled over cdsAF's own fields (cdsAF
+    // has no checks before a post, and ends empty as before) and written.
+    ds::ClientDataset layout;
+    layoutComValorEmTexto(c.dm.cdsAF, layout);
+    RegistroSIM linhaAF(layout);
+    const int tpDoc = linhaAF.indice("TP_DOC"), codMun = linhaAF.indice("COD_MUN"), exeOrc = linhaAF.indice("EXE_ORC"),
+              codOrg = linhaAF.indice("COD_ORG"), codUnd = linhaAF.indice("COD_UND"),
+              dtaCom = linhaAF.indice("DTA_COM"), tpFol = linhaAF.indice("TP_FOL"), dtaEmi = linhaAF.indice("DTA_EMI"),
+              numCpf = linhaAF.indice("NUM_CPF"), frmIng = linhaAF.indice("FRM_ING"),
+              codVinc = linhaAF.indice("COD_VINC"), numExp = linhaAF.indice("NUM_EXP"),
+              codItn = linhaAF.indice("COD_ITN"), vlrItn = linhaAF.indice("VLR_ITN"),
+              claItn = linhaAF.indice("CLA_ITN"), dtaRef = linhaAF.indice("DTA_REF"), chMen = linhaAF.indice("CH_MEN");
+    const QString competencia = p.ano + p.mes;
+    linhaAF.guardar(tpDoc, u"959");
+    linhaAF.guardar(codMun, p.codmun);
+    linhaAF.guardar(exeOrc, QString(p.ano + QStringLiteral("00")));
+    linhaAF.guardar(dtaCom, competencia);
+    linhaAF.guardar(dtaRef, competencia);
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AF"), p.ano, p.mes), false);
     Progresso escrita{c.progresso, QStringLiteral("Gerando dados das folhas de pagamento Registro "),
                       int(registros.size())};
+    std::array<QString, kChaves> campos;
+    QString texto;
     int n = 0;
     for (const Registro& r : registros) {
         escrita.passo(++n);
-        const std::array<QString, kChaves> partes = r.partes();
-        cds.append();
-        guardar(cds, "TP_DOC", QStringLiteral("959"));
-        guardar(cds, "COD_MUN", p.codmun);
-        guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
-        guardar(cds, "COD_ORG", partes[kOrgao]);
-        guardar(cds, "COD_UND", partes[kUnidade]);
-        guardar(cds, "DTA_COM", p.ano + p.mes);
-        guardar(cds, "TP_FOL", partes[kTpFol]);
-        guardar(cds, "DTA_EMI", partes[kEmissao]);
-        guardar(cds, "NUM_CPF", partes[kCpf]);
-        guardar(cds, "FRM_ING", partes[kIngresso]);
-        guardar(cds, "COD_VINC", partes[kVinculo]);
-        guardar(cds, "NUM_EXP", partes[kAto]);
-        guardar(cds, "COD_ITN", partes[kItem]);
-        cds.fieldByName(QStringLiteral("VLR_ITN")).setAsCurrency(r.valor);
-        guardar(cds, "CLA_ITN", r.classe.isNull() ? QString() : QString(r.classe));
-        guardar(cds, "DTA_REF", p.ano + p.mes);
-        guardar(cds, "CH_MEN", r.horas);
-        cds.post();
-        if (r.valor > Currency() && folhasOrc.contains(chave({partes[kOrgao], partes[kUnidade], partes[kTpFol]})))
-            arquivo.escrever(GeraLinha(cds));
-        c.dm.cdsAF.emptyDataset(); // no record is held
+        if (!(r.valor > Currency()))
+            continue;
+        partes(r, campos);
+        k.truncate(0);
+        for (const int j : {kOrgao, kUnidade, kTpFol})
+            anexarChave(k, campos[std::size_t(j)]);
+        if (!folhasOrc.contains(k))
+            continue;
+        linhaAF.guardar(codOrg, campos[kOrgao]);
+        linhaAF.guardar(codUnd, campos[kUnidade]);
+        linhaAF.guardar(tpFol, campos[kTpFol]);
+        linhaAF.guardar(dtaEmi, campos[kEmissao]);
+        linhaAF.guardar(numCpf, campos[kCpf]);
+        linhaAF.guardar(frmIng, campos[kIngresso]);
+        linhaAF.guardar(codVinc, campos[kVinculo]);
+        linhaAF.guardar(numExp, campos[kAto]);
+        linhaAF.guardar(codItn, campos[kItem]);
+        linhaAF.guardar(vlrItn, r.valor.roundedTo(2).toString(2));
+        linhaAF.guardar(claItn, r.classe.isNull() ? QStringView() : QStringView(&r.classe, 1));
+        linhaAF.guardar(chMen, horas[r.horas]);
+        linhaAF.linha(texto);
+        arquivo.escrever(texto);
     }
     arquivo.concluir();
 }
