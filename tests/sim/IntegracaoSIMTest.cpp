@@ -520,6 +520,33 @@ TEST_F(IntegracaoSIM, AgentsAlreadyInTheHistoryAreNotWrittenAgain)
     EXPECT_EQ(dm->cdsAP.recordCount(), 0); // each record let go once written: none is held
 }
 
+TEST_F(IntegracaoSIM, ConcessionsAlreadyInTheHistoryAreNotWrittenAgain)
+{
+    const sim::ContextoIntegracao c = contexto();
+    sim::GeraIRIntegracao(c, pi);
+    sim::GeraAPIntegracao(c, pi);
+    sim::GeraCRIntegracao(c, pi);
+    const QStringList cr = arquivo("CR");
+    ASSERT_GE(cr.size(), 2);
+    // The items, the agents and only the first concession go into the history; a second run writes the
+    // other concessions.
+    QFile f(sim::arquivoIntegracao(pi.caminho, QStringLiteral("CR"), pi.ano, pi.mes));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray primeira = f.readLine();
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(primeira);
+    f.close();
+    analisador->fdiretorio = pi.caminho;
+    ASSERT_TRUE(analisador->Analisar()) << QDir(raiz.filePath(QStringLiteral("bin"))).entryList().join(u' ').toStdString();
+    sim::AnalisadorSIM outro(txSim, raiz.path(), &mensagens);
+    outro.fano = QStringLiteral("2024");
+    sim::ContextoIntegracao c2{tx, c.env, *dm, outro, nullptr};
+    sim::GeraCRIntegracao(c2, pi);
+    EXPECT_EQ(arquivo("CR"), cr.mid(1));
+    EXPECT_EQ(dm->cdsCR.recordCount(), 0);
+}
+
 // The town of a person's register is found by its code as the database compares it (a trailing
 // blank does not count), as the outer join found it.
 TEST_F(IntegracaoSIM, TheTownIsFoundByItsCodeAsTheDatabaseComparesIt)
