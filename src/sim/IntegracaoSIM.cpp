@@ -666,23 +666,27 @@ class BondsPagos
 public:
     enum Coluna { kSecreta, kSetor, kMat, kColunas };
 
-    BondsPagos(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    // Read alone, or taken from the run's shared read of INTEGRAFOL500 (defined below).
+    BondsPagos(const ContextoIntegracao& c, const ParametrosIntegracao& p);
+    BondsPagos() = default;
+    // A row of INTEGRAFOL500 (the registration from its second character on); ordenar() once
+    // all are in.
+    void adicionar(const db::Value& secreta, const db::Value& setor, const QString& mat)
     {
-        LeitorGerador q(c.tx, c.env,
-                        QStringLiteral("SELECT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT FROM INTEGRAFOL500 "
-                                       "WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
-                        {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
-        std::vector<Chave> lidas;
-        while (q.next()) {
-            Chave k;
-            k.inicio = m_textos.size();
-            for (int i = 0; i < kColunas; ++i) {
-                const QByteArray t = q.v(i).toString().toUtf8();
-                k.tamanho[std::size_t(i)] = quint8(std::min<qsizetype>(t.size(), 255));
-                m_textos += QByteArrayView(t).first(k.tamanho[std::size_t(i)]);
-            }
-            lidas.push_back(k);
+        Chave k;
+        k.inicio = m_textos.size();
+        const QString textos[kColunas] = {secreta.toString(), setor.toString(), mat};
+        for (int i = 0; i < kColunas; ++i) {
+            const QByteArray t = textos[i].toUtf8();
+            k.tamanho[std::size_t(i)] = quint8(std::min<qsizetype>(t.size(), 255));
+            m_textos += QByteArrayView(t).first(k.tamanho[std::size_t(i)]);
         }
+        m_chaves.push_back(k);
+    }
+    void ordenar()
+    {
+        std::vector<Chave> lidas;
+        lidas.swap(m_chaves);
         std::sort(lidas.begin(), lidas.end(), [this](const Chave& a, const Chave& b) { return comparar(a, b) < 0; });
         // Rows the database holds equal are next to each other now: the first stays.
         for (const Chave& k : lidas)
@@ -1140,6 +1144,30 @@ public:
             if (std::find(todas.begin(), todas.end(), i) == todas.end())
                 todas.push_back(i);
         std::vector<int> r(m_linhas.size());
+        // The places of the columns side by side in one number, when they fit: the rows sorted
+        // by that number and their index.
+        int bits = 0;
+        std::vector<int> larguras;
+        for (int col : todas) {
+            int b = 0;
+            while (b < 32 && (quint64(1) << b) < distintos(col))
+                ++b;
+            larguras.push_back(b);
+            bits += b;
+        }
+        if (bits <= 64) {
+            std::vector<std::pair<quint64, int>> chaves(m_linhas.size());
+            for (std::size_t i = 0; i < chaves.size(); ++i) {
+                quint64 k = 0;
+                for (std::size_t j = 0; j < todas.size(); ++j)
+                    k = (k << larguras[j]) | m_linhas[i].postos[std::size_t(todas[j])];
+                chaves[i] = {k, int(i)};
+            }
+            std::sort(chaves.begin(), chaves.end());
+            for (std::size_t i = 0; i < r.size(); ++i)
+                r[i] = chaves[i].second;
+            return r;
+        }
         for (std::size_t i = 0; i < r.size(); ++i)
             r[i] = int(i);
         std::sort(r.begin(), r.end(), [&](int a, int b) {
@@ -1215,6 +1243,23 @@ private:
     std::size_t m_n = 0;
 };
 
+// The paid bonds (INTEGRAFOL500 with a form of entry) as places of the items' columns
+// (registration, secretariat, sector), sorted: a bond no item row has is left out.
+struct PagosDosItens
+{
+    std::vector<std::array<quint32, 3>> pagos;
+    void anotar(const ItensCompetencia& todos, const QString& cdmatricul, const QString& secreta, const QString& setor)
+    {
+        using I = ItensCompetencia;
+        const qint64 m = todos.procurar(I::kMatricula, cdmatricul);
+        const qint64 s = m < 0 ? -1 : todos.procurar(I::kSecreta, secreta);
+        const qint64 t = s < 0 ? -1 : todos.procurar(I::kSetor, setor);
+        if (t >= 0)
+            pagos.push_back({quint32(m), quint32(s), quint32(t)});
+    }
+    void ordenar() { std::sort(pagos.begin(), pagos.end()); }
+};
+
 // The items of the competence with each row's bond-type kind (INTEGRAFOL420), item kind and
 // group (INTEGRAFOL440) and paid bond (INTEGRAFOL500 with a form of entry), looked up in maps of
 // those small tables read once, as the database's joins matched them: once for each distinct
@@ -1228,7 +1273,9 @@ public:
     };
     using I = ItensCompetencia;
 
-    TabelasItens(const ContextoIntegracao& c, const ParametrosIntegracao& p, const ItensCompetencia& todos)
+    // `lidos`: the paid bonds from the run's shared read of INTEGRAFOL500 (null: read here).
+    TabelasItens(const ContextoIntegracao& c, const ParametrosIntegracao& p, const ItensCompetencia& todos,
+                 const PagosDosItens* lidos)
         : m_todos(todos)
     {
         const FuncaoGeral::SqlParams ano{{QStringLiteral("ANO"), p.ano}};
@@ -1267,22 +1314,20 @@ public:
             }
         }
         {
-            const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), p.ano},
-                                                     {QStringLiteral("COMP"), compIntegracao(p)}};
-            LeitorGerador q(c.tx, c.env,
-                            QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
-                                           "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
-                            competencia);
-            // The paid bonds as places of the items' columns (a bond no item row has is left out).
-            std::vector<std::array<quint32, 3>> pagos;
-            while (q.next()) {
-                const qint64 m = todos.procurar(I::kMatricula, q.v(0).toString());
-                const qint64 s = m < 0 ? -1 : todos.procurar(I::kSecreta, q.v(1).toString());
-                const qint64 t = s < 0 ? -1 : todos.procurar(I::kSetor, q.v(2).toString());
-                if (t >= 0)
-                    pagos.push_back({quint32(m), quint32(s), quint32(t)});
+            PagosDosItens proprios;
+            if (!lidos) {
+                const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), p.ano},
+                                                         {QStringLiteral("COMP"), compIntegracao(p)}};
+                LeitorGerador q(c.tx, c.env,
+                                QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
+                                               "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
+                                competencia);
+                while (q.next())
+                    proprios.anotar(todos, q.v(0).toString(), q.v(1).toString(), q.v(2).toString());
+                proprios.ordenar();
+                lidos = &proprios;
             }
-            std::sort(pagos.begin(), pagos.end());
+            const std::vector<std::array<quint32, 3>>& pagos = lidos->pagos;
             m_pago.resize(std::size_t(todos.size()));
             for (int i = 0; i < todos.size(); ++i)
                 m_pago[std::size_t(i)] = std::binary_search(
@@ -1532,10 +1577,40 @@ struct LeiturasIntegracao::Dados
     const TabelasItens& itens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
     {
         if (!tabelas) {
-            lerItens(c, p);
-            tabelas.emplace(c, p, *itens540);
+            lerPagos(c, p);
+            tabelas.emplace(c, p, *itens540, &*pagosItens);
+            pagosItens.emplace(); // held by the tables now
         }
         return *tabelas;
+    }
+    // INTEGRAFOL500 of the competence read once for the agents' walk (bondsPagos, taken by the
+    // first to ask) and the items' paid bonds.
+    std::optional<BondsPagos> bondsPagos;
+    std::optional<PagosDosItens> pagosItens;
+    void lerPagos(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (pagosItens)
+            return;
+        lerItens(c, p);
+        BondsPagos bonds;
+        PagosDosItens pagos;
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT CDSECRETA, CDSETOR, CDMATRICUL, FRMINGRESS FROM INTEGRAFOL500 "
+                                       "WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
+                        {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
+        while (q.next()) {
+            const db::Value secreta = q.v(0), setor = q.v(1);
+            const QString cdmatricul = q.v(2).toString();
+            // From the second character on, as SUBSTRING counts characters.
+            const bool par = cdmatricul.size() > 1 && cdmatricul.at(0).isHighSurrogate() && cdmatricul.at(1).isLowSurrogate();
+            bonds.adicionar(secreta, setor, cdmatricul.mid(par ? 2 : 1));
+            if (!q.v(3).isNull())
+                pagos.anotar(*itens540, cdmatricul, secreta.toString(), setor.toString());
+        }
+        bonds.ordenar();
+        pagos.ordenar();
+        bondsPagos = std::move(bonds);
+        pagosItens = std::move(pagos);
     }
     CadastroAgentes& agentes(const ContextoIntegracao& c)
     {
@@ -1570,6 +1645,29 @@ LeiturasIntegracao::Dados& leituras(const ContextoIntegracao& c, const Parametro
         d->competencia = competencia;
     }
     return *d;
+}
+
+// The agents' walk takes the paid bonds from the run's shared read when there is one (once: a
+// second walk reads them again), or reads them alone.
+BondsPagos::BondsPagos(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+{
+    if (c.leituras) {
+        LeiturasIntegracao::Dados proprias;
+        LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+        lidas.lerPagos(c, p);
+        if (lidas.bondsPagos) {
+            *this = std::move(*lidas.bondsPagos);
+            lidas.bondsPagos.reset();
+            return;
+        }
+    }
+    LeitorGerador q(c.tx, c.env,
+                    QStringLiteral("SELECT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT FROM INTEGRAFOL500 "
+                                   "WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
+                    {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
+    while (q.next())
+        adicionar(q.v(0), q.v(1), q.v(2).toString());
+    ordenar();
 }
 
 } // namespace integracao_detail

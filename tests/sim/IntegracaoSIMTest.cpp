@@ -354,9 +354,13 @@ TEST_F(IntegracaoSIM, PaidBondsAndItemCodesAreTakenInTheDatabasesTextOrderAndEqu
 
 TEST_F(IntegracaoSIM, ItemsOfUnpaidBondsLeftOutAndSharedReadsFollowTheCompetence)
 {
-    // Items of bond 2, which INTEGRAFOL500 does not list, and of bond 1 in a sector it is not paid in.
+    // Items of bond 2, which INTEGRAFOL500 lists without a form of entry, and of bond 1 in a
+    // sector it is not paid in.
     pagamento(2, "001", "N", "1", "O", "700.00");
     pagamento(1, "002", "N", "1", "O", "900.00");
+    tx.execute(QStringLiteral("INSERT INTO INTEGRAFOL500 (EXERCICIO, DTCOMPFPAG, CDMATRICUL, CDSECRETA, CDSETOR) "
+                              "VALUES ('2024', '032024', :M, '001', '001')"),
+               {{QStringLiteral("M"), u'X' + matricula(2)}});
     tx.commitRetaining();
     FuncaoGeral::SqlEnv env;
     env.root = raiz.path();
