@@ -2259,7 +2259,21 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
     };
     std::deque<Folha> folhas; // grows in pieces: no copy of every bond's sums when it grows
     std::deque<Situacao> situacoes;
-    QHash<QString, Vinculo> vinculos; // by registration as the database compares it
+    // The bonds by registration as the database compares it (trailing blanks dropped): each
+    // registration held once, as UTF-8, in a compact set that numbers them.
+    std::deque<Vinculo> vinculos;
+    sys::ChavesEscritas matriculas;
+    QByteArray chaveMatricula;
+    const auto utf8 = [&chaveMatricula](QStringView matricula) -> QByteArrayView {
+        chaveMatricula.truncate(0);
+        sys::anexarUtf8(chaveMatricula, data::semBrancosFinais(matricula));
+        return chaveMatricula;
+    };
+    // The bond of a registration read; null when it has no payroll.
+    const auto vinculoDe = [&](const db::Value& matricula) -> Vinculo* {
+        const qint64 n = matriculas.numero(utf8(matricula.toString()));
+        return n < 0 ? nullptr : &vinculos[std::size_t(n)];
+    };
     {
         LeitorGerador q(tx, env,
                         QStringLiteral("SELECT F.MATRICULA, F.TIPOFOLHA, F.CODIGO, F.CPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, "
@@ -2282,7 +2296,10 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                 continue;
             if (const QString m = q.v(kMatricula).toString(); !vinculo || m != matriculaLida) {
                 matriculaLida = m;
-                vinculo = &vinculos[data::semBrancosFinais(m).toString()];
+                const sys::ChavesEscritas::Numerada n = matriculas.numerar(utf8(m));
+                if (n.nova)
+                    vinculos.emplace_back();
+                vinculo = &vinculos[n.numero];
             }
             quint32 i = vinculo->folha;
             while (i != kNenhuma && folhas[i].tipoFolha != tipoFolha)
@@ -2315,8 +2332,8 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
                         {});
         while (q.next()) {
-            const auto v = vinculos.find(comoBanco(q.v(0)));
-            if (v == vinculos.end())
+            Vinculo* v = vinculoDe(q.v(0));
+            if (!v)
                 continue;
             situacoes.push_back({comum(comoBanco(q.v(1))), v->situacao});
             v->situacao = quint32(situacoes.size() - 1);
@@ -2392,8 +2409,8 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
                         {});
         while (q.next()) {
-            const auto v = vinculos.find(comoBanco(q.v(0)));
-            if (v == vinculos.end() || v->somado)
+            Vinculo* v = vinculoDe(q.v(0));
+            if (!v || v->somado)
                 continue;
             v->somado = true;
             somarVinculo(*v, data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));

@@ -401,8 +401,12 @@ TEST(ChavesEscritasSIM, CadaChaveNumeradaNaOrdemEmQueVeioPelaPrimeiraVez)
         }
     }
     EXPECT_EQ(chaves.tamanho(), qint64(ordem.size()));
-    for (std::size_t i = 0; i < ordem.size(); ++i)
+    for (std::size_t i = 0; i < ordem.size(); ++i) {
         EXPECT_EQ(chaves.chave(posicoes[i]).toByteArray(), ordem[i]) << i;
+        EXPECT_EQ(chaves.numero(ordem[i]), qint64(i)) << i;
+    }
+    EXPECT_EQ(chaves.numero(QByteArray("01\x1F")), -1);
+    EXPECT_EQ(chaves.numero(ordem[0] + 'a'), -1);
     // An empty key and the longest one are numbered too; a longer one is refused.
     EXPECT_EQ(chaves.numerar(QByteArray()).numero, quint32(ordem.size()));
     EXPECT_EQ(chaves.numerar(QByteArray(0xFFFF, 'x')).numero, quint32(ordem.size() + 1));

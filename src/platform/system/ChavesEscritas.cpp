@@ -49,6 +49,19 @@ ChavesEscritas::Numerada ChavesEscritas::numerar(QByteArrayView chave)
     return {numero, m_tabela[i] - 1, true};
 }
 
+qint64 ChavesEscritas::numero(QByteArrayView chave) const
+{
+    if (m_tabela.empty())
+        return -1;
+    const quint32 v = m_tabela[vaga(std::string_view(chave.data(), size_t(chave.size())))];
+    if (v == 0)
+        return -1;
+    const std::string_view t = texto(v - 1);
+    quint32 n = 0;
+    std::memcpy(&n, t.data() + t.size(), sizeof n);
+    return qint64(n);
+}
+
 QByteArrayView ChavesEscritas::chave(quint32 posicao) const
 {
     const std::string_view t = texto(posicao);

@@ -33,6 +33,8 @@ public:
         bool nova;
     };
     Numerada numerar(QByteArrayView chave);
+    // The number numerar gave the key; -1 when it is not there.
+    qint64 numero(QByteArrayView chave) const;
     // The bytes of the key held at `posicao` (as numerar gave it).
     QByteArrayView chave(quint32 posicao) const;
 
