@@ -17,12 +17,8 @@ size_t hashChave(std::string_view k) { return std::hash<std::string_view>{}(k); 
 
 bool ChavesEscritas::inserir(QByteArrayView chave)
 {
-    if (chave.size() > 0xFFFF)
-        throw std::length_error("chave longa demais para o conjunto de chaves escritas");
     const std::string_view k(chave.data(), size_t(chave.size()));
-    if (2 * (m_chaves + 1) > m_tabela.size())
-        crescer();
-    const size_t i = vaga(k);
+    const size_t i = vagaParaInserir(k);
     if (m_tabela[i] != 0)
         return false;
     m_tabela[i] = guardar(k) + 1;
@@ -32,12 +28,8 @@ bool ChavesEscritas::inserir(QByteArrayView chave)
 
 ChavesEscritas::Numerada ChavesEscritas::numerar(QByteArrayView chave)
 {
-    if (chave.size() > 0xFFFF)
-        throw std::length_error("chave longa demais para o conjunto de chaves escritas");
     const std::string_view k(chave.data(), size_t(chave.size()));
-    if (2 * (m_chaves + 1) > m_tabela.size())
-        crescer();
-    const size_t i = vaga(k);
+    const size_t i = vagaParaInserir(k);
     quint32 numero = quint32(m_chaves);
     if (m_tabela[i] != 0) {
         const std::string_view t = texto(m_tabela[i] - 1);
@@ -73,6 +65,17 @@ bool ChavesEscritas::contem(QByteArrayView chave) const
     if (m_tabela.empty())
         return false;
     return m_tabela[vaga(std::string_view(chave.data(), size_t(chave.size())))] != 0;
+}
+
+// The slot of a key about to be added when it is not there: its length checked and the table
+// grown first.
+size_t ChavesEscritas::vagaParaInserir(std::string_view k)
+{
+    if (k.size() > 0xFFFF)
+        throw std::length_error("chave longa demais para o conjunto de chaves escritas");
+    if (2 * (m_chaves + 1) > m_tabela.size())
+        crescer();
+    return vaga(k);
 }
 
 // The slot of the table that holds the key, or the free one where it would go.

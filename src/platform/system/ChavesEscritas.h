@@ -41,6 +41,7 @@ public:
 private:
     std::string_view texto(quint32 posicao) const;
     size_t vaga(std::string_view chave) const;
+    size_t vagaParaInserir(std::string_view chave);
     quint32 guardar(std::string_view chave, std::string_view depois = {});
     void crescer();
 
