@@ -399,13 +399,20 @@ QString estadoCivil(const QString& e)
 
 // Each person's dependants for the family allowance in the competence, by person code: the
 // payroll's rule (calculation::NumDepend with "N", which counts only those marked for the
-// allowance) applied to each dependant as it is read, so only the counts are held.
+// allowance) applied to each dependant as it is read, so only the counts are held. A dependant
+// who turned fourteen more than a month before the competence's first day counts only as kind
+// "05" (the allowance's end is never later than his fourteenth birthday), so the others are
+// left in the database.
 QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QHash<std::int64_t, int> r;
-    LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
-                                                "WHERE DEP_SF = 'S'"),
-                    {});
+    const QDate primeiroDia(p.ano.toInt(), p.mes.toInt(), 1);
+    // An invalid competence keeps every dependant (NumDepend refuses it).
+    const QDate nascidosDesde = primeiroDia.isValid() ? primeiroDia.addYears(-14).addMonths(-1) : QDate(1, 1, 1);
+    LeitorGerador q(c.tx, c.env,
+                    QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
+                                   "WHERE DEP_SF = 'S' AND (DAT_NASC >= :DESDE OR TIPO_DEP = '05')"),
+                    {{QStringLiteral("DESDE"), nascidosDesde}});
     // A person's dependants mostly come together: they are counted as a group, the group ending
     // where the person changes.
     std::vector<calculation::DependenteImposto> grupo;
@@ -423,10 +430,10 @@ QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, 
         }
         calculation::DependenteImposto& dep = grupo.emplace_back();
         dep.datNasc = q.v(1).toDate();
-        dep.depSf = q.v(2).toString().trimmed() == u"S";
-        const db::Value vence = q.v(3);
+        dep.depSf = true; // DEP_SF is one character, 'S' by the selection
+        const db::Value vence = q.v(2);
         dep.dtaVencSf = vence.isNull() ? QDate() : vence.toDate();
-        dep.tipoDep = q.v(4).toString().trimmed();
+        dep.tipoDep = q.v(3).toString().trimmed();
     }
     contar();
     return r;
