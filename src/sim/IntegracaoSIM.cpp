@@ -254,13 +254,33 @@ QString codigoItemIntegracao(const ParametrosIntegracao& p, const Evento& e, con
     return geradores::codigoItem(p.tipoOrg == u"1", cdTcm, codigo);
 }
 
+// The registrations with class-"O" items, each held once as its UTF-8 bytes in a compact set
+// (equal as the texts are: no case or blanks ignored).
+class MatriculasO
+{
+public:
+    void insert(QStringView matricula) { m_chaves.inserir(utf8(matricula)); }
+    bool contains(QStringView matricula) const { return m_chaves.contem(utf8(matricula)); }
+
+private:
+    QByteArrayView utf8(QStringView matricula) const
+    {
+        m_chave.truncate(0);
+        sys::anexarUtf8(m_chave, matricula);
+        return m_chave;
+    }
+
+    sys::ChavesEscritas m_chaves;
+    mutable QByteArray m_chave;
+};
+
 // What the items of the competence's month (INTEGRAFOL540, any year) give the generators: the
 // registrations (second character on) with class-"O" items, and the distinct item codes in the
 // database's order (as DISTINCT ... ORDER BY gave them). Worked out from the one plain read of
 // the month's items (ItensCompetencia), instead of a read for each and the database's sort.
 struct ItensDoMes
 {
-    QSet<QString> classeO;
+    MatriculasO classeO;
     QStringList codigos;
 };
 
@@ -1577,7 +1597,7 @@ struct LeiturasIntegracao::Dados
         lerItens(c, p);
         return *doMes;
     }
-    const QSet<QString>& matriculasO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    const MatriculasO& matriculasO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
     {
         return itensMes(c, p).classeO;
     }
@@ -1729,7 +1749,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const Setores220 setores(c, p.ano);
     LeiturasIntegracao::Dados proprias;
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
-    const QSet<QString>& classeO = lidas.matriculasO(c, p);
+    const MatriculasO& classeO = lidas.matriculasO(c, p);
     const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
     const CbosTcm cbos = cbosTcm(c);
 
@@ -1922,7 +1942,7 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const Eventos eventos(c);
     LeiturasIntegracao::Dados proprias;
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
-    const QSet<QString>& classeO = lidas.matriculasO(c, p);
+    const MatriculasO& classeO = lidas.matriculasO(c, p);
     const TabelasItens& tabelas = lidas.itens(c, p);
     CadastroAgentes& cadastro = lidas.agentes(c);
     using I = ItensCompetencia;
@@ -2438,7 +2458,7 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const Eventos eventos(c);
     LeiturasIntegracao::Dados proprias;
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
-    const QSet<QString>& classeO = lidas.matriculasO(c, p);
+    const MatriculasO& classeO = lidas.matriculasO(c, p);
     const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
     const TabelasItens& tabelas = lidas.itens(c, p);
     CadastroAgentes& cadastro = lidas.agentes(c);
