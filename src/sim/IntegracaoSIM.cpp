@@ -7,6 +7,7 @@
 #include "data/OrdemBanco.h"
 #include "data/MessageSink.h"
 #include "integration/TDmIntegra.h"
+#include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/system/BlocosTemporarios.h"
 #include "platform/textfile/Writer.h"
@@ -253,13 +254,33 @@ QString codigoItemIntegracao(const ParametrosIntegracao& p, const Evento& e, con
     return geradores::codigoItem(p.tipoOrg == u"1", cdTcm, codigo);
 }
 
+// The registrations with class-"O" items, each held once as its UTF-8 bytes in a compact set
+// (equal as the texts are: no case or blanks ignored).
+class MatriculasO
+{
+public:
+    void insert(QStringView matricula) { m_chaves.inserir(utf8(matricula)); }
+    bool contains(QStringView matricula) const { return m_chaves.contem(utf8(matricula)); }
+
+private:
+    QByteArrayView utf8(QStringView matricula) const
+    {
+        m_chave.truncate(0);
+        sys::anexarUtf8(m_chave, matricula);
+        return m_chave;
+    }
+
+    sys::ChavesEscritas m_chaves;
+    mutable QByteArray m_chave;
+};
+
 // What the items of the competence's month (INTEGRAFOL540, any year) give the generators: the
 // registrations (second character on) with class-"O" items, and the distinct item codes in the
 // database's order (as DISTINCT ... ORDER BY gave them). Worked out from the one plain read of
 // the month's items (ItensCompetencia), instead of a read for each and the database's sort.
 struct ItensDoMes
 {
-    QSet<QString> classeO;
+    MatriculasO classeO;
     QStringList codigos;
 };
 
@@ -398,13 +419,20 @@ QString estadoCivil(const QString& e)
 
 // Each person's dependants for the family allowance in the competence, by person code: the
 // payroll's rule (calculation::NumDepend with "N", which counts only those marked for the
-// allowance) applied to each dependant as it is read, so only the counts are held.
+// allowance) applied to each dependant as it is read, so only the counts are held. A dependant
+// who turned fourteen more than a month before the competence's first day counts only as kind
+// "05" (the allowance's end is never later than his fourteenth birthday), so the others are
+// left in the database.
 QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QHash<std::int64_t, int> r;
-    LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
-                                                "WHERE DEP_SF = 'S'"),
-                    {});
+    const QDate primeiroDia(p.ano.toInt(), p.mes.toInt(), 1);
+    // An invalid competence keeps every dependant (NumDepend refuses it).
+    const QDate nascidosDesde = primeiroDia.isValid() ? primeiroDia.addYears(-14).addMonths(-1) : QDate(1, 1, 1);
+    LeitorGerador q(c.tx, c.env,
+                    QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
+                                   "WHERE DEP_SF = 'S' AND (DAT_NASC >= :DESDE OR TIPO_DEP = '05')"),
+                    {{QStringLiteral("DESDE"), nascidosDesde}});
     // A person's dependants mostly come together: they are counted as a group, the group ending
     // where the person changes.
     std::vector<calculation::DependenteImposto> grupo;
@@ -422,10 +450,10 @@ QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, 
         }
         calculation::DependenteImposto& dep = grupo.emplace_back();
         dep.datNasc = q.v(1).toDate();
-        dep.depSf = q.v(2).toString().trimmed() == u"S";
-        const db::Value vence = q.v(3);
+        dep.depSf = true; // DEP_SF is one character, 'S' by the selection
+        const db::Value vence = q.v(2);
         dep.dtaVencSf = vence.isNull() ? QDate() : vence.toDate();
-        dep.tipoDep = q.v(4).toString().trimmed();
+        dep.tipoDep = q.v(3).toString().trimmed();
     }
     contar();
     return r;
@@ -665,23 +693,27 @@ class BondsPagos
 public:
     enum Coluna { kSecreta, kSetor, kMat, kColunas };
 
-    BondsPagos(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    // Read alone, or taken from the run's shared read of INTEGRAFOL500 (defined below).
+    BondsPagos(const ContextoIntegracao& c, const ParametrosIntegracao& p);
+    BondsPagos() = default;
+    // A row of INTEGRAFOL500 (the registration from its second character on); ordenar() once
+    // all are in.
+    void adicionar(const db::Value& secreta, const db::Value& setor, const QString& mat)
     {
-        LeitorGerador q(c.tx, c.env,
-                        QStringLiteral("SELECT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT FROM INTEGRAFOL500 "
-                                       "WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
-                        {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
-        std::vector<Chave> lidas;
-        while (q.next()) {
-            Chave k;
-            k.inicio = m_textos.size();
-            for (int i = 0; i < kColunas; ++i) {
-                const QByteArray t = q.v(i).toString().toUtf8();
-                k.tamanho[std::size_t(i)] = quint8(std::min<qsizetype>(t.size(), 255));
-                m_textos += QByteArrayView(t).first(k.tamanho[std::size_t(i)]);
-            }
-            lidas.push_back(k);
+        Chave k;
+        k.inicio = m_textos.size();
+        const QString textos[kColunas] = {secreta.toString(), setor.toString(), mat};
+        for (int i = 0; i < kColunas; ++i) {
+            const QByteArray t = textos[i].toUtf8();
+            k.tamanho[std::size_t(i)] = quint8(std::min<qsizetype>(t.size(), 255));
+            m_textos += QByteArrayView(t).first(k.tamanho[std::size_t(i)]);
         }
+        m_chaves.push_back(k);
+    }
+    void ordenar()
+    {
+        std::vector<Chave> lidas;
+        lidas.swap(m_chaves);
         std::sort(lidas.begin(), lidas.end(), [this](const Chave& a, const Chave& b) { return comparar(a, b) < 0; });
         // Rows the database holds equal are next to each other now: the first stays.
         for (const Chave& k : lidas)
@@ -1139,6 +1171,30 @@ public:
             if (std::find(todas.begin(), todas.end(), i) == todas.end())
                 todas.push_back(i);
         std::vector<int> r(m_linhas.size());
+        // The places of the columns side by side in one number, when they fit: the rows sorted
+        // by that number and their index.
+        int bits = 0;
+        std::vector<int> larguras;
+        for (int col : todas) {
+            int b = 0;
+            while (b < 32 && (quint64(1) << b) < distintos(col))
+                ++b;
+            larguras.push_back(b);
+            bits += b;
+        }
+        if (bits <= 64) {
+            std::vector<std::pair<quint64, int>> chaves(m_linhas.size());
+            for (std::size_t i = 0; i < chaves.size(); ++i) {
+                quint64 k = 0;
+                for (std::size_t j = 0; j < todas.size(); ++j)
+                    k = (k << larguras[j]) | m_linhas[i].postos[std::size_t(todas[j])];
+                chaves[i] = {k, int(i)};
+            }
+            std::sort(chaves.begin(), chaves.end());
+            for (std::size_t i = 0; i < r.size(); ++i)
+                r[i] = chaves[i].second;
+            return r;
+        }
         for (std::size_t i = 0; i < r.size(); ++i)
             r[i] = int(i);
         std::sort(r.begin(), r.end(), [&](int a, int b) {
@@ -1214,6 +1270,23 @@ private:
     std::size_t m_n = 0;
 };
 
+// The paid bonds (INTEGRAFOL500 with a form of entry) as places of the items' columns
+// (registration, secretariat, sector), sorted: a bond no item row has is left out.
+struct PagosDosItens
+{
+    std::vector<std::array<quint32, 3>> pagos;
+    void anotar(const ItensCompetencia& todos, const QString& cdmatricul, const QString& secreta, const QString& setor)
+    {
+        using I = ItensCompetencia;
+        const qint64 m = todos.procurar(I::kMatricula, cdmatricul);
+        const qint64 s = m < 0 ? -1 : todos.procurar(I::kSecreta, secreta);
+        const qint64 t = s < 0 ? -1 : todos.procurar(I::kSetor, setor);
+        if (t >= 0)
+            pagos.push_back({quint32(m), quint32(s), quint32(t)});
+    }
+    void ordenar() { std::sort(pagos.begin(), pagos.end()); }
+};
+
 // The items of the competence with each row's bond-type kind (INTEGRAFOL420), item kind and
 // group (INTEGRAFOL440) and paid bond (INTEGRAFOL500 with a form of entry), looked up in maps of
 // those small tables read once, as the database's joins matched them: once for each distinct
@@ -1227,7 +1300,9 @@ public:
     };
     using I = ItensCompetencia;
 
-    TabelasItens(const ContextoIntegracao& c, const ParametrosIntegracao& p, const ItensCompetencia& todos)
+    // `lidos`: the paid bonds from the run's shared read of INTEGRAFOL500 (null: read here).
+    TabelasItens(const ContextoIntegracao& c, const ParametrosIntegracao& p, const ItensCompetencia& todos,
+                 const PagosDosItens* lidos)
         : m_todos(todos)
     {
         const FuncaoGeral::SqlParams ano{{QStringLiteral("ANO"), p.ano}};
@@ -1266,22 +1341,20 @@ public:
             }
         }
         {
-            const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), p.ano},
-                                                     {QStringLiteral("COMP"), compIntegracao(p)}};
-            LeitorGerador q(c.tx, c.env,
-                            QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
-                                           "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
-                            competencia);
-            // The paid bonds as places of the items' columns (a bond no item row has is left out).
-            std::vector<std::array<quint32, 3>> pagos;
-            while (q.next()) {
-                const qint64 m = todos.procurar(I::kMatricula, q.v(0).toString());
-                const qint64 s = m < 0 ? -1 : todos.procurar(I::kSecreta, q.v(1).toString());
-                const qint64 t = s < 0 ? -1 : todos.procurar(I::kSetor, q.v(2).toString());
-                if (t >= 0)
-                    pagos.push_back({quint32(m), quint32(s), quint32(t)});
+            PagosDosItens proprios;
+            if (!lidos) {
+                const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), p.ano},
+                                                         {QStringLiteral("COMP"), compIntegracao(p)}};
+                LeitorGerador q(c.tx, c.env,
+                                QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
+                                               "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
+                                competencia);
+                while (q.next())
+                    proprios.anotar(todos, q.v(0).toString(), q.v(1).toString(), q.v(2).toString());
+                proprios.ordenar();
+                lidos = &proprios;
             }
-            std::sort(pagos.begin(), pagos.end());
+            const std::vector<std::array<quint32, 3>>& pagos = lidos->pagos;
             m_pago.resize(std::size_t(todos.size()));
             for (int i = 0; i < todos.size(); ++i)
                 m_pago[std::size_t(i)] = std::binary_search(
@@ -1377,6 +1450,24 @@ QString dataEmissao(const ParametrosIntegracao& p, const QString& tpFol)
 }
 
 QString valorPadded(Currency v, int largura) { return FuncaoGeral::PadleftChar(v.toString(2), u'0', largura); }
+
+// A record set's layout as RegistroSIM takes it, into the empty `layout`: an amount field, which
+// GeraLinha writes with two decimals and a point and unpadded, becomes a number field of no
+// width that holds that text (written as it is).
+void layoutComValorEmTexto(const ds::Dataset& d, ds::ClientDataset& layout)
+{
+    for (int i = 0; i < d.fieldCount(); ++i) {
+        const ds::Field& f = d.field(i);
+        const bool valor = f.kind() == ds::FieldKind::Numeric;
+        ds::FieldDef def;
+        def.name = f.name();
+        def.kind = ds::FieldKind::Text;
+        def.size = valor ? 0 : f.size();
+        def.tag = valor ? TDmIntegra::kNumero : f.tag();
+        layout.addField(def);
+    }
+    layout.createDataset();
+}
 
 // The municipal-pension amounts: the secretariat code INTEGRAFOL220 gives (its 2nd and 3rd
 // characters), the message and stop for an organ and unit without rows, the view of a court
@@ -1506,17 +1597,47 @@ struct LeiturasIntegracao::Dados
         lerItens(c, p);
         return *doMes;
     }
-    const QSet<QString>& matriculasO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    const MatriculasO& matriculasO(const ContextoIntegracao& c, const ParametrosIntegracao& p)
     {
         return itensMes(c, p).classeO;
     }
     const TabelasItens& itens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
     {
         if (!tabelas) {
-            lerItens(c, p);
-            tabelas.emplace(c, p, *itens540);
+            lerPagos(c, p);
+            tabelas.emplace(c, p, *itens540, &*pagosItens);
+            pagosItens.emplace(); // held by the tables now
         }
         return *tabelas;
+    }
+    // INTEGRAFOL500 of the competence read once for the agents' walk (bondsPagos, taken by the
+    // first to ask) and the items' paid bonds.
+    std::optional<BondsPagos> bondsPagos;
+    std::optional<PagosDosItens> pagosItens;
+    void lerPagos(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (pagosItens)
+            return;
+        lerItens(c, p);
+        BondsPagos bonds;
+        PagosDosItens pagos;
+        LeitorGerador q(c.tx, c.env,
+                        QStringLiteral("SELECT CDSECRETA, CDSETOR, CDMATRICUL, FRMINGRESS FROM INTEGRAFOL500 "
+                                       "WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
+                        {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
+        while (q.next()) {
+            const db::Value secreta = q.v(0), setor = q.v(1);
+            const QString cdmatricul = q.v(2).toString();
+            // From the second character on, as SUBSTRING counts characters.
+            const bool par = cdmatricul.size() > 1 && cdmatricul.at(0).isHighSurrogate() && cdmatricul.at(1).isLowSurrogate();
+            bonds.adicionar(secreta, setor, cdmatricul.mid(par ? 2 : 1));
+            if (!q.v(3).isNull())
+                pagos.anotar(*itens540, cdmatricul, secreta.toString(), setor.toString());
+        }
+        bonds.ordenar();
+        pagos.ordenar();
+        bondsPagos = std::move(bonds);
+        pagosItens = std::move(pagos);
     }
     CadastroAgentes& agentes(const ContextoIntegracao& c)
     {
@@ -1551,6 +1672,29 @@ LeiturasIntegracao::Dados& leituras(const ContextoIntegracao& c, const Parametro
         d->competencia = competencia;
     }
     return *d;
+}
+
+// The agents' walk takes the paid bonds from the run's shared read when there is one (once: a
+// second walk reads them again), or reads them alone.
+BondsPagos::BondsPagos(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+{
+    if (c.leituras) {
+        LeiturasIntegracao::Dados proprias;
+        LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+        lidas.lerPagos(c, p);
+        if (lidas.bondsPagos) {
+            *this = std::move(*lidas.bondsPagos);
+            lidas.bondsPagos.reset();
+            return;
+        }
+    }
+    LeitorGerador q(c.tx, c.env,
+                    QStringLiteral("SELECT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT FROM INTEGRAFOL500 "
+                                   "WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
+                    {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
+    while (q.next())
+        adicionar(q.v(0), q.v(1), q.v(2).toString());
+    ordenar();
 }
 
 } // namespace integracao_detail
@@ -1605,7 +1749,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const Setores220 setores(c, p.ano);
     LeiturasIntegracao::Dados proprias;
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
-    const QSet<QString>& classeO = lidas.matriculasO(c, p);
+    const MatriculasO& classeO = lidas.matriculasO(c, p);
     const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
     const CbosTcm cbos = cbosTcm(c);
 
@@ -1793,13 +1937,12 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QDir().mkpath(p.caminho);
-    Campos cds(c.dm.cdsCR);
     c.dm.cdsCR.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
     LeiturasIntegracao::Dados proprias;
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
-    const QSet<QString>& classeO = lidas.matriculasO(c, p);
+    const MatriculasO& classeO = lidas.matriculasO(c, p);
     const TabelasItens& tabelas = lidas.itens(c, p);
     CadastroAgentes& cadastro = lidas.agentes(c);
     using I = ItensCompetencia;
@@ -1817,8 +1960,24 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     QByteArray k;
     std::optional<std::array<quint32, 4>> anterior;
     QString mat; // the registration (second character on) of the row kept before
-    // Each concession posted is written when the history database does not hold it yet, and let
-    // go: no record is held.
+    // Each concession is filled over cdsCR's own fields (cdsCR has no checks before a post, and
+    // ends empty as before), written when the history database does not hold it yet, and let go.
+    RegistroSIM r(c.dm.cdsCR);
+    const int tpDoc = r.indice("TP_DOC"), codMun = r.indice("COD_MUN"), exeOrc = r.indice("EXE_ORC"),
+              codOrg = r.indice("COD_ORG"), codUnd = r.indice("COD_UND"), numCpf = r.indice("NUM_CPF"),
+              frmIng = r.indice("FRM_ING"), codVinc = r.indice("COD_VINC"), numExpNom = r.indice("NUM_EXP_NOM"),
+              codItn = r.indice("COD_ITN"), numExp = r.indice("NUM_EXP"), tpExp = r.indice("TP_EXP"),
+              dtaExp = r.indice("DTA_EXP"), dtpExp = r.indice("DTP_EXP"), dtaRef = r.indice("DTA_REF");
+    const QString exercicio = p.ano + QStringLiteral("00");
+    r.guardar(tpDoc, u"956");
+    r.guardar(codMun, p.codmun);
+    r.guardar(exeOrc, exercicio);
+    r.guardar(dtaRef, QString(p.ano + p.mes));
+    // The history's concession keys, asked for at the first record; with none of the year no
+    // record is looked up there.
+    std::optional<bool> historicoVazio;
+    ChaveAgente ka;
+    QString texto;
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("CR"), p.ano, p.mes), true);
     int i = 0;
     while (leitura.next(i)) {
@@ -1837,44 +1996,41 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         qint8& temO = comClasseO[linha[2]];
         if (temO < 0)
             temO = classeO.contains(mat.trimmed()) ? 1 : 0;
-        for (const DadosVinculo& r : cadastro.vinculos(mat)) {
-            const QStringView cpf = QStringView(r.cpf).left(11);
-            const QStringView ingresso = QStringView(r.ingresso).left(1);
-            const QStringView vinculo = QStringView(r.vinculo).left(1);
-            const QStringView ato = QStringView(r.ato).left(10);
+        for (const DadosVinculo& d : cadastro.vinculos(mat)) {
+            const QStringView cpf = QStringView(d.cpf).left(11);
+            const QStringView ingresso = QStringView(d.ingresso).left(1);
+            const QStringView vinculo = QStringView(d.vinculo).left(1);
+            const QStringView ato = QStringView(d.ato).left(10);
             k.truncate(0);
             for (const QStringView parte : {QStringView(orgao).left(2), QStringView(unidade).left(2), ingresso, vinculo,
                                             cpf, ato, QStringView(codigo).left(4)})
                 anexarChave(k, parte);
             if (chaves.contem(k))
                 continue;
-            if (!temO && r.setorInf == u"N")
+            if (!temO && d.setorInf == u"N")
                 continue;
             chaves.inserir(k);
-            const QString cpfTexto = cpf.toString(), atoTexto = ato.toString();
-            cds.append();
-            guardar(cds, "TP_DOC", QStringLiteral("956"));
-            guardar(cds, "COD_MUN", p.codmun);
-            guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
-            guardar(cds, "COD_ORG", orgao);
-            guardar(cds, "COD_UND", unidade);
-            guardar(cds, "NUM_CPF", cpfTexto);
-            guardar(cds, "FRM_ING", ingresso.toString());
-            guardar(cds, "COD_VINC", vinculo.toString());
-            guardar(cds, "NUM_EXP_NOM", atoTexto);
-            guardar(cds, "COD_ITN", codigo);
-            guardar(cds, "NUM_EXP", atoTexto);
-            guardar(cds, "TP_EXP", r.tipoAto);
-            guardar(cds, "DTA_EXP", r.dataAto);
-            guardar(cds, "DTP_EXP", r.dataAto);
-            guardar(cds, "DTA_REF", p.ano + p.mes);
-            cds.post();
-            const ChaveAgente ka{campo(cds, "COD_MUN"), p.ano + QStringLiteral("00"), campo(cds, "COD_ORG"),
-                                 campo(cds, "COD_UND"),  campo(cds, "NUM_CPF"),       campo(cds, "FRM_ING"),
-                                 campo(cds, "COD_VINC"), campo(cds, "NUM_EXP")};
-            if (c.analisador.VerificaChaveCR(ka, campo(cds, "COD_ITN")))
-                arquivo.escrever(GeraLinha(cds));
-            c.dm.cdsCR.emptyDataset();
+            r.guardar(codOrg, orgao);
+            r.guardar(codUnd, unidade);
+            r.guardar(numCpf, cpf);
+            r.guardar(frmIng, ingresso);
+            r.guardar(codVinc, vinculo);
+            r.guardar(numExpNom, ato);
+            r.guardar(codItn, codigo);
+            r.guardar(numExp, ato);
+            r.guardar(tpExp, d.tipoAto);
+            r.guardar(dtaExp, d.dataAto);
+            r.guardar(dtpExp, d.dataAto);
+            if (!historicoVazio)
+                historicoVazio = c.analisador.chaves().cr.isEmpty();
+            if (!*historicoVazio) {
+                ka = {r.valor(codMun), exercicio,         r.valor(codOrg),  r.valor(codUnd),
+                      r.valor(numCpf), r.valor(frmIng), r.valor(codVinc), r.valor(numExp)};
+                if (!c.analisador.VerificaChaveCR(ka, r.valor(codItn)))
+                    continue;
+            }
+            r.linha(texto);
+            arquivo.escrever(texto);
         }
     }
     arquivo.concluir();
@@ -2130,7 +2286,21 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
     };
     std::deque<Folha> folhas; // grows in pieces: no copy of every bond's sums when it grows
     std::deque<Situacao> situacoes;
-    QHash<QString, Vinculo> vinculos; // by registration as the database compares it
+    // The bonds by registration as the database compares it (trailing blanks dropped): each
+    // registration held once, as UTF-8, in a compact set that numbers them.
+    std::deque<Vinculo> vinculos;
+    sys::ChavesEscritas matriculas;
+    QByteArray chaveMatricula;
+    const auto utf8 = [&chaveMatricula](QStringView matricula) -> QByteArrayView {
+        chaveMatricula.truncate(0);
+        sys::anexarUtf8(chaveMatricula, data::semBrancosFinais(matricula));
+        return chaveMatricula;
+    };
+    // The bond of a registration read; null when it has no payroll.
+    const auto vinculoDe = [&](const db::Value& matricula) -> Vinculo* {
+        const qint64 n = matriculas.numero(utf8(matricula.toString()));
+        return n < 0 ? nullptr : &vinculos[std::size_t(n)];
+    };
     {
         LeitorGerador q(tx, env,
                         QStringLiteral("SELECT F.MATRICULA, F.TIPOFOLHA, F.CODIGO, F.CPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, "
@@ -2153,7 +2323,10 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                 continue;
             if (const QString m = q.v(kMatricula).toString(); !vinculo || m != matriculaLida) {
                 matriculaLida = m;
-                vinculo = &vinculos[data::semBrancosFinais(m).toString()];
+                const sys::ChavesEscritas::Numerada n = matriculas.numerar(utf8(m));
+                if (n.nova)
+                    vinculos.emplace_back();
+                vinculo = &vinculos[n.numero];
             }
             quint32 i = vinculo->folha;
             while (i != kNenhuma && folhas[i].tipoFolha != tipoFolha)
@@ -2186,8 +2359,8 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
                         {});
         while (q.next()) {
-            const auto v = vinculos.find(comoBanco(q.v(0)));
-            if (v == vinculos.end())
+            Vinculo* v = vinculoDe(q.v(0));
+            if (!v)
                 continue;
             situacoes.push_back({comum(comoBanco(q.v(1))), v->situacao});
             v->situacao = quint32(situacoes.size() - 1);
@@ -2263,8 +2436,8 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
                         {});
         while (q.next()) {
-            const auto v = vinculos.find(comoBanco(q.v(0)));
-            if (v == vinculos.end() || v->somado)
+            Vinculo* v = vinculoDe(q.v(0));
+            if (!v || v->somado)
                 continue;
             v->somado = true;
             somarVinculo(*v, data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));
@@ -2280,21 +2453,21 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 {
     const ParametrosIntegracao p = comDias(pIn);
     QDir().mkpath(p.caminho);
-    Campos cds(c.dm.cdsAF);
     c.dm.cdsAF.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
     LeiturasIntegracao::Dados proprias;
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
-    const QSet<QString>& classeO = lidas.matriculasO(c, p);
+    const MatriculasO& classeO = lidas.matriculasO(c, p);
     const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
     const TabelasItens& tabelas = lidas.itens(c, p);
     CadastroAgentes& cadastro = lidas.agentes(c);
 
     // A line's key fields (payroll type, organ, unit, emission date, CPF, form of entry, relation,
-    // act, item: each cut to its width, so a few characters) as its key holds them (shared with the
-    // index), and as written only when they differ from the key's (in one text with their lengths
-    // beside); the hours, the later row's class and the sum: a small part of a record each.
+    // act, item: each cut to its width, so a few characters) as the set of keys holds them (made
+    // upper case, each followed by the separator), and as written only when they differ from the
+    // key's (in one shared text, after their lengths); the hours (among the distinct ones), the
+    // later row's class and the sum: a small record each.
     enum { kTpFol, kOrgao, kUnidade, kEmissao, kCpf, kIngresso, kVinculo, kAto, kItem, kChaves };
     // A text the key holds as it is: ASCII with no small letter and no separator.
     const auto comoNaChave = [](QStringView t) {
@@ -2302,39 +2475,41 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             return ch.unicode() < 0x80 && !(ch >= u'a' && ch <= u'z') && ch != kSep;
         });
     };
-    const bool municipioNaChave = !p.codmun.contains(kSep);
+    constexpr quint32 kNaChave = std::numeric_limits<quint32>::max();
     struct Registro
     {
-        QByteArray chave; // the municipality's code and the fields, each followed by the separator
-        bool comTexto = false;
-        QString texto;
-        std::array<quint8, kChaves> tamanhos{};
+        quint32 chave;            // where the set of keys holds it
+        quint32 texto = kNaChave; // where its fields start in `textos`, when the key does not hold them as they are
+        quint32 horas = 0;        // in `horas`
         QChar classe;
-        QString horas;
         Currency valor;
-        std::array<QString, kChaves> partes() const
-        {
-            std::array<QString, kChaves> r;
-            if (comTexto) {
-                int inicio = 0;
-                for (std::size_t j = 0; j < r.size(); ++j) {
-                    r[j] = texto.mid(inicio, tamanhos[j]);
-                    inicio += tamanhos[j];
-                }
-                return r;
-            }
-            const char separador = char(kSep.unicode());
-            qsizetype inicio = chave.indexOf(separador) + 1; // after the municipality's code
-            for (QString& parte : r) {
-                const qsizetype fim = chave.indexOf(separador, inicio);
-                parte = QString::fromLatin1(QByteArrayView(chave).sliced(inicio, fim - inicio));
-                inicio = fim + 1;
-            }
-            return r;
-        }
     };
     std::deque<Registro> registros; // grows in pieces: no copy of them all as it grows
-    QHash<QByteArray, std::size_t> indice; // the key as chave() gives it, in UTF-8
+    sys::ChavesEscritas chaves;     // the municipality's code is the same in every key: left out
+    QString textos;
+    std::vector<QString> horas;
+    QHash<QString, quint32> numerosHoras;
+    // The fields of a record into `campos` (their texts kept from record to record).
+    const auto partes = [&](const Registro& r, std::array<QString, kChaves>& campos) {
+        if (r.texto != kNaChave) {
+            qsizetype inicio = qsizetype(r.texto) + kChaves;
+            for (int j = 0; j < kChaves; ++j) {
+                const qsizetype tamanho = textos.at(qsizetype(r.texto) + j).unicode();
+                campos[std::size_t(j)] = textos.mid(inicio, tamanho);
+                inicio += tamanho;
+            }
+            return;
+        }
+        const QByteArrayView chave = chaves.chave(r.chave);
+        const char separador = char(kSep.unicode());
+        qsizetype inicio = 0;
+        for (QString& campo : campos) {
+            const qsizetype fim = chave.indexOf(separador, inicio);
+            campo.truncate(0);
+            campo.append(QLatin1StringView(chave.sliced(inicio, fim - inicio)));
+            inicio = fim + 1;
+        }
+    };
     {
         // In the order of sector, registration, payroll letter, item and class (then bond type).
         using I = ItensCompetencia;
@@ -2401,28 +2576,28 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                                                  QStringView(d.ato).left(10),
                                                  QStringView(doEvento.codigo).left(4)};
             k.truncate(0);
-            anexarChave(k, p.codmun);
             for (const QStringView parte : partes)
                 anexarChave(k, parte);
-            auto it = indice.constFind(k);
-            if (it == indice.cend()) {
-                QByteArray guardada = k; // held at its own size, apart from the buffer
-                guardada.squeeze();
-                it = indice.insert(guardada, registros.size());
+            const sys::ChavesEscritas::Numerada numerada = chaves.numerar(k);
+            if (numerada.nova) {
                 Registro r;
-                r.chave = guardada;
-                r.comTexto = !municipioNaChave || !std::all_of(std::cbegin(partes), std::cend(partes), comoNaChave);
-                if (r.comTexto) {
-                    for (int j = 0; j < kChaves; ++j) {
-                        r.texto += partes[j];
-                        r.tamanhos[std::size_t(j)] = quint8(partes[j].size());
-                    }
-                    r.texto.squeeze();
+                r.chave = numerada.posicao;
+                if (!std::all_of(std::cbegin(partes), std::cend(partes), comoNaChave)) {
+                    r.texto = quint32(textos.size());
+                    for (const QStringView parte : partes)
+                        textos += QChar(char16_t(parte.size()));
+                    for (const QStringView parte : partes)
+                        textos += parte;
                 }
-                r.horas = d.horas;
-                registros.push_back(std::move(r));
+                auto h = numerosHoras.constFind(d.horas);
+                if (h == numerosHoras.cend()) {
+                    h = numerosHoras.insert(d.horas, quint32(horas.size()));
+                    horas.push_back(d.horas);
+                }
+                r.horas = *h;
+                registros.push_back(r);
             }
-            Registro& reg = registros[*it];
+            Registro& reg = registros[numerada.numero];
             reg.valor += valor;
             // The later row's class (none for a deduction).
             reg.classe = receita ? classes[itens.posto(i, I::kClasse)] : QChar();
@@ -2430,42 +2605,66 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         }
     }
 
-    // The payrolls with budgetary credits in cdsFP.
-    QSet<QString> folhasOrc;
+    // The payrolls with budgetary credits in cdsFP (their organ, unit and type as a key).
+    QSet<QByteArray> folhasOrc;
+    QByteArray k;
     ds::Dataset& fp = c.dm.cdsFP;
     for (fp.first(); !fp.eof(); fp.next())
-        if (campo(fp, "DTA_COM") == p.ano + p.mes && fp.fieldByName(QStringLiteral("VLR_ORC")).asCurrency() > Currency())
-            folhasOrc.insert(chave({campo(fp, "COD_ORG"), campo(fp, "COD_UND"), campo(fp, "TP_FOL")}));
+        if (campo(fp, "DTA_COM") == p.ano + p.mes && fp.fieldByName(QStringLiteral("VLR_ORC")).asCurrency() > Currency()) {
+            k.truncate(0);
+            for (const char* nome : {"COD_ORG", "COD_UND", "TP_FOL"})
+                anexarChave(k, campo(fp, nome));
+            folhasOrc.insert(k);
+        }
 
+    // Each record with a positive sum in such a payroll is filled over cdsAF's own fields (cdsAF
+    // has no checks before a post, and ends empty as before) and written.
+    ds::ClientDataset layout;
+    layoutComValorEmTexto(c.dm.cdsAF, layout);
+    RegistroSIM linhaAF(layout);
+    const int tpDoc = linhaAF.indice("TP_DOC"), codMun = linhaAF.indice("COD_MUN"), exeOrc = linhaAF.indice("EXE_ORC"),
+              codOrg = linhaAF.indice("COD_ORG"), codUnd = linhaAF.indice("COD_UND"),
+              dtaCom = linhaAF.indice("DTA_COM"), tpFol = linhaAF.indice("TP_FOL"), dtaEmi = linhaAF.indice("DTA_EMI"),
+              numCpf = linhaAF.indice("NUM_CPF"), frmIng = linhaAF.indice("FRM_ING"),
+              codVinc = linhaAF.indice("COD_VINC"), numExp = linhaAF.indice("NUM_EXP"),
+              codItn = linhaAF.indice("COD_ITN"), vlrItn = linhaAF.indice("VLR_ITN"),
+              claItn = linhaAF.indice("CLA_ITN"), dtaRef = linhaAF.indice("DTA_REF"), chMen = linhaAF.indice("CH_MEN");
+    const QString competencia = p.ano + p.mes;
+    linhaAF.guardar(tpDoc, u"959");
+    linhaAF.guardar(codMun, p.codmun);
+    linhaAF.guardar(exeOrc, QString(p.ano + QStringLiteral("00")));
+    linhaAF.guardar(dtaCom, competencia);
+    linhaAF.guardar(dtaRef, competencia);
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AF"), p.ano, p.mes), false);
     Progresso escrita{c.progresso, QStringLiteral("Gerando dados das folhas de pagamento Registro "),
                       int(registros.size())};
+    std::array<QString, kChaves> campos;
+    QString texto;
     int n = 0;
     for (const Registro& r : registros) {
         escrita.passo(++n);
-        const std::array<QString, kChaves> partes = r.partes();
-        cds.append();
-        guardar(cds, "TP_DOC", QStringLiteral("959"));
-        guardar(cds, "COD_MUN", p.codmun);
-        guardar(cds, "EXE_ORC", p.ano + QStringLiteral("00"));
-        guardar(cds, "COD_ORG", partes[kOrgao]);
-        guardar(cds, "COD_UND", partes[kUnidade]);
-        guardar(cds, "DTA_COM", p.ano + p.mes);
-        guardar(cds, "TP_FOL", partes[kTpFol]);
-        guardar(cds, "DTA_EMI", partes[kEmissao]);
-        guardar(cds, "NUM_CPF", partes[kCpf]);
-        guardar(cds, "FRM_ING", partes[kIngresso]);
-        guardar(cds, "COD_VINC", partes[kVinculo]);
-        guardar(cds, "NUM_EXP", partes[kAto]);
-        guardar(cds, "COD_ITN", partes[kItem]);
-        cds.fieldByName(QStringLiteral("VLR_ITN")).setAsCurrency(r.valor);
-        guardar(cds, "CLA_ITN", r.classe.isNull() ? QString() : QString(r.classe));
-        guardar(cds, "DTA_REF", p.ano + p.mes);
-        guardar(cds, "CH_MEN", r.horas);
-        cds.post();
-        if (r.valor > Currency() && folhasOrc.contains(chave({partes[kOrgao], partes[kUnidade], partes[kTpFol]})))
-            arquivo.escrever(GeraLinha(cds));
-        c.dm.cdsAF.emptyDataset(); // no record is held
+        if (!(r.valor > Currency()))
+            continue;
+        partes(r, campos);
+        k.truncate(0);
+        for (const int j : {kOrgao, kUnidade, kTpFol})
+            anexarChave(k, campos[std::size_t(j)]);
+        if (!folhasOrc.contains(k))
+            continue;
+        linhaAF.guardar(codOrg, campos[kOrgao]);
+        linhaAF.guardar(codUnd, campos[kUnidade]);
+        linhaAF.guardar(tpFol, campos[kTpFol]);
+        linhaAF.guardar(dtaEmi, campos[kEmissao]);
+        linhaAF.guardar(numCpf, campos[kCpf]);
+        linhaAF.guardar(frmIng, campos[kIngresso]);
+        linhaAF.guardar(codVinc, campos[kVinculo]);
+        linhaAF.guardar(numExp, campos[kAto]);
+        linhaAF.guardar(codItn, campos[kItem]);
+        linhaAF.guardar(vlrItn, r.valor.roundedTo(2).toString(2));
+        linhaAF.guardar(claItn, r.classe.isNull() ? QStringView() : QStringView(&r.classe, 1));
+        linhaAF.guardar(chMen, horas[r.horas]);
+        linhaAF.linha(texto);
+        arquivo.escrever(texto);
     }
     arquivo.concluir();
 }

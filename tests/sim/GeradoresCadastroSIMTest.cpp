@@ -16,11 +16,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 namespace geradorescadastroteste {
@@ -368,6 +370,48 @@ TEST(ChavesEscritasSIM, CadaChaveUmaVezEmBlocosETabelaQueCrescem)
     EXPECT_EQ(chaves.tamanho(), referencia.size() + 5);
     // Compact: the keys' bytes, their lengths and the table, in whole blocks.
     EXPECT_LT(chaves.bytes(), 3 * 1024 * 1024);
+}
+
+TEST(ChavesEscritasSIM, CadaChaveNumeradaNaOrdemEmQueVeioPelaPrimeiraVez)
+{
+    // Keys over several blocks and many doublings of the table, each offered again later: its
+    // number is the one it had when first added, and its bytes come back from where it is held.
+    sim::geradores::ChavesEscritas chaves;
+    std::vector<QByteArray> ordem;
+    std::vector<quint32> posicoes;
+    QHash<QByteArray, std::size_t> numeros;
+    const auto chave = [](int i) {
+        return "01\x1F" + QByteArray::number(10000000000LL + (i % 20000) * 7919LL) + "\x1F" + QByteArray(i % 5, 'a');
+    };
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray k = chave(i);
+        const sim::geradores::ChavesEscritas::Numerada n = chaves.numerar(k);
+        const auto vista = numeros.constFind(k);
+        if (vista == numeros.cend()) {
+            EXPECT_TRUE(n.nova) << i;
+            EXPECT_EQ(n.numero, quint32(ordem.size())) << i;
+            numeros.insert(k, ordem.size());
+            ordem.push_back(k);
+            posicoes.push_back(n.posicao);
+        } else {
+            const std::size_t numero = *vista;
+            EXPECT_FALSE(n.nova) << i;
+            EXPECT_EQ(n.numero, quint32(numero)) << i;
+            EXPECT_EQ(n.posicao, posicoes[numero]) << i;
+        }
+    }
+    EXPECT_EQ(chaves.tamanho(), qint64(ordem.size()));
+    for (std::size_t i = 0; i < ordem.size(); ++i) {
+        EXPECT_EQ(chaves.chave(posicoes[i]).toByteArray(), ordem[i]) << i;
+        EXPECT_EQ(chaves.numero(ordem[i]), qint64(i)) << i;
+    }
+    EXPECT_EQ(chaves.numero(QByteArray("01\x1F")), -1);
+    EXPECT_EQ(chaves.numero(ordem[0] + 'a'), -1);
+    // An empty key and the longest one are numbered too; a longer one is refused.
+    EXPECT_EQ(chaves.numerar(QByteArray()).numero, quint32(ordem.size()));
+    EXPECT_EQ(chaves.numerar(QByteArray(0xFFFF, 'x')).numero, quint32(ordem.size() + 1));
+    EXPECT_EQ(chaves.numerar(QByteArray()).numero, quint32(ordem.size()));
+    EXPECT_THROW(chaves.numerar(QByteArray(0x10000, 'x')), std::length_error);
 }
 
 TEST_F(GeradoresCadastro, UmaLinha)

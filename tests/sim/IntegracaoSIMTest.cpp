@@ -354,9 +354,13 @@ TEST_F(IntegracaoSIM, PaidBondsAndItemCodesAreTakenInTheDatabasesTextOrderAndEqu
 
 TEST_F(IntegracaoSIM, ItemsOfUnpaidBondsLeftOutAndSharedReadsFollowTheCompetence)
 {
-    // Items of bond 2, which INTEGRAFOL500 does not list, and of bond 1 in a sector it is not paid in.
+    // Items of bond 2, which INTEGRAFOL500 lists without a form of entry, and of bond 1 in a
+    // sector it is not paid in.
     pagamento(2, "001", "N", "1", "O", "700.00");
     pagamento(1, "002", "N", "1", "O", "900.00");
+    tx.execute(QStringLiteral("INSERT INTO INTEGRAFOL500 (EXERCICIO, DTCOMPFPAG, CDMATRICUL, CDSECRETA, CDSETOR) "
+                              "VALUES ('2024', '032024', :M, '001', '001')"),
+               {{QStringLiteral("M"), u'X' + matricula(2)}});
     tx.commitRetaining();
     FuncaoGeral::SqlEnv env;
     env.root = raiz.path();
@@ -491,6 +495,46 @@ TEST_F(IntegracaoSIM, SkipsAndOfficeHoldersOfJanuary)
     }
 }
 
+TEST_F(IntegracaoSIM, FamilyAllowanceDependantsAroundTheirFourteenthBirthday)
+{
+    // One dependant at a time, of bond 1's person, in March 2024: his birth, kind, the
+    // allowance's registered end, and whether he counts in the agent's line.
+    const struct
+    {
+        const char* nascimento;
+        const char* tipo;
+        const char* fim;
+        int conta;
+    } casos[] = {
+        {"2010-03-01", "03", nullptr, 1},      // fourteen on the month's first day
+        {"2010-03-31", "03", nullptr, 1},      // on its last day
+        {"2010-02-28", "03", nullptr, 0},      // fourteen the month before
+        {"2010-01-31", "03", nullptr, 0},      // two months before
+        {"1990-01-01", "05", nullptr, 1},      // kind "05", whatever the age
+        {"2011-02-10", "03", "2024-03-10", 1}, // the allowance ends within the month
+        {"2011-02-10", "03", "2024-02-29", 0}, // it ended before
+    };
+    for (const auto& caso : casos) {
+        sql("DELETE FROM DEPENDENTES");
+        tx.execute(QStringLiteral("INSERT INTO DEPENDENTES (CODIGO, COD_FUNCIO, NOME, PARENTE, DAT_NASC, TIPO_DEP, IRRF, "
+                                  "DEP_SF, DTA_VENC_SF) SELECT 1, F.MATRICULA, 'DEPENDENTE', 'FILHO', :N, :T, 'N', 'S', :F "
+                                  "FROM FUNCIONARIO F WHERE F.MATRICULA = 1"),
+                   {{QStringLiteral("N"), QDate::fromString(QLatin1String(caso.nascimento), Qt::ISODate)},
+                    {QStringLiteral("T"), QString::fromLatin1(caso.tipo)},
+                    {QStringLiteral("F"), caso.fim ? db::Value(QDate::fromString(QLatin1String(caso.fim), Qt::ISODate))
+                                                   : db::Value()}});
+        tx.commitRetaining();
+        sim::GeraAPIntegracao(contexto(), pi);
+        const QStringList ap = arquivo("AP");
+        ASSERT_FALSE(ap.isEmpty()) << caso.nascimento;
+        const QStringList campos = sim::dividirLinhaSIM(ap.at(0));
+        ASSERT_EQ(campos.size(), 39) << caso.nascimento;
+        EXPECT_EQ(campos.at(16).trimmed(), QStringLiteral("0000001"));
+        EXPECT_EQ(campos.at(37), QStringLiteral("%1").arg(caso.conta, 2, 10, QLatin1Char('0')))
+            << caso.nascimento << " " << caso.tipo << " " << (caso.fim ? caso.fim : "-");
+    }
+}
+
 TEST_F(IntegracaoSIM, PensionAmountsOfAnOrganWithoutSectorsStopTheRun)
 {
     EXPECT_THROW(sim::geraValoresPM_integracao(tx, contexto().env, QStringLiteral("09"), QStringLiteral("09"), {},
@@ -518,6 +562,33 @@ TEST_F(IntegracaoSIM, AgentsAlreadyInTheHistoryAreNotWrittenAgain)
     sim::GeraAPIntegracao(c2, pi);
     EXPECT_EQ(arquivo("AP"), QStringList({"<sem arquivo>"}));
     EXPECT_EQ(dm->cdsAP.recordCount(), 0); // each record let go once written: none is held
+}
+
+TEST_F(IntegracaoSIM, ConcessionsAlreadyInTheHistoryAreNotWrittenAgain)
+{
+    const sim::ContextoIntegracao c = contexto();
+    sim::GeraIRIntegracao(c, pi);
+    sim::GeraAPIntegracao(c, pi);
+    sim::GeraCRIntegracao(c, pi);
+    const QStringList cr = arquivo("CR");
+    ASSERT_GE(cr.size(), 2);
+    // The items, the agents and only the first concession go into the history; a second run writes the
+    // other concessions.
+    QFile f(sim::arquivoIntegracao(pi.caminho, QStringLiteral("CR"), pi.ano, pi.mes));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray primeira = f.readLine();
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(primeira);
+    f.close();
+    analisador->fdiretorio = pi.caminho;
+    ASSERT_TRUE(analisador->Analisar()) << QDir(raiz.filePath(QStringLiteral("bin"))).entryList().join(u' ').toStdString();
+    sim::AnalisadorSIM outro(txSim, raiz.path(), &mensagens);
+    outro.fano = QStringLiteral("2024");
+    sim::ContextoIntegracao c2{tx, c.env, *dm, outro, nullptr};
+    sim::GeraCRIntegracao(c2, pi);
+    EXPECT_EQ(arquivo("CR"), cr.mid(1));
+    EXPECT_EQ(dm->cdsCR.recordCount(), 0);
 }
 
 // The town of a person's register is found by its code as the database compares it (a trailing

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -16,31 +17,75 @@ size_t hashChave(std::string_view k) { return std::hash<std::string_view>{}(k); 
 
 bool ChavesEscritas::inserir(QByteArrayView chave)
 {
-    if (chave.size() > 0xFFFF)
-        throw std::length_error("chave longa demais para o conjunto de chaves escritas");
     const std::string_view k(chave.data(), size_t(chave.size()));
-    if (2 * (m_chaves + 1) > m_tabela.size())
-        crescer();
-    const size_t mascara = m_tabela.size() - 1;
-    size_t i = hashChave(k) & mascara;
-    for (; m_tabela[i] != 0; i = (i + 1) & mascara)
-        if (texto(m_tabela[i] - 1) == k)
-            return false;
+    const size_t i = vagaParaInserir(k);
+    if (m_tabela[i] != 0)
+        return false;
     m_tabela[i] = guardar(k) + 1;
     ++m_chaves;
     return true;
+}
+
+ChavesEscritas::Numerada ChavesEscritas::numerar(QByteArrayView chave)
+{
+    const std::string_view k(chave.data(), size_t(chave.size()));
+    const size_t i = vagaParaInserir(k);
+    quint32 numero = quint32(m_chaves);
+    if (m_tabela[i] != 0) {
+        const std::string_view t = texto(m_tabela[i] - 1);
+        std::memcpy(&numero, t.data() + t.size(), sizeof numero);
+        return {numero, m_tabela[i] - 1, false};
+    }
+    m_tabela[i] = guardar(k, std::string_view(reinterpret_cast<const char*>(&numero), sizeof numero)) + 1;
+    ++m_chaves;
+    return {numero, m_tabela[i] - 1, true};
+}
+
+qint64 ChavesEscritas::numero(QByteArrayView chave) const
+{
+    if (m_tabela.empty())
+        return -1;
+    const quint32 v = m_tabela[vaga(std::string_view(chave.data(), size_t(chave.size())))];
+    if (v == 0)
+        return -1;
+    const std::string_view t = texto(v - 1);
+    quint32 n = 0;
+    std::memcpy(&n, t.data() + t.size(), sizeof n);
+    return qint64(n);
+}
+
+QByteArrayView ChavesEscritas::chave(quint32 posicao) const
+{
+    const std::string_view t = texto(posicao);
+    return QByteArrayView(t.data(), qsizetype(t.size()));
 }
 
 bool ChavesEscritas::contem(QByteArrayView chave) const
 {
     if (m_tabela.empty())
         return false;
-    const std::string_view k(chave.data(), size_t(chave.size()));
+    return m_tabela[vaga(std::string_view(chave.data(), size_t(chave.size())))] != 0;
+}
+
+// The slot of a key about to be added when it is not there: its length checked and the table
+// grown first.
+size_t ChavesEscritas::vagaParaInserir(std::string_view k)
+{
+    if (k.size() > 0xFFFF)
+        throw std::length_error("chave longa demais para o conjunto de chaves escritas");
+    if (2 * (m_chaves + 1) > m_tabela.size())
+        crescer();
+    return vaga(k);
+}
+
+// The slot of the table that holds the key, or the free one where it would go.
+size_t ChavesEscritas::vaga(std::string_view k) const
+{
     const size_t mascara = m_tabela.size() - 1;
-    for (size_t i = hashChave(k) & mascara; m_tabela[i] != 0; i = (i + 1) & mascara)
-        if (texto(m_tabela[i] - 1) == k)
-            return true;
-    return false;
+    size_t i = hashChave(k) & mascara;
+    while (m_tabela[i] != 0 && texto(m_tabela[i] - 1) != k)
+        i = (i + 1) & mascara;
+    return i;
 }
 
 qint64 ChavesEscritas::bytes() const
@@ -54,9 +99,10 @@ std::string_view ChavesEscritas::texto(quint32 posicao) const
     return {p + 2, size_t(quint8(p[0]) | quint8(p[1]) << 8)};
 }
 
-quint32 ChavesEscritas::guardar(std::string_view k)
+// The key's length and bytes, then `depois` (not counted in the length).
+quint32 ChavesEscritas::guardar(std::string_view k, std::string_view depois)
 {
-    if (m_blocos.empty() || m_usado + 2 + k.size() > kBlocoChaves) {
+    if (m_blocos.empty() || m_usado + 2 + k.size() + depois.size() > kBlocoChaves) {
         if (m_blocos.size() >= kMaxBlocosChaves)
             throw std::length_error("chaves escritas demais");
         m_blocos.push_back(std::make_unique<char[]>(kBlocoChaves));
@@ -66,8 +112,9 @@ quint32 ChavesEscritas::guardar(std::string_view k)
     p[0] = char(k.size() & 0xFF);
     p[1] = char(k.size() >> 8);
     std::copy(k.begin(), k.end(), p + 2);
+    std::copy(depois.begin(), depois.end(), p + 2 + k.size());
     const quint32 posicao = quint32(m_blocos.size() - 1) * kBlocoChaves + m_usado;
-    m_usado += quint32(2 + k.size());
+    m_usado += quint32(2 + k.size() + depois.size());
     return posicao;
 }
 

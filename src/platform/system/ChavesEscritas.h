@@ -24,9 +24,25 @@ public:
     // Bytes held: the blocks and the table.
     qint64 bytes() const;
 
+    // For a set filled only through numerar: the key's number (0, 1, ... in the order keys were
+    // first added, held after its bytes) and where it is held (for chave()), the key added when
+    // it is not there (`nova`). std::length_error for a longer key.
+    struct Numerada
+    {
+        quint32 numero, posicao;
+        bool nova;
+    };
+    Numerada numerar(QByteArrayView chave);
+    // The number numerar gave the key; -1 when it is not there.
+    qint64 numero(QByteArrayView chave) const;
+    // The bytes of the key held at `posicao` (as numerar gave it).
+    QByteArrayView chave(quint32 posicao) const;
+
 private:
     std::string_view texto(quint32 posicao) const;
-    quint32 guardar(std::string_view chave);
+    size_t vaga(std::string_view chave) const;
+    size_t vagaParaInserir(std::string_view chave);
+    quint32 guardar(std::string_view chave, std::string_view depois = {});
     void crescer();
 
     std::vector<std::unique_ptr<char[]>> m_blocos;
