@@ -546,6 +546,25 @@ Value Query::value(int index) const
     }
 }
 
+std::optional<QByteArrayView> Query::textBytes(int index) const
+{
+    const auto& cols = d->p->columns;
+    if (index < 0 || std::size_t(index) >= cols.size())
+        throw std::out_of_range("column index " + std::to_string(index) + " out of range");
+    if (!d->hasRow)
+        throw std::logic_error("no current row");
+    const Column& c = cols[std::size_t(index)];
+    const unsigned char* buf = d->outBuf.data();
+    if (load<short>(buf + d->p->outNullOffsets[std::size_t(index)]) != 0)
+        return std::nullopt;
+    const unsigned char* at = buf + d->p->outOffsets[std::size_t(index)];
+    if (c.type == SQL_TEXT)
+        return QByteArrayView(reinterpret_cast<const char*>(at), qsizetype(c.length));
+    if (c.type == SQL_VARYING)
+        return QByteArrayView(reinterpret_cast<const char*>(at + 2), qsizetype(load<unsigned short>(at)));
+    throw std::invalid_argument("column " + c.name.toStdString() + " is not text");
+}
+
 Value Query::value(const QString& name) const
 {
     const int i = columnIndex(name);
