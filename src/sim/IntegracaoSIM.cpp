@@ -988,15 +988,24 @@ public:
     const QString& valor(int campo) const { return m_valores[std::size_t(campo)]; }
     QString porNome(const char* nome)
     {
-        for (const auto& [n, i] : m_porNome)
-            if (n == nome)
-                return i >= 0 ? m_valores[std::size_t(i)] : QString();
+        const auto valorEm = [this](std::size_t k) {
+            m_proximo = k + 1;
+            const int i = m_porNome[k].second;
+            return i >= 0 ? m_valores[std::size_t(i)] : QString();
+        };
+        // The checks ask in the same order record after record: the name after the last one
+        // asked is tried first.
+        if (m_proximo < m_porNome.size() && m_porNome[m_proximo].first == nome)
+            return valorEm(m_proximo);
+        for (std::size_t k = 0; k < m_porNome.size(); ++k)
+            if (m_porNome[k].first == nome)
+                return valorEm(k);
         int i = -1;
         for (std::size_t k = 0; k < m_campos.size(); ++k)
             if (m_campos[k].nome == QLatin1String(nome))
                 i = int(k);
         m_porNome.emplace_back(nome, i);
-        return i >= 0 ? m_valores[std::size_t(i)] : QString();
+        return valorEm(m_porNome.size() - 1);
     }
     // The record's line into `linha`: a text field quoted and blank-padded to its width, a
     // number field zero-filled on the left.
@@ -1036,6 +1045,7 @@ private:
     std::vector<Campo> m_campos;
     std::vector<QString> m_valores;
     std::vector<std::pair<const char*, int>> m_porNome;
+    std::size_t m_proximo = 0; // in m_porNome: the name after the last one asked
 };
 
 enum class OrigemAP { A, B, BSemAto };
