@@ -24,7 +24,7 @@ LerCampo doMapa(const RegistroTexto& r)
 // The value's first characters occur in the list (a plain substring test).
 bool ocorre(const QString& valor, const char* lista, int caracteres = 1)
 {
-    return QLatin1String(lista).contains(valor.left(caracteres));
+    return QLatin1String(lista).contains(QStringView(valor).left(caracteres));
 }
 
 bool digitoValido(const std::function<bool()>& teste)

@@ -1,6 +1,7 @@
 #include "ErrosIntegracao.h"
 
 #include "platform/system/BlocosTemporarios.h"
+#include "platform/system/ChavesEscritas.h"
 
 #include <QtEndian>
 
@@ -38,12 +39,13 @@ void ErrosIntegracao::adicionar(const data::ErroExportacao& erro)
 {
     if (!m_blocos)
         m_blocos = std::make_unique<sys::BlocosTemporarios>(nullptr, QStringLiteral("zz-inconsistencias-XXXXXX"));
-    m_registro.clear();
+    m_registro.truncate(0);
     anexarTamanho(m_registro, 0);
     for (const QString* t : {&erro.tipo, &erro.chave, &erro.descChave, &erro.mensagem, &erro.tipoDesc}) {
-        const QByteArray u = t->toUtf8();
-        anexarTamanho(m_registro, quint32(u.size()));
-        m_registro.append(u);
+        const qsizetype inicio = m_registro.size();
+        anexarTamanho(m_registro, 0);
+        sys::anexarUtf8(m_registro, *t);
+        qToLittleEndian(quint32(m_registro.size() - inicio - 4), m_registro.data() + inicio);
     }
     qToLittleEndian(quint32(m_registro.size() - 4), m_registro.data());
     m_blocos->gravar(m_registro);

@@ -2,6 +2,7 @@
 
 #include "calculation/TabelasImpostos.h"
 #include "data/AppErrors.h"
+#include "data/ChaveMatricula.h"
 #include "data/ContribuicoesFolha.h"
 #include "data/FuncaoGeral.h"
 #include "data/OrdemBanco.h"
@@ -74,12 +75,23 @@ QString chave(std::initializer_list<QString> partes)
     return k;
 }
 
+// Such a key as its UTF-8 bytes, made in `k` (its storage reused from key to key).
+const QByteArray& chaveUtf8(QByteArray& k, std::initializer_list<QStringView> partes)
+{
+    k.truncate(0);
+    for (const QStringView p : partes) {
+        sys::anexarUtf8(k, p, true);
+        k += char(kSep.unicode());
+    }
+    return k;
+}
+
 // A set of such keys held compactly (each as UTF-8 once, in blocks): a run holds one a bond.
 class ConjuntoChaves
 {
 public:
-    bool contem(const QString& k) const { return m_chaves.contem(k.toUtf8()); }
-    void inserir(const QString& k) { m_chaves.inserir(k.toUtf8()); }
+    bool contem(const QByteArray& k) const { return m_chaves.contem(k); }
+    void inserir(const QByteArray& k) { m_chaves.inserir(k); }
 
 private:
     geradores::ChavesEscritas m_chaves;
@@ -366,11 +378,11 @@ void guardar(Campos& d, const char* nome, const QString& valor)
     f.setAsString(f.size() > 0 ? valor.left(f.size()) : valor);
 }
 
-// The register columns of an agent, in the order the register's read gives them: the bond VF,
-// the person F and the court data FT joined by the database; the sector's reporting flag, the
-// town and the post's occupation code from SETOR, MUNICIPIO and CARGOS, each read once by
-// CadastroAgentes below, as outer joins on their keys gave them. The post's court occupation
-// code comes from CbosTcm.
+// The register columns of an agent, as the outer joins of the bond VF to its person F
+// (F.MATRICULA = VF.CD_FUNCIONA) and to its court data FT (FT.MATRICULA = VF.MATRICULA) gave
+// them, the three tables read apart by CadastroAgentes below; the sector's reporting flag, the
+// town and the post's occupation code from SETOR, MUNICIPIO and CARGOS, each read once, as
+// outer joins on their keys gave them. The post's court occupation code comes from CbosTcm.
 enum ColunaCadastro : int {
     kMatricula, kPessoa, kHoraSem, kDataDeslig, kCpf, kNome, kMae, kPai, kDataNasc, kRg, kOrgEmissor, kRgUf,
     kTituloEleitor, kEstadoCivil, kGrauInstrucao, kSexo, kTelefone, kRua, kNumeroRua, kCep, kPis, kTipoPis,
@@ -381,18 +393,21 @@ enum ColunaCadastro : int {
     kCargo, kHorasTrab, kColunasCadastro
 };
 
-// The columns up to kTipoCargo in the enumeration's order, then the keys of the small tables
-// (VF.SETOR, F.COD_IBGE), the post and the hours.
-const QString kSelecaoCadastro = QStringLiteral(
-    "SELECT VF.MATRICULA, F.MATRICULA AS PESSOA, VF.HORA_SEM, VF.DATA_DESLIG, F.CPF, F.NOME, F.MAE, F.PAI, "
-    "F.DATANASC, F.RG, F.ORG_EMISSOR, F.RG_UFORGEMIS, F.T_ELEITOR, F.ESTADO_CIVIL, F.GRAU_INSTRUCAO, F.SEXO, "
-    "F.TELEFONE1, F.RUA, F.NRUA, F.CEP, F.PIS_PASEP, F.TIPO_PIS_PASEP, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, "
-    "FT.TIPO_AMPARO, FT.NUM_AMPARO, FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, "
-    "FT.TR_SERV_PUBLICO, FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, FT.TIPO_DE_CARGO, VF.SETOR, F.COD_IBGE, VF.CARGO, "
-    "VF.HORAS_TRAB FROM VINCULOS_FUNCIONARIO VF "
-    "LEFT JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
-    "LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = VF.MATRICULA "
-    "WHERE VF.MATRICULA IS NOT NULL");
+// The bonds with a registration by person, and the persons by number (each through its key's
+// index, which follows the order the rows are stored in): read side by side, each bond meets its
+// person without a look-up. The selections' columns in the order the readers take them.
+const QString kSelecaoVinculos = QStringLiteral(
+    "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.HORA_SEM, VF.DATA_DESLIG, VF.SETOR, VF.CARGO, VF.HORAS_TRAB "
+    "FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA IS NOT NULL ORDER BY VF.CD_FUNCIONA");
+const QString kSelecaoPessoas = QStringLiteral(
+    "SELECT F.MATRICULA, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, F.RG, F.ORG_EMISSOR, F.RG_UFORGEMIS, "
+    "F.T_ELEITOR, F.ESTADO_CIVIL, F.GRAU_INSTRUCAO, F.SEXO, F.TELEFONE1, F.RUA, F.NRUA, F.CEP, F.PIS_PASEP, "
+    "F.TIPO_PIS_PASEP, F.COD_IBGE FROM FUNCIONARIO F ORDER BY F.MATRICULA");
+// The court rows in their stored order: a registration's rows in the order its index gave them.
+const QString kSelecaoDadosTcm = QStringLiteral(
+    "SELECT FT.MATRICULA, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, FT.TIPO_AMPARO, FT.NUM_AMPARO, "
+    "FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.SIT_FUNC, "
+    "FT.REG_FUNC, FT.REG_PREV, FT.TIPO_DE_CARGO FROM FUNCIONARIO_TCMCE FT WHERE FT.MATRICULA IS NOT NULL");
 
 // The columns kept as yyyyMMdd (data8).
 constexpr bool dataCadastro(int coluna)
@@ -400,6 +415,42 @@ constexpr bool dataCadastro(int coluna)
     return coluna == kDataDeslig || coluna == kDataNasc || coluna == kDataExped || coluna == kDataAmparo ||
            coluna == kDataPubliAmparo || coluna == kDataPosse;
 }
+
+// The columns read as whole numbers (the others, dates aside, are texts).
+constexpr bool textoCadastro(int coluna)
+{
+    return coluna != kPessoa && coluna != kHoraSem && coluna != kCargo && coluna != kHorasTrab;
+}
+
+// `bytes` (UTF-8) into `destino` as the text a value of them reads (QString::fromUtf8), the
+// storage of `destino` reused: a plain ASCII text is widened in place.
+void textoDeUtf8(QString& destino, QByteArrayView bytes)
+{
+    if (!std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; })) {
+        destino = QString::fromUtf8(bytes);
+        return;
+    }
+    destino.resize(bytes.size());
+    char16_t* d = reinterpret_cast<char16_t*>(destino.data());
+    for (const char b : bytes)
+        *d++ = char16_t(uchar(b));
+}
+
+// One of the register's selections, its texts read in place (db::Query::textBytes).
+class LeituraCadastro
+{
+public:
+    LeituraCadastro(const ContextoIntegracao& c, const QString& selecao) : m_q(FuncaoGeral::CriaQryTemp(c.tx))
+    {
+        FuncaoGeral::SelectSQL(*m_q, selecao, {}, false, c.env);
+    }
+    bool next() { return m_q->next(); }
+    db::Value v(int i) const { return m_q->value(i); }
+    std::optional<QByteArrayView> bytes(int i) const { return m_q->query().textBytes(i); }
+
+private:
+    std::unique_ptr<FuncaoGeral::QryTemp> m_q;
+};
 
 QString estadoCivil(const QString& e)
 {
@@ -521,6 +572,19 @@ public:
     // A whole number's column (0 for null, as a null value reads).
     qint64 i(int coluna) const { return nulo(coluna) ? 0 : t(coluna).toLongLong(); }
 
+    // The size of the block at the start of `bytes` (blocks written one after another).
+    static qsizetype tamanho(QByteArrayView bytes)
+    {
+        if (bytes.size() < kCabecalho)
+            danificado();
+        quint32 fim = 0;
+        std::memcpy(&fim, bytes.data() + kCabecalho - qsizetype(sizeof fim), sizeof fim);
+        const qsizetype n = kCabecalho + qsizetype(fim) * qsizetype(sizeof(char16_t));
+        if (n > bytes.size())
+            danificado();
+        return n;
+    }
+
     // The block of a row: `textos` and `nulos` by column.
     static void montar(QByteArray& bloco, const std::array<QStringView, kColunasCadastro>& textos, quint64 nulos)
     {
@@ -539,13 +603,14 @@ public:
         }
     }
 
-private:
-    static_assert(kColunasCadastro <= 64, "one null flag a column in 64 bits");
-    static constexpr qsizetype kCabecalho = qsizetype(sizeof(quint64) + kColunasCadastro * sizeof(quint32));
     [[noreturn]] static void danificado()
     {
         throw std::runtime_error("O arquivo temporário do cadastro dos agentes está danificado.");
     }
+
+private:
+    static_assert(kColunasCadastro <= 64, "one null flag a column in 64 bits");
+    static constexpr qsizetype kCabecalho = qsizetype(sizeof(quint64) + kColunasCadastro * sizeof(quint32));
 
     QByteArray m_bloco;
     quint64 m_nulos = ~quint64(0);
@@ -560,15 +625,18 @@ struct DadosVinculo
     QString cpf, ingresso, vinculo, ato, tipoAto, dataAto, horas, setorInf;
 };
 
-// Every bond's register rows (kSelecaoCadastro), read once in the database's own order and kept
-// in a temporary file, found by registration as the database's equality compares it; the
-// memory holds only where each registration's rows lie and the small tables' few columns. The
-// agents' selection walks the paid bonds in sector and registration order: the register joined
-// to them in that order had the database read its pages again and again once they outgrew its
-// cache (about a page read a bond at 50,000 bonds). The sector, town and post are looked up
-// here: joined by the database they cost as much as the bond, the person and the court data.
-// Each column is made into the text the lines take once, as it is read. The concession and
-// item lines read the same rows (vinculos), so the register is read once for the run.
+// Every bond's register rows, read once and kept in a temporary file, found by registration as
+// the database's equality compares it (data::ChavesMatricula); the memory holds only where each
+// registration's rows lie (one after another) and the small tables' few columns. The join of the
+// bond to its person and court rows is made here: the bonds by person and the persons by number
+// are read side by side, the court rows before them, kept in a temporary file of their own by
+// registration (the join had the database look both up in their indexes for every bond, which
+// cost more than the three plain reads). The agents' selection walks the paid bonds in sector
+// and registration order: the register joined to them in that order had the database read its
+// pages again and again once they outgrew its cache. The sector, town and post are looked up
+// here too. Each column is made into the text the lines take once, as it is read (a person's
+// once for all its bonds). The concession and item lines read the same rows (vinculos), so the
+// register is read once for the run.
 class CadastroAgentes
 {
 public:
@@ -594,47 +662,189 @@ public:
                 municipios.insert(comoBanco(q.v(0)), {q.v(1).toString().trimmed(), q.v(2).toString().trimmed()});
         }
 
-        LeitorGerador q(c.tx, c.env, kSelecaoCadastro, {});
-        const int setor = kSetorInf, ibge = kSetorInf + 1, cargo = kSetorInf + 2, horas = kSetorInf + 3;
         std::array<QString, kColunasCadastro> valores;
         std::array<QStringView, kColunasCadastro> textos;
-        QByteArray bloco;
-        while (q.next()) {
-            quint64 nulos = 0;
-            const auto guardar = [&](int coluna, const db::Value& v) {
-                if (v.isNull())
-                    nulos |= quint64(1) << coluna;
-                if (dataCadastro(coluna)) {
-                    valores[std::size_t(coluna)] = data8(v);
-                    textos[std::size_t(coluna)] = valores[std::size_t(coluna)];
-                } else {
-                    valores[std::size_t(coluna)] = v.toString();
-                    textos[std::size_t(coluna)] = QStringView(valores[std::size_t(coluna)]).trimmed();
+        quint64 nulos = 0;
+        const auto marcar = [&nulos](int coluna, bool nulo) {
+            const quint64 bit = quint64(1) << coluna;
+            nulos = nulo ? nulos | bit : nulos & ~bit;
+        };
+        // A column's text as the lines take it (trimmed; a date as data8), its null flag in
+        // `nulos`: column `i` of `q`, read in place when it is a text.
+        const auto guardar = [&](int coluna, const LeituraCadastro* q, int i) {
+            QString& v = valores[std::size_t(coluna)];
+            if (dataCadastro(coluna) || !textoCadastro(coluna)) {
+                const db::Value valor = q ? q->v(i) : db::Value();
+                marcar(coluna, valor.isNull());
+                v = dataCadastro(coluna) ? data8(valor) : valor.toString();
+                textos[std::size_t(coluna)] = dataCadastro(coluna) ? QStringView(v) : QStringView(v).trimmed();
+                return;
+            }
+            const std::optional<QByteArrayView> bytes = q ? q->bytes(i) : std::nullopt;
+            marcar(coluna, !bytes);
+            if (bytes)
+                textoDeUtf8(v, *bytes);
+            else
+                v.truncate(0);
+            textos[std::size_t(coluna)] = QStringView(v).trimmed();
+        };
+        // A column of a small table: null when its key is null or not there.
+        const auto procurado = [&](int coluna, const QString* achado) {
+            marcar(coluna, !achado);
+            valores[std::size_t(coluna)] = achado ? *achado : QString();
+            textos[std::size_t(coluna)] = valores[std::size_t(coluna)];
+        };
+        QString chaveLida; // a registration or town code as read
+        const auto texto = [&chaveLida](const LeituraCadastro& q, int i) -> std::optional<QStringView> {
+            const std::optional<QByteArrayView> bytes = q.bytes(i);
+            if (!bytes)
+                return std::nullopt;
+            textoDeUtf8(chaveLida, *bytes);
+            return QStringView(chaveLida);
+        };
+
+        // The court rows, each its columns' texts (kNumExped to kTipoCargo) in a block, chained by
+        // registration in the order read.
+        constexpr int kColunasTcm = kTipoCargo - kNumExped + 1;
+        sys::BlocosTemporarios tcm(nullptr, QStringLiteral("zz-cadastro-tcm-XXXXXX"));
+        struct Elo
+        {
+            sys::BlocosTemporarios::Lugar lugar;
+            quint32 proximo = 0; // the next row's place in `elos` + 1; 0: the last one
+        };
+        struct Cadeia
+        {
+            quint32 primeiro = 0, ultimo = 0; // places in `elos` + 1
+        };
+        std::vector<Elo> elos;
+        data::PorChave<Cadeia> cadeias;
+        {
+            LeituraCadastro q(c, kSelecaoDadosTcm);
+            QByteArray bloco;
+            while (q.next()) {
+                for (int i = 0; i < kColunasTcm; ++i)
+                    guardar(kNumExped + i, &q, 1 + i);
+                qsizetype tamanho = qsizetype(sizeof nulos);
+                for (int i = 0; i < kColunasTcm; ++i)
+                    tamanho += qsizetype(sizeof(quint32)) + textos[std::size_t(kNumExped + i)].size() * 2;
+                bloco.resize(tamanho);
+                char* p = bloco.data();
+                std::memcpy(p, &nulos, sizeof nulos);
+                p += sizeof nulos;
+                for (int i = 0; i < kColunasTcm; ++i) {
+                    const QStringView t = textos[std::size_t(kNumExped + i)];
+                    const quint32 n = quint32(t.size());
+                    std::memcpy(p, &n, sizeof n);
+                    std::memcpy(p + sizeof n, t.utf16(), std::size_t(n) * sizeof(char16_t));
+                    p += sizeof n + std::size_t(n) * sizeof(char16_t);
                 }
-            };
-            // A column of a small table: null when its key is null or not there.
-            const auto procurado = [&](int coluna, const QString* achado) {
-                if (!achado)
-                    nulos |= quint64(1) << coluna;
-                valores[std::size_t(coluna)] = achado ? *achado : QString();
-                textos[std::size_t(coluna)] = valores[std::size_t(coluna)];
-            };
-            for (int coluna = 0; coluna < kSetorInf; ++coluna)
-                guardar(coluna, q.v(coluna));
-            const db::Value codSetor = q.v(setor);
-            const auto s = codSetor.isNull() ? setores.cend() : setores.constFind(codSetor.toInt());
-            procurado(kSetorInf, s == setores.cend() ? nullptr : &*s);
-            const db::Value codIbge = q.v(ibge);
-            const auto m = codIbge.isNull() ? municipios.cend() : municipios.constFind(comoBanco(codIbge));
+                elos.push_back({tcm.gravar(bloco), 0});
+                Cadeia& k = cadeias[m_chaves.chave(texto(q, 0).value_or(QStringView()))];
+                const quint32 este = quint32(elos.size());
+                if (k.ultimo)
+                    elos[k.ultimo - 1].proximo = este;
+                else
+                    k.primeiro = este;
+                k.ultimo = este;
+            }
+        }
+        // A court row's columns back from its block (views into `bloco`).
+        const auto dadosTcm = [&](const QByteArray& bloco) {
+            const char* p = bloco.constData();
+            const char* const fim = p + bloco.size();
+            if (fim - p < qsizetype(sizeof(quint64)))
+                LinhaCadastro::danificado();
+            quint64 n = 0;
+            std::memcpy(&n, p, sizeof n);
+            p += sizeof n;
+            for (int i = 0; i < kColunasTcm; ++i) {
+                const int coluna = kNumExped + i;
+                marcar(coluna, (n >> coluna) & 1U);
+                quint32 tamanho = 0;
+                if (fim - p < qsizetype(sizeof tamanho))
+                    LinhaCadastro::danificado();
+                std::memcpy(&tamanho, p, sizeof tamanho);
+                p += sizeof tamanho;
+                if ((fim - p) / qsizetype(sizeof(char16_t)) < qsizetype(tamanho))
+                    LinhaCadastro::danificado();
+                textos[std::size_t(coluna)] = QStringView(reinterpret_cast<const char16_t*>(p), qsizetype(tamanho));
+                p += qsizetype(tamanho) * qsizetype(sizeof(char16_t));
+            }
+        };
+
+        // The bonds, each meeting its person (the persons' reader kept at the first number not
+        // below the bond's) and its court rows.
+        LeituraCadastro vf(c, kSelecaoVinculos);
+        LeituraCadastro pessoas(c, kSelecaoPessoas);
+        bool temPessoa = pessoas.next();
+        constexpr int kColunasPessoa = kTipoPis - kCpf + 1;
+        std::optional<qint64> pessoaGuardada; // whose columns are in `valores` (none: the nulls')
+        bool guardadas = false;
+        quint64 nulosPessoa = 0;
+        const auto guardarPessoa = [&](bool achada) {
+            const LeituraCadastro* q = achada ? &pessoas : nullptr;
+            guardar(kPessoa, q, 0);
+            for (int i = 0; i < kColunasPessoa; ++i)
+                guardar(kCpf + i, q, 1 + i);
+            const std::optional<QStringView> codIbge = q ? texto(*q, 1 + kColunasPessoa) : std::nullopt;
+            const auto m = codIbge ? municipios.constFind(data::semBrancosFinais(*codIbge).toString()) : municipios.cend();
             procurado(kMunicipio, m == municipios.cend() ? nullptr : &m->first);
             procurado(kUf, m == municipios.cend() ? nullptr : &m->second);
-            const db::Value codCargo = q.v(cargo);
-            const auto g = codCargo.isNull() ? cargos.cend() : cargos.constFind(codCargo.toInt());
+            nulosPessoa = nulos;
+        };
+        QByteArray bloco;
+        while (vf.next()) {
+            const db::Value codPessoa = vf.v(1);
+            std::optional<qint64> pessoa;
+            if (!codPessoa.isNull()) {
+                const qint64 p = codPessoa.toInt();
+                while (temPessoa && pessoas.v(0).toInt() < p)
+                    temPessoa = pessoas.next();
+                if (temPessoa && pessoas.v(0).toInt() == p)
+                    pessoa = p;
+            }
+            if (!guardadas || pessoa != pessoaGuardada) {
+                guardarPessoa(pessoa.has_value());
+                pessoaGuardada = pessoa;
+                guardadas = true;
+            }
+            nulos = nulosPessoa;
+            guardar(kMatricula, &vf, 0);
+            guardar(kHoraSem, &vf, 2);
+            guardar(kDataDeslig, &vf, 3);
+            const db::Value codSetor = vf.v(4);
+            const auto s = codSetor.isNull() ? setores.cend() : setores.constFind(codSetor.toInt());
+            procurado(kSetorInf, s == setores.cend() ? nullptr : &*s);
+            guardar(kCargo, &vf, 5);
+            const auto g = nulos & (quint64(1) << kCargo) ? cargos.cend() : cargos.constFind(vf.v(5).toInt());
             procurado(kCbo, g == cargos.cend() ? nullptr : &*g);
-            guardar(kCargo, codCargo);
-            guardar(kHorasTrab, q.v(horas));
-            LinhaCadastro::montar(bloco, textos, nulos);
-            m_lugares[comoBanco(q.v(kMatricula))].push_back(m_blocos.gravar(bloco));
+            guardar(kHorasTrab, &vf, 6);
+
+            // One row for each court row, in their order; one with the court columns null without.
+            const std::uint64_t chave = m_chaves.chave(valores[kMatricula]);
+            const Cadeia* cadeia = cadeias.procurar(chave);
+            std::optional<sys::BlocosTemporarios::Lugar> lugar;
+            const auto gravarLinha = [&] {
+                LinhaCadastro::montar(bloco, textos, nulos);
+                const sys::BlocosTemporarios::Lugar l = m_blocos.gravar(bloco);
+                if (lugar)
+                    lugar->tamanho += l.tamanho;
+                else
+                    lugar = l;
+            };
+            if (!cadeia) {
+                for (int i = 0; i < kColunasTcm; ++i)
+                    guardar(kNumExped + i, nullptr, 0);
+                gravarLinha();
+            } else {
+                for (quint32 e = cadeia->primeiro; e; e = elos[e - 1].proximo) {
+                    const QByteArray dados = tcm.ler(elos[e - 1].lugar);
+                    dadosTcm(dados);
+                    gravarLinha();
+                }
+            }
+            // The registration is the bonds' unique key: each has its rows in one place.
+            m_lugares[chave] = *lugar;
         }
         // The row of a registration no bond has: every column null, as the outer join gave.
         for (int coluna = 0; coluna < kColunasCadastro; ++coluna) {
@@ -649,12 +859,22 @@ public:
     const std::vector<LinhaCadastro>& de(QStringView matricula)
     {
         m_linhas.clear();
-        const auto it = m_lugares.constFind(data::semBrancosFinais(matricula).toString());
-        if (it == m_lugares.cend())
+        const std::optional<std::uint64_t> chave = m_chaves.procurar(matricula);
+        const sys::BlocosTemporarios::Lugar* lugar = chave ? m_lugares.procurar(*chave) : nullptr;
+        if (!lugar) {
             m_linhas.push_back(m_nula);
-        else
-            for (const sys::BlocosTemporarios::Lugar& l : *it)
-                m_linhas.emplace_back(m_blocos.ler(l));
+            return m_linhas;
+        }
+        QByteArray blocos = m_blocos.ler(*lugar);
+        qsizetype inicio = 0;
+        while (inicio < blocos.size()) {
+            const qsizetype n = LinhaCadastro::tamanho(QByteArrayView(blocos).sliced(inicio));
+            if (inicio == 0 && n == blocos.size())
+                m_linhas.emplace_back(std::move(blocos));
+            else
+                m_linhas.emplace_back(blocos.sliced(inicio, n));
+            inicio += n;
+        }
         return m_linhas;
     }
     // The concession and item lines' part of a registration's rows (at least one: empty values
@@ -676,7 +896,8 @@ public:
 
 private:
     sys::BlocosTemporarios m_blocos;
-    QHash<QString, std::vector<sys::BlocosTemporarios::Lugar>> m_lugares;
+    data::ChavesMatricula m_chaves;
+    data::PorChave<sys::BlocosTemporarios::Lugar> m_lugares; // a registration's rows, one after another
     LinhaCadastro m_nula;
     std::vector<LinhaCadastro> m_linhas;
     bool m_temUltima = false;
@@ -799,15 +1020,24 @@ public:
     const QString& valor(int campo) const { return m_valores[std::size_t(campo)]; }
     QString porNome(const char* nome)
     {
-        for (const auto& [n, i] : m_porNome)
-            if (n == nome)
-                return i >= 0 ? m_valores[std::size_t(i)] : QString();
+        const auto valorEm = [this](std::size_t k) {
+            m_proximo = k + 1;
+            const int i = m_porNome[k].second;
+            return i >= 0 ? m_valores[std::size_t(i)] : QString();
+        };
+        // The checks ask in the same order record after record: the name after the last one
+        // asked is tried first.
+        if (m_proximo < m_porNome.size() && m_porNome[m_proximo].first == nome)
+            return valorEm(m_proximo);
+        for (std::size_t k = 0; k < m_porNome.size(); ++k)
+            if (m_porNome[k].first == nome)
+                return valorEm(k);
         int i = -1;
         for (std::size_t k = 0; k < m_campos.size(); ++k)
             if (m_campos[k].nome == QLatin1String(nome))
                 i = int(k);
         m_porNome.emplace_back(nome, i);
-        return i >= 0 ? m_valores[std::size_t(i)] : QString();
+        return valorEm(m_porNome.size() - 1);
     }
     // The record's line into `linha`: a text field quoted and blank-padded to its width, a
     // number field zero-filled on the left.
@@ -847,6 +1077,7 @@ private:
     std::vector<Campo> m_campos;
     std::vector<QString> m_valores;
     std::vector<std::pair<const char*, int>> m_porNome;
+    std::size_t m_proximo = 0; // in m_porNome: the name after the last one asked
 };
 
 enum class OrigemAP { A, B, BSemAto };
@@ -1759,6 +1990,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const CamposAP k(registro);
     QString texto, linha;
     ConjuntoChaves chaves6, chaves3;
+    QByteArray chave8; // a key being looked up or added
     QHash<QString, int> cargos;
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AP"), p.ano, p.mes), true);
     const QString exercicio = p.ano + QStringLiteral("00");
@@ -1766,8 +1998,8 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     std::optional<bool> semChavesAP;
     auto registrar = [&] {
         const auto v = [&registro](int campo) -> const QString& { return registro.valor(campo); };
-        chaves6.inserir(chave({v(k.codOrg), v(k.codUnd), v(k.frmIng), v(k.codVinc), v(k.numCpf), v(k.numExp)}));
-        chaves3.inserir(chave({v(k.codOrg), v(k.codUnd), v(k.numCpf)}));
+        chaves6.inserir(chaveUtf8(chave8, {v(k.codOrg), v(k.codUnd), v(k.frmIng), v(k.codVinc), v(k.numCpf), v(k.numExp)}));
+        chaves3.inserir(chaveUtf8(chave8, {v(k.codOrg), v(k.codUnd), v(k.numCpf)}));
         ++cargos[v(k.tpCar)];
         const ChaveAgente ka{v(k.codMun), exercicio,      v(k.codOrg), v(k.codUnd),
                              v(k.numCpf), v(k.frmIng), v(k.codVinc), v(k.numExp)};
@@ -1778,7 +2010,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             arquivo.escrever(linha);
         }
     };
-    const auto corte = [&registro](int campo, QStringView v) { return registro.cortar(campo, v).toString(); };
+    const auto corte = [&registro](int campo, QStringView v) { return registro.cortar(campo, v); };
 
     // Selection A: the bonds paid in the competence, in the order of their few integration
     // columns, each with its register rows (joined as the outer join would) from CadastroAgentes.
@@ -1792,10 +2024,9 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             const QString mat = pagos.texto(i, BondsPagos::kMat);
             const bool temO = classeO.contains(mat);
             for (const LinhaCadastro& q : cadastro.de(mat)) {
-                const QString ck = chave({corte(k.codOrg, orgao), corte(k.codUnd, unidade), corte(k.frmIng, q.t(kIngresso)),
-                                          corte(k.codVinc, q.t(kTrServPublico)), corte(k.numCpf, q.t(kCpf)),
-                                          corte(k.numExp, q.t(kNumExped))});
-                if (chaves6.contem(ck))
+                if (chaves6.contem(chaveUtf8(chave8, {corte(k.codOrg, orgao), corte(k.codUnd, unidade),
+                                                      corte(k.frmIng, q.t(kIngresso)), corte(k.codVinc, q.t(kTrServPublico)),
+                                                      corte(k.numCpf, q.t(kCpf)), corte(k.numExp, q.t(kNumExped))})))
                     continue;
                 if (q.t(kSetorInf) == u"N" && (!temO || !q.nulo(kDataDeslig)))
                     continue;
@@ -1840,11 +2071,12 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                        q.v(QStringLiteral("A_INI"))};
             const bool comAto = !b.ato.isEmpty();
             if (comAto) {
-                if (chaves6.contem(chave({corte(k.codOrg, b.orgao), corte(k.codUnd, b.unidade),
-                                            corte(k.frmIng, b.ingresso), corte(k.codVinc, b.vinculo),
-                                            corte(k.numCpf, b.cpf), corte(k.numExp, b.ato)})))
+                if (chaves6.contem(chaveUtf8(chave8, {corte(k.codOrg, b.orgao), corte(k.codUnd, b.unidade),
+                                                      corte(k.frmIng, b.ingresso), corte(k.codVinc, b.vinculo),
+                                                      corte(k.numCpf, b.cpf), corte(k.numExp, b.ato)})))
                     continue;
-            } else if (chaves3.contem(chave({corte(k.codOrg, b.orgao), corte(k.codUnd, b.unidade), corte(k.numCpf, b.cpf)}))) {
+            } else if (chaves3.contem(
+                           chaveUtf8(chave8, {corte(k.codOrg, b.orgao), corte(k.codUnd, b.unidade), corte(k.numCpf, b.cpf)}))) {
                 continue;
             }
             const db::Value matricula = q.v(QStringLiteral("MATRICULA"));

@@ -14,9 +14,10 @@
 //
 // The tables are read set-based: the register, INTEGRAFOL220 and the pay events are joined into
 // each selection or read once into keyed maps; "a record already held" is a keyed set. The agents'
-// register is read once in the database's own order and kept in a temporary file by
-// registration, and the checks' findings go to TDmIntegra::erros, a temporary file too. With a
-// progress display, a selection's number of rows rides on its rows instead of a second run.
+// register (bonds, persons and court rows, three plain reads joined here) is read once and kept
+// in a temporary file by registration, and the checks' findings go to TDmIntegra::erros, a
+// temporary file too. With a progress display, a selection's number of rows rides on its rows
+// instead of a second run.
 
 #include "data/FuncaoGeralSql.h"
 #include "platform/db/Db.h"

@@ -331,6 +331,43 @@ TEST_F(IntegracaoSIM, PaidAgentsTakeTheirRegisterRowsAsTheOuterJoinGaveThem)
                                           QStringLiteral("N2|0000001|52998224725"), QStringLiteral("||"), bond3}));
 }
 
+// The register's bond, person and court rows are read apart and joined by the program: each
+// line takes what the database's outer joins give for its registration.
+TEST_F(IntegracaoSIM, RegisterRowsTakeWhatTheDatabasesOuterJoinsGive)
+{
+    sql("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = 1 WHERE MATRICULA = '0000003'"); // a person's second bond
+    sql("UPDATE VINCULOS_FUNCIONARIO SET CD_FUNCIONA = 99 WHERE MATRICULA = '0000002'"); // a person no row has
+    sql("UPDATE FUNCIONARIO_TCMCE SET MATRICULA = '0000001 ' WHERE MATRICULA = '0000001'"); // equal to the database
+    sql("DELETE FROM FUNCIONARIO_TCMCE WHERE MATRICULA = '0000003'");
+    pago(2, "001");
+    tx.commitRetaining();
+    sim::GeraAPIntegracao(contexto(), pi);
+
+    QStringList lidos, esperados;
+    for (const QString& l : arquivo("AP")) {
+        const QStringList c = sim::dividirLinhaSIM(l);
+        ASSERT_EQ(c.size(), 39) << l.toStdString();
+        const QString mat = c.at(16).trimmed();
+        lidos << mat + u'|' + c.at(5).trimmed() + u'|' + c.at(31).trimmed() + u'|' + c.at(8).trimmed();
+        esperados << db::scalar(tx,
+                                QStringLiteral("SELECT VF.MATRICULA || '|' || COALESCE(F.CPF, '') || '|' || "
+                                               "TRIM(SUBSTRING(COALESCE(F.NOME, '') FROM 1 FOR 40)) || '|' || COALESCE(FT.NUM_EXPED, '') FROM "
+                                               "VINCULOS_FUNCIONARIO VF LEFT JOIN FUNCIONARIO F ON F.MATRICULA = "
+                                               "VF.CD_FUNCIONA LEFT JOIN FUNCIONARIO_TCMCE FT ON FT.MATRICULA = "
+                                               "VF.MATRICULA WHERE VF.MATRICULA = :M"),
+                                {{QStringLiteral("M"), mat}})
+                         .toString();
+    }
+    EXPECT_EQ(lidos, esperados);
+    const QString cpf1 = db::scalar(tx, QStringLiteral("SELECT CPF FROM FUNCIONARIO WHERE MATRICULA = 1")).toString();
+    ASSERT_EQ(lidos.size(), 3);
+    EXPECT_TRUE(lidos.at(0).startsWith("0000001|" + cpf1 + u'|')) << lidos.at(0).toStdString();
+    EXPECT_TRUE(lidos.at(0).endsWith(QStringLiteral("|N1"))) << lidos.at(0).toStdString();
+    EXPECT_EQ(lidos.at(1), QStringLiteral("0000002|||N2"));
+    EXPECT_TRUE(lidos.at(2).startsWith("0000003|" + cpf1 + u'|')) << lidos.at(2).toStdString();
+    EXPECT_TRUE(lidos.at(2).endsWith(u'|')) << lidos.at(2).toStdString();
+}
+
 TEST_F(IntegracaoSIM, PaidBondsAndItemCodesAreTakenInTheDatabasesTextOrderAndEquality)
 {
     // Bond 2 paid in sector "01": as text after "001" and "002" (as numbers it would tie with "001").

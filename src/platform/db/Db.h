@@ -38,6 +38,7 @@
 #include "platform/system/Currency.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -348,6 +349,11 @@ public:
     Value value(int index) const;
     Value value(const QString& name) const;      // throws std::invalid_argument for an unknown name
     bool isNull(const QString& name) const;
+    // The bytes of a text column (CHAR or VARCHAR) of the current row as the server sent them
+    // (in the connection's charset; a CHAR padded with blanks), read in place without making a
+    // Value, for a long read that turns each into its own form: valid until the next row. None
+    // for a null; std::invalid_argument for a column of another type, and value()'s errors.
+    std::optional<QByteArrayView> textBytes(int index) const;
 
     struct Impl;
 

@@ -192,6 +192,20 @@ struct Query::Impl
     }
 
     IMessageMetadata* buildInput(ITransaction* tra);
+
+    // Where column `index` of the current row lies in the row's buffer, null for a null value;
+    // std::out_of_range for a bad index, std::logic_error with no row.
+    const unsigned char* valueAt(int index) const
+    {
+        const auto& cols = p->columns;
+        if (index < 0 || std::size_t(index) >= cols.size())
+            throw std::out_of_range("column index " + std::to_string(index) + " out of range");
+        if (!hasRow)
+            throw std::logic_error("no current row");
+        if (load<short>(outBuf.data() + p->outNullOffsets[std::size_t(index)]) != 0)
+            return nullptr;
+        return outBuf.data() + p->outOffsets[std::size_t(index)];
+    }
 };
 
 IMessageMetadata* Query::Impl::buildInput(ITransaction* tra)
@@ -475,16 +489,10 @@ int Query::columnIndex(const QString& name) const
 
 Value Query::value(int index) const
 {
-    const auto& cols = d->p->columns;
-    if (index < 0 || std::size_t(index) >= cols.size())
-        throw std::out_of_range("column index " + std::to_string(index) + " out of range");
-    if (!d->hasRow)
-        throw std::logic_error("no current row");
-    const Column& c = cols[std::size_t(index)];
-    const unsigned char* buf = d->outBuf.data();
-    if (load<short>(buf + d->p->outNullOffsets[std::size_t(index)]) != 0)
+    const unsigned char* at = d->valueAt(index);
+    if (!at)
         return {};
-    const unsigned char* at = buf + d->p->outOffsets[std::size_t(index)];
+    const Column& c = d->p->columns[std::size_t(index)];
 
     auto integer = [&](std::int64_t v) -> Value {
         if (c.scale == 0)
@@ -544,6 +552,19 @@ Value Query::value(int index) const
         throw std::runtime_error("column " + c.name.toStdString() + " has a type this program does not read ("
                                  + std::to_string(c.type) + ")");
     }
+}
+
+std::optional<QByteArrayView> Query::textBytes(int index) const
+{
+    const unsigned char* at = d->valueAt(index);
+    if (!at)
+        return std::nullopt;
+    const Column& c = d->p->columns[std::size_t(index)];
+    if (c.type == SQL_TEXT)
+        return QByteArrayView(reinterpret_cast<const char*>(at), qsizetype(c.length));
+    if (c.type == SQL_VARYING)
+        return QByteArrayView(reinterpret_cast<const char*>(at + 2), qsizetype(load<unsigned short>(at)));
+    throw std::invalid_argument("column " + c.name.toStdString() + " is not text");
 }
 
 Value Query::value(const QString& name) const

@@ -280,6 +280,30 @@ TEST(DbQuery, TypesRoundTrip)
     EXPECT_TRUE(e.hasIscCode(isc_string_truncation));
 }
 
+// A text column's bytes as the server sent them, without a Value: UTF-8, a CHAR padded.
+TEST(DbQuery, TextColumnsReadInPlaceAsTheirBytes)
+{
+    FreshDatabase fdb({"create table TEXTOS (ID integer not null primary key, S varchar(20), C char(3))"});
+    db::Transaction tx(fdb.att);
+    tx.execute("insert into TEXTOS values (1, :S, :C)", {{"S", QString::fromUtf8("ação ñ €")}, {"C", QString::fromUtf8("á")}});
+    tx.execute("insert into TEXTOS values (2, null, null)");
+    db::Query q(tx, "select ID, S, C from TEXTOS order by ID");
+    q.execute();
+    EXPECT_THROW(q.textBytes(1), std::logic_error); // no row yet
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.textBytes(1), QByteArrayView(QString::fromUtf8("ação ñ €").toUtf8()));
+    const std::optional<QByteArrayView> c = q.textBytes(2);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->startsWith(QByteArrayView(QString::fromUtf8("á").toUtf8())));
+    EXPECT_EQ(QString::fromUtf8(*c).trimmed(), QString::fromUtf8("á"));
+    EXPECT_EQ(c->size(), 12); // three characters of up to four bytes each, padded with blanks
+    EXPECT_THROW(q.textBytes(0), std::invalid_argument);
+    EXPECT_THROW(q.textBytes(3), std::out_of_range);
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.textBytes(1));
+    EXPECT_FALSE(q.textBytes(2));
+}
+
 TEST(DbQuery, BlobsRoundTripBeyondOneSegment)
 {
     FreshDatabase fdb({"create table DOCS (ID integer not null primary key, TXT blob sub_type text, BIN blob)"});
