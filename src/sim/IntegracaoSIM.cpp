@@ -15,7 +15,6 @@
 #include "platform/system/ChavesEscritas.h"
 #include "sim/LeituraGeradores.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QHash>
 #include <QSet>

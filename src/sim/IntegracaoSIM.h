@@ -2,9 +2,11 @@
 // The SIM files of a competence built from the accounting-integration tables (INTEGRAFOL100,
 // 220, 420, 440, 500 and 540) completed with the registers: AP (951), IR (954), CR (956),
 // FP (958) and AF (959). Each generator empties its record set of TDmIntegra and writes its file
-// "<caminho>/<code><year><month>.CPF" from the record set's layout (GeraLinha). AP, CR and AF post
-// each record (its checks run), write it and let it go, so their record sets end empty and no
-// row is held; IR and FP leave theirs filled, and AF reads what FP left in cdsFP, so FP runs first.
+// "<caminho>/<code><year><month>.CPF" from the record set's layout (GeraLinha, or for AP, CR and
+// AF the same layout's fields filled directly). AP, CR and AF fill each record without posting it
+// (AP's record checks run as its before-post hook runs them), write its line and let it go, so
+// their record sets stay empty and no row is held; IR and FP leave theirs filled, and AF reads
+// what FP left in cdsFP, so FP runs first.
 //
 //   sim::LeiturasIntegracao leituras;
 //   sim::ContextoIntegracao c{tx, env, dm, analisador, &progresso, &leituras};
