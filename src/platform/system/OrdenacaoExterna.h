@@ -65,10 +65,14 @@ public:
             gravarCorrida();
         m_dados = QByteArray();
         m_inicios = std::vector<qsizetype>();
+        // The runs' readers share the sort's memory (however many runs there are, within
+        // 4 KiB a run): more runs, smaller pieces.
+        const qint64 pedaco = std::clamp<qint64>(qint64(m_memoria) / qint64(m_corridas.size()), qint64(4) << 10,
+                                                 Leitor::kPedacoPadrao);
         std::vector<Leitor> leitores;
         leitores.reserve(m_corridas.size());
         for (const auto& [inicio, fim] : m_corridas)
-            leitores.emplace_back(inicio, fim);
+            leitores.emplace_back(inicio, fim, pedaco);
         // The runs by their current record, the first run first among equal records.
         auto depois = [&](std::size_t x, std::size_t y) {
             const QByteArrayView a = leitores[x].atual(), b = leitores[y].atual();
