@@ -504,6 +504,35 @@ struct Bases
 };
 static_assert(std::is_trivially_copyable_v<Bases>);
 
+// The bases added up over a run of one registration's figures; each run's sum is handed to
+// `guardar(registration, sum)` as the next run begins, and the last when closed.
+class SomaDeBases
+{
+public:
+    template <class Guardar>
+    void somar(QStringView matricula, const Bases& b, Guardar&& guardar)
+    {
+        if (m_soma && m_matricula != matricula)
+            fechar(guardar);
+        if (!m_soma) {
+            m_matricula = matricula.toString();
+            m_soma.emplace();
+        }
+        m_soma->somar(b);
+    }
+    template <class Guardar>
+    void fechar(Guardar&& guardar)
+    {
+        if (m_soma)
+            guardar(m_matricula, *m_soma);
+        m_soma.reset();
+    }
+
+private:
+    QString m_matricula;
+    std::optional<Bases> m_soma;
+};
+
 // A registration whose lookups by its trimmed text do not find it where the database's order
 // puts it: blanks other than trailing spaces, or leading ones.
 bool foraDaOrdem(QStringView matricula)
@@ -718,16 +747,12 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
     const Letras* anteriores = nullptr;
     std::optional<std::array<std::int64_t, 3>> estruturaAnterior;
     RegistroLinha registro;
-    // The current run of the chosen payroll's rows of one bond, and its figures.
-    QString chaveDasBases;
-    std::optional<Bases> basesDaChave;
+    // The chosen payroll's rows of one bond that come together, their figures added up.
+    SomaDeBases somaDasBases;
     QByteArray bytesDasBases;
-    const auto guardarBases = [&] {
-        if (!basesDaChave)
-            return;
-        basesDaChave->gravar(bytesDasBases, chaveDasBases);
+    const auto guardarBases = [&](const QString& matricula, const Bases& b) {
+        b.gravar(bytesDasBases, matricula);
         r.bases.acrescentar(bytesDasBases);
-        basesDaChave.reset();
     };
     while (q.next()) {
         const QString matricula = q.value(1).toString();
@@ -757,14 +782,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             // RetornaBases' flagged sums: the net of the flagged events, the INSS one of the
             // general scheme's bonds, the own scheme's of its bonds.
             const QString& chave = chaveMatricula;
-            if (basesDaChave && chaveDasBases != chave)
-                guardarBases();
-            if (!basesDaChave) {
-                chaveDasBases = chave;
-                basesDaChave.emplace();
-            }
-            Bases linha;
-            Bases& b = linha;
+            Bases b;
             sys::Currency& deducao = r.deducoesIr[chave.trimmed()];
             const sys::Currency liquido = pro.value_or(sys::Currency()) - dsp.value_or(sys::Currency());
             const auto v = regimes.constFind(codigoVinculo);
@@ -785,7 +803,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
                 b.codigoSb = codigo;
                 b.sb = pro.value_or(sys::Currency());
             }
-            basesDaChave->somar(linha);
+            somaDasBases.somar(chave, b, guardarBases);
         }
         if (!daCondicao)
             continue;
@@ -851,7 +869,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             r.itens.acrescentar(bytes);
         r.totalItens += vezes;
     }
-    guardarBases();
+    somaDasBases.fechar(guardarBases);
 }
 
 ResultadoPortal Execucao::run()
@@ -1432,32 +1450,21 @@ ResultadoPortal Execucao::run()
         Sequencia bases(falhaTemporario(QStringLiteral("das bases da folha")));
         QHash<QString, Bases> basesForaDaOrdem;
         {
-            QString chave;
-            std::optional<Bases> soma;
+            SomaDeBases soma;
             QByteArray bytes;
-            const auto guardar = [&] {
-                if (!soma)
-                    return;
-                soma->gravar(bytes, chave);
+            const auto guardar = [&](const QString& matricula, const Bases& b) {
+                b.gravar(bytes, matricula);
                 bases.acrescentar(bytes);
-                if (mes.chavesForaDaOrdem.count(chave))
-                    basesForaDaOrdem.insert(chave, *soma);
+                if (mes.chavesForaDaOrdem.count(matricula))
+                    basesForaDaOrdem.insert(matricula, b);
             };
             QVarLengthArray<char16_t, 32> texto;
             mes.bases.percorrer([&](QByteArrayView r) {
                 QStringView m;
                 const Bases b = Bases::lida(r, m, texto);
-                if (soma && m != chave) {
-                    guardar();
-                    soma.reset();
-                }
-                if (!soma) {
-                    chave = m.toString();
-                    soma.emplace();
-                }
-                soma->somar(b);
+                soma.somar(m, b, guardar);
             });
-            guardar();
+            soma.fechar(guardar);
         }
         Sequencia::Cursor cursorBases(bases);
         QByteArrayView registroBases;

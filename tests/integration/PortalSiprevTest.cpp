@@ -91,6 +91,20 @@ protected:
         return r;
     }
 
+    // A copy of every pay row of registration `de` under registration `para`.
+    void copiarLinhas(const QString& de, const QString& para)
+    {
+        tx.execute(QStringLiteral(
+                       "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                       "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                       "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+                       "VL_TOTAL_DSP) SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, :N, CD_PROVENTO, CPROV, "
+                       "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                       "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+                       "VL_TOTAL_DSP FROM FOLHA WHERE MATRICULA = :M"),
+                   {{QStringLiteral("N"), db::Value(para)}, {QStringLiteral("M"), db::Value(de)}});
+    }
+
     // Writes the file without progress, then with it, and hands `verificar` each file's lines
     // (CR LF taken off) and the count the progress last showed with a phase text holding
     // `fase` (-1 without progress).
@@ -643,15 +657,7 @@ TEST_F(PortalComFolha, OMesmoArquivoComAsOrdensEmArquivosTemporarios)
     ASSERT_GE(matriculas.size(), 2);
     const QStringList semVinculo {QStringLiteral("0000000"), matriculas.first() + u'A', QStringLiteral("9999999")};
     for (const QString& m : semVinculo)
-        tx.execute(QStringLiteral(
-                       "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
-                       "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
-                       "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
-                       "VL_TOTAL_DSP) SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, :N, CD_PROVENTO, CPROV, "
-                       "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
-                       "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
-                       "VL_TOTAL_DSP FROM FOLHA WHERE MATRICULA = :M"),
-                   {{QStringLiteral("N"), db::Value(m)}, {QStringLiteral("M"), db::Value(matriculas.first())}});
+        copiarLinhas(matriculas.first(), m);
     tx.execute(QStringLiteral(
                    "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
                    "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
@@ -958,15 +964,7 @@ TEST_F(PortalComImpostos, BasesPelaMatriculaAparada)
     const QString m = matriculas.at(1), comBranco = u' ' + m;
     // The bond and a copy of its rows under the registration with a leading blank; its rows
     // as they were, with twice the amounts, under the bare one (no bond has it now).
-    tx.execute(QStringLiteral(
-                   "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
-                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
-                   "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
-                   "VL_TOTAL_DSP) SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, :N, CD_PROVENTO, CPROV, "
-                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
-                   "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
-                   "VL_TOTAL_DSP FROM FOLHA WHERE MATRICULA = :M"),
-               {{QStringLiteral("N"), db::Value(comBranco)}, {QStringLiteral("M"), db::Value(m)}});
+    copiarLinhas(m, comBranco);
     tx.execute(QStringLiteral("UPDATE FOLHA SET VL_TOTAL_PRO = 2 * VL_TOTAL_PRO WHERE MATRICULA = :M"),
                {{QStringLiteral("M"), db::Value(m)}});
     tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET MATRICULA = :N WHERE MATRICULA = :M"),
