@@ -542,9 +542,10 @@ bool foraDaOrdem(QStringView matricula)
 }
 
 // What the month's read gives: the filter's rows, and the flagged sums of RetornaBases for
-// every bond of the chosen payroll with `deducoesIr`, every bond's legal-deduction debits
-// inside its income-tax sum (as data::SomasSinalizadas counts them); both by registration
-// without surrounding blanks.
+// every bond of the chosen payroll (by registration without trailing blanks, still to be
+// added up in registration order) with `deducoesIr`, every bond's legal-deduction debits
+// inside its income-tax sum (as data::SomasSinalizadas counts them, by registration without
+// surrounding blanks).
 struct LinhasDoMes
 {
     explicit LinhasDoMes(qsizetype memoria)
