@@ -1017,12 +1017,9 @@ ResultadoPortal Execucao::run()
             }
         }
         bloco.indexar();
-        const std::size_t antes = contados.size();
         for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d)
             contados.push_back({d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("S")),
                                 calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("N"))});
-        std::sort(contados.begin() + qsizetype(antes), contados.end(),
-                  [](const DependentesContados& a, const DependentesContados& b) { return a.pessoa < b.pessoa; });
         QHash<QString, sys::Currency> deducoesDoBlocoEscolhida;
         if (!letra.isEmpty())
             deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, mes.deducoesIr, deducoesDoBlocoEscolhida);
