@@ -145,6 +145,9 @@ struct Letras
         return *feitos;
     }
     mutable std::optional<Derivados> feitos; // made at the first call
+    // How many payroll types of the letter its rows join for the masters and for the items
+    // (Execucao::tiposDaLetra), worked out at the first row.
+    mutable std::optional<std::pair<int, int>> tipos;
 };
 
 // The texts of the registers' codes, each made once.
@@ -662,20 +665,28 @@ private:
     // How many payroll types of the row's letter a join with their register gives it: with
     // `comReajuste`, of the row's kind of thirteenth or any for a row of kind "R"; with
     // `soMesmoDecimo`, of the row's kind of thirteenth only.
-    int tiposDeFolha(const LinhaFixa& l, bool comReajuste, bool soMesmoDecimo) const
+    int tiposDeFolha(const Letras& c, bool comReajuste, bool soMesmoDecimo) const
     {
         int n = 0;
         for (const auto& [codigo, decimo] : m_tiposFolha) {
-            if (codigo != data::semBrancosFinais(l.c->tipo))
+            if (codigo != data::semBrancosFinais(c.tipo))
                 continue;
-            const bool mesmoDecimo = !decimo.isNull() && data::semBrancosFinais(decimo.toString()) == data::semBrancosFinais(l.c->decimo);
-            if (comReajuste && !mesmoDecimo && data::semBrancosFinais(l.c->decimo) != u"R")
+            const bool mesmoDecimo = !decimo.isNull() && data::semBrancosFinais(decimo.toString()) == data::semBrancosFinais(c.decimo);
+            if (comReajuste && !mesmoDecimo && data::semBrancosFinais(c.decimo) != u"R")
                 continue;
             if (soMesmoDecimo && !mesmoDecimo)
                 continue;
             ++n;
         }
         return n;
+    }
+    // Of a row's short texts, tiposDeFolha with and without `comReajuste` (they depend on
+    // nothing else of the row), each worked out once.
+    std::pair<int, int> tiposDaLetra(const Letras& c, bool soMesmoDecimo) const
+    {
+        if (!c.tipos)
+            c.tipos.emplace(tiposDeFolha(c, true, soMesmoDecimo), tiposDeFolha(c, false, soMesmoDecimo));
+        return *c.tipos;
     }
     QString id(const db::Query& q, const char* numerado, const char* codigo) const
     {
@@ -745,7 +756,9 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         std::int64_t orgao, unidade;
     };
     std::optional<DoFiltroAnterior> anterior;
-    const Letras* anteriores = nullptr;
+    // The short texts of the last rows (most rows share them with one of those).
+    std::array<const Letras*, 4> recentes {};
+    std::size_t proximaRecente = 0;
     std::optional<std::array<std::int64_t, 3>> estruturaAnterior;
     RegistroLinha registro;
     // The chosen payroll's rows of one bond that come together, their figures added up.
@@ -828,11 +841,17 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         l.codigo = q.value(0).toInt();
         l.funciona = q.value(2).toInt();
         Letras letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
-                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString(), {}};
-        // Most rows have the short texts of the row before.
-        l.c = anteriores && anteriores->chave() == letras.chave() ? anteriores
-                                                                 : &*r.letras.insert(std::move(letras)).first;
-        anteriores = l.c;
+                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString(), {}, {}};
+        const auto recente = std::find_if(recentes.cbegin(), recentes.cend(), [&](const Letras* c) {
+            return c && c->chave() == letras.chave();
+        });
+        if (recente != recentes.cend()) {
+            l.c = *recente;
+        } else {
+            l.c = &*r.letras.insert(std::move(letras)).first;
+            recentes[proximaRecente] = l.c;
+            proximaRecente = (proximaRecente + 1) % recentes.size();
+        }
         l.orgao = std::int32_t(estrutura[0]);
         l.uo = std::int32_t(estrutura[1]);
         l.setor = std::int32_t(estrutura[2]);
@@ -854,9 +873,10 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         const auto ev = m_eventos.constFind(provento);
         l.evento = ev == m_eventos.cend() ? nullptr : &*ev;
         const bool soMesmoDecimo = letra == u"D";
-        const bool deGrupo = tiposDeFolha(l, true, soMesmoDecimo) != 0 && doGrupo(l);
+        const auto [tiposGrupo, tiposItem] = tiposDaLetra(*l.c, soMesmoDecimo);
+        const bool deGrupo = tiposGrupo != 0 && doGrupo(l);
         // (The row's bond type is in its register, as a join with it keeps.)
-        const int vezes = l.evento ? tiposDeFolha(l, false, soMesmoDecimo) : 0;
+        const int vezes = l.evento ? tiposItem : 0;
         if (!deGrupo && vezes == 0)
             continue;
         gravarLinha(registro, l, matricula);
