@@ -4,6 +4,12 @@
 // machine is shared). Peak memory is printed so that a run at 10,000 and one at 50,000
 // show whether it stays flat.
 //
+// The portal file is measured as its raw read is: written twice in the same transaction,
+// the faster pass counting (the second finds the statements prepared and the pages of the
+// registers it reads in the engine's cache, as the raw read's second pass does); the first
+// pass's time and ratio are printed beside it. The two passes must write the same bytes:
+// a difference is said and the run fails.
+//
 //   bench_portal_siprev [bonds] [folder of template databases | -]
 //
 // ZZ_BENCH_GUARDAR=FOLDER keeps a copy of the written databases there (folha.fdb,
@@ -49,6 +55,22 @@ qint64 leituraBruta(db::Transaction& tx, const QString& condicao, const QString&
         segundos = passo == 0 ? t : std::min(segundos, t);
     }
     return n;
+}
+
+// Whether the two files hold the same bytes (read a block at a time: the peak memory stays
+// the run's own).
+bool mesmosBytes(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    constexpr qint64 kBloco = 1 << 16;
+    while (!fa.atEnd()) {
+        const QByteArray x = fa.read(kBloco), y = fb.read(kBloco);
+        if (x.isEmpty() || x != y)
+            return false;
+    }
+    return true;
 }
 
 // The year's earlier months (January to the month before `mes`) as copies of the month's pay
@@ -137,7 +159,7 @@ int main(int argc, char** argv)
     }
     db::Transaction tx(att);
     // The portal file of the month.
-    double brutoMes = 0, portal = 0;
+    double brutoMes = 0, portal = 0, primeiraPassada = 0;
     qint64 linhasMes = 0;
     integration::ResultadoPortal r;
     if (comPortal) {
@@ -160,9 +182,26 @@ int main(int argc, char** argv)
         // The form shows every row's progress: the run is measured as the form makes it.
         int passos = 0;
         o.progresso = [&passos](const QString&, int, int) { ++passos; };
-        const auto t0 = Clock::now();
-        r = integration::exportarPortal(tx, o);
-        portal = secondsSince(t0);
+        const QString primeiro = dir.filePath(QStringLiteral("portal-1.txt"));
+        for (int passo = 0; passo < 2; ++passo) {
+            const auto t0 = Clock::now();
+            r = integration::exportarPortal(tx, o);
+            const double t = secondsSince(t0);
+            if (passo == 0) {
+                primeiraPassada = portal = t;
+                if (!QFile::rename(o.caminho, primeiro)) {
+                    std::fprintf(stderr, "cannot keep the first pass's file as %s\n", qPrintable(primeiro));
+                    return 1;
+                }
+            } else {
+                portal = std::min(portal, t);
+            }
+        }
+        if (!mesmosBytes(primeiro, o.caminho)) {
+            std::fprintf(stderr, "the two passes wrote different portal files\n");
+            return 1;
+        }
+        QFile::remove(primeiro);
     }
 
     // The two history files of the year.
@@ -190,8 +229,9 @@ int main(int argc, char** argv)
     std::printf("bonds %d, load average %s\n", n, qPrintable(cargaMedia()));
     if (comPortal)
         std::printf("portal: %lld pay rows read raw in %.3f s; file of %d lines (%d masters, %d items) in %.3f s; "
-                    "ratio %.2f\n",
-                    static_cast<long long>(linhasMes), brutoMes, r.linhas, r.k250, r.k300, portal, portal / brutoMes);
+                    "ratio %.2f (first pass %.3f s, ratio %.2f)\n",
+                    static_cast<long long>(linhasMes), brutoMes, r.linhas, r.k250, r.k300, portal, portal / brutoMes,
+                    primeiraPassada, primeiraPassada / brutoMes);
     if (comSiprev)
         std::printf("siprev histories: %lld pay rows read raw in %.3f s; two files in %.3f s; ratio %.2f\n",
                     static_cast<long long>(linhasAno), brutoAno, siprev, siprev / brutoAno);

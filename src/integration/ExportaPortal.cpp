@@ -145,6 +145,9 @@ struct Letras
         return *feitos;
     }
     mutable std::optional<Derivados> feitos; // made at the first call
+    // How many payroll types of the letter its rows join for the masters and for the items
+    // (Execucao::tiposDaLetra), worked out at the first row.
+    mutable std::optional<std::pair<int, int>> tipos;
 };
 
 // The texts of the registers' codes, each made once.
@@ -412,28 +415,51 @@ struct PorDependente
     }
 };
 
-// A bond's columns the masters read, after its registration (without trailing blanks).
+// A bond's columns the masters read, after its registration (without trailing blanks) and
+// its registration as stored; last, the chosen payroll's income-tax deductions of the bond
+// (added when its block's figures are worked out).
 struct DoVinculo
 {
     using Texto = QVarLengthArray<char16_t, 32>;
-    QStringView matricula, agente, banco, agencia, conta, horas, nivel;
+    QStringView matricula, completa, agente, banco, agencia, conta, horas, nivel;
+    sys::Currency deducao;
 
-    explicit DoVinculo(QByteArrayView r, std::array<Texto, 7>& t)
+    explicit DoVinculo(QByteArrayView r, std::array<Texto, 8>& t)
     {
         qsizetype pos = 0;
         int i = 0;
-        for (QStringView* v : {&matricula, &agente, &banco, &agencia, &conta, &horas, &nivel}) {
+        for (QStringView* v : {&matricula, &completa, &agente, &banco, &agencia, &conta, &horas, &nivel}) {
             *v = lerTexto(r, pos, t[i]);
             ++i;
         }
+        std::memcpy(&deducao, r.data() + pos, sizeof deducao);
     }
+    // The columns, to be followed by the deductions (acrescentarDeducao).
     static void gravar(QByteArray& r, std::initializer_list<QStringView> colunas)
     {
-        r.resize(0);
         for (const QStringView c : colunas)
             gravarTexto(r, c);
     }
+    static void acrescentarDeducao(QByteArray& r, sys::Currency deducao)
+    {
+        r.append(reinterpret_cast<const char*>(&deducao), qsizetype(sizeof deducao));
+    }
 };
+static_assert(std::is_trivially_copyable_v<sys::Currency>);
+
+// The dependants a person counts for income tax and for the family allowance.
+struct DependentesContados
+{
+    std::int64_t pessoa = 0;
+    int ir = 0, sf = 0;
+};
+// Of the counts in person order (each person once), a person's (none: zeros).
+DependentesContados contadosDe(const std::vector<DependentesContados>& contados, std::int64_t pessoa)
+{
+    const auto i = std::lower_bound(contados.cbegin(), contados.cend(), pessoa,
+                                    [](const DependentesContados& c, std::int64_t p) { return c.pessoa < p; });
+    return i != contados.cend() && i->pessoa == pessoa ? *i : DependentesContados {pessoa};
+}
 // The bonds by registration, as the database compares them.
 struct PorMatricula
 {
@@ -450,17 +476,85 @@ struct Bases
     sys::Currency inss, ir, pm, sb;
     bool temSb = false;
     std::int64_t codigoSb = 0;
+
+    // Adds the figures of more rows of the same bond: the salary the row of the lowest code.
+    void somar(const Bases& o)
+    {
+        inss += o.inss;
+        ir += o.ir;
+        pm += o.pm;
+        if (o.temSb && (!temSb || o.codigoSb < codigoSb)) {
+            temSb = true;
+            codigoSb = o.codigoSb;
+            sb = o.sb;
+        }
+    }
+    // As a record: the registration, then the figures.
+    void gravar(QByteArray& r, QStringView matricula) const
+    {
+        r.resize(0);
+        gravarTexto(r, matricula);
+        r.append(reinterpret_cast<const char*>(this), qsizetype(sizeof *this));
+    }
+    static Bases lida(QByteArrayView r, QStringView& matricula, QVarLengthArray<char16_t, 32>& texto)
+    {
+        qsizetype pos = 0;
+        matricula = lerTexto(r, pos, texto);
+        Bases b;
+        std::memcpy(&b, r.data() + pos, sizeof b);
+        return b;
+    }
+};
+static_assert(std::is_trivially_copyable_v<Bases>);
+
+// The bases added up over a run of one registration's figures; each run's sum is handed to
+// `guardar(registration, sum)` as the next run begins, and the last when closed.
+class SomaDeBases
+{
+public:
+    template <class Guardar>
+    void somar(QStringView matricula, const Bases& b, Guardar&& guardar)
+    {
+        if (m_soma && m_matricula != matricula)
+            fechar(guardar);
+        if (!m_soma) {
+            m_matricula = matricula.toString();
+            m_soma.emplace();
+        }
+        m_soma->somar(b);
+    }
+    template <class Guardar>
+    void fechar(Guardar&& guardar)
+    {
+        if (m_soma)
+            guardar(m_matricula, *m_soma);
+        m_soma.reset();
+    }
+
+private:
+    QString m_matricula;
+    std::optional<Bases> m_soma;
 };
 
+// A registration whose lookups by its trimmed text do not find it where the database's order
+// puts it: blanks other than trailing spaces, or leading ones.
+bool foraDaOrdem(QStringView matricula)
+{
+    const QStringView v = data::semBrancosFinais(matricula);
+    return !v.isEmpty() && (v.front().isSpace() || v.back().isSpace());
+}
+
 // What the month's read gives: the filter's rows, and the flagged sums of RetornaBases for
-// every bond of the chosen payroll with `deducoesIr`, every bond's legal-deduction debits
-// inside its income-tax sum (as data::SomasSinalizadas counts them); both by registration
-// without surrounding blanks.
+// every bond of the chosen payroll (by registration without trailing blanks, still to be
+// added up in registration order) with `deducoesIr`, every bond's legal-deduction debits
+// inside its income-tax sum (as data::SomasSinalizadas counts them, by registration without
+// surrounding blanks).
 struct LinhasDoMes
 {
     explicit LinhasDoMes(qsizetype memoria)
         : grupos(PorGrupos {}, falhaTemporario(QStringLiteral("dos mestres da folha")), memoria)
         , itens(PorItens {}, falhaTemporario(QStringLiteral("dos itens da folha")), memoria)
+        , bases(PorMatricula {}, falhaTemporario(QStringLiteral("das bases da folha")), memoria)
     {
     }
     std::set<Letras> letras; // the rows' short texts
@@ -471,7 +565,11 @@ struct LinhasDoMes
     sys::OrdenacaoExterna<PorGrupos> grupos;
     sys::OrdenacaoExterna<PorItens> itens;
     int totalItens = 0;
-    QHash<QString, Bases> bases;
+    // The bases' figures by registration, a record for each run of rows of one bond, to be
+    // added up in registration order; the trimmed registrations of the rows the masters may
+    // group whose lookups the order does not meet (foraDaOrdem).
+    sys::OrdenacaoExterna<PorMatricula> bases;
+    std::set<QString> chavesForaDaOrdem;
     QHash<QString, sys::Currency> deducoesIr;
     // Of the filter's rows of a payroll other than "A", "F" and "P": the bonds (by
     // registration without trailing blanks), the pairs of post and function, the organs and
@@ -567,20 +665,28 @@ private:
     // How many payroll types of the row's letter a join with their register gives it: with
     // `comReajuste`, of the row's kind of thirteenth or any for a row of kind "R"; with
     // `soMesmoDecimo`, of the row's kind of thirteenth only.
-    int tiposDeFolha(const LinhaFixa& l, bool comReajuste, bool soMesmoDecimo) const
+    int tiposDeFolha(const Letras& c, bool comReajuste, bool soMesmoDecimo) const
     {
         int n = 0;
         for (const auto& [codigo, decimo] : m_tiposFolha) {
-            if (codigo != data::semBrancosFinais(l.c->tipo))
+            if (codigo != data::semBrancosFinais(c.tipo))
                 continue;
-            const bool mesmoDecimo = !decimo.isNull() && data::semBrancosFinais(decimo.toString()) == data::semBrancosFinais(l.c->decimo);
-            if (comReajuste && !mesmoDecimo && data::semBrancosFinais(l.c->decimo) != u"R")
+            const bool mesmoDecimo = !decimo.isNull() && data::semBrancosFinais(decimo.toString()) == data::semBrancosFinais(c.decimo);
+            if (comReajuste && !mesmoDecimo && data::semBrancosFinais(c.decimo) != u"R")
                 continue;
             if (soMesmoDecimo && !mesmoDecimo)
                 continue;
             ++n;
         }
         return n;
+    }
+    // Of a row's short texts, tiposDeFolha with and without `comReajuste` (they depend on
+    // nothing else of the row), each worked out once.
+    std::pair<int, int> tiposDaLetra(const Letras& c, bool soMesmoDecimo) const
+    {
+        if (!c.tipos)
+            c.tipos.emplace(tiposDeFolha(c, true, soMesmoDecimo), tiposDeFolha(c, false, soMesmoDecimo));
+        return *c.tipos;
     }
     QString id(const db::Query& q, const char* numerado, const char* codigo) const
     {
@@ -650,9 +756,18 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         std::int64_t orgao, unidade;
     };
     std::optional<DoFiltroAnterior> anterior;
-    const Letras* anteriores = nullptr;
+    // The short texts of the last rows (most rows share them with one of those).
+    std::array<const Letras*, 4> recentes {};
+    std::size_t proximaRecente = 0;
     std::optional<std::array<std::int64_t, 3>> estruturaAnterior;
     RegistroLinha registro;
+    // The chosen payroll's rows of one bond that come together, their figures added up.
+    SomaDeBases somaDasBases;
+    QByteArray bytesDasBases;
+    const auto guardarBases = [&](const QString& matricula, const Bases& b) {
+        b.gravar(bytesDasBases, matricula);
+        r.bases.acrescentar(bytesDasBases);
+    };
     while (q.next()) {
         const QString matricula = q.value(1).toString();
         const std::int64_t provento = q.value(13).toInt();
@@ -681,7 +796,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             // RetornaBases' flagged sums: the net of the flagged events, the INSS one of the
             // general scheme's bonds, the own scheme's of its bonds.
             const QString& chave = chaveMatricula;
-            Bases& b = r.bases[chave];
+            Bases b;
             sys::Currency& deducao = r.deducoesIr[chave.trimmed()];
             const sys::Currency liquido = pro.value_or(sys::Currency()) - dsp.value_or(sys::Currency());
             const auto v = regimes.constFind(codigoVinculo);
@@ -702,6 +817,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
                 b.codigoSb = codigo;
                 b.sb = pro.value_or(sys::Currency());
             }
+            somaDasBases.somar(chave, b, guardarBases);
         }
         if (!daCondicao)
             continue;
@@ -725,11 +841,17 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         l.codigo = q.value(0).toInt();
         l.funciona = q.value(2).toInt();
         Letras letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
-                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString(), {}};
-        // Most rows have the short texts of the row before.
-        l.c = anteriores && anteriores->chave() == letras.chave() ? anteriores
-                                                                 : &*r.letras.insert(std::move(letras)).first;
-        anteriores = l.c;
+                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString(), {}, {}};
+        const auto recente = std::find_if(recentes.cbegin(), recentes.cend(), [&](const Letras* c) {
+            return c && c->chave() == letras.chave();
+        });
+        if (recente != recentes.cend()) {
+            l.c = *recente;
+        } else {
+            l.c = &*r.letras.insert(std::move(letras)).first;
+            recentes[proximaRecente] = l.c;
+            proximaRecente = (proximaRecente + 1) % recentes.size();
+        }
         l.orgao = std::int32_t(estrutura[0]);
         l.uo = std::int32_t(estrutura[1]);
         l.setor = std::int32_t(estrutura[2]);
@@ -751,19 +873,24 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         const auto ev = m_eventos.constFind(provento);
         l.evento = ev == m_eventos.cend() ? nullptr : &*ev;
         const bool soMesmoDecimo = letra == u"D";
-        const bool deGrupo = tiposDeFolha(l, true, soMesmoDecimo) != 0 && doGrupo(l);
+        const auto [tiposGrupo, tiposItem] = tiposDaLetra(*l.c, soMesmoDecimo);
+        const bool deGrupo = tiposGrupo != 0 && doGrupo(l);
         // (The row's bond type is in its register, as a join with it keeps.)
-        const int vezes = l.evento ? tiposDeFolha(l, false, soMesmoDecimo) : 0;
+        const int vezes = l.evento ? tiposItem : 0;
         if (!deGrupo && vezes == 0)
             continue;
         gravarLinha(registro, l, matricula);
         const QByteArrayView bytes(registro.data(), registro.size());
-        if (deGrupo)
+        if (deGrupo) {
             r.grupos.acrescentar(bytes);
+            if (foraDaOrdem(matricula))
+                r.chavesForaDaOrdem.insert(matricula.trimmed());
+        }
         for (int i = 0; i < vezes; ++i)
             r.itens.acrescentar(bytes);
         r.totalItens += vezes;
     }
+    somaDasBases.fechar(guardarBases);
 }
 
 ResultadoPortal Execucao::run()
@@ -874,10 +1001,17 @@ ResultadoPortal Execucao::run()
     QByteArray bytesDoRegistro; // a record's bytes, the buffer reused
     sys::OrdenacaoExterna deps(PorDependente {}, falhaTemporario(QStringLiteral("do cadastro de dependentes")),
                                memoria);
-    // Every person's dependants counted, for the masters and items.
-    QHash<std::int64_t, int> depIr, depSf;
+    // Every person's dependants counted, for the masters and items, in person order.
+    std::vector<DependentesContados> contados;
+    // The income-tax deductions of payroll types other than the chosen one (their
+    // registrations looked up as the groups give them), worked out when first asked.
     std::map<QString, QHash<QString, sys::Currency>> deducoes;
-    QHash<QString, sys::Currency>* deducoesEscolhida = letra.isEmpty() ? nullptr : &deducoes[letra];
+    // The chosen payroll's deductions go with the bonds' columns: the current block's bonds
+    // wait (their records, and their registrations as stored) until they are worked out.
+    // The deduction of the bonds without a registration is kept apart (the last block's).
+    QByteArray vinculosDoBloco;
+    std::vector<std::pair<qsizetype, QString>> fimEMatricula;
+    std::optional<sys::Currency> deducaoSemMatricula;
     calculation::DadosImpostos bloco;
     bloco.configuracao = registros.configuracao;
     bloco.tabelas = registros.tabelas;
@@ -903,12 +1037,24 @@ ResultadoPortal Execucao::run()
             }
         }
         bloco.indexar();
-        for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d) {
-            depIr.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("S")));
-            depSf.insert(d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("N")));
+        for (auto d = bloco.dependentes.cbegin(); d != bloco.dependentes.cend(); ++d)
+            contados.push_back({d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("S")),
+                                calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("N"))});
+        QHash<QString, sys::Currency> deducoesDoBlocoEscolhida;
+        if (!letra.isEmpty())
+            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, mes.deducoesIr, deducoesDoBlocoEscolhida);
+        if (const auto d = deducoesDoBlocoEscolhida.constFind(QString()); d != deducoesDoBlocoEscolhida.cend())
+            deducaoSemMatricula = *d;
+        qsizetype inicio = 0;
+        for (const auto& [fim, matricula] : fimEMatricula) {
+            bytesDoRegistro.resize(0);
+            bytesDoRegistro.append(QByteArrayView(vinculosDoBloco).sliced(inicio, fim - inicio));
+            DoVinculo::acrescentarDeducao(bytesDoRegistro, deducoesDoBlocoEscolhida.value(matricula));
+            vinculos.acrescentar(bytesDoRegistro);
+            inicio = fim;
         }
-        if (deducoesEscolhida)
-            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, mes.deducoesIr, *deducoesEscolhida);
+        vinculosDoBloco.resize(0);
+        fimEMatricula.clear();
         bloco.vinculos.clear();
         bloco.porPessoa.clear();
         bloco.dependentes.clear();
@@ -1015,9 +1161,9 @@ ResultadoPortal Execucao::run()
             const QString matricula = matriculaVinculo.toString();
             const QString chave = semBrancos(matricula);
             const db::Value nivel = q.value(vNivel);
-            DoVinculo::gravar(bytesDoRegistro, {chave, t(q.value(vAgente)), t(q.value(vBanco)), t(q.value(vAgencia)),
-                                                t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
-            vinculos.acrescentar(bytesDoRegistro);
+            DoVinculo::gravar(vinculosDoBloco, {chave, matricula, t(q.value(vAgente)), t(q.value(vBanco)),
+                                                t(q.value(vAgencia)), t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
+            fimEMatricula.emplace_back(vinculosDoBloco.size(), matricula);
             if (!nivel.isNull() && doFiltro.contains(chave))
                 niveisEmUso.insert(nivel.toInt());
             // A bond of the filter whose bond type, organ, budget unit and sector are in their
@@ -1088,6 +1234,17 @@ ResultadoPortal Execucao::run()
             }
         }
         fecharBloco(std::nullopt);
+        // Each person once, as the blocks counted them (a person counted twice: the later).
+        std::stable_sort(contados.begin(), contados.end(),
+                         [](const DependentesContados& a, const DependentesContados& b) { return a.pessoa < b.pessoa; });
+        std::size_t unicos = 0;
+        for (const DependentesContados& c : contados) {
+            if (unicos > 0 && contados[unicos - 1].pessoa == c.pessoa)
+                contados[unicos - 1] = c;
+            else
+                contados[unicos++] = c;
+        }
+        contados.resize(unicos);
     }
 
     // 1. Employees, by name and registration (a bond with several court rows once for each,
@@ -1306,7 +1463,47 @@ ResultadoPortal Execucao::run()
     }
     // 11. Masters: one per bond, payroll, organ and competence.
     {
-        const QHash<QString, Bases>& bases = mes.bases;
+        // The bases added up by registration, in the groups' order (those a registration out
+        // of that order looks up kept aside).
+        Sequencia bases(falhaTemporario(QStringLiteral("das bases da folha")));
+        QHash<QString, Bases> basesForaDaOrdem;
+        {
+            SomaDeBases soma;
+            QByteArray bytes;
+            const auto guardar = [&](const QString& matricula, const Bases& b) {
+                b.gravar(bytes, matricula);
+                bases.acrescentar(bytes);
+                if (mes.chavesForaDaOrdem.count(matricula))
+                    basesForaDaOrdem.insert(matricula, b);
+            };
+            QVarLengthArray<char16_t, 32> texto;
+            mes.bases.percorrer([&](QByteArrayView r) {
+                QStringView m;
+                const Bases b = Bases::lida(r, m, texto);
+                soma.somar(m, b, guardar);
+            });
+            soma.fechar(guardar);
+        }
+        Sequencia::Cursor cursorBases(bases);
+        QByteArrayView registroBases;
+        bool haBases = cursorBases.proximo(registroBases);
+        QVarLengthArray<char16_t, 32> textoBases;
+        // The bases of a registration (by its trimmed text; none: zeros), the registrations
+        // asked in the groups' order.
+        const auto basesDe = [&](const QString& m) {
+            if (foraDaOrdem(m))
+                return basesForaDaOrdem.value(m.trimmed());
+            for (; haBases; haBases = cursorBases.proximo(registroBases)) {
+                QStringView chave;
+                const Bases b = Bases::lida(registroBases, chave, textoBases);
+                const int c = data::compararTextoComoBanco(chave, m);
+                if (c == 0)
+                    return b;
+                if (c > 0)
+                    break;
+            }
+            return Bases {};
+        };
         bool fgts = false;
         {
             db::Query q = abrir(m_tx, QStringLiteral("SELECT FGTS FROM ENTIDADE WHERE ENT_PADRAO = 'S'"), {});
@@ -1365,7 +1562,7 @@ ResultadoPortal Execucao::run()
         const int total = grupos.quantos();
         int n = 0;
         LinhaMes::Texto texto;
-        std::array<DoVinculo::Texto, 7> textosVinculo;
+        std::array<DoVinculo::Texto, 8> textosVinculo;
         QString matricula;
         grupos.percorrer([&](QByteArrayView bytes) {
             quint32 tamanho = 0;
@@ -1388,14 +1585,25 @@ ResultadoPortal Execucao::run()
             const auto chave = std::tie(derivados.tipoMaiusculo, l.orgao, derivados.competenciaMaiuscula);
             if (std::find(chaves.cbegin(), chaves.cend(), chave) == chaves.cend()) {
                 chaves.emplace_back(derivados.tipoMaiusculo, l.orgao, derivados.competenciaMaiuscula);
-                const Bases b = bases.value(matricula.trimmed());
-                auto porTipo = deducoes.find(tipo);
-                if (porTipo == deducoes.end()) {
-                    porTipo = deducoes
-                                  .emplace(tipo, deducoesIrrfFolha(m_tx, registros, l.c->ano, l.c->mes, tipo))
-                                  .first;
+                const Bases b = basesDe(matricula);
+                // The deductions by the registration as the group gives it: those of its bond
+                // when that is the bond's as stored (none else: registrations are unique).
+                sys::Currency deducao;
+                if (!letra.isEmpty() && tipo == letra) {
+                    if (matricula.isEmpty())
+                        deducao = deducaoSemMatricula.value_or(sys::Currency());
+                    else if (vf.completa == matricula)
+                        deducao = vf.deducao;
+                } else {
+                    auto porTipo = deducoes.find(tipo);
+                    if (porTipo == deducoes.end()) {
+                        porTipo = deducoes
+                                      .emplace(tipo, deducoesIrrfFolha(m_tx, registros, l.c->ano, l.c->mes, tipo))
+                                      .first;
+                    }
+                    deducao = porTipo->second.value(matricula);
                 }
-                sys::Currency ir = b.ir - porTipo->second.value(matricula);
+                sys::Currency ir = b.ir - deducao;
                 if (ir < sys::Currency())
                     ir = sys::Currency();
                 const QString numOrg = t(numOrgao.value(l.orgao));
@@ -1420,8 +1628,9 @@ ResultadoPortal Execucao::run()
                 k.banco = doVinculo[1](vf.banco);
                 k.agencia = doVinculo[2](vf.agencia);
                 k.conta = vf.conta.toString();
-                k.depIr = depIr.value(l.funciona);
-                k.depSf = depSf.value(l.funciona);
+                const DependentesContados d = contadosDe(contados, l.funciona);
+                k.depIr = d.ir;
+                k.depSf = d.sf;
                 k.baseIr = ir;
                 k.baseInss = b.inss;
                 k.basePm = b.pm;
@@ -1495,7 +1704,7 @@ ResultadoPortal Execucao::run()
                         e.ferias = *it;
                 }
                 if (cprov == u"IR")
-                    e.dependentesIr = depIr.value(l.funciona);
+                    e.dependentesIr = contadosDe(contados, l.funciona).ir;
 
                 DadosK300 k;
                 k.cnpj = cnpj;

@@ -33,8 +33,8 @@ struct OpcoesPortal
     // After each record: the phase text with the row's number and count.
     std::function<void(const QString& texto, int atual, int total)> progresso;
     textfile::Output::Rename renomear; // empty: the file system's
-    // The memory each of the run's orders (employees, dependants, bonds, masters and items)
-    // holds; the rest of its records wait in temporary files. 0: half a MiB.
+    // The memory each of the run's orders (employees, dependants, bonds, the masters' bases,
+    // masters and items) holds; the rest of its records wait in temporary files. 0: half a MiB.
     qsizetype memoriaDasOrdens = 0;
 };
 

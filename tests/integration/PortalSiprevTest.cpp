@@ -91,6 +91,20 @@ protected:
         return r;
     }
 
+    // A copy of every pay row of registration `de` under registration `para`.
+    void copiarLinhas(const QString& de, const QString& para)
+    {
+        tx.execute(QStringLiteral(
+                       "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                       "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                       "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+                       "VL_TOTAL_DSP) SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, :N, CD_PROVENTO, CPROV, "
+                       "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                       "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+                       "VL_TOTAL_DSP FROM FOLHA WHERE MATRICULA = :M"),
+                   {{QStringLiteral("N"), db::Value(para)}, {QStringLiteral("M"), db::Value(de)}});
+    }
+
     // Writes the file without progress, then with it, and hands `verificar` each file's lines
     // (CR LF taken off) and the count the progress last showed with a phase text holding
     // `fase` (-1 without progress).
@@ -643,15 +657,7 @@ TEST_F(PortalComFolha, OMesmoArquivoComAsOrdensEmArquivosTemporarios)
     ASSERT_GE(matriculas.size(), 2);
     const QStringList semVinculo {QStringLiteral("0000000"), matriculas.first() + u'A', QStringLiteral("9999999")};
     for (const QString& m : semVinculo)
-        tx.execute(QStringLiteral(
-                       "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
-                       "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
-                       "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
-                       "VL_TOTAL_DSP) SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, :N, CD_PROVENTO, CPROV, "
-                       "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
-                       "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
-                       "VL_TOTAL_DSP FROM FOLHA WHERE MATRICULA = :M"),
-                   {{QStringLiteral("N"), db::Value(m)}, {QStringLiteral("M"), db::Value(matriculas.first())}});
+        copiarLinhas(matriculas.first(), m);
     tx.execute(QStringLiteral(
                    "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
                    "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
@@ -943,6 +949,50 @@ TEST_F(PortalComImpostos, BaseDoImpostoDeRendaDosMestres)
     }
     EXPECT_GT(comBase, 0);
     EXPECT_GT(comDeducao, 0);
+}
+
+// The masters look a bond's bases up by its trimmed registration: a bond whose registration
+// begins with a blank takes the bases of the rows under the registration without it, though
+// the database's order puts the two apart; the other bonds keep their own, whether the orders
+// hold their records in memory or in temporary files.
+TEST_F(PortalComImpostos, BasesPelaMatriculaAparada)
+{
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', IIF(CPROV = 'SB', 3000 + 700 * CD_FUNCIONA, 100.50), "
+               "NULL), VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_GE(matriculas.size(), 3);
+    const QString m = matriculas.at(1), comBranco = u' ' + m;
+    // The bond and a copy of its rows under the registration with a leading blank; its rows
+    // as they were, with twice the amounts, under the bare one (no bond has it now).
+    copiarLinhas(m, comBranco);
+    tx.execute(QStringLiteral("UPDATE FOLHA SET VL_TOTAL_PRO = 2 * VL_TOTAL_PRO WHERE MATRICULA = :M"),
+               {{QStringLiteral("M"), db::Value(m)}});
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET MATRICULA = :N WHERE MATRICULA = :M"),
+               {{QStringLiteral("N"), db::Value(comBranco)}, {QStringLiteral("M"), db::Value(m)}});
+    // Each registration's salary as its rows of the payroll give it.
+    const auto salario = [&](const QString& matricula) {
+        return db::scalar(tx, "SELECT MIN(VL_TOTAL_PRO) FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' "
+                              "AND TIPOFOLHA = 'N' AND CPROV = 'SB' AND MATRICULA = :M",
+                          {{QStringLiteral("M"), matricula}})
+            .toCurrency();
+    };
+    ASSERT_EQ(salario(m), salario(comBranco) * 2);
+    for (const qsizetype memoria : {qsizetype(0), qsizetype(1)}) {
+        OpcoesPortal o = opcoes(QStringLiteral("aparada.txt"));
+        o.memoriaDasOrdens = memoria;
+        exportarPortal(tx, o);
+        QStringList mestres;
+        for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
+            if (!l.startsWith("K250|"))
+                continue;
+            const QList<QByteArray> c = l.split('|');
+            const QString matricula = QString::fromLatin1(c.at(7));
+            mestres << matricula;
+            EXPECT_EQ(QString::fromLatin1(c.at(25)), portal::valor(salario(matricula.trimmed()))) << l.constData();
+        }
+        EXPECT_TRUE(mestres.contains(comBranco)) << memoria;
+        EXPECT_EQ(mestres.size(), matriculas.size()) << memoria;
+    }
 }
 
 TEST_F(PortalSiprev, PortalQueNaoSeCompletaNaoDeixaArquivo)

@@ -71,9 +71,13 @@ public:
                     gravarCorrida();
                 m_dados = QByteArray();
                 m_inicios = std::vector<qsizetype>();
+                // The runs' readers share the sort's memory (however many runs there are, within
+                // 4 KiB a run): more runs, smaller pieces.
+                const qint64 pedaco = std::clamp<qint64>(qint64(m_memoria) / qint64(m_corridas.size()),
+                                                         qint64(4) << 10, Leitor::kPedacoPadrao);
                 m_leitores.reserve(m_corridas.size());
                 for (const auto& [inicio, fim] : m_corridas)
-                    m_leitores.emplace_back(inicio, fim);
+                    m_leitores.emplace_back(inicio, fim, pedaco);
                 for (std::size_t i = 0; i < m_leitores.size(); ++i)
                     if (m_leitores[i].carregar(m_blocos, m_falha))
                         m_monte.push_back(i);
@@ -147,8 +151,8 @@ private:
         m_dados.resize(0); // keeps its room for the next run
     }
 
-    // One run read back in pieces of 64 KiB (more for a longer record); the current record is whole
-    // in the piece.
+    // One run read back in pieces (their share of the sort's memory, 64 KiB at most; more for a
+    // longer record); the current record is whole in the piece.
     using Leitor = LeitorDeRegistros;
 
     // The runs by their current record, the first run first among equal records.

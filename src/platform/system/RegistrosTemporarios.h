@@ -11,17 +11,22 @@
 namespace sys {
 
 // Records of bytes kept in a temporary file one after another, each after its length (four
-// bytes), read back from a stretch of the file one at a time, in pieces of 64 KiB (more for a
-// longer record).
+// bytes), read back from a stretch of the file one at a time, in pieces of `pedaco` bytes (64
+// KiB unless said; more for a longer record).
 class LeitorDeRegistros
 {
 public:
-    LeitorDeRegistros(qint64 inicio, qint64 fim) : m_proximo(inicio), m_fim(fim) {}
+    static constexpr qint64 kPedacoPadrao = qint64(1) << 16;
+
+    LeitorDeRegistros(qint64 inicio, qint64 fim, qint64 pedaco = kPedacoPadrao)
+        : m_proximo(inicio), m_fim(fim), m_tamanhoPedaco(std::max<qint64>(pedaco, 1))
+    {
+    }
 
     // Makes the current record whole in the piece; false at the stretch's end.
     bool carregar(BlocosTemporarios& blocos, const BlocosTemporarios::Falha& falha)
     {
-        constexpr qint64 kPedaco = qint64(1) << 16;
+        const qint64 kPedaco = m_tamanhoPedaco;
         for (;;) {
             const qsizetype resta = m_pedaco.size() - m_pos;
             quint32 n = 0;
@@ -61,6 +66,7 @@ public:
 
 private:
     qint64 m_proximo = 0, m_fim = 0; // the file's next byte to read; the stretch's end
+    qint64 m_tamanhoPedaco = kPedacoPadrao;
     QByteArray m_pedaco;
     qsizetype m_pos = 0;
 };
