@@ -74,27 +74,22 @@ QString chave(std::initializer_list<QString> partes)
     return k;
 }
 
+// Such a key as UTF-8 in `k`, built in place: the part's letters made upper case, the part
+// followed by the separator.
+void anexarChave(QByteArray& k, QStringView parte)
+{
+    sys::anexarUtf8(k, parte, true);
+    k += char(kSep.unicode());
+}
+
 // Such a key as its UTF-8 bytes, made in `k` (its storage reused from key to key).
 const QByteArray& chaveUtf8(QByteArray& k, std::initializer_list<QStringView> partes)
 {
     k.truncate(0);
-    for (const QStringView p : partes) {
-        sys::anexarUtf8(k, p, true);
-        k += char(kSep.unicode());
-    }
+    for (const QStringView p : partes)
+        anexarChave(k, p);
     return k;
 }
-
-// A set of such keys held compactly (each as UTF-8 once, in blocks): a run holds one a bond.
-class ConjuntoChaves
-{
-public:
-    bool contem(const QByteArray& k) const { return m_chaves.contem(k); }
-    void inserir(const QByteArray& k) { m_chaves.inserir(k); }
-
-private:
-    geradores::ChavesEscritas m_chaves;
-};
 
 // The competence of the integration tables: month then year.
 QString compIntegracao(const ParametrosIntegracao& p) { return p.mes + p.ano; }
@@ -1657,14 +1652,6 @@ private:
     std::vector<std::pair<QString, QString>> m_orgaos;
 };
 
-// A key compared whole and without regard to letter case (as chave() gives it), as UTF-8 in
-// `k`, built in place: the parts' letters made upper case, each part followed by the separator.
-void anexarChave(QByteArray& k, QStringView parte)
-{
-    sys::anexarUtf8(k, parte, true);
-    k += char(kSep.unicode());
-}
-
 ParametrosIntegracao comDias(ParametrosIntegracao p)
 {
     if (p.diaComplementar.isEmpty())
@@ -1988,7 +1975,8 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     RegistroSIM registro(c.dm.cdsAP);
     const CamposAP k(registro);
     QString texto, linha;
-    ConjuntoChaves chaves6, chaves3;
+    // The keys held compactly (each as UTF-8 once, in blocks): a run holds one a bond.
+    geradores::ChavesEscritas chaves6, chaves3;
     QByteArray chave8; // a key being looked up or added
     QHash<QString, int> cargos;
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("AP"), p.ano, p.mes), true);
