@@ -12,6 +12,8 @@
 //   ZZ_BENCH_RODADAS=K      runs each file's R and T processes K times over, alternating (the
 //                           fastest of each side counts, and the highest peak);
 //   ZZ_BENCH_JOBS=A,B,...   measures only those files.
+// A benchmark whose R process also writes "F<codigo>.txt" (the raw read of the other rows the
+// file cannot do without) gets F and T/(R+F) printed beside the target, which stays T <= 2 x R.
 
 #include "BenchEntidade.h"
 #include "data/FuncaoGeralSql.h"
@@ -70,8 +72,8 @@ inline int corridaArquivo(const QString& pasta, const QString& lado, const QStri
 struct Medida
 {
     QString codigo;
-    qint64 linhasR = 0, linhasT = 0;
-    double r = 0, t = 0;
+    qint64 linhasR = 0, linhasT = 0, linhasF = 0;
+    double r = 0, t = 0, f = 0; // f: 0 when the benchmark measures no F
     long picoR = 0, picoT = 0;
 };
 
@@ -110,7 +112,12 @@ inline std::vector<Medida> medirArquivos(const QString& pasta, int n, const QStr
         Medida m;
         m.codigo = codigo;
         rodadasArquivo(pasta, n, codigo, [&](int rodada, const QList<QByteArray>& r, const QList<QByteArray>& t) {
+            // F, when the R process measured it this round.
+            const QList<QByteArray> f =
+                benchentidade::ler(pasta, qPrintable(QStringLiteral("F") + codigo + QStringLiteral(".txt"))).split(' ');
             m.r = rodada == 0 ? r.value(0).toDouble() : std::min(m.r, r.value(0).toDouble());
+            m.f = rodada == 0 ? f.value(0).toDouble() : std::min(m.f, f.value(0).toDouble());
+            m.linhasF = f.value(2).toLongLong();
             m.t = rodada == 0 ? t.value(0).toDouble() : std::min(m.t, t.value(0).toDouble());
             m.picoR = std::max(m.picoR, r.value(1).toLong());
             m.picoT = std::max(m.picoT, t.value(1).toLong());
@@ -119,6 +126,9 @@ inline std::vector<Medida> medirArquivos(const QString& pasta, int n, const QStr
         });
         std::printf("%s: R %lld rows %.2f s, T %lld out %.2f s, T/R %.2f; peak R %ld MiB, T %ld MiB\n",
                     qPrintable(codigo), m.linhasR, m.r, m.linhasT, m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR, m.picoT);
+        if (m.f > 0)
+            std::printf("%s: beside it F %lld rows %.2f s (the other rows it must read), T/(R+F) %.2f\n",
+                        qPrintable(codigo), m.linhasF, m.f, m.t / (m.r + m.f));
         std::fflush(stdout);
         medidas.push_back(m);
     }
@@ -210,6 +220,11 @@ inline int executar(int argc, char** argv, const char* programa, const QStringLi
             dentro = dentro && m.t <= 2 * m.r;
         }
     std::printf("target T <= 2 x R per file: %s\n", dentro ? "met" : "NOT met");
+    for (const auto& [n, medidas] : todas)
+        for (const Medida& m : medidas)
+            if (m.f > 0)
+                std::printf("%8d %3s F %lld rows %.2f s; R + F %.2f s; T/(R+F) %.2f\n", n, qPrintable(m.codigo),
+                            m.linhasF, m.f, m.r + m.f, m.t / (m.r + m.f));
     if (todas.size() > 1) {
         const auto& [na, a] = todas.front();
         const auto& [nb, b] = todas.back();

@@ -8,7 +8,8 @@
 // the faster pass counting (the second finds the statements prepared and the pages of the
 // registers it reads in the engine's cache, as the raw read's second pass does); the first
 // pass's time and ratio are printed beside it. The two passes must write the same bytes:
-// a difference is said and the run fails.
+// a difference is said and the run fails. Beside the target the raw read of the other rows
+// the file must read (F, see leituraOutras) and the file's time against both reads together.
 //
 //   bench_portal_siprev [bonds] [folder of template databases | -]
 //
@@ -51,6 +52,48 @@ qint64 leituraBruta(db::Transaction& tx, const QString& condicao, const QString&
             q.bind(QStringLiteral("MES"), mes);
         q.execute();
         n = lerAteOFim(q);
+        const double t = secondsSince(t0);
+        segundos = passo == 0 ? t : std::min(segundos, t);
+    }
+    return n;
+}
+
+// Beside the target, F: the raw read of the other rows the portal file cannot do without, read
+// as the file selects them (the same columns and order), run twice, the faster pass counting:
+// the bonds, the persons and their court rows (the masters and the employees' list), the
+// dependants (the income tax and the family allowance) and the month's vacations.
+qint64 leituraOutras(db::Transaction& tx, const QString& ano, const QString& mes, double& segundos)
+{
+    static const char* const kLeituras[] = {
+        "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.INSS_BRUTO_2VINCULOS, VF.DEDUZIR_INNS_OUTROVINC, VF.INSS_OUTRO, "
+        "VF.IRRF_BRUTO_2VINCULOS, VF.DEDUZIR_IR_OUTROVINC, VF.APOSENTADO, VF.PINSS, VF.FIXAR_BASE_PM, VF.BASE_PM, "
+        "VF.VINCULO, VF.ORGAO, VF.SETOR, VF.CD_UNID_ORC, VF.AGENT_NOCIV, VF.BANCO, VF.AGENCIA, VF.CONTA, "
+        "VF.HORAS_TRAB, VF.CD_NIVSAL, VF.DAT_ADMISS, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF "
+        "ORDER BY VF.CD_FUNCIONA",
+        "SELECT F.MATRICULA, F.DATANASC, F.CD_NATURALIDADE, F.CPF, F.PIS_PASEP, F.NOME, F.RG, F.PAI, F.MAE, F.SEXO, "
+        "F.ESTADO_CIVIL, F.NACIONALIDADE, F.RUA, F.NRUA, F.BAIRRO, F.CIDADE, F.GRAU_INSTRUCAO, F.DATA_EMISS_RG, "
+        "F.ORG_EMISSOR, F.DATA_CAD_PASEP, F.T_ELEITOR, F.ZONA_ELEITORAL, F.SECAO_ELEITORAL, F.CTPS, F.SERIE_CTPS, "
+        "F.UF_CTPS, F.TELEFONE1, F.TELEFONE2, F.NOMECONJUGE, F.CPFCONJUGE, F.DATA_NASCCONJUGE FROM FUNCIONARIO F "
+        "ORDER BY F.MATRICULA",
+        "SELECT MATRICULA, TR_SERV_PUBLICO, TIPO_EXPED, NUM_EXPED, DATA_EXPED FROM FUNCIONARIO_TCMCE",
+        "SELECT COD_FUNCIO, DAT_NASC, DEP_SF, DTA_VENC_SF, TIPO_DEP, IRRF, IDADE_IRRF, NOME FROM DEPENDENTES "
+        "ORDER BY COD_FUNCIO",
+        "SELECT MATRICULA, INIAQUIS, FIMAQUISI FROM FERIAS WHERE ANO_REF = :ANO AND MES_REF = :MES "
+        "ORDER BY MATRICULA, CODIGO",
+    };
+    qint64 n = 0;
+    for (int passo = 0; passo < 2; ++passo) {
+        const auto t0 = Clock::now();
+        n = 0;
+        for (const char* sql : kLeituras) {
+            db::Query q(tx, QString::fromLatin1(sql));
+            if (q.hasParameter(QStringLiteral("ANO"))) {
+                q.bind(QStringLiteral("ANO"), ano);
+                q.bind(QStringLiteral("MES"), mes);
+            }
+            q.execute();
+            n += lerAteOFim(q);
+        }
         const double t = secondsSince(t0);
         segundos = passo == 0 ? t : std::min(segundos, t);
     }
@@ -159,12 +202,13 @@ int main(int argc, char** argv)
     }
     db::Transaction tx(att);
     // The portal file of the month.
-    double brutoMes = 0, portal = 0, primeiraPassada = 0;
-    qint64 linhasMes = 0;
+    double brutoMes = 0, portal = 0, primeiraPassada = 0, outras = 0;
+    qint64 linhasMes = 0, linhasOutras = 0;
     integration::ResultadoPortal r;
     if (comPortal) {
         linhasMes = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"), ano, mes,
                                  brutoMes);
+        linhasOutras = leituraOutras(tx, ano, mes, outras);
 
         data::FiltroBaseEscolhas e;
         e.ano = ano;
@@ -232,6 +276,10 @@ int main(int argc, char** argv)
                     "ratio %.2f (first pass %.3f s, ratio %.2f)\n",
                     static_cast<long long>(linhasMes), brutoMes, r.linhas, r.k250, r.k300, portal, portal / brutoMes,
                     primeiraPassada, primeiraPassada / brutoMes);
+    if (comPortal)
+        std::printf("portal, beside the target: the other rows it must read, %lld, raw in %.3f s (F); "
+                    "file / (pay rows + F) %.2f\n",
+                    static_cast<long long>(linhasOutras), outras, portal / (brutoMes + outras));
     if (comSiprev)
         std::printf("siprev histories: %lld pay rows read raw in %.3f s; two files in %.3f s; ratio %.2f\n",
                     static_cast<long long>(linhasAno), brutoAno, siprev, siprev / brutoAno);

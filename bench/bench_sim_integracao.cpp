@@ -7,6 +7,8 @@
 //      reads made once, as the flow has them);
 //      job FLUXO: the whole flow (critiques, generators, analyser, copy into the SIM folder),
 //      printed beside it without a target.
+//   F  beside the target (job SIM): the raw read of the rows beyond the integration tables that
+//      the generators cannot do without (see kLeiturasFora), in R's process after R.
 // Each side runs in a fresh process, twice, the faster pass counting; the peak memory is that
 // process's own. Target (job SIM): T <= 2 x R; memory growing only with the keys the maps hold.
 //
@@ -102,10 +104,32 @@ const QStringList kLeituras = {
     QStringLiteral("SELECT * FROM INTEGRAFOL100"),
 };
 
-qint64 ler(db::Transaction& tx)
+// F: the rows beyond the integration tables that the generators cannot do without, read as
+// the generators select them (the same columns and conditions): the register of the bonds, persons
+// and court data (AP, CR, AF), the month's pay rows of the pension sums (FP) and the dependants of
+// the family allowance (AP, AF). Printed beside the target: R + F is what a run that only read
+// would cost.
+const QStringList kLeiturasFora = {
+    QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.HORA_SEM, VF.DATA_DESLIG, VF.SETOR, VF.CARGO, "
+                   "VF.HORAS_TRAB FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA IS NOT NULL ORDER BY VF.CD_FUNCIONA"),
+    QStringLiteral("SELECT F.MATRICULA, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, F.RG, F.ORG_EMISSOR, "
+                   "F.RG_UFORGEMIS, F.T_ELEITOR, F.ESTADO_CIVIL, F.GRAU_INSTRUCAO, F.SEXO, F.TELEFONE1, F.RUA, F.NRUA, "
+                   "F.CEP, F.PIS_PASEP, F.TIPO_PIS_PASEP, F.COD_IBGE FROM FUNCIONARIO F ORDER BY F.MATRICULA"),
+    QStringLiteral("SELECT FT.MATRICULA, FT.NUM_EXPED, FT.TIPO_EXPED, FT.DATA_EXPED, FT.TIPO_AMPARO, FT.NUM_AMPARO, "
+                   "FT.DATA_AMPARO, FT.DATA_PUBLI_AMPARO, FT.DATA_POSSE, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, "
+                   "FT.SIT_FUNC, FT.REG_FUNC, FT.REG_PREV, FT.TIPO_DE_CARGO FROM FUNCIONARIO_TCMCE FT "
+                   "WHERE FT.MATRICULA IS NOT NULL"),
+    QStringLiteral("SELECT F.MATRICULA, F.TIPOFOLHA, F.CODIGO, F.CPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, "
+                   "F.VL_TOTAL_DSP, F.BASE_PM, F.TIPODECIMO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR "
+                   "FROM FOLHA F WHERE F.ANO_REF = '2024' AND F.MES_REF = '05'"),
+    QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
+                   "WHERE DEP_SF = 'S' AND (DAT_NASC >= DATE '2010-04-01' OR TIPO_DEP = '05')"),
+};
+
+qint64 ler(db::Transaction& tx, const QStringList& leituras = kLeituras)
 {
     qint64 linhas = 0;
-    for (const QString& sql : kLeituras) {
+    for (const QString& sql : leituras) {
         db::Query q(tx, sql);
         q.execute();
         linhas += benchentidade::lerAteOFim(q);
@@ -222,11 +246,16 @@ int corrida(const QString& pasta, const QString& lado, const QString& job)
                     erros >= 0 ? qPrintable(QStringLiteral(" at the error list (%1 rows)").arg(erros)) : "");
         return erros;
     };
-    return benchsim::corridaArquivo(pasta, lado, job, [&]() -> qint64 {
-        if (lado == u"R")
-            return ler(tx);
-        return job == u"FLUXO" ? fluxo() : cincoGeradores();
-    });
+    if (lado == u"R") {
+        // F in the same process after R, measured as R is (job SIM only: the whole flow reads more).
+        const int r = benchsim::corridaArquivo(pasta, lado, job, [&]() -> qint64 { return ler(tx); });
+        if (r != 0 || job != u"SIM")
+            return r;
+        return benchsim::corridaArquivo(pasta, QStringLiteral("F"), job,
+                                        [&]() -> qint64 { return ler(tx, kLeiturasFora); });
+    }
+    return benchsim::corridaArquivo(pasta, lado, job,
+                                    [&]() -> qint64 { return job == u"FLUXO" ? fluxo() : cincoGeradores(); });
 }
 
 } // namespace
