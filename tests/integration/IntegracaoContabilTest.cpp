@@ -179,6 +179,24 @@ protected:
     }
     void criarPasta() { QDir().mkpath(QDir(pasta.path()).filePath(QStringLiteral("m123/e01/fopag"))); }
 
+    // What `f` returns with the temporary folder named by a plain file: no file can be made inside it.
+    template <class F>
+    bool semPastaTemporaria(F f)
+    {
+        const QString arquivoComum = QDir(pasta.path()).filePath(QStringLiteral("comum"));
+        QFile comum(arquivoComum);
+        EXPECT_TRUE(comum.open(QIODevice::WriteOnly));
+        comum.close();
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", arquivoComum.toLocal8Bit());
+        const bool r = f();
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        return r;
+    }
+
     QString situacao(const QString& comp) { return FuncaoGeral::SituacaoCompetencia(ctx->db, comp); }
     QStringList descricoes()
     {
@@ -517,23 +535,31 @@ TEST_F(Integracao, ValoresSemArquivoTemporarioDesfeitosComAviso)
     const QStringList antes = linhas(tx, guardadas);
     ASSERT_EQ(antes.size(), 2);
 
-    // The temporary folder named by a plain file: no file can be made inside it.
-    const QString arquivoComum = QDir(pasta.path()).filePath(QStringLiteral("comum"));
-    QFile comum(arquivoComum);
-    ASSERT_TRUE(comum.open(QIODevice::WriteOnly));
-    comum.close();
-    const QByteArray tmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", arquivoComum.toLocal8Bit());
     ctx->memoriaDaOrdem = 1;   // the second row already goes to the file
-    const bool gravou = integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false);
-    if (tmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", tmp);
-    EXPECT_FALSE(gravou);
+    EXPECT_FALSE(semPastaTemporaria([&] { return integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false); }));
     EXPECT_EQ(linhas(tx, guardadas), antes);
     ASSERT_EQ(caixas.textos.size(), 1);
     EXPECT_TRUE(caixas.textos[0].startsWith("Não foi possível criar o arquivo temporário dos valores da folha: "))
+        << caixas.textos[0].toStdString();
+}
+
+// 500 likewise: its paid bonds' sorts cannot make their temporary file.
+TEST_F(Integracao, AgentesSemArquivoTemporarioDesfeitosComAviso)
+{
+    criarPasta();
+    pagar(1, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(2, entidade::evSalarioBase, "900", "2015", "03");
+    fechar("2015", "03");
+    ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
+    const QString guardadas = "select CDMATRICUL, NOMEAGENTE from INTEGRAFOL500 order by 1";
+    const QStringList antes = linhas(tx, guardadas);
+    ASSERT_EQ(antes.size(), 2);
+
+    ctx->memoriaDaOrdem = 1;
+    EXPECT_FALSE(semPastaTemporaria([&] { return integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"); }));
+    EXPECT_EQ(linhas(tx, guardadas), antes);
+    ASSERT_EQ(caixas.textos.size(), 1);
+    EXPECT_TRUE(caixas.textos[0].startsWith("Não foi possível criar o arquivo temporário dos agentes públicos: "))
         << caixas.textos[0].toStdString();
 }
 
