@@ -594,7 +594,8 @@ private:
 // bond's registration, texts compared as the database compares them. Pairs of
 // sectors without an organ, of registrations without a bond and of bonds
 // without a person are left out. Each step's sort holds a bounded part of its
-// records in memory and the rest in a temporary file.
+// records in memory and the rest in a temporary file; no more than three sorts
+// hold records at once, and they share the memory.
 class AgentesPagos
 {
 public:
@@ -606,73 +607,11 @@ public:
 
     AgentesPagos(const ContextoIntegracao& c, const SetoresIntegracao& setores, const QString& ano,
                  const QString& mes)
-        : m_memoria(c.memoriaDaOrdem > 0 ? c.memoriaDaOrdem : kMemoria)
+        : m_memoria(std::max<qsizetype>((c.memoriaDaOrdem > 0 ? c.memoriaDaOrdem : kMemoria) / 3, 1))
         , m_ordem(PorLugar{}, falha(), m_memoria)
     {
-        const QHash<std::int64_t, quint32> lugares = lugaresDosSetores(setores);
-        sys::OrdenacaoExterna<PorMatricula> pares(PorMatricula{}, falha(), m_memoria);
-        {
-            db::Query q(c.tx(), QStringLiteral("select CD_SETOR, MATRICULA from FOLHA where ANO_REF = :ANO and "
-                                               "MES_REF = :MES"));
-            q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
-            q.execute();
-            while (q.next()) {
-                const std::int64_t setor = q.value(0).toInt();
-                const auto lugar = lugares.constFind(setor);
-                if (lugar == lugares.cend())
-                    continue;
-                m_registro.resize(0);
-                anexar(m_registro, Par{*lugar, qint32(setor)});
-                m_registro.append(*q.textBytes(1));
-                pares.acrescentar(m_registro);
-            }
-        }
-        // The bonds with a person's code, by registration. Read as stored and
-        // sorted here: an index on texts keeps a registration ending in a
-        // character below the blank after its blank-padded twin, where the
-        // database's comparison (and so the pairs' order) puts it before.
-        sys::OrdenacaoExterna<CadastroPorMatricula> cadastro(CadastroPorMatricula{}, falha(), m_memoria);
-        {
-            db::Query q(c.tx(), QStringLiteral("select MATRICULA, CD_FUNCIONA from VINCULOS_FUNCIONARIO "
-                                               "where MATRICULA is not null and CD_FUNCIONA is not null"));
-            q.execute();
-            while (q.next()) {
-                m_registro.resize(0);
-                anexar(m_registro, qint32(q.value(1).toInt()));
-                m_registro.append(*q.textBytes(0));
-                cadastro.acrescentar(m_registro);
-            }
-        }
         sys::OrdenacaoExterna<PorPessoa> vinculos(PorPessoa{}, falha(), m_memoria);
-        {
-            QByteArrayView vinculo;
-            bool haVinculo = cadastro.proximo(vinculo);
-            QByteArray anterior;
-            std::optional<qint32> setorAnterior;
-            pares.percorrer([&](QByteArrayView r) {
-                const Par p = fixo<Par>(r);
-                const QByteArrayView matricula = r.sliced(qsizetype(sizeof(Par)));
-                // The distinct pairs: a registration met again in the same sector adds nothing.
-                if (setorAnterior == p.setor && data::compararUtf8ComoBanco(anterior, matricula) == 0)
-                    return;
-                setorAnterior = p.setor;
-                anterior.resize(0);
-                anterior.append(matricula);
-                for (; haVinculo; haVinculo = cadastro.proximo(vinculo)) {
-                    const QByteArrayView mv = vinculo.sliced(qsizetype(sizeof(qint32)));
-                    const int ordem = data::compararUtf8ComoBanco(mv, matricula);
-                    if (ordem < 0)
-                        continue;
-                    if (ordem == 0) {
-                        m_registro.resize(0);
-                        anexar(m_registro, Vinculo{fixo<qint32>(vinculo), p.lugar, p.setor});
-                        m_registro.append(mv);
-                        vinculos.acrescentar(m_registro);
-                    }
-                    break;
-                }
-            });
-        }
+        lerVinculosPagos(c, setores, ano, mes, vinculos);
         {
             // The persons in the order of their codes (the primary key's).
             db::Query q(c.tx(), QStringLiteral("select MATRICULA, CPF, NOME from FUNCIONARIO order by MATRICULA"));
@@ -796,6 +735,75 @@ private:
             return data::compararUtf8ComoBanco(matricula(a), matricula(b)) < 0;
         }
     };
+
+    // The distinct pairs of the month matched to their bonds, into `vinculos`.
+    void lerVinculosPagos(const ContextoIntegracao& c, const SetoresIntegracao& setores, const QString& ano,
+                          const QString& mes, sys::OrdenacaoExterna<PorPessoa>& vinculos)
+    {
+        const QHash<std::int64_t, quint32> lugares = lugaresDosSetores(setores);
+        sys::OrdenacaoExterna<PorMatricula> pares(PorMatricula{}, falha(), m_memoria);
+        {
+            db::Query q(c.tx(), QStringLiteral("select CD_SETOR, MATRICULA from FOLHA where ANO_REF = :ANO and "
+                                               "MES_REF = :MES"));
+            q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+            q.execute();
+            while (q.next()) {
+                const std::int64_t setor = q.value(0).toInt();
+                const auto lugar = lugares.constFind(setor);
+                if (lugar == lugares.cend())
+                    continue;
+                m_registro.resize(0);
+                anexar(m_registro, Par{*lugar, qint32(setor)});
+                m_registro.append(*q.textBytes(1));
+                pares.acrescentar(m_registro);
+            }
+        }
+        // The bonds with a person's code, by registration. Read as stored and
+        // sorted here: an index on texts keeps a registration ending in a
+        // character below the blank after its blank-padded twin, where the
+        // database's comparison (and so the pairs' order) puts it before.
+        sys::OrdenacaoExterna<CadastroPorMatricula> cadastro(CadastroPorMatricula{}, falha(), m_memoria);
+        {
+            db::Query q(c.tx(), QStringLiteral("select MATRICULA, CD_FUNCIONA from VINCULOS_FUNCIONARIO "
+                                               "where MATRICULA is not null and CD_FUNCIONA is not null"));
+            q.execute();
+            while (q.next()) {
+                m_registro.resize(0);
+                anexar(m_registro, qint32(q.value(1).toInt()));
+                m_registro.append(*q.textBytes(0));
+                cadastro.acrescentar(m_registro);
+            }
+        }
+        {
+            QByteArrayView vinculo;
+            bool haVinculo = cadastro.proximo(vinculo);
+            QByteArray anterior;
+            std::optional<qint32> setorAnterior;
+            pares.percorrer([&](QByteArrayView r) {
+                const Par p = fixo<Par>(r);
+                const QByteArrayView matricula = r.sliced(qsizetype(sizeof(Par)));
+                // The distinct pairs: a registration met again in the same sector adds nothing.
+                if (setorAnterior == p.setor && data::compararUtf8ComoBanco(anterior, matricula) == 0)
+                    return;
+                setorAnterior = p.setor;
+                anterior.resize(0);
+                anterior.append(matricula);
+                for (; haVinculo; haVinculo = cadastro.proximo(vinculo)) {
+                    const QByteArrayView mv = vinculo.sliced(qsizetype(sizeof(qint32)));
+                    const int ordem = data::compararUtf8ComoBanco(mv, matricula);
+                    if (ordem < 0)
+                        continue;
+                    if (ordem == 0) {
+                        m_registro.resize(0);
+                        anexar(m_registro, Vinculo{fixo<qint32>(vinculo), p.lugar, p.setor});
+                        m_registro.append(mv);
+                        vinculos.acrescentar(m_registro);
+                    }
+                    break;
+                }
+            });
+        }
+    }
 
     static sys::BlocosTemporarios::Falha falha()
     {
