@@ -442,38 +442,45 @@ public:
 
     // A row of the read: sector, payroll type, registration, bond type, item,
     // side, credits, debits.
-    void acrescentar(const db::Query& q)
+    void acrescentar(const db::Query& q) { acrescentar(q, q.value(1).toInt(), {0, 2, 3, 4, 5, 6, 7}); }
+
+    // The columns of a read's row that has its payroll type elsewhere.
+    struct Colunas
     {
-        const std::int64_t evento = q.value(4).toInt(), setor = q.value(0).toInt();
+        int setor, matricula, vinculo, evento, lado, proventos, descontos;
+    };
+    // A row of such a read under one payroll type.
+    void acrescentar(const db::Query& q, std::int64_t tipo, const Colunas& k)
+    {
+        const std::int64_t evento = q.value(k.evento).toInt(), setor = q.value(k.setor).toInt();
         if (!m_codigos.doLiquido.contains(evento))
             return;
         const auto lugarSetor = m_lugarSetor.constFind(setor);
         if (lugarSetor == m_lugarSetor.cend())
             return;
-        const std::int64_t tipo = q.value(1).toInt();
         Fixo f;
         f.lugarSetor = *lugarSetor;
         f.lugarTipo = m_lugarTipo.value(tipo);
-        f.vinculo = qint32(q.value(3).toInt());
+        f.vinculo = qint32(q.value(k.vinculo).toInt());
         f.evento = qint32(evento);
         f.setor = qint32(setor);
         f.tipo = qint32(tipo);
-        if (const db::Value v = q.value(6); !v.isNull()) {
+        if (const db::Value v = q.value(k.proventos); !v.isNull()) {
             f.temProventos = 1;
             f.proventos = v.toCurrency().raw();
         }
-        if (const db::Value v = q.value(7); !v.isNull()) {
+        if (const db::Value v = q.value(k.descontos); !v.isNull()) {
             f.temDescontos = 1;
             f.descontos = v.toCurrency().raw();
         }
-        const QByteArray matricula = q.value(2).toString().toUtf8();
+        const QByteArray matricula = q.value(k.matricula).toString().toUtf8();
         if (matricula.size() > 255)
             throw std::length_error("registration too long");
         f.tamanhoMatricula = quint8(matricula.size());
         m_registro.resize(0);
         m_registro.append(reinterpret_cast<const char*>(&f), sizeof f);
         m_registro.append(matricula);
-        m_registro.append(q.value(5).toString().toUtf8());
+        m_registro.append(q.value(k.lado).toString().toUtf8());
         m_ordem.acrescentar(m_registro);
     }
 
@@ -584,6 +591,55 @@ private:
     bool m_pendente = false;
 };
 
+// The value groups' records of the month's pay rows, put in 540's bounded sort
+// as 500 reads the rows. The read gives each pay row once with its payroll
+// kind and thirteenth kind; 540's own read joins it to every payroll type sent
+// to the accounting of that kind whose thirteenth kind it has (any, for a
+// rescission's row), and so does `acrescentar`, comparing as the database does.
+struct ValoresDoMes : FolhaDoMes::Valores
+{
+    ValoresDoMes(const ContextoIntegracao& c, const QString& ano, const QString& mes)
+        : codigos(lerCodigosValores540(c))
+        , grupos(codigos, c.memoriaDaOrdem)
+    {
+        competencia = ano + mes;
+        db::Query q(c.tx(), QStringLiteral("select CODIGO, COD_TIPO, TIPO_DECIMO, ZAD_OVOV_UVUDU from TIPOS_FOLHA"));
+        q.execute();
+        const db::Value naoEnviado(QStringLiteral("XX"));
+        while (q.next())
+            if (const db::Value zad = q.value(3); !zad.isNull() && data::compararComoBanco(zad, naoEnviado) != 0)
+                tipos.push_back({q.value(0).toInt(), q.value(1), q.value(2)});
+    }
+
+    // The columns 500's read adds to its sector and registration.
+    static constexpr const char* kColunas =
+        ", TIPOFOLHA, TIPODECIMO, VINCULO, CD_PROVENTO, TIPOPROV, VL_TOTAL_PRO, VL_TOTAL_DSP";
+
+    // A pay row of 500's read (sector, registration, then kColunas).
+    void acrescentar(const db::Query& q)
+    {
+        const db::Value folha = q.value(2), decimo = q.value(3);
+        const bool rescisao = !decimo.isNull() && data::compararComoBanco(decimo, m_rescisao) == 0;
+        for (const Tipo& t : tipos) {
+            if (folha.isNull() || t.folha.isNull() || data::compararComoBanco(folha, t.folha) != 0)
+                continue;
+            if (rescisao
+                || (!decimo.isNull() && !t.decimo.isNull() && data::compararComoBanco(decimo, t.decimo) == 0))
+                grupos.acrescentar(q, t.codigo, {0, 1, 4, 5, 6, 7, 8});
+        }
+    }
+
+    struct Tipo
+    {
+        std::int64_t codigo;
+        db::Value folha, decimo;
+    };
+    CodigosValores540 codigos;
+    Grupos540 grupos;
+    std::vector<Tipo> tipos;   // the payroll types sent to the accounting
+    const db::Value m_rescisao = db::Value(QStringLiteral("R"));
+};
+
 // 500's paid bonds when no court data is kept, as the engine's distinct sort of
 // the month's (sector, registration) pairs and its look-ups of their bonds and
 // persons gave them, without the engine holding either: the pairs are read as
@@ -605,13 +661,14 @@ public:
         QString matricula, cpf, nome;   // as stored
     };
 
+    // With `valores`, each pay row read also goes to the value groups' records.
     AgentesPagos(const ContextoIntegracao& c, const SetoresIntegracao& setores, const QString& ano,
-                 const QString& mes)
+                 const QString& mes, ValoresDoMes* valores)
         : m_memoria(std::max<qsizetype>((c.memoriaDaOrdem > 0 ? c.memoriaDaOrdem : kMemoria) / 3, 1))
         , m_ordem(PorLugar{}, falha(), m_memoria)
     {
         sys::OrdenacaoExterna<PorPessoa> vinculos(PorPessoa{}, falha(), m_memoria);
-        lerVinculosPagos(c, setores, ano, mes, vinculos);
+        lerVinculosPagos(c, setores, ano, mes, valores, vinculos);
         {
             // The persons in the order of their codes (the primary key's).
             db::Query q(c.tx(), QStringLiteral("select MATRICULA, CPF, NOME from FUNCIONARIO order by MATRICULA"));
@@ -738,16 +795,20 @@ private:
 
     // The distinct pairs of the month matched to their bonds, into `vinculos`.
     void lerVinculosPagos(const ContextoIntegracao& c, const SetoresIntegracao& setores, const QString& ano,
-                          const QString& mes, sys::OrdenacaoExterna<PorPessoa>& vinculos)
+                          const QString& mes, ValoresDoMes* valores,
+                          sys::OrdenacaoExterna<PorPessoa>& vinculos)
     {
         const QHash<std::int64_t, quint32> lugares = lugaresDosSetores(setores);
         sys::OrdenacaoExterna<PorMatricula> pares(PorMatricula{}, falha(), m_memoria);
         {
-            db::Query q(c.tx(), QStringLiteral("select CD_SETOR, MATRICULA from FOLHA where ANO_REF = :ANO and "
-                                               "MES_REF = :MES"));
+            db::Query q(c.tx(), QStringLiteral("select CD_SETOR, MATRICULA")
+                                    + (valores ? QLatin1String(ValoresDoMes::kColunas) : QLatin1String())
+                                    + QStringLiteral(" from FOLHA where ANO_REF = :ANO and MES_REF = :MES"));
             q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
             q.execute();
             while (q.next()) {
+                if (valores)
+                    valores->acrescentar(q);
                 const std::int64_t setor = q.value(0).toInt();
                 const auto lugar = lugares.constFind(setor);
                 if (lugar == lugares.cend())
@@ -1056,7 +1117,15 @@ bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, cons
 
 bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes)
 {
+    return geraINTEGRAFOL500(c, arquivo, ano, mes, nullptr);
+}
+
+bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       FolhaDoMes* folha)
+{
     const QString comp = mes + ano;
+    if (folha)
+        folha->valores.reset();
     try {
         const bool fechado = fechada(situacao(c, ano, mes));
         if (!fechado) {
@@ -1088,7 +1157,13 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
         std::vector<db::Query> fontes;
         bool porCodigo = false;
         if (!haDadosTcm) {
-            agentes.emplace(c, setores, ano, mes);
+            ValoresDoMes* valores = nullptr;
+            if (folha) {
+                auto lidos = std::make_unique<ValoresDoMes>(c, ano, mes);
+                valores = lidos.get();
+                folha->valores = std::move(lidos);
+            }
+            agentes.emplace(c, setores, ano, mes, valores);
         } else {
             const QString colunas = QStringLiteral(
                 "select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME, K.F_INGRESSO, "
@@ -1205,11 +1280,15 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
         c.tx().commitRetaining();
         return true;
     } catch (const IntegracaoError& e) {
-        // A temporary file of the paid bonds could not be written or read back.
+        // A temporary file of the paid bonds or of the values could not be written or read back.
+        if (folha)
+            folha->valores.reset();
         c.tx().rollbackRetaining();
         c.aviso(e.message());
         return false;
     } catch (const std::exception&) {
+        if (folha)
+            folha->valores.reset();
         c.tx().rollbackRetaining();
         return false;
     }
@@ -1274,7 +1353,20 @@ bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, cons
 bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
                        bool branco)
 {
+    return geraINTEGRAFOL540(c, arquivo, ano, mes, branco, nullptr);
+}
+
+bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       bool branco, FolhaDoMes* folha)
+{
     const QString comp = mes + ano;
+    // The records 500 kept for this competence, taken once.
+    std::unique_ptr<ValoresDoMes> lidos;
+    if (folha) {
+        if (folha->valores && folha->valores->competencia == ano + mes)
+            lidos.reset(static_cast<ValoresDoMes*>(folha->valores.release()));
+        folha->valores.reset();
+    }
     try {
         const bool enq = enquadrada(situacao(c, ano, mes));
         if (!branco && enq) {
@@ -1295,7 +1387,11 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // pay rows' read gives each group's sector and payroll type by
             // number, not their texts (the server moves a text of every row
             // at a cost).
-            const CodigosValores540 codigos = lerCodigosValores540(c);
+            // (Read with 500's read of the pay rows when it kept their records.)
+            const bool lidosPor500 = lidos != nullptr;
+            std::unique_ptr<ValoresDoMes> valores =
+                lidosPor500 ? std::move(lidos) : std::make_unique<ValoresDoMes>(c, ano, mes);
+            const CodigosValores540& codigos = valores->codigos;
             // The month's pay rows under each payroll type of their kind sent to
             // the accounting, as the table gives them, each with its sector and
             // payroll type by number (the server moves a text of every row at a
@@ -1306,17 +1402,18 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // them has the group's organ, sector and kind. The event's
             // classification follows from the item (one event per code), so it
             // neither splits nor orders the groups.
-            db::Query q(c.tx(), QStringLiteral(
-                "select F.CD_SETOR, TF.CODIGO, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV, "
-                "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP from FOLHA F, TIPOS_FOLHA TF "
-                "where (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
-                "and F.ANO_REF = :ANO and F.MES_REF = :MES and TF.ZAD_OVOV_UVUDU <> 'XX'"));
-            q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
-            q.execute();
-            Grupos540 grupos(codigos, c.memoriaDaOrdem);
-            while (q.next())
-                grupos.acrescentar(q);
-            q.close();
+            Grupos540& grupos = valores->grupos;
+            if (!lidosPor500) {
+                db::Query q(c.tx(), QStringLiteral(
+                    "select F.CD_SETOR, TF.CODIGO, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV, "
+                    "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP from FOLHA F, TIPOS_FOLHA TF "
+                    "where (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
+                    "and F.ANO_REF = :ANO and F.MES_REF = :MES and TF.ZAD_OVOV_UVUDU <> 'XX'"));
+                q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+                q.execute();
+                while (q.next())
+                    grupos.acrescentar(q);
+            }
             grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
             Grupo540 g;
             // Keys of the rows already stored: the grouping also splits by the

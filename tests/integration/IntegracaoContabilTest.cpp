@@ -462,10 +462,17 @@ TEST_F(Integracao, ValoresNaOrdemEComAsSomasDoAgrupamentoNoBanco)
     for (const char* tipo : {"N", "D", "P"})
         fechar("2015", "03", "ENQUADRADA", QString::fromLatin1(tipo));
 
-    // The written rows against the database's grouping of the same pay rows.
-    const auto conferirCom = [&](qsizetype memoria) {
+    // The written rows against the database's grouping of the same pay rows,
+    // read by 540 itself or taken from 500's read of the month.
+    const auto conferirCom = [&](qsizetype memoria, bool lidosPor500) {
         ctx->memoriaDaOrdem = memoria;
-        EXPECT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false));
+        integration::FolhaDoMes folha;
+        if (lidosPor500) {
+            EXPECT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03", &folha));
+            EXPECT_NE(folha.valores, nullptr);
+        }
+        EXPECT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false, lidosPor500 ? &folha : nullptr));
+        EXPECT_EQ(folha.valores, nullptr);
         const QStringList cols = {"CDSECRETA", "CDSETOR", "TPFOPAGAME", "CDMATRICUL", "CDVINCULO", "CDITEMREMU", "VLITEMREMU"};
         QStringList doBanco;
         QSet<QString> chaves;
@@ -492,12 +499,14 @@ TEST_F(Integracao, ValoresNaOrdemEComAsSomasDoAgrupamentoNoBanco)
         QStringList escritas;
         for (QString l : linhasArquivo(arq(540), cols))
             escritas << l.replace(u',', u'.');
-        EXPECT_EQ(escritas, doBanco) << memoria;
+        EXPECT_EQ(escritas, doBanco) << memoria << lidosPor500;
         return escritas;
     };
     const auto conferir = [&] {
-        const QStringList emArquivo = conferirCom(1);
-        EXPECT_EQ(conferirCom(0), emArquivo);
+        const QStringList emArquivo = conferirCom(1, false);
+        EXPECT_EQ(conferirCom(0, false), emArquivo);
+        EXPECT_EQ(conferirCom(1, true), emArquivo);
+        EXPECT_EQ(conferirCom(0, true), emArquivo);
         return emArquivo;
     };
     // The sectors' codes in the order of their numbers.
