@@ -603,6 +603,11 @@ struct ValoresDoMes : FolhaDoMes::Valores
         , grupos(codigos, c.memoriaDaOrdem)
     {
         competencia = ano + mes;
+    }
+
+    // The payroll types a pay row of 500's read may go under, before the first.
+    void lerTipos(const ContextoIntegracao& c)
+    {
         db::Query q(c.tx(), QStringLiteral("select CODIGO, COD_TIPO, TIPO_DECIMO, ZAD_OVOV_UVUDU from TIPOS_FOLHA"));
         q.execute();
         const db::Value naoEnviado(QStringLiteral("XX"));
@@ -619,11 +624,11 @@ struct ValoresDoMes : FolhaDoMes::Valores
     void acrescentar(const db::Query& q)
     {
         const db::Value folha = q.value(2), decimo = q.value(3);
-        const bool rescisao = !decimo.isNull() && data::compararComoBanco(decimo, m_rescisao) == 0;
+        const bool deRescisao = !decimo.isNull() && data::compararComoBanco(decimo, rescisao) == 0;
         for (const Tipo& t : tipos) {
             if (folha.isNull() || t.folha.isNull() || data::compararComoBanco(folha, t.folha) != 0)
                 continue;
-            if (rescisao
+            if (deRescisao
                 || (!decimo.isNull() && !t.decimo.isNull() && data::compararComoBanco(decimo, t.decimo) == 0))
                 grupos.acrescentar(q, t.codigo, {0, 1, 4, 5, 6, 7, 8});
         }
@@ -637,7 +642,7 @@ struct ValoresDoMes : FolhaDoMes::Valores
     CodigosValores540 codigos;
     Grupos540 grupos;
     std::vector<Tipo> tipos;   // the payroll types sent to the accounting
-    const db::Value m_rescisao = db::Value(QStringLiteral("R"));
+    const db::Value rescisao = db::Value(QStringLiteral("R"));   // a rescission's thirteenth kind
 };
 
 // 500's paid bonds when no court data is kept, as the engine's distinct sort of
@@ -1160,6 +1165,7 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
             ValoresDoMes* valores = nullptr;
             if (folha) {
                 auto lidos = std::make_unique<ValoresDoMes>(c, ano, mes);
+                lidos->lerTipos(c);
                 valores = lidos.get();
                 folha->valores = std::move(lidos);
             }
