@@ -109,7 +109,9 @@ ResultadoIntegracao executarIntegracao(const ContextoIntegracao& contexto, const
     geraINTEGRAFOL470(c, arquivo(470), ano, mes);
     ChavesEnquadramento chaves480;
     geraINTEGRAFOL480(c, arquivo(480), ano, mes, &chaves480);
-    geraINTEGRAFOL500(c, arquivo(500), ano, mes);
+    // 500 reads the month's pay rows for 540 too.
+    FolhaDoMes folhaDoMes;
+    geraINTEGRAFOL500(c, arquivo(500), ano, mes, &folhaDoMes);
 
     bool checados = false;
     try {
@@ -133,7 +135,7 @@ ResultadoIntegracao executarIntegracao(const ContextoIntegracao& contexto, const
             // one) and every closing row now says ENQUADRADA.
             c.situacaoLida = QStringLiteral("ENQUADRADA");
             if (geraINTEGRAFOL520(c, arquivo(520), ano, mes, false, &chaves480)
-                && geraINTEGRAFOL540(c, arquivo(540), ano, mes, false)) {
+                && geraINTEGRAFOL540(c, arquivo(540), ano, mes, false, &folhaDoMes)) {
                 mudarEstado(c, ano, mes, QStringLiteral("CONTABILIZADA"));
                 c.situacaoLida = QStringLiteral("CONTABILIZADA");
                 r.contabilizada = true;
@@ -146,7 +148,7 @@ ResultadoIntegracao executarIntegracao(const ContextoIntegracao& contexto, const
             }
         } else {
             geraINTEGRAFOL520(c, arquivo(520), ano, mes, false, &chaves480);
-            geraINTEGRAFOL540(c, arquivo(540), ano, mes, false);
+            geraINTEGRAFOL540(c, arquivo(540), ano, mes, false, &folhaDoMes);
         }
     } else {
         geraINTEGRAFOL520(c, arquivo(520), ano, mes, true);

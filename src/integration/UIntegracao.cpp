@@ -402,6 +402,19 @@ QHash<std::int64_t, quint32> posicoes(std::vector<std::pair<std::int64_t, Chave>
     return r;
 }
 
+// Each sector's place in the order of its organ's number and then its own, as
+// the database compares them (nulls first; equal numbers, equal places).
+QHash<std::int64_t, quint32> lugaresDosSetores(const SetoresIntegracao& setores)
+{
+    std::vector<std::pair<std::int64_t, std::pair<db::Value, db::Value>>> linhas;
+    for (auto it = setores.porCodigo.cbegin(); it != setores.porCodigo.cend(); ++it)
+        linhas.push_back({it.key(), {it->numOrgao, it->numSetor}});
+    return posicoes(std::move(linhas), [](const auto& a, const auto& b) {
+        const int orgao = data::compararComoBanco(a.first, b.first);
+        return orgao != 0 ? orgao : data::compararComoBanco(a.second, b.second);
+    });
+}
+
 // 540's pay rows, read as the table gives them, put in the order of the
 // groups' keys by the program, then summed group by group as they come back:
 // organ and sector (by their numbers, nulls first), payroll kind, registration,
@@ -420,13 +433,7 @@ public:
                                       .arg(acao, motivo));
         }, memoria > 0 ? memoria : kMemoria)
     {
-        std::vector<std::pair<std::int64_t, std::pair<db::Value, db::Value>>> setores;
-        for (auto it = codigos.setores.porCodigo.cbegin(); it != codigos.setores.porCodigo.cend(); ++it)
-            setores.push_back({it.key(), {it->numOrgao, it->numSetor}});
-        m_lugarSetor = posicoes(std::move(setores), [](const auto& a, const auto& b) {
-            const int orgao = data::compararComoBanco(a.first, b.first);
-            return orgao != 0 ? orgao : data::compararComoBanco(a.second, b.second);
-        });
+        m_lugarSetor = lugaresDosSetores(codigos.setores);
         std::vector<std::pair<std::int64_t, db::Value>> tipos;
         for (auto it = codigos.tipos.cbegin(); it != codigos.tipos.cend(); ++it)
             tipos.push_back({it.key(), it->tipo});
@@ -435,38 +442,45 @@ public:
 
     // A row of the read: sector, payroll type, registration, bond type, item,
     // side, credits, debits.
-    void acrescentar(const db::Query& q)
+    void acrescentar(const db::Query& q) { acrescentar(q, q.value(1).toInt(), {0, 2, 3, 4, 5, 6, 7}); }
+
+    // The columns of a read's row that has its payroll type elsewhere.
+    struct Colunas
     {
-        const std::int64_t evento = q.value(4).toInt(), setor = q.value(0).toInt();
+        int setor, matricula, vinculo, evento, lado, proventos, descontos;
+    };
+    // A row of such a read under one payroll type.
+    void acrescentar(const db::Query& q, std::int64_t tipo, const Colunas& k)
+    {
+        const std::int64_t evento = q.value(k.evento).toInt(), setor = q.value(k.setor).toInt();
         if (!m_codigos.doLiquido.contains(evento))
             return;
         const auto lugarSetor = m_lugarSetor.constFind(setor);
         if (lugarSetor == m_lugarSetor.cend())
             return;
-        const std::int64_t tipo = q.value(1).toInt();
         Fixo f;
         f.lugarSetor = *lugarSetor;
         f.lugarTipo = m_lugarTipo.value(tipo);
-        f.vinculo = qint32(q.value(3).toInt());
+        f.vinculo = qint32(q.value(k.vinculo).toInt());
         f.evento = qint32(evento);
         f.setor = qint32(setor);
         f.tipo = qint32(tipo);
-        if (const db::Value v = q.value(6); !v.isNull()) {
+        if (const db::Value v = q.value(k.proventos); !v.isNull()) {
             f.temProventos = 1;
             f.proventos = v.toCurrency().raw();
         }
-        if (const db::Value v = q.value(7); !v.isNull()) {
+        if (const db::Value v = q.value(k.descontos); !v.isNull()) {
             f.temDescontos = 1;
             f.descontos = v.toCurrency().raw();
         }
-        const QByteArray matricula = q.value(2).toString().toUtf8();
+        const QByteArray matricula = q.value(k.matricula).toString().toUtf8();
         if (matricula.size() > 255)
             throw std::length_error("registration too long");
         f.tamanhoMatricula = quint8(matricula.size());
         m_registro.resize(0);
         m_registro.append(reinterpret_cast<const char*>(&f), sizeof f);
         m_registro.append(matricula);
-        m_registro.append(q.value(5).toString().toUtf8());
+        m_registro.append(q.value(k.lado).toString().toUtf8());
         m_ordem.acrescentar(m_registro);
     }
 
@@ -575,6 +589,299 @@ private:
     QByteArray m_registro, m_primeiro;
     QByteArrayView m_atual;   // the next group's first record, already taken from the sort
     bool m_pendente = false;
+};
+
+// The value groups' records of the month's pay rows, put in 540's bounded sort
+// as 500 reads the rows. The read gives each pay row once with its payroll
+// kind and thirteenth kind; 540's own read joins it to every payroll type sent
+// to the accounting of that kind whose thirteenth kind it has (any, for a
+// rescission's row), and so does `acrescentar`, comparing as the database does.
+struct ValoresDoMes : FolhaDoMes::Valores
+{
+    ValoresDoMes(const ContextoIntegracao& c, const QString& ano, const QString& mes)
+        : codigos(lerCodigosValores540(c))
+        , grupos(codigos, c.memoriaDaOrdem)
+    {
+        competencia = ano + mes;
+    }
+
+    // The payroll types a pay row of 500's read may go under, before the first.
+    void lerTipos(const ContextoIntegracao& c)
+    {
+        db::Query q(c.tx(), QStringLiteral("select CODIGO, COD_TIPO, TIPO_DECIMO, ZAD_OVOV_UVUDU from TIPOS_FOLHA"));
+        q.execute();
+        const db::Value naoEnviado(QStringLiteral("XX"));
+        while (q.next())
+            if (const db::Value zad = q.value(3); !zad.isNull() && data::compararComoBanco(zad, naoEnviado) != 0)
+                tipos.push_back({q.value(0).toInt(), q.value(1), q.value(2)});
+    }
+
+    // The columns 500's read adds to its sector and registration.
+    static constexpr const char* kColunas =
+        ", TIPOFOLHA, TIPODECIMO, VINCULO, CD_PROVENTO, TIPOPROV, VL_TOTAL_PRO, VL_TOTAL_DSP";
+
+    // A pay row of 500's read (sector, registration, then kColunas).
+    void acrescentar(const db::Query& q)
+    {
+        const db::Value folha = q.value(2), decimo = q.value(3);
+        const bool deRescisao = !decimo.isNull() && data::compararComoBanco(decimo, rescisao) == 0;
+        for (const Tipo& t : tipos) {
+            if (folha.isNull() || t.folha.isNull() || data::compararComoBanco(folha, t.folha) != 0)
+                continue;
+            if (deRescisao
+                || (!decimo.isNull() && !t.decimo.isNull() && data::compararComoBanco(decimo, t.decimo) == 0))
+                grupos.acrescentar(q, t.codigo, {0, 1, 4, 5, 6, 7, 8});
+        }
+    }
+
+    struct Tipo
+    {
+        std::int64_t codigo;
+        db::Value folha, decimo;
+    };
+    CodigosValores540 codigos;
+    Grupos540 grupos;
+    std::vector<Tipo> tipos;   // the payroll types sent to the accounting
+    const db::Value rescisao = db::Value(QStringLiteral("R"));   // a rescission's thirteenth kind
+};
+
+// 500's paid bonds when no court data is kept, as the engine's distinct sort of
+// the month's (sector, registration) pairs and its look-ups of their bonds and
+// persons gave them, without the engine holding either: the pairs are read as
+// the table gives them and made distinct by the program, matched to their
+// bonds (walking beside the bonds read in the order of their registrations)
+// and the bonds to their persons (beside the persons in the order of their
+// codes), then put in the order of organ and sector (by their numbers) and the
+// bond's registration, texts compared as the database compares them. Pairs of
+// sectors without an organ, of registrations without a bond and of bonds
+// without a person are left out. Each step's sort holds a bounded part of its
+// records in memory and the rest in a temporary file; no more than three sorts
+// hold records at once, and they share the memory.
+class AgentesPagos
+{
+public:
+    struct Agente
+    {
+        std::int64_t setor = 0;
+        QString matricula, cpf, nome;   // as stored
+    };
+
+    // With `valores`, each pay row read also goes to the value groups' records.
+    AgentesPagos(const ContextoIntegracao& c, const SetoresIntegracao& setores, const QString& ano,
+                 const QString& mes, ValoresDoMes* valores)
+        : m_memoria(std::max<qsizetype>((c.memoriaDaOrdem > 0 ? c.memoriaDaOrdem : kMemoria) / 3, 1))
+        , m_ordem(PorLugar{}, falha(), m_memoria)
+    {
+        sys::OrdenacaoExterna<PorPessoa> vinculos(PorPessoa{}, falha(), m_memoria);
+        lerVinculosPagos(c, setores, ano, mes, valores, vinculos);
+        {
+            // The persons in the order of their codes (the primary key's).
+            db::Query q(c.tx(), QStringLiteral("select MATRICULA, CPF, NOME from FUNCIONARIO order by MATRICULA"));
+            q.execute();
+            bool haPessoa = q.next();
+            vinculos.percorrer([&](QByteArrayView r) {
+                const Vinculo v = fixo<Vinculo>(r);
+                for (; haPessoa && q.value(0).toInt() < v.pessoa; haPessoa = q.next()) {
+                }
+                if (!haPessoa || q.value(0).toInt() != v.pessoa)
+                    return;
+                const QByteArrayView matricula = r.sliced(qsizetype(sizeof(Vinculo)));
+                const QByteArrayView cpf = q.textBytes(1).value_or(QByteArrayView());
+                m_registro.resize(0);
+                anexar(m_registro, AgentePago{v.lugar, v.setor, quint16(matricula.size()), quint16(cpf.size())});
+                m_registro.append(matricula);
+                m_registro.append(cpf);
+                m_registro.append(q.textBytes(2).value_or(QByteArrayView()));
+                m_ordem.acrescentar(m_registro);
+            });
+        }
+    }
+
+    // The next paid bond, in the order of organ, sector and registration; false after the last.
+    bool proximo(Agente& a)
+    {
+        QByteArrayView r;
+        if (!m_ordem.proximo(r))
+            return false;
+        const AgentePago f = fixo<AgentePago>(r);
+        const QByteArrayView resto = r.sliced(qsizetype(sizeof(AgentePago)));
+        a.setor = f.setor;
+        a.matricula = QString::fromUtf8(resto.first(f.tamanhoMatricula));
+        a.cpf = QString::fromUtf8(resto.sliced(f.tamanhoMatricula, f.tamanhoCpf));
+        a.nome = QString::fromUtf8(resto.sliced(qsizetype(f.tamanhoMatricula) + f.tamanhoCpf));
+        return true;
+    }
+
+private:
+    static constexpr qsizetype kMemoria = qsizetype(2) << 20;
+
+#pragma pack(push, 1)
+    // The records' fixed parts. A pair: the sector's place and code, then the pay row's
+    // registration. A bond of the register: its person's code, then its registration. A bond
+    // paid: its person, the pair's sector, then the bond's registration. A paid bond with its
+    // person: the sector's place and code, then the bond's registration, the CPF and the name.
+    struct Par
+    {
+        quint32 lugar;
+        qint32 setor;
+    };
+    struct Vinculo
+    {
+        qint32 pessoa;
+        quint32 lugar;
+        qint32 setor;
+    };
+    struct AgentePago
+    {
+        quint32 lugar;
+        qint32 setor;
+        quint16 tamanhoMatricula, tamanhoCpf;
+    };
+#pragma pack(pop)
+
+    template <class T>
+    static T fixo(QByteArrayView r)
+    {
+        T f;
+        std::memcpy(&f, r.data(), sizeof f);
+        return f;
+    }
+    template <class T>
+    static void anexar(QByteArray& registro, const T& f)
+    {
+        registro.append(reinterpret_cast<const char*>(&f), sizeof f);
+    }
+
+    // The pairs by registration, then by sector.
+    struct PorMatricula
+    {
+        bool operator()(QByteArrayView a, QByteArrayView b) const
+        {
+            if (const int m = data::compararUtf8ComoBanco(a.sliced(qsizetype(sizeof(Par))),
+                                                          b.sliced(qsizetype(sizeof(Par))));
+                m != 0)
+                return m < 0;
+            return fixo<Par>(a).setor < fixo<Par>(b).setor;
+        }
+    };
+    static QByteArrayView matricula(QByteArrayView agente)
+    {
+        return agente.sliced(qsizetype(sizeof(AgentePago)), fixo<AgentePago>(agente).tamanhoMatricula);
+    }
+
+    // The register's bonds (the person's code, then the registration) by registration.
+    struct CadastroPorMatricula
+    {
+        bool operator()(QByteArrayView a, QByteArrayView b) const
+        {
+            return data::compararUtf8ComoBanco(a.sliced(qsizetype(sizeof(qint32))), b.sliced(qsizetype(sizeof(qint32))))
+                < 0;
+        }
+    };
+    // The bonds by person.
+    struct PorPessoa
+    {
+        bool operator()(QByteArrayView a, QByteArrayView b) const
+        {
+            return fixo<Vinculo>(a).pessoa < fixo<Vinculo>(b).pessoa;
+        }
+    };
+    // The paid bonds by the sector's place, then by registration.
+    struct PorLugar
+    {
+        bool operator()(QByteArrayView a, QByteArrayView b) const
+        {
+            const quint32 x = fixo<AgentePago>(a).lugar, y = fixo<AgentePago>(b).lugar;
+            if (x != y)
+                return x < y;
+            return data::compararUtf8ComoBanco(matricula(a), matricula(b)) < 0;
+        }
+    };
+
+    // The distinct pairs of the month matched to their bonds, into `vinculos`.
+    void lerVinculosPagos(const ContextoIntegracao& c, const SetoresIntegracao& setores, const QString& ano,
+                          const QString& mes, ValoresDoMes* valores,
+                          sys::OrdenacaoExterna<PorPessoa>& vinculos)
+    {
+        const QHash<std::int64_t, quint32> lugares = lugaresDosSetores(setores);
+        sys::OrdenacaoExterna<PorMatricula> pares(PorMatricula{}, falha(), m_memoria);
+        {
+            db::Query q(c.tx(), QStringLiteral("select CD_SETOR, MATRICULA")
+                                    + (valores ? QLatin1String(ValoresDoMes::kColunas) : QLatin1String())
+                                    + QStringLiteral(" from FOLHA where ANO_REF = :ANO and MES_REF = :MES"));
+            q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+            q.execute();
+            while (q.next()) {
+                if (valores)
+                    valores->acrescentar(q);
+                const std::int64_t setor = q.value(0).toInt();
+                const auto lugar = lugares.constFind(setor);
+                if (lugar == lugares.cend())
+                    continue;
+                m_registro.resize(0);
+                anexar(m_registro, Par{*lugar, qint32(setor)});
+                m_registro.append(*q.textBytes(1));
+                pares.acrescentar(m_registro);
+            }
+        }
+        // The bonds with a person's code, by registration. Read as stored and
+        // sorted here: an index on texts keeps a registration ending in a
+        // character below the blank after its blank-padded twin, where the
+        // database's comparison (and so the pairs' order) puts it before.
+        sys::OrdenacaoExterna<CadastroPorMatricula> cadastro(CadastroPorMatricula{}, falha(), m_memoria);
+        {
+            db::Query q(c.tx(), QStringLiteral("select MATRICULA, CD_FUNCIONA from VINCULOS_FUNCIONARIO "
+                                               "where MATRICULA is not null and CD_FUNCIONA is not null"));
+            q.execute();
+            while (q.next()) {
+                m_registro.resize(0);
+                anexar(m_registro, qint32(q.value(1).toInt()));
+                m_registro.append(*q.textBytes(0));
+                cadastro.acrescentar(m_registro);
+            }
+        }
+        {
+            QByteArrayView vinculo;
+            bool haVinculo = cadastro.proximo(vinculo);
+            QByteArray anterior;
+            std::optional<qint32> setorAnterior;
+            pares.percorrer([&](QByteArrayView r) {
+                const Par p = fixo<Par>(r);
+                const QByteArrayView matricula = r.sliced(qsizetype(sizeof(Par)));
+                // The distinct pairs: a registration met again in the same sector adds nothing.
+                if (setorAnterior == p.setor && data::compararUtf8ComoBanco(anterior, matricula) == 0)
+                    return;
+                setorAnterior = p.setor;
+                anterior.resize(0);
+                anterior.append(matricula);
+                for (; haVinculo; haVinculo = cadastro.proximo(vinculo)) {
+                    const QByteArrayView mv = vinculo.sliced(qsizetype(sizeof(qint32)));
+                    const int ordem = data::compararUtf8ComoBanco(mv, matricula);
+                    if (ordem < 0)
+                        continue;
+                    if (ordem == 0) {
+                        m_registro.resize(0);
+                        anexar(m_registro, Vinculo{fixo<qint32>(vinculo), p.lugar, p.setor});
+                        m_registro.append(mv);
+                        vinculos.acrescentar(m_registro);
+                    }
+                    break;
+                }
+            });
+        }
+    }
+
+    static sys::BlocosTemporarios::Falha falha()
+    {
+        return [](const QString& acao, const QString& motivo) {
+            throw IntegracaoError(
+                QStringLiteral("Não foi possível %1 o arquivo temporário dos agentes públicos: %2").arg(acao, motivo));
+        };
+    }
+
+    qsizetype m_memoria;
+    sys::OrdenacaoExterna<PorLugar> m_ordem;
+    QByteArray m_registro;
 };
 
 } // namespace
@@ -815,7 +1122,15 @@ bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, cons
 
 bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes)
 {
+    return geraINTEGRAFOL500(c, arquivo, ano, mes, nullptr);
+}
+
+bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       FolhaDoMes* folha)
+{
     const QString comp = mes + ano;
+    if (folha)
+        folha->valores.reset();
     try {
         const bool fechado = fechada(situacao(c, ano, mes));
         if (!fechado) {
@@ -832,71 +1147,68 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
         grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
         // Court data is kept only where the court asks for it. Without any, every
         // bond's court columns are null and the bonds with court data are none:
-        // the reads then leave the court data out (same rows, same order).
+        // the paid bonds alone are then read, by the program (AgentesPagos).
         const bool haDadosTcm = !db::scalar(c.tx(), QStringLiteral("select first 1 1 from FUNCIONARIO_TCMCE")).isNull();
-        // A bond has one person: sorting by organ, sector, bond and its court
-        // data gives the rows in the order of grouping by every column, and the
-        // first row of a key is the one kept. So the sort carries the keys and
-        // the person's code alone, and each person's CPF and name are looked up
-        // after it, in its order: an outer join is never reordered, so the
-        // sorted rows drive it (the null test keeps only bonds with a person,
-        // as a plain join would). The names are not carried through the sort.
-        const QString colunas = haDadosTcm
-            ? QStringLiteral("select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME, K.F_INGRESSO, "
-                             "K.TR_SERV_PUBLICO, K.NUM_EXPED from (select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, "
-                             "VF.CD_FUNCIONA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED ")
-            : QStringLiteral("select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME from (select "
-                             "O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, VF.CD_FUNCIONA ");
-        const QString ordem = QStringLiteral(" order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA")
-            + (haDadosTcm ? QStringLiteral(", FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED") : QString())
-            + QStringLiteral(") K left join FUNCIONARIO FUNC on FUNC.MATRICULA = K.CD_FUNCIONA "
-                             "where FUNC.MATRICULA is not null");
-        // The bonds paid in the competence, under the organ and sector of their
-        // pay rows: the pay rows narrowed to their bond and sector first, so
-        // that the sort orders bonds, not pay rows. With the sectors' codes in
-        // the order of their numbers, the bonds are sorted by the sector's code
-        // and no bond looks its sector and organ up: the first two columns are
-        // then the sector's code, and bonds of sectors without an organ are
-        // left out here.
         const SetoresIntegracao setores = lerSetores(c);
-        const bool porCodigo = setores.naOrdemDoCodigo;
-        QString colunasPagos = colunas, ordemPagos = ordem;
-        if (porCodigo) {
-            colunasPagos.replace(QStringLiteral("K.NUM_ORGAO, K.NUM_SETOR"), QStringLiteral("K.CD_SETOR, K.CD_SETOR"))
-                .replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
-            ordemPagos.replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
-        }
-        // Sorted by the sector's code and without court data, the distinct
-        // pairs are already in the order asked for: one sort makes them
-        // distinct and orders them (the server holds one sort of narrow rows,
-        // not a second of the joined ones), and the outer joins, never
-        // reordered, look each bond and person up in that order.
-        db::Query pagos(c.tx(), porCodigo && !haDadosTcm
-            ? QStringLiteral(
-                "select F.CD_SETOR, F.CD_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME from (select distinct CD_SETOR, "
-                "MATRICULA from FOLHA where ANO_REF = :ANO and MES_REF = :MES order by CD_SETOR, MATRICULA) F "
-                "left join VINCULOS_FUNCIONARIO VF on VF.MATRICULA = F.MATRICULA "
-                "left join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA "
-                "where VF.MATRICULA is not null and FUNC.MATRICULA is not null")
-            : colunasPagos + QStringLiteral(
+        std::optional<AgentesPagos> agentes;
+        // With court data: the paid bonds, then the bonds with court data, each
+        // read sorted by the engine. A bond has one person: sorting by organ,
+        // sector, bond and its court data gives the rows in the order of
+        // grouping by every column, and the first row of a key is the one kept.
+        // So the sort carries the keys and the person's code alone, and each
+        // person's CPF and name are looked up after it, in its order: an outer
+        // join is never reordered, so the sorted rows drive it (the null test
+        // keeps only bonds with a person, as a plain join would).
+        std::vector<db::Query> fontes;
+        bool porCodigo = false;
+        if (!haDadosTcm) {
+            ValoresDoMes* valores = nullptr;
+            if (folha) {
+                auto lidos = std::make_unique<ValoresDoMes>(c, ano, mes);
+                lidos->lerTipos(c);
+                valores = lidos.get();
+                folha->valores = std::move(lidos);
+            }
+            agentes.emplace(c, setores, ano, mes, valores);
+        } else {
+            const QString colunas = QStringLiteral(
+                "select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME, K.F_INGRESSO, "
+                "K.TR_SERV_PUBLICO, K.NUM_EXPED from (select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, "
+                "VF.CD_FUNCIONA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED ");
+            const QString ordem = QStringLiteral(" order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FT.F_INGRESSO, "
+                                                 "FT.TR_SERV_PUBLICO, FT.NUM_EXPED) K left join FUNCIONARIO FUNC on "
+                                                 "FUNC.MATRICULA = K.CD_FUNCIONA where FUNC.MATRICULA is not null");
+            // The bonds paid in the competence, under the organ and sector of
+            // their pay rows: the pay rows narrowed to their bond and sector
+            // first, so that the sort orders bonds, not pay rows. With the
+            // sectors' codes in the order of their numbers, the bonds are sorted
+            // by the sector's code and no bond looks its sector and organ up:
+            // the first two columns are then the sector's code, and bonds of
+            // sectors without an organ are left out here.
+            porCodigo = setores.naOrdemDoCodigo;
+            QString colunasPagos = colunas, ordemPagos = ordem;
+            if (porCodigo) {
+                colunasPagos.replace(QStringLiteral("K.NUM_ORGAO, K.NUM_SETOR"), QStringLiteral("K.CD_SETOR, K.CD_SETOR"))
+                    .replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
+                ordemPagos.replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
+            }
+            fontes.emplace_back(c.tx(), colunasPagos + QStringLiteral(
                 "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F ")
-            + (porCodigo ? QString() : QStringLiteral("join SETOR S on F.CD_SETOR = S.CODIGO "
-                                                      "join ORGAO O on S.CD_ORGAO = O.CODIGO "))
-            + QStringLiteral("join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA")
-            + (haDadosTcm ? QStringLiteral(" left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA") : QString())
-            + ordemPagos);
-        pagos.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
-        // The bonds with court data active at the month's end or dismissed in
-        // the year, under their current organ and sector.
-        std::optional<db::Query> comDados;
-        if (haDadosTcm) {
-            comDados.emplace(c.tx(), colunas + QStringLiteral(
+                + (porCodigo ? QString() : QStringLiteral("join SETOR S on F.CD_SETOR = S.CODIGO "
+                                                          "join ORGAO O on S.CD_ORGAO = O.CODIGO "))
+                + QStringLiteral("join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA "
+                                 "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA")
+                + ordemPagos);
+            fontes.back().bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+            // The bonds with court data active at the month's end or dismissed in
+            // the year, under their current organ and sector.
+            fontes.emplace_back(c.tx(), colunas + QStringLiteral(
                 "from ORGAO O, SETOR S, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
                 "where VF.SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and FT.MATRICULA = VF.MATRICULA "
                 "and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
                 "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + ordem);
             const QDate primeiro(ano.toInt(), mes.toInt(), 1);
-            comDados->bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
+            fontes.back().bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
                 .bind(QStringLiteral("ANOINT"), ano.toInt());
         }
 
@@ -904,20 +1216,46 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
         const LinhasRegistro registro(c.tx(), 500,
                                       {"EXERCICIO", "DTCOMPFPAG", "CDMATRICUL", "CDSECRETA", "CDSETOR", "CDCPFAGENT",
                                        "NOMEAGENTE", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME"});
-        const std::vector<db::Query*> fontes = haDadosTcm ? std::vector<db::Query*>{&pagos, &*comDados}
-                                                          : std::vector<db::Query*>{&pagos};
-        // A court column of the row: null for every bond when there is no court data.
-        const auto dadoTcm = [&](const db::Query& q, int i) {
-            return haDadosTcm ? txt(q, i) : db::Value().toString().trimmed();
-        };
+        // The court columns of a bond without court data.
+        const QString semDado = db::Value().toString().trimmed();
         std::size_t fonte = 0;
         bool aberta = false;
         int n = 0;
         sys::ChavesEscritas gravadas;
         QByteArray chave;
+        AgentesPagos::Agente agente;
+        // A row read: stored and returned unless its key was written already.
+        const auto gravar = [&](std::vector<db::Value>& linha, const QString& sec, const QString& setor,
+                                const QString& matricula, const QString& cpfLido, const QString& nomeLido,
+                                const QString& ingresso, const QString& vinculo, const QString& expedicao) {
+            c.passo(QStringLiteral("Gerando agentes públicos "), ++n, 0);
+            const QString mat = cdMatricul(matricula);
+            chave.resize(0);
+            anexarChave(chave, {sec, setor, mat});
+            if (!gravadas.inserir(chave))
+                return false;
+            const QString cpf = cdCpfAgent(cpfLido), nome = corte(nomeLido, 60), fi = corte(ingresso, 1),
+                          tv = corte(vinculo, 1), exp = corte(expedicao, 10);
+            grava.bind(QStringLiteral("MAT"), mat).bind(QStringLiteral("SEC"), sec)
+                .bind(QStringLiteral("SETOR"), setor).bind(QStringLiteral("CPF"), cpf)
+                .bind(QStringLiteral("NOME"), nome).bind(QStringLiteral("FI"), fi).bind(QStringLiteral("TV"), tv)
+                .bind(QStringLiteral("EXP"), exp);
+            grava.executeUpdate();
+            linha = {ano, comp, mat, sec, setor, cpf, nome, fi, tv, exp};
+            return true;
+        };
         registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
+            if (agentes) {
+                while (agentes->proximo(agente)) {
+                    const SetoresIntegracao::Setor& st = setores.de(agente.setor);
+                    if (gravar(linha, st.sec, st.setor, agente.matricula.trimmed(), agente.cpf.trimmed(),
+                               agente.nome.trimmed(), semDado, semDado, semDado))
+                        return true;
+                }
+                return false;
+            }
             while (fonte < fontes.size()) {
-                db::Query& q = *fontes[fonte];
+                db::Query& q = fontes[fonte];
                 if (!aberta) {
                     q.execute();
                     aberta = true;
@@ -940,27 +1278,23 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                     sec = cdSecreta(txt(q, 0));
                     setor = cdSetor(txt(q, 1));
                 }
-                c.passo(QStringLiteral("Gerando agentes públicos "), ++n, 0);
-                const QString mat = cdMatricul(txt(q, 2));
-                chave.resize(0);
-                anexarChave(chave, {sec, setor, mat});
-                if (!gravadas.inserir(chave))
-                    continue;
-                const QString cpf = cdCpfAgent(txt(q, 3)), nome = corte(txt(q, 4), 60), fi = corte(dadoTcm(q, 5), 1),
-                              tv = corte(dadoTcm(q, 6), 1), exp = corte(dadoTcm(q, 7), 10);
-                grava.bind(QStringLiteral("MAT"), mat).bind(QStringLiteral("SEC"), sec)
-                    .bind(QStringLiteral("SETOR"), setor).bind(QStringLiteral("CPF"), cpf)
-                    .bind(QStringLiteral("NOME"), nome).bind(QStringLiteral("FI"), fi).bind(QStringLiteral("TV"), tv)
-                    .bind(QStringLiteral("EXP"), exp);
-                grava.executeUpdate();
-                linha = {ano, comp, mat, sec, setor, cpf, nome, fi, tv, exp};
-                return true;
+                if (gravar(linha, sec, setor, txt(q, 2), txt(q, 3), txt(q, 4), txt(q, 5), txt(q, 6), txt(q, 7)))
+                    return true;
             }
             return false;
         });
         c.tx().commitRetaining();
         return true;
+    } catch (const IntegracaoError& e) {
+        // A temporary file of the paid bonds or of the values could not be written or read back.
+        if (folha)
+            folha->valores.reset();
+        c.tx().rollbackRetaining();
+        c.aviso(e.message());
+        return false;
     } catch (const std::exception&) {
+        if (folha)
+            folha->valores.reset();
         c.tx().rollbackRetaining();
         return false;
     }
@@ -1025,7 +1359,20 @@ bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, cons
 bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
                        bool branco)
 {
+    return geraINTEGRAFOL540(c, arquivo, ano, mes, branco, nullptr);
+}
+
+bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       bool branco, FolhaDoMes* folha)
+{
     const QString comp = mes + ano;
+    // The records 500 kept for this competence, taken once.
+    std::unique_ptr<ValoresDoMes> lidos;
+    if (folha) {
+        if (folha->valores && folha->valores->competencia == ano + mes)
+            lidos.reset(static_cast<ValoresDoMes*>(folha->valores.release()));
+        folha->valores.reset();
+    }
     try {
         const bool enq = enquadrada(situacao(c, ano, mes));
         if (!branco && enq) {
@@ -1046,7 +1393,11 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // pay rows' read gives each group's sector and payroll type by
             // number, not their texts (the server moves a text of every row
             // at a cost).
-            const CodigosValores540 codigos = lerCodigosValores540(c);
+            // (Read with 500's read of the pay rows when it kept their records.)
+            const bool lidosPor500 = lidos != nullptr;
+            std::unique_ptr<ValoresDoMes> valores =
+                lidosPor500 ? std::move(lidos) : std::make_unique<ValoresDoMes>(c, ano, mes);
+            const CodigosValores540& codigos = valores->codigos;
             // The month's pay rows under each payroll type of their kind sent to
             // the accounting, as the table gives them, each with its sector and
             // payroll type by number (the server moves a text of every row at a
@@ -1057,17 +1408,18 @@ bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, cons
             // them has the group's organ, sector and kind. The event's
             // classification follows from the item (one event per code), so it
             // neither splits nor orders the groups.
-            db::Query q(c.tx(), QStringLiteral(
-                "select F.CD_SETOR, TF.CODIGO, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV, "
-                "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP from FOLHA F, TIPOS_FOLHA TF "
-                "where (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
-                "and F.ANO_REF = :ANO and F.MES_REF = :MES and TF.ZAD_OVOV_UVUDU <> 'XX'"));
-            q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
-            q.execute();
-            Grupos540 grupos(codigos, c.memoriaDaOrdem);
-            while (q.next())
-                grupos.acrescentar(q);
-            q.close();
+            Grupos540& grupos = valores->grupos;
+            if (!lidosPor500) {
+                db::Query q(c.tx(), QStringLiteral(
+                    "select F.CD_SETOR, TF.CODIGO, F.MATRICULA, F.VINCULO, F.CD_PROVENTO, F.TIPOPROV, "
+                    "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP from FOLHA F, TIPOS_FOLHA TF "
+                    "where (F.TIPODECIMO = TF.TIPO_DECIMO or F.TIPODECIMO = 'R') and F.TIPOFOLHA = TF.COD_TIPO "
+                    "and F.ANO_REF = :ANO and F.MES_REF = :MES and TF.ZAD_OVOV_UVUDU <> 'XX'"));
+                q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
+                q.execute();
+                while (q.next())
+                    grupos.acrescentar(q);
+            }
             grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
             Grupo540 g;
             // Keys of the rows already stored: the grouping also splits by the

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ds {
@@ -96,6 +97,20 @@ struct ChavesEnquadramento
 bool geraINTEGRAFOL480(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
                        ChavesEnquadramento* chaves);
 bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes);
+// The month's pay rows read once in a run: 500 reads them for its bonds and keeps, in their
+// bounded sort, the records of the value groups a 540 of the same competence then sums
+// (else 540 reads the pay rows itself).
+struct FolhaDoMes
+{
+    struct Valores
+    {
+        virtual ~Valores() = default;
+        QString competencia;   // "YYYYMM" the records were read for
+    };
+    std::unique_ptr<Valores> valores;
+};
+bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       FolhaDoMes* folha);
 bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
                        bool branco);
 // With the keys a 480 of the same competence read (else as above, reading the pay rows).
@@ -103,6 +118,8 @@ bool geraINTEGRAFOL520(const ContextoIntegracao& c, const QString& arquivo, cons
                        bool branco, const ChavesEnquadramento* chaves);
 bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
                        bool branco);
+bool geraINTEGRAFOL540(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes,
+                       bool branco, FolhaDoMes* folha);
 void geraINTEGRAFOL560(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString& mes);
 
 // ------------------------------------------------------------ checks (true: nothing found)

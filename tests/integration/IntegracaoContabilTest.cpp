@@ -179,6 +179,24 @@ protected:
     }
     void criarPasta() { QDir().mkpath(QDir(pasta.path()).filePath(QStringLiteral("m123/e01/fopag"))); }
 
+    // What `f` returns with the temporary folder named by a plain file: no file can be made inside it.
+    template <class F>
+    bool semPastaTemporaria(F f)
+    {
+        const QString arquivoComum = QDir(pasta.path()).filePath(QStringLiteral("comum"));
+        QFile comum(arquivoComum);
+        EXPECT_TRUE(comum.open(QIODevice::WriteOnly));
+        comum.close();
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", arquivoComum.toLocal8Bit());
+        const bool r = f();
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        return r;
+    }
+
     QString situacao(const QString& comp) { return FuncaoGeral::SituacaoCompetencia(ctx->db, comp); }
     QStringList descricoes()
     {
@@ -300,6 +318,76 @@ TEST_F(Integracao, AgentesDaCompetenciaFechadaPorOrgaoDoPagamentoEDoCadastro)
               QStringList({naOrdem[2], "001|099|00000001|SERVIDOR 000001", "001|099|00000003|SERVIDOR 000003"}));
 }
 
+// Without court data 500's paid bonds are read by the program: the file
+// against the database's own distinct pairs, joins and order over pay rows
+// whose registrations the database compares in its own way (a pay row's
+// trailing blank, a bond's registration ending in a tab that sorts before the
+// blank padding its twin and gives the same key), a sector twin of another's
+// numbers, and pairs without an organ, a bond or a person; with the records in
+// memory and with every record its own run in the temporary file.
+TEST_F(Integracao, AgentesPagosComoOBancoOsJuntaEOrdena)
+{
+    criarPasta();
+    const auto setorDe = [&](const char* mat) {
+        return int(db::scalar(tx, "select SETOR from VINCULOS_FUNCIONARIO where MATRICULA = :M", {{"M", mat}}).toInt());
+    };
+    for (int v = 1; v <= 6; ++v)
+        pagar(v, entidade::evSalarioBase, "100", "2015", "03");
+    pagar(1, entidade::evInss, "10", "2015", "03");
+    pagar(4, entidade::evSalarioBase, "3", "2015", "03");
+    pagar(4, entidade::evSalarioBase, "4", "2015", "03", "N", "N", setorDe("0000001"));
+    sql("update FOLHA set MATRICULA = MATRICULA || ' ' where MATRICULA = '0000004' and VL_TOTAL_PRO in (3, 4)");
+    pagar(5, entidade::evSalarioBase, "7", "2015", "03", "N", "N", setorDe("0000003"));
+    sql("update FOLHA set MATRICULA = '0000003' || ascii_char(9) where MATRICULA = '0000005'");
+    sql("update VINCULOS_FUNCIONARIO set MATRICULA = '0000003' || ascii_char(9) where MATRICULA = '0000005'");
+    sql("insert into SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, ATIVO) select 91, 'GEMEO', CD_ORGAO, NUM_SETOR || ' ', "
+        "'S' from SETOR where CODIGO = :S",
+        {{"S", setorDe("0000006")}});
+    pagar(6, entidade::evSalarioBase, "9", "2015", "03", "N", "N", 91);
+    sql("insert into SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, ATIVO) select 92, 'SEM ORGAO', CD_ORGAO, '001', 'S' "
+        "from SETOR where CODIGO = :S",
+        {{"S", setorDe("0000001")}});
+    pagar(1, entidade::evSalarioBase, "11", "2015", "03", "N", "N", 92);
+    sql("update SETOR set CD_ORGAO = null where CODIGO = 92");
+    pagar(1, entidade::evSalarioBase, "12", "2015", "03");
+    sql("update FOLHA set MATRICULA = '0000099' where VL_TOTAL_PRO = 12");
+    sql("update VINCULOS_FUNCIONARIO set CD_FUNCIONA = 99999 where MATRICULA = '0000002'");
+    fechar("2015", "03");
+
+    QStringList doBanco;
+    QSet<QString> chaves;
+    for (const QString& l : linhas(
+             tx, "select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME from (select distinct MATRICULA, "
+                 "CD_SETOR from FOLHA where ANO_REF = '2015' and MES_REF = '03') F join SETOR S on S.CODIGO = F.CD_SETOR "
+                 "join ORGAO O on O.CODIGO = S.CD_ORGAO join VINCULOS_FUNCIONARIO VF on VF.MATRICULA = F.MATRICULA "
+                 "join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA order by O.NUM_ORGAO, S.NUM_SETOR, "
+                 "VF.MATRICULA")) {
+        const QStringList c = l.split(u'|');
+        const QString chave = integration::cdSecreta(c[0].trimmed()) + u'|' + integration::cdSetor(c[1].trimmed()) + u'|'
+            + integration::cdMatricul(c[2].trimmed());
+        if (!chaves.contains(chave))
+            doBanco << chave + u'|' + integration::cdCpfAgent(c[3].trimmed()) + u'|' + c[4].trimmed();
+        chaves.insert(chave);
+    }
+    for (const qsizetype memoria : {qsizetype(1), qsizetype(0)}) {
+        ctx->memoriaDaOrdem = memoria;
+        ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
+        const QStringList escritas =
+            linhasArquivo(arq(500), {"CDSECRETA", "CDSETOR", "CDMATRICUL", "CDCPFAGENT", "NOMEAGENTE"});
+        EXPECT_EQ(escritas, doBanco) << memoria;
+        // Bond 2 has no person, the pay row 0000099 no bond, sector 92 no organ; bond 4 in bond
+        // 1's sector by its pay row's registration with a blank after it; bond 6 once under its
+        // sector and the twin; in sector 008 bond 5 (its registration with the tab) first.
+        EXPECT_EQ(escritas, QStringList({"001|001|00000004|10000000004|SERVIDOR 000004",
+                                         "001|003|00000006|10000000006|SERVIDOR 000006",
+                                         "002|006|00000001|10000000001|SERVIDOR 000001",
+                                         "002|006|00000003|10000000005|SERVIDOR 000005",
+                                         "002|006|00000004|10000000004|SERVIDOR 000004",
+                                         "002|008|00000003|10000000005|SERVIDOR 000005"}));
+        EXPECT_EQ(linhas(tx, "select count(*) from INTEGRAFOL500").value(0), QString::number(escritas.size()));
+    }
+}
+
 TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
 {
     criarPasta();
@@ -374,10 +462,17 @@ TEST_F(Integracao, ValoresNaOrdemEComAsSomasDoAgrupamentoNoBanco)
     for (const char* tipo : {"N", "D", "P"})
         fechar("2015", "03", "ENQUADRADA", QString::fromLatin1(tipo));
 
-    // The written rows against the database's grouping of the same pay rows.
-    const auto conferirCom = [&](qsizetype memoria) {
+    // The written rows against the database's grouping of the same pay rows,
+    // read by 540 itself or taken from 500's read of the month.
+    const auto conferirCom = [&](qsizetype memoria, bool lidosPor500) {
         ctx->memoriaDaOrdem = memoria;
-        EXPECT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false));
+        integration::FolhaDoMes folha;
+        if (lidosPor500) {
+            EXPECT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03", &folha));
+            EXPECT_NE(folha.valores, nullptr);
+        }
+        EXPECT_TRUE(integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false, lidosPor500 ? &folha : nullptr));
+        EXPECT_EQ(folha.valores, nullptr);
         const QStringList cols = {"CDSECRETA", "CDSETOR", "TPFOPAGAME", "CDMATRICUL", "CDVINCULO", "CDITEMREMU", "VLITEMREMU"};
         QStringList doBanco;
         QSet<QString> chaves;
@@ -404,12 +499,14 @@ TEST_F(Integracao, ValoresNaOrdemEComAsSomasDoAgrupamentoNoBanco)
         QStringList escritas;
         for (QString l : linhasArquivo(arq(540), cols))
             escritas << l.replace(u',', u'.');
-        EXPECT_EQ(escritas, doBanco) << memoria;
+        EXPECT_EQ(escritas, doBanco) << memoria << lidosPor500;
         return escritas;
     };
     const auto conferir = [&] {
-        const QStringList emArquivo = conferirCom(1);
-        EXPECT_EQ(conferirCom(0), emArquivo);
+        const QStringList emArquivo = conferirCom(1, false);
+        EXPECT_EQ(conferirCom(0, false), emArquivo);
+        EXPECT_EQ(conferirCom(1, true), emArquivo);
+        EXPECT_EQ(conferirCom(0, true), emArquivo);
         return emArquivo;
     };
     // The sectors' codes in the order of their numbers.
@@ -447,23 +544,31 @@ TEST_F(Integracao, ValoresSemArquivoTemporarioDesfeitosComAviso)
     const QStringList antes = linhas(tx, guardadas);
     ASSERT_EQ(antes.size(), 2);
 
-    // The temporary folder named by a plain file: no file can be made inside it.
-    const QString arquivoComum = QDir(pasta.path()).filePath(QStringLiteral("comum"));
-    QFile comum(arquivoComum);
-    ASSERT_TRUE(comum.open(QIODevice::WriteOnly));
-    comum.close();
-    const QByteArray tmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", arquivoComum.toLocal8Bit());
     ctx->memoriaDaOrdem = 1;   // the second row already goes to the file
-    const bool gravou = integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false);
-    if (tmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", tmp);
-    EXPECT_FALSE(gravou);
+    EXPECT_FALSE(semPastaTemporaria([&] { return integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false); }));
     EXPECT_EQ(linhas(tx, guardadas), antes);
     ASSERT_EQ(caixas.textos.size(), 1);
     EXPECT_TRUE(caixas.textos[0].startsWith("Não foi possível criar o arquivo temporário dos valores da folha: "))
+        << caixas.textos[0].toStdString();
+}
+
+// 500 likewise: its paid bonds' sorts cannot make their temporary file.
+TEST_F(Integracao, AgentesSemArquivoTemporarioDesfeitosComAviso)
+{
+    criarPasta();
+    pagar(1, entidade::evSalarioBase, "1000", "2015", "03");
+    pagar(2, entidade::evSalarioBase, "900", "2015", "03");
+    fechar("2015", "03");
+    ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
+    const QString guardadas = "select CDMATRICUL, NOMEAGENTE from INTEGRAFOL500 order by 1";
+    const QStringList antes = linhas(tx, guardadas);
+    ASSERT_EQ(antes.size(), 2);
+
+    ctx->memoriaDaOrdem = 1;
+    EXPECT_FALSE(semPastaTemporaria([&] { return integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"); }));
+    EXPECT_EQ(linhas(tx, guardadas), antes);
+    ASSERT_EQ(caixas.textos.size(), 1);
+    EXPECT_TRUE(caixas.textos[0].startsWith("Não foi possível criar o arquivo temporário dos agentes públicos: "))
         << caixas.textos[0].toStdString();
 }
 
