@@ -150,6 +150,43 @@ struct Letras
     mutable std::optional<std::pair<int, int>> tipos;
 };
 
+// The short texts of the current row of a long read, kept once in `letras`: the bytes the
+// server sent for their columns name them, so a repeated set is neither converted nor looked
+// up by its texts again.
+class LetrasDaLinha
+{
+public:
+    // The columns of year, month, payroll type, kind of thirteenth, the row's kind, operation
+    // and kind of absence.
+    using Colunas = std::array<int, 7>;
+    LetrasDaLinha(std::set<Letras>& letras, const Colunas& colunas) : m_letras(letras), m_colunas(colunas) {}
+
+    const Letras* operator()(const db::Query& q)
+    {
+        m_chave.resize(0);
+        for (const int c : m_colunas) {
+            const std::optional<QByteArrayView> bytes = q.textBytes(c);
+            const qint32 n = bytes ? qint32(bytes->size()) : -1;
+            m_chave.append(reinterpret_cast<const char*>(&n), qsizetype(sizeof n));
+            if (bytes)
+                m_chave.append(*bytes);
+        }
+        if (const auto i = m_porBytes.constFind(m_chave); i != m_porBytes.cend())
+            return *i;
+        const auto texto = [&](int i) { return q.value(m_colunas[std::size_t(i)]).toString(); };
+        const Letras* letras
+            = &*m_letras.insert(Letras {texto(0), texto(1), texto(2), texto(3), texto(4), texto(5), texto(6), {}, {}}).first;
+        m_porBytes.insert(m_chave, letras);
+        return letras;
+    }
+
+private:
+    std::set<Letras>& m_letras;
+    const Colunas m_colunas;
+    QByteArray m_chave;
+    QHash<QByteArray, const Letras*> m_porBytes;
+};
+
 // The texts of the registers' codes, each made once.
 class TextosDeCodigos
 {
@@ -183,6 +220,55 @@ public:
     }
 
 private:
+    QString m_texto;
+};
+
+// The texts of a text column of a long read, each made once: the bytes the server sent for it
+// name the text (made as Query::value makes it), so a repeated one is neither converted nor
+// copied again. The texts stay where they are while the object lives.
+class TextosDaColuna
+{
+public:
+    // The text of column `coluna` of the current row; null for a null.
+    const QString* operator()(const db::Query& q, int coluna)
+    {
+        const std::optional<QByteArrayView> bytes = q.textBytes(coluna);
+        if (!bytes)
+            return nullptr;
+        const auto i = m_porBytes.constFind(QByteArray::fromRawData(bytes->data(), bytes->size()));
+        if (i != m_porBytes.cend())
+            return *i;
+        const QString* texto = &*m_textos.insert(q.value(coluna).toString()).first;
+        m_porBytes.insert(bytes->toByteArray(), texto);
+        return texto;
+    }
+
+private:
+    std::set<QString> m_textos;
+    QHash<QByteArray, const QString*> m_porBytes;
+};
+
+// The text of a text column of the current row as Query::value gives it, converted only when
+// its bytes are not those of the row before (the rows of one bond come together).
+class TextoDaLinhaAnterior
+{
+public:
+    // Reads the column of the current row: whether its text is not the row before's.
+    bool ler(const db::Query& q, int coluna)
+    {
+        const std::optional<QByteArrayView> bytes = q.textBytes(coluna);
+        if (m_lido && bytes.has_value() == m_bytes.has_value() && (!bytes || *bytes == QByteArrayView(*m_bytes)))
+            return false;
+        m_lido = true;
+        m_bytes = bytes ? std::optional<QByteArray>(bytes->toByteArray()) : std::nullopt;
+        m_texto = q.value(coluna).toString();
+        return true;
+    }
+    const QString& texto() const { return m_texto; }
+
+private:
+    bool m_lido = false;
+    std::optional<QByteArray> m_bytes;
     QString m_texto;
 };
 
@@ -558,7 +644,7 @@ struct LinhasDoMes
     {
     }
     std::set<Letras> letras; // the rows' short texts
-    std::set<QString> refs;  // the rows' references
+    TextosDaColuna refs;     // the rows' references
     // The rows the masters may group, in the groups' order (whether their bond is registered
     // is seen as they are given back, beside the bonds), and the items' rows, each once for
     // each payroll type of its letter, in the items' order.
@@ -756,9 +842,12 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         std::int64_t orgao, unidade;
     };
     std::optional<DoFiltroAnterior> anterior;
-    // The short texts of the last rows (most rows share them with one of those).
-    std::array<const Letras*, 4> recentes {};
-    std::size_t proximaRecente = 0;
+    // The rows' short texts, their references and kinds of event, and the registration (the
+    // rows of a bond come together), each converted once.
+    LetrasDaLinha letrasDaLinha(r.letras, {5, 6, 3, 4, 14, 20, 21});
+    TextosDaColuna cprovs;
+    TextoDaLinhaAnterior matriculaDaLinha;
+    QString chaveMatricula;
     std::optional<std::array<std::int64_t, 3>> estruturaAnterior;
     RegistroLinha registro;
     // The chosen payroll's rows of one bond that come together, their figures added up.
@@ -769,10 +858,12 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         r.bases.acrescentar(bytesDasBases);
     };
     while (q.next()) {
-        const QString matricula = q.value(1).toString();
+        if (matriculaDaLinha.ler(q, 1))
+            chaveMatricula = semBrancos(matriculaDaLinha.texto());
+        const QString& matricula = matriculaDaLinha.texto();
         const std::int64_t provento = q.value(13).toInt();
         const std::optional<sys::Currency> pro = valor(q.value(15)), dsp = valor(q.value(16));
-        const QString chaveMatricula = semBrancos(matricula);
+        const Letras* const letrasDaLinhaAtual = letrasDaLinha(q);
         const std::array<std::int64_t, 3> estrutura {q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
         const std::int64_t codigoVinculo = q.value(12).toInt(), codigoCargo = q.value(10).toInt();
         const db::Value funcaoDaLinha = q.value(11);
@@ -780,7 +871,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             = funcaoDaLinha.isNull() ? std::nullopt : std::optional<std::int64_t>(funcaoDaLinha.toInt());
         // A row of the filter (whose bond type is in its register, as a join with it keeps).
         const bool daCondicao = q.value(23).toInt() == 1 && regimes.contains(codigoVinculo);
-        const QString tipoFolha = q.value(3).toString();
+        const QString& tipoFolha = letrasDaLinhaAtual->tipo;
         const QStringView tipoSemBrancos = data::semBrancosFinais(tipoFolha);
         // The row's organ, budget unit and sector, for the sectors of the filter's bonds.
         if (daCondicao && tipoSemBrancos != u"A" && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
@@ -803,7 +894,8 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
             if (inss.contains(provento) && regPrev == u"1")
                 b.inss += liquido;
-            const QString cprov = q.value(22).toString();
+            const QString* const textoCprov = cprovs(q, 22);
+            const QString cprov = textoCprov ? *textoCprov : QString();
             if (ir.contains(provento)) {
                 b.ir += liquido;
                 if (!data::reduzRendimentoIrrf(data::semBrancosFinais(cprov)))
@@ -840,18 +932,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         LinhaFixa l;
         l.codigo = q.value(0).toInt();
         l.funciona = q.value(2).toInt();
-        Letras letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
-                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString(), {}, {}};
-        const auto recente = std::find_if(recentes.cbegin(), recentes.cend(), [&](const Letras* c) {
-            return c && c->chave() == letras.chave();
-        });
-        if (recente != recentes.cend()) {
-            l.c = *recente;
-        } else {
-            l.c = &*r.letras.insert(std::move(letras)).first;
-            recentes[proximaRecente] = l.c;
-            proximaRecente = (proximaRecente + 1) % recentes.size();
-        }
+        l.c = letrasDaLinhaAtual;
         l.orgao = std::int32_t(estrutura[0]);
         l.uo = std::int32_t(estrutura[1]);
         l.setor = std::int32_t(estrutura[2]);
@@ -866,8 +947,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         l.valorPro = pro.value_or(sys::Currency());
         l.temDsp = dsp.has_value();
         l.valorDsp = dsp.value_or(sys::Currency());
-        if (!q.value(17).isNull())
-            l.textoRef = &*r.refs.insert(q.value(17).toString()).first;
+        l.textoRef = r.refs(q, 17);
         l.quantidade = q.value(18).toCurrency();
         l.base = q.value(19).toCurrency();
         const auto ev = m_eventos.constFind(provento);
