@@ -163,20 +163,30 @@ public:
 
     const Letras* operator()(const db::Query& q)
     {
-        m_chave.resize(0);
-        for (const int c : m_colunas) {
-            const std::optional<QByteArrayView> bytes = q.textBytes(c);
-            const qint32 n = bytes ? qint32(bytes->size()) : -1;
-            m_chave.append(reinterpret_cast<const char*>(&n), qsizetype(sizeof n));
-            if (bytes)
-                m_chave.append(*bytes);
+        // The key: each column's size (-1 for a null) and bytes.
+        std::array<std::optional<QByteArrayView>, std::tuple_size_v<Colunas>> bytes;
+        qsizetype tamanho = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = q.textBytes(m_colunas[i]);
+            tamanho += qsizetype(sizeof(qint32)) + (bytes[i] ? bytes[i]->size() : 0);
+        }
+        m_chave.resize(tamanho);
+        char* d = m_chave.data();
+        for (const std::optional<QByteArrayView>& b : bytes) {
+            const qint32 n = b ? qint32(b->size()) : -1;
+            std::memcpy(d, &n, sizeof n);
+            d += sizeof n;
+            if (n > 0) {
+                std::memcpy(d, b->data(), std::size_t(n));
+                d += n;
+            }
         }
         if (const auto i = m_porBytes.constFind(m_chave); i != m_porBytes.cend())
             return *i;
         const auto texto = [&](int i) { return q.value(m_colunas[std::size_t(i)]).toString(); };
         const Letras* letras
             = &*m_letras.insert(Letras {texto(0), texto(1), texto(2), texto(3), texto(4), texto(5), texto(6), {}, {}}).first;
-        m_porBytes.insert(m_chave, letras);
+        m_porBytes.insert(QByteArray(m_chave.constData(), m_chave.size()), letras);
         return letras;
     }
 
@@ -342,6 +352,13 @@ int comparar(const std::optional<T>& a, const std::optional<T>& b)
         return !a && !b ? 0 : (!a ? -1 : 1);
     return *a < *b ? -1 : (*b < *a ? 1 : 0);
 }
+// A text of two rows' short texts or events: the same entry (each is kept once) without
+// comparing it.
+template <class T>
+int compararCampo(const T* a, const T* b, QString T::*campo)
+{
+    return a == b ? 0 : comparar(a->*campo, b->*campo);
+}
 template <class... C>
 int emOrdem(C... c)
 {
@@ -355,9 +372,10 @@ int emOrdem(C... c)
 int compararGrupos(const LinhaMes& a, const LinhaMes& b)
 {
     return emOrdem([&] { return comparar(a.matricula, b.matricula); }, [&] { return comparar(a.funciona, b.funciona); },
-                   [&] { return comparar(a.c->tipo, b.c->tipo); }, [&] { return comparar(a.c->decimo, b.c->decimo); },
-                   [&] { return comparar(a.orgao, b.orgao); }, [&] { return comparar(a.c->mes, b.c->mes); },
-                   [&] { return comparar(a.c->ano, b.c->ano); }, [&] { return comparar(a.cargo, b.cargo); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::tipo); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::decimo); },
+                   [&] { return comparar(a.orgao, b.orgao); }, [&] { return compararCampo(a.c, b.c, &Letras::mes); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::ano); }, [&] { return comparar(a.cargo, b.cargo); },
                    [&] { return comparar(a.funcao(), b.funcao()); },
                    [&] { return comparar(a.vinculo, b.vinculo); }, [&] { return comparar(a.uo, b.uo); },
                    [&] { return comparar(a.setor, b.setor); });
@@ -367,13 +385,15 @@ int compararGrupos(const LinhaMes& a, const LinhaMes& b)
 // the event's category and flags, the row's kind, event and amounts.
 int compararItens(const LinhaMes& a, const LinhaMes& b)
 {
-    return emOrdem([&] { return comparar(a.c->tipo, b.c->tipo); }, [&] { return comparar(a.orgao, b.orgao); },
-                   [&] { return comparar(a.matricula, b.matricula); }, [&] { return comparar(a.c->mes, b.c->mes); },
-                   [&] { return comparar(a.c->ano, b.c->ano); }, [&] { return comparar(a.c->decimo, b.c->decimo); },
-                   [&] { return comparar(a.evento->cprov, b.evento->cprov); },
-                   [&] { return comparar(a.evento->inss, b.evento->inss); },
-                   [&] { return comparar(a.evento->ir, b.evento->ir); },
-                   [&] { return comparar(a.c->tipoProv, b.c->tipoProv); }, [&] { return comparar(a.provento, b.provento); },
+    return emOrdem([&] { return compararCampo(a.c, b.c, &Letras::tipo); }, [&] { return comparar(a.orgao, b.orgao); },
+                   [&] { return comparar(a.matricula, b.matricula); }, [&] { return compararCampo(a.c, b.c, &Letras::mes); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::ano); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::decimo); },
+                   [&] { return compararCampo(a.evento, b.evento, &Evento::cprov); },
+                   [&] { return compararCampo(a.evento, b.evento, &Evento::inss); },
+                   [&] { return compararCampo(a.evento, b.evento, &Evento::ir); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::tipoProv); },
+                   [&] { return comparar(a.provento, b.provento); },
                    [&] { return comparar(a.pro(), b.pro()); }, [&] { return comparar(a.dsp(), b.dsp()); });
 }
 
