@@ -258,6 +258,32 @@ private:
     QHash<QByteArray, const QString*> m_porBytes;
 };
 
+// The texts of a text column whose values repeat from row to row (codes, towns, banks): the first
+// values met each made once (as Query::value makes it) and found again by the bytes the server
+// sent; past those, a value is made for its row, so what is kept stays small however many rows
+// there are.
+class TextosRepetidos
+{
+public:
+    QString operator()(const db::Query& q, int coluna)
+    {
+        const std::optional<QByteArrayView> bytes = q.textBytes(coluna);
+        if (!bytes)
+            return QString();
+        if (const auto i = m_textos.constFind(QByteArray::fromRawData(bytes->data(), bytes->size()));
+            i != m_textos.cend())
+            return *i;
+        QString texto = q.value(coluna).toString();
+        if (m_textos.size() < kGuardados)
+            m_textos.insert(bytes->toByteArray(), texto);
+        return texto;
+    }
+
+private:
+    static constexpr qsizetype kGuardados = 256;
+    QHash<QByteArray, QString> m_textos;
+};
+
 // The text of a text column of the current row as Query::value gives it, converted only when
 // its bytes are not those of the row before (the rows of one bond come together).
 class TextoDaLinhaAnterior
@@ -1219,6 +1245,13 @@ ResultadoPortal Execucao::run()
         const auto dataDe = [](const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); };
         const db::Value nulo;
         const DoTribunal semTribunal;
+        // The columns whose values repeat, each value converted once.
+        enum
+        {
+            rAgente, rBanco, rAgencia, rSexo, rEstadoCivil, rNacionalidade, rBairro, rCidade, rGrauInstrucao,
+            rOrgEmissor, rUfCtps, nRepetidos
+        };
+        std::array<TextosRepetidos, nRepetidos> repetidos;
         int pessoas = 0;
         std::int64_t ultima = 0;
         while (q.next()) {
@@ -1261,8 +1294,9 @@ ResultadoPortal Execucao::run()
             const QString matricula = matriculaVinculo.toString();
             const QString chave = semBrancos(matricula);
             const db::Value nivel = q.value(vNivel);
-            DoVinculo::gravar(vinculosDoBloco, {chave, matricula, t(q.value(vAgente)), t(q.value(vBanco)),
-                                                t(q.value(vAgencia)), t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
+            DoVinculo::gravar(vinculosDoBloco, {chave, matricula, repetidos[rAgente](q, vAgente),
+                                                repetidos[rBanco](q, vBanco), repetidos[rAgencia](q, vAgencia),
+                                                t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
             fimEMatricula.emplace_back(vinculosDoBloco.size(), matricula);
             if (!nivel.isNull() && doFiltro.contains(chave))
                 niveisEmUso.insert(nivel.toInt());
@@ -1295,23 +1329,23 @@ ResultadoPortal Execucao::run()
             k.pai = t(p.value(fPai));
             k.mae = t(p.value(fMae));
             k.naturalidade = *municipio;
-            k.sexo = t(p.value(fSexo));
-            k.estadoCivil = t(p.value(fEstadoCivil));
-            k.nacionalidade = t(p.value(fNacionalidade));
+            k.sexo = repetidos[rSexo](p, fSexo);
+            k.estadoCivil = repetidos[rEstadoCivil](p, fEstadoCivil);
+            k.nacionalidade = repetidos[rNacionalidade](p, fNacionalidade);
             k.rua = t(p.value(fRua));
             k.nrua = t(p.value(fNrua));
-            k.bairro = t(p.value(fBairro));
-            k.cidade = t(p.value(fCidade));
-            k.grauInstrucao = t(p.value(fGrauInstrucao));
+            k.bairro = repetidos[rBairro](p, fBairro);
+            k.cidade = repetidos[rCidade](p, fCidade);
+            k.grauInstrucao = repetidos[rGrauInstrucao](p, fGrauInstrucao);
             k.emissaoRg = dataDe(p.value(fEmissaoRg));
-            k.orgEmissor = t(p.value(fOrgEmissor));
+            k.orgEmissor = repetidos[rOrgEmissor](p, fOrgEmissor);
             k.cadastroPasep = dataDe(p.value(fCadastroPasep));
             k.tituloEleitor = t(p.value(fTitulo));
             k.zona = t(p.value(fZona));
             k.secao = t(p.value(fSecao));
             k.ctps = t(p.value(fCtps));
             k.serieCtps = t(p.value(fSerieCtps));
-            k.ufCtps = t(p.value(fUfCtps));
+            k.ufCtps = repetidos[rUfCtps](p, fUfCtps);
             k.telefone1 = t(p.value(fTelefone1));
             k.telefone2 = t(p.value(fTelefone2));
             k.conjuge = t(p.value(fConjuge));
