@@ -270,6 +270,80 @@ TEST_F(PortalComFolha, PortalDeUmaCompetencia)
     }
 }
 
+// Each item's reference from its own row's reference and kind of absence, however many rows share
+// them: an absent reference is neither an empty nor a blank one, and rows that differ only in
+// their kind of absence keep theirs.
+TEST_F(PortalComFolha, ReferenciasETiposDeFaltaDeCadaLinha)
+{
+    // An event of absences (the settings name no unit: the quantity and the row's kind of
+    // absence) beside the advance of salary (the row's reference, else the fallback one).
+    tx.execute(
+        "INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
+        "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, "
+        "AC_PMSS, PERMITE_REPETICAO, TIPO, OPERACAO, FIXO, VALOR_FIXO, ATIVO) SELECT 90, 'FALTAS', IR, INSS, H_EXTRA, "
+        "ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, ACUM_13SALARIO, 'FA', AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, "
+        "AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, AC_PMSS, PERMITE_REPETICAO, TIPO, OPERACAO, FIXO, VALOR_FIXO, ATIVO "
+        "FROM PROVENTOS WHERE CODIGO = 15");
+    tx.execute("UPDATE PARAMS_SYSTEM SET FALTA = '00'");
+    struct Caso
+    {
+        int evento;
+        int valor; // tells the rows apart in the file
+        std::optional<QString> ref, tipoFalta;
+        QByteArray referencia;
+    };
+    const Caso casos[] = {
+        {15, 1, std::nullopt, std::nullopt, "2H/60%"},
+        {15, 2, QString(), std::nullopt, ""},
+        {15, 3, QStringLiteral(" "), std::nullopt, " "},
+        {15, 4, QStringLiteral("7"), std::nullopt, "7"},
+        {15, 5, std::nullopt, std::nullopt, "2H/60%"},
+        {15, 6, QString(), std::nullopt, ""},
+        {90, 7, std::nullopt, std::nullopt, "2"},
+        {90, 8, std::nullopt, QStringLiteral(" "), "2 "},
+        {90, 9, std::nullopt, QStringLiteral("H"), "2h"},
+        {90, 10, std::nullopt, std::nullopt, "2"},
+        {90, 11, std::nullopt, QStringLiteral("D"), "2d"},
+    };
+    db::Query ins(tx, QStringLiteral(
+                          "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                          "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, "
+                          "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, "
+                          "VL_TOTAL_PRO, REF, TIPOFALTA) "
+                          "SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, :E, 'AS', 'P', OPERACAO, "
+                          "FIXO, 2, 0, ACAO, 'N', TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, "
+                          "CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, :V, :R, :T FROM FOLHA "
+                          "WHERE MATRICULA = '0000001' AND CPROV = 'SB' AND TIPOFOLHA = 'N'"));
+    for (const Caso& c : casos) {
+        ins.bind(QStringLiteral("E"), c.evento).bind(QStringLiteral("V"), c.valor);
+        if (c.ref)
+            ins.bind(QStringLiteral("R"), *c.ref);
+        else
+            ins.bindNull(QStringLiteral("R"));
+        if (c.tipoFalta)
+            ins.bind(QStringLiteral("T"), *c.tipoFalta);
+        else
+            ins.bindNull(QStringLiteral("T"));
+        ASSERT_EQ(ins.executeUpdate(), 1);
+    }
+
+    const OpcoesPortal o = opcoes(QStringLiteral("referencias.txt"));
+    exportarPortal(tx, o);
+    // K300|CNPJ|type|organ|registration|competence|event|amount|kind|IR|INSS|reference: the
+    // event and reference of each of the rows above, by its amount.
+    QHash<QByteArray, QByteArrayList> porValor;
+    for (QByteArray l : lerArquivo(o.caminho).split('\n')) {
+        l.chop(1);
+        const QList<QByteArray> c = l.split('|');
+        if (c.size() == 12 && c[0] == "K300" && c[4] == "0000001" && (c[6] == "15" || c[6] == "90"))
+            porValor[c[7]] << c[6] + '|' + c[11];
+    }
+    for (const Caso& c : casos)
+        EXPECT_EQ(porValor.value(QByteArray::number(c.valor)),
+                  QByteArrayList {QByteArray::number(c.evento) + '|' + c.referencia})
+            << c.valor;
+}
+
 TEST_F(PortalComFolha, FuncionariosDeMesmoNomeEmOrdemDeMatricula)
 {
     // Three bonds of the month whose persons share a name (one with a trailing blank), the
