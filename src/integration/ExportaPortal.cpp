@@ -676,9 +676,45 @@ bool foraDaOrdem(QStringView matricula)
     return !v.isEmpty() && (v.front().isSpace() || v.back().isSpace());
 }
 
+// What the month's pay rows say of a registration, one entry for both marks (a registration
+// is mostly both): the legal-deduction debits inside its income-tax sum in the chosen payroll
+// (`comLinhas`: it has rows there; looked up by the registration without surrounding blanks)
+// and whether the filter has rows of it of a payroll other than "A", "F" and "P" (`doFiltro`;
+// looked up without trailing blanks).
+struct MarcasDaMatricula
+{
+    sys::Currency deducao;
+    bool comLinhas = false;
+    bool doFiltro = false;
+};
+class MarcasDoMes
+{
+public:
+    MarcasDaMatricula& operator[](const QString& chave) { return m_marcas[chave]; }
+    // Whether `chave` has rows in the chosen payroll, and their deductions (none: zero).
+    bool comLinhas(const QString& chave) const
+    {
+        const auto m = m_marcas.constFind(chave);
+        return m != m_marcas.cend() && m->comLinhas;
+    }
+    sys::Currency deducao(const QString& chave) const
+    {
+        const auto m = m_marcas.constFind(chave);
+        return m != m_marcas.cend() && m->comLinhas ? m->deducao : sys::Currency();
+    }
+    bool doFiltro(const QString& chave) const
+    {
+        const auto m = m_marcas.constFind(chave);
+        return m != m_marcas.cend() && m->doFiltro;
+    }
+
+private:
+    QHash<QString, MarcasDaMatricula> m_marcas;
+};
+
 // What the month's read gives: the filter's rows, and the flagged sums of RetornaBases for
 // every bond of the chosen payroll (by registration without trailing blanks, still to be
-// added up in registration order) with `deducoesIr`, every bond's legal-deduction debits
+// added up in registration order) with, in `marcas`, every bond's legal-deduction debits
 // inside its income-tax sum (as data::SomasSinalizadas counts them, by registration without
 // surrounding blanks).
 struct LinhasDoMes
@@ -702,11 +738,10 @@ struct LinhasDoMes
     // group whose lookups the order does not meet (foraDaOrdem).
     sys::OrdenacaoExterna<PorMatricula> bases;
     std::set<QString> chavesForaDaOrdem;
-    QHash<QString, sys::Currency> deducoesIr;
-    // Of the filter's rows of a payroll other than "A", "F" and "P": the bonds (by
-    // registration without trailing blanks), the pairs of post and function, the organs and
-    // budget units; of the filter's rows of any payroll, the events.
-    QSet<QString> doFiltro;
+    // The registrations' deductions and the filter's bonds (MarcasDaMatricula); of the
+    // filter's rows of a payroll other than "A", "F" and "P": the pairs of post and function,
+    // the organs and budget units; of the filter's rows of any payroll, the events.
+    MarcasDoMes marcas;
     std::set<std::pair<std::int64_t, std::optional<std::int64_t>>> cargos;
     std::set<std::int64_t> orgaos, unidades, eventos;
     // The organs, budget units and sectors of the filter's rows of a payroll other than "A",
@@ -934,7 +969,9 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             // general scheme's bonds, the own scheme's of its bonds.
             const QString& chave = chaveMatricula;
             Bases b;
-            sys::Currency& deducao = r.deducoesIr[chave.trimmed()];
+            MarcasDaMatricula& marcas = r.marcas[chave.trimmed()];
+            marcas.comLinhas = true;
+            sys::Currency& deducao = marcas.deducao;
             const sys::Currency liquido = pro.value_or(sys::Currency()) - dsp.value_or(sys::Currency());
             const auto v = regimes.constFind(codigoVinculo);
             const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
@@ -966,7 +1003,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             const std::pair<std::int64_t, std::optional<std::int64_t>> cargo {codigoCargo, codigoFuncao};
             if (!anterior || anterior->chave != chaveMatricula || anterior->cargo != cargo
                 || anterior->orgao != estrutura[0] || anterior->unidade != estrutura[1]) {
-                r.doFiltro.insert(chaveMatricula);
+                r.marcas[chaveMatricula].doFiltro = true;
                 r.cargos.insert(cargo);
                 r.orgaos.insert(estrutura[0]);
                 r.unidades.insert(estrutura[1]);
@@ -1094,7 +1131,7 @@ ResultadoPortal Execucao::run()
         return cargos.contains(l.cargo) && nomeVinculo.contains(l.vinculo) && numOrgao.contains(l.orgao)
             && numUo.contains(l.uo) && setores.contains(l.setor);
     });
-    const QSet<QString>& doFiltro = mes.doFiltro;
+    const auto doFiltro = [&mes](const QString& chave) { return mes.marcas.doFiltro(chave); };
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
@@ -1167,8 +1204,14 @@ ResultadoPortal Execucao::run()
             contados.push_back({d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("S")),
                                 calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("N"))});
         QHash<QString, sys::Currency> deducoesDoBlocoEscolhida;
-        if (!letra.isEmpty())
-            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, mes.deducoesIr, deducoesDoBlocoEscolhida);
+        if (!letra.isEmpty()) {
+            // The block's bonds with rows in the chosen payroll, and their deduction debits.
+            QHash<QString, sys::Currency> eventos;
+            for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
+                if (mes.marcas.comLinhas(v.key()))
+                    eventos.insert(v.key(), mes.marcas.deducao(v.key()));
+            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, eventos, deducoesDoBlocoEscolhida);
+        }
         if (const auto d = deducoesDoBlocoEscolhida.constFind(QString()); d != deducoesDoBlocoEscolhida.cend())
             deducaoSemMatricula = *d;
         qsizetype inicio = 0;
@@ -1298,11 +1341,11 @@ ResultadoPortal Execucao::run()
                                                 repetidos[rBanco](q, vBanco), repetidos[rAgencia](q, vAgencia),
                                                 t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
             fimEMatricula.emplace_back(vinculosDoBloco.size(), matricula);
-            if (!nivel.isNull() && doFiltro.contains(chave))
+            if (!nivel.isNull() && doFiltro(chave))
                 niveisEmUso.insert(nivel.toInt());
             // A bond of the filter whose bond type, organ, budget unit and sector are in their
             // registers (as joins with them would keep it), of a person in hers.
-            if (!comPessoa || !doFiltro.contains(chave) || !nomeVinculo.contains(codigoTipo.toInt())
+            if (!comPessoa || !doFiltro(chave) || !nomeVinculo.contains(codigoTipo.toInt())
                 || !numOrgao.contains(q.value(vOrgao).toInt()) || !setores.contains(q.value(vSetor).toInt())
                 || !numUo.contains(q.value(vUnidOrc).toInt()))
                 continue;
@@ -1559,7 +1602,7 @@ ResultadoPortal Execucao::run()
             if (registrado(c))
                 trios.push_back(c);
         for (const auto& [matricula, c] : mes.estruturas)
-            if (doFiltro.contains(matricula) && registrado(c))
+            if (doFiltro(matricula) && registrado(c))
                 trios.push_back(c);
         std::sort(trios.begin(), trios.end());
         trios.erase(std::unique(trios.begin(), trios.end()), trios.end());

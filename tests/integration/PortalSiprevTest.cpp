@@ -1069,6 +1069,43 @@ TEST_F(PortalComImpostos, BasesPelaMatriculaAparada)
     }
 }
 
+// The chosen payroll's income-tax deductions go to the bonds whose registration, as stored,
+// is one its rows have without surrounding blanks: a bond whose registration begins with a
+// blank has none of its own (its rows are the filter's under that registration, and the
+// payroll's under the bare one), so its income-tax base is its bases' whole sum.
+TEST_F(PortalComImpostos, DeducoesSoDeMatriculaComLinhasNaFolha)
+{
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', IIF(CPROV = 'SB', 3000 + 700 * CD_FUNCIONA, 100.50), "
+               "NULL), VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR) "
+               "SELECT DISTINCT '2024', '05', 'N', CD_PROVENTO, 'S' FROM FOLHA WHERE NOT EXISTS (SELECT 1 FROM "
+               "PROVENTOS_HISTORICOS H WHERE H.ANO_REF = '2024' AND H.MES_REF = '05' AND H.TIPOFOLHA = 'N' "
+               "AND H.CD_PROVENTO = FOLHA.CD_PROVENTO)");
+    tx.execute("UPDATE PROVENTOS_HISTORICOS SET IR = 'S' WHERE ANO_REF = '2024' AND MES_REF = '05'");
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_GE(matriculas.size(), 3);
+    const QString m = matriculas.at(1), comBranco = u' ' + m;
+    copiarLinhas(m, comBranco);
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET MATRICULA = :N WHERE MATRICULA = :M"),
+               {{QStringLiteral("N"), db::Value(comBranco)}, {QStringLiteral("M"), db::Value(m)}});
+    const sys::Currency soma = db::scalar(tx, "SELECT SUM(COALESCE(VL_TOTAL_PRO, 0) - COALESCE(VL_TOTAL_DSP, 0)) "
+                                              "FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' "
+                                              "AND TIPOFOLHA = 'N' AND MATRICULA = :M",
+                                          {{QStringLiteral("M"), m}})
+                                   .toCurrency();
+    ASSERT_GT(soma, sys::Currency());
+
+    const OpcoesPortal o = opcoes(QStringLiteral("deducoes.txt"));
+    exportarPortal(tx, o);
+    QByteArrayList basesIr;
+    for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
+        const QList<QByteArray> c = l.split('|');
+        if (c.size() > 21 && c[0] == "K250" && QString::fromLatin1(c[7]) == comBranco)
+            basesIr << c[21];
+    }
+    EXPECT_EQ(basesIr, QByteArrayList {portal::valor(soma).toLatin1()});
+}
+
 TEST_F(PortalSiprev, PortalQueNaoSeCompletaNaoDeixaArquivo)
 {
     OpcoesPortal o = opcoes(QStringLiteral("falha.txt"));
