@@ -150,6 +150,53 @@ struct Letras
     mutable std::optional<std::pair<int, int>> tipos;
 };
 
+// The short texts of the current row of a long read, kept once in `letras`: the bytes the
+// server sent for their columns name them, so a repeated set is neither converted nor looked
+// up by its texts again.
+class LetrasDaLinha
+{
+public:
+    // The columns of year, month, payroll type, kind of thirteenth, the row's kind, operation
+    // and kind of absence.
+    using Colunas = std::array<int, 7>;
+    LetrasDaLinha(std::set<Letras>& letras, const Colunas& colunas) : m_letras(letras), m_colunas(colunas) {}
+
+    const Letras* operator()(const db::Query& q)
+    {
+        // The key: each column's size (-1 for a null) and bytes.
+        std::array<std::optional<QByteArrayView>, std::tuple_size_v<Colunas>> bytes;
+        qsizetype tamanho = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = q.textBytes(m_colunas[i]);
+            tamanho += qsizetype(sizeof(qint32)) + (bytes[i] ? bytes[i]->size() : 0);
+        }
+        m_chave.resize(tamanho);
+        char* d = m_chave.data();
+        for (const std::optional<QByteArrayView>& b : bytes) {
+            const qint32 n = b ? qint32(b->size()) : -1;
+            std::memcpy(d, &n, sizeof n);
+            d += sizeof n;
+            if (n > 0) {
+                std::memcpy(d, b->data(), std::size_t(n));
+                d += n;
+            }
+        }
+        if (const auto i = m_porBytes.constFind(m_chave); i != m_porBytes.cend())
+            return *i;
+        const auto texto = [&](int i) { return q.value(m_colunas[std::size_t(i)]).toString(); };
+        const Letras* letras
+            = &*m_letras.insert(Letras {texto(0), texto(1), texto(2), texto(3), texto(4), texto(5), texto(6), {}, {}}).first;
+        m_porBytes.insert(QByteArray(m_chave.constData(), m_chave.size()), letras);
+        return letras;
+    }
+
+private:
+    std::set<Letras>& m_letras;
+    const Colunas m_colunas;
+    QByteArray m_chave;
+    QHash<QByteArray, const Letras*> m_porBytes;
+};
+
 // The texts of the registers' codes, each made once.
 class TextosDeCodigos
 {
@@ -183,6 +230,81 @@ public:
     }
 
 private:
+    QString m_texto;
+};
+
+// The texts of a text column of a long read, each made once: the bytes the server sent for it
+// name the text (made as Query::value makes it), so a repeated one is neither converted nor
+// copied again. The texts stay where they are while the object lives.
+class TextosDaColuna
+{
+public:
+    // The text of column `coluna` of the current row; null for a null.
+    const QString* operator()(const db::Query& q, int coluna)
+    {
+        const std::optional<QByteArrayView> bytes = q.textBytes(coluna);
+        if (!bytes)
+            return nullptr;
+        const auto i = m_porBytes.constFind(QByteArray::fromRawData(bytes->data(), bytes->size()));
+        if (i != m_porBytes.cend())
+            return *i;
+        const QString* texto = &*m_textos.insert(q.value(coluna).toString()).first;
+        m_porBytes.insert(bytes->toByteArray(), texto);
+        return texto;
+    }
+
+private:
+    std::set<QString> m_textos;
+    QHash<QByteArray, const QString*> m_porBytes;
+};
+
+// The texts of a text column whose values repeat from row to row (codes, towns, banks): the first
+// values met each made once (as Query::value makes it) and found again by the bytes the server
+// sent; past those, a value is made for its row, so what is kept stays small however many rows
+// there are.
+class TextosRepetidos
+{
+public:
+    QString operator()(const db::Query& q, int coluna)
+    {
+        const std::optional<QByteArrayView> bytes = q.textBytes(coluna);
+        if (!bytes)
+            return QString();
+        if (const auto i = m_textos.constFind(QByteArray::fromRawData(bytes->data(), bytes->size()));
+            i != m_textos.cend())
+            return *i;
+        QString texto = q.value(coluna).toString();
+        if (m_textos.size() < kGuardados)
+            m_textos.insert(bytes->toByteArray(), texto);
+        return texto;
+    }
+
+private:
+    static constexpr qsizetype kGuardados = 256;
+    QHash<QByteArray, QString> m_textos;
+};
+
+// The text of a text column of the current row as Query::value gives it, converted only when
+// its bytes are not those of the row before (the rows of one bond come together).
+class TextoDaLinhaAnterior
+{
+public:
+    // Reads the column of the current row: whether its text is not the row before's.
+    bool ler(const db::Query& q, int coluna)
+    {
+        const std::optional<QByteArrayView> bytes = q.textBytes(coluna);
+        if (m_lido && bytes.has_value() == m_bytes.has_value() && (!bytes || *bytes == QByteArrayView(*m_bytes)))
+            return false;
+        m_lido = true;
+        m_bytes = bytes ? std::optional<QByteArray>(bytes->toByteArray()) : std::nullopt;
+        m_texto = q.value(coluna).toString();
+        return true;
+    }
+    const QString& texto() const { return m_texto; }
+
+private:
+    bool m_lido = false;
+    std::optional<QByteArray> m_bytes;
     QString m_texto;
 };
 
@@ -256,6 +378,13 @@ int comparar(const std::optional<T>& a, const std::optional<T>& b)
         return !a && !b ? 0 : (!a ? -1 : 1);
     return *a < *b ? -1 : (*b < *a ? 1 : 0);
 }
+// A text of two rows' short texts or events: the same entry (each is kept once) without
+// comparing it.
+template <class T>
+int compararCampo(const T* a, const T* b, QString T::*campo)
+{
+    return a == b ? 0 : comparar(a->*campo, b->*campo);
+}
 template <class... C>
 int emOrdem(C... c)
 {
@@ -269,9 +398,10 @@ int emOrdem(C... c)
 int compararGrupos(const LinhaMes& a, const LinhaMes& b)
 {
     return emOrdem([&] { return comparar(a.matricula, b.matricula); }, [&] { return comparar(a.funciona, b.funciona); },
-                   [&] { return comparar(a.c->tipo, b.c->tipo); }, [&] { return comparar(a.c->decimo, b.c->decimo); },
-                   [&] { return comparar(a.orgao, b.orgao); }, [&] { return comparar(a.c->mes, b.c->mes); },
-                   [&] { return comparar(a.c->ano, b.c->ano); }, [&] { return comparar(a.cargo, b.cargo); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::tipo); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::decimo); },
+                   [&] { return comparar(a.orgao, b.orgao); }, [&] { return compararCampo(a.c, b.c, &Letras::mes); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::ano); }, [&] { return comparar(a.cargo, b.cargo); },
                    [&] { return comparar(a.funcao(), b.funcao()); },
                    [&] { return comparar(a.vinculo, b.vinculo); }, [&] { return comparar(a.uo, b.uo); },
                    [&] { return comparar(a.setor, b.setor); });
@@ -281,13 +411,15 @@ int compararGrupos(const LinhaMes& a, const LinhaMes& b)
 // the event's category and flags, the row's kind, event and amounts.
 int compararItens(const LinhaMes& a, const LinhaMes& b)
 {
-    return emOrdem([&] { return comparar(a.c->tipo, b.c->tipo); }, [&] { return comparar(a.orgao, b.orgao); },
-                   [&] { return comparar(a.matricula, b.matricula); }, [&] { return comparar(a.c->mes, b.c->mes); },
-                   [&] { return comparar(a.c->ano, b.c->ano); }, [&] { return comparar(a.c->decimo, b.c->decimo); },
-                   [&] { return comparar(a.evento->cprov, b.evento->cprov); },
-                   [&] { return comparar(a.evento->inss, b.evento->inss); },
-                   [&] { return comparar(a.evento->ir, b.evento->ir); },
-                   [&] { return comparar(a.c->tipoProv, b.c->tipoProv); }, [&] { return comparar(a.provento, b.provento); },
+    return emOrdem([&] { return compararCampo(a.c, b.c, &Letras::tipo); }, [&] { return comparar(a.orgao, b.orgao); },
+                   [&] { return comparar(a.matricula, b.matricula); }, [&] { return compararCampo(a.c, b.c, &Letras::mes); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::ano); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::decimo); },
+                   [&] { return compararCampo(a.evento, b.evento, &Evento::cprov); },
+                   [&] { return compararCampo(a.evento, b.evento, &Evento::inss); },
+                   [&] { return compararCampo(a.evento, b.evento, &Evento::ir); },
+                   [&] { return compararCampo(a.c, b.c, &Letras::tipoProv); },
+                   [&] { return comparar(a.provento, b.provento); },
                    [&] { return comparar(a.pro(), b.pro()); }, [&] { return comparar(a.dsp(), b.dsp()); });
 }
 
@@ -544,9 +676,45 @@ bool foraDaOrdem(QStringView matricula)
     return !v.isEmpty() && (v.front().isSpace() || v.back().isSpace());
 }
 
+// What the month's pay rows say of a registration, one entry for both marks (a registration
+// is mostly both): the legal-deduction debits inside its income-tax sum in the chosen payroll
+// (`comLinhas`: it has rows there; looked up by the registration without surrounding blanks)
+// and whether the filter has rows of it of a payroll other than "A", "F" and "P" (`doFiltro`;
+// looked up without trailing blanks).
+struct MarcasDaMatricula
+{
+    sys::Currency deducao;
+    bool comLinhas = false;
+    bool doFiltro = false;
+};
+class MarcasDoMes
+{
+public:
+    MarcasDaMatricula& operator[](const QString& chave) { return m_marcas[chave]; }
+    // Whether `chave` has rows in the chosen payroll, and their deductions (none: zero).
+    bool comLinhas(const QString& chave) const
+    {
+        const auto m = m_marcas.constFind(chave);
+        return m != m_marcas.cend() && m->comLinhas;
+    }
+    sys::Currency deducao(const QString& chave) const
+    {
+        const auto m = m_marcas.constFind(chave);
+        return m != m_marcas.cend() && m->comLinhas ? m->deducao : sys::Currency();
+    }
+    bool doFiltro(const QString& chave) const
+    {
+        const auto m = m_marcas.constFind(chave);
+        return m != m_marcas.cend() && m->doFiltro;
+    }
+
+private:
+    QHash<QString, MarcasDaMatricula> m_marcas;
+};
+
 // What the month's read gives: the filter's rows, and the flagged sums of RetornaBases for
 // every bond of the chosen payroll (by registration without trailing blanks, still to be
-// added up in registration order) with `deducoesIr`, every bond's legal-deduction debits
+// added up in registration order) with, in `marcas`, every bond's legal-deduction debits
 // inside its income-tax sum (as data::SomasSinalizadas counts them, by registration without
 // surrounding blanks).
 struct LinhasDoMes
@@ -558,7 +726,7 @@ struct LinhasDoMes
     {
     }
     std::set<Letras> letras; // the rows' short texts
-    std::set<QString> refs;  // the rows' references
+    TextosDaColuna refs;     // the rows' references
     // The rows the masters may group, in the groups' order (whether their bond is registered
     // is seen as they are given back, beside the bonds), and the items' rows, each once for
     // each payroll type of its letter, in the items' order.
@@ -570,11 +738,10 @@ struct LinhasDoMes
     // group whose lookups the order does not meet (foraDaOrdem).
     sys::OrdenacaoExterna<PorMatricula> bases;
     std::set<QString> chavesForaDaOrdem;
-    QHash<QString, sys::Currency> deducoesIr;
-    // Of the filter's rows of a payroll other than "A", "F" and "P": the bonds (by
-    // registration without trailing blanks), the pairs of post and function, the organs and
-    // budget units; of the filter's rows of any payroll, the events.
-    QSet<QString> doFiltro;
+    // The registrations' deductions and the filter's bonds (MarcasDaMatricula); of the
+    // filter's rows of a payroll other than "A", "F" and "P": the pairs of post and function,
+    // the organs and budget units; of the filter's rows of any payroll, the events.
+    MarcasDoMes marcas;
     std::set<std::pair<std::int64_t, std::optional<std::int64_t>>> cargos;
     std::set<std::int64_t> orgaos, unidades, eventos;
     // The organs, budget units and sectors of the filter's rows of a payroll other than "A",
@@ -756,9 +923,12 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         std::int64_t orgao, unidade;
     };
     std::optional<DoFiltroAnterior> anterior;
-    // The short texts of the last rows (most rows share them with one of those).
-    std::array<const Letras*, 4> recentes {};
-    std::size_t proximaRecente = 0;
+    // The rows' short texts, their references and kinds of event, and the registration (the
+    // rows of a bond come together), each converted once.
+    LetrasDaLinha letrasDaLinha(r.letras, {5, 6, 3, 4, 14, 20, 21});
+    TextosDaColuna cprovs;
+    TextoDaLinhaAnterior matriculaDaLinha;
+    QString chaveMatricula;
     std::optional<std::array<std::int64_t, 3>> estruturaAnterior;
     RegistroLinha registro;
     // The chosen payroll's rows of one bond that come together, their figures added up.
@@ -769,10 +939,12 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         r.bases.acrescentar(bytesDasBases);
     };
     while (q.next()) {
-        const QString matricula = q.value(1).toString();
+        if (matriculaDaLinha.ler(q, 1))
+            chaveMatricula = semBrancos(matriculaDaLinha.texto());
+        const QString& matricula = matriculaDaLinha.texto();
         const std::int64_t provento = q.value(13).toInt();
         const std::optional<sys::Currency> pro = valor(q.value(15)), dsp = valor(q.value(16));
-        const QString chaveMatricula = semBrancos(matricula);
+        const Letras* const letrasDaLinhaAtual = letrasDaLinha(q);
         const std::array<std::int64_t, 3> estrutura {q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
         const std::int64_t codigoVinculo = q.value(12).toInt(), codigoCargo = q.value(10).toInt();
         const db::Value funcaoDaLinha = q.value(11);
@@ -780,7 +952,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             = funcaoDaLinha.isNull() ? std::nullopt : std::optional<std::int64_t>(funcaoDaLinha.toInt());
         // A row of the filter (whose bond type is in its register, as a join with it keeps).
         const bool daCondicao = q.value(23).toInt() == 1 && regimes.contains(codigoVinculo);
-        const QString tipoFolha = q.value(3).toString();
+        const QString& tipoFolha = letrasDaLinhaAtual->tipo;
         const QStringView tipoSemBrancos = data::semBrancosFinais(tipoFolha);
         // The row's organ, budget unit and sector, for the sectors of the filter's bonds.
         if (daCondicao && tipoSemBrancos != u"A" && tipoSemBrancos != u"F" && tipoSemBrancos != u"P") {
@@ -797,13 +969,16 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             // general scheme's bonds, the own scheme's of its bonds.
             const QString& chave = chaveMatricula;
             Bases b;
-            sys::Currency& deducao = r.deducoesIr[chave.trimmed()];
+            MarcasDaMatricula& marcas = r.marcas[chave.trimmed()];
+            marcas.comLinhas = true;
+            sys::Currency& deducao = marcas.deducao;
             const sys::Currency liquido = pro.value_or(sys::Currency()) - dsp.value_or(sys::Currency());
             const auto v = regimes.constFind(codigoVinculo);
             const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
             if (inss.contains(provento) && regPrev == u"1")
                 b.inss += liquido;
-            const QString cprov = q.value(22).toString();
+            const QString* const textoCprov = cprovs(q, 22);
+            const QString cprov = textoCprov ? *textoCprov : QString();
             if (ir.contains(provento)) {
                 b.ir += liquido;
                 if (!data::reduzRendimentoIrrf(data::semBrancosFinais(cprov)))
@@ -828,7 +1003,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             const std::pair<std::int64_t, std::optional<std::int64_t>> cargo {codigoCargo, codigoFuncao};
             if (!anterior || anterior->chave != chaveMatricula || anterior->cargo != cargo
                 || anterior->orgao != estrutura[0] || anterior->unidade != estrutura[1]) {
-                r.doFiltro.insert(chaveMatricula);
+                r.marcas[chaveMatricula].doFiltro = true;
                 r.cargos.insert(cargo);
                 r.orgaos.insert(estrutura[0]);
                 r.unidades.insert(estrutura[1]);
@@ -840,18 +1015,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         LinhaFixa l;
         l.codigo = q.value(0).toInt();
         l.funciona = q.value(2).toInt();
-        Letras letras {q.value(5).toString(), q.value(6).toString(), tipoFolha, q.value(4).toString(),
-                       q.value(14).toString(), q.value(20).toString(), q.value(21).toString(), {}, {}};
-        const auto recente = std::find_if(recentes.cbegin(), recentes.cend(), [&](const Letras* c) {
-            return c && c->chave() == letras.chave();
-        });
-        if (recente != recentes.cend()) {
-            l.c = *recente;
-        } else {
-            l.c = &*r.letras.insert(std::move(letras)).first;
-            recentes[proximaRecente] = l.c;
-            proximaRecente = (proximaRecente + 1) % recentes.size();
-        }
+        l.c = letrasDaLinhaAtual;
         l.orgao = std::int32_t(estrutura[0]);
         l.uo = std::int32_t(estrutura[1]);
         l.setor = std::int32_t(estrutura[2]);
@@ -866,8 +1030,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         l.valorPro = pro.value_or(sys::Currency());
         l.temDsp = dsp.has_value();
         l.valorDsp = dsp.value_or(sys::Currency());
-        if (!q.value(17).isNull())
-            l.textoRef = &*r.refs.insert(q.value(17).toString()).first;
+        l.textoRef = r.refs(q, 17);
         l.quantidade = q.value(18).toCurrency();
         l.base = q.value(19).toCurrency();
         const auto ev = m_eventos.constFind(provento);
@@ -968,7 +1131,7 @@ ResultadoPortal Execucao::run()
         return cargos.contains(l.cargo) && nomeVinculo.contains(l.vinculo) && numOrgao.contains(l.orgao)
             && numUo.contains(l.uo) && setores.contains(l.setor);
     });
-    const QSet<QString>& doFiltro = mes.doFiltro;
+    const auto doFiltro = [&mes](const QString& chave) { return mes.marcas.doFiltro(chave); };
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
@@ -1041,8 +1204,14 @@ ResultadoPortal Execucao::run()
             contados.push_back({d.key(), calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("S")),
                                 calculation::NumDepend(d.value(), m_o.mes, m_o.ano, QStringLiteral("N"))});
         QHash<QString, sys::Currency> deducoesDoBlocoEscolhida;
-        if (!letra.isEmpty())
-            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, mes.deducoesIr, deducoesDoBlocoEscolhida);
+        if (!letra.isEmpty()) {
+            // The block's bonds with rows in the chosen payroll, and their deduction debits.
+            QHash<QString, sys::Currency> eventos;
+            for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
+                if (mes.marcas.comLinhas(v.key()))
+                    eventos.insert(v.key(), mes.marcas.deducao(v.key()));
+            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, eventos, deducoesDoBlocoEscolhida);
+        }
         if (const auto d = deducoesDoBlocoEscolhida.constFind(QString()); d != deducoesDoBlocoEscolhida.cend())
             deducaoSemMatricula = *d;
         qsizetype inicio = 0;
@@ -1119,6 +1288,13 @@ ResultadoPortal Execucao::run()
         const auto dataDe = [](const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); };
         const db::Value nulo;
         const DoTribunal semTribunal;
+        // The columns whose values repeat, each value converted once.
+        enum
+        {
+            rAgente, rBanco, rAgencia, rSexo, rEstadoCivil, rNacionalidade, rBairro, rCidade, rGrauInstrucao,
+            rOrgEmissor, rUfCtps, nRepetidos
+        };
+        std::array<TextosRepetidos, nRepetidos> repetidos;
         int pessoas = 0;
         std::int64_t ultima = 0;
         while (q.next()) {
@@ -1161,14 +1337,15 @@ ResultadoPortal Execucao::run()
             const QString matricula = matriculaVinculo.toString();
             const QString chave = semBrancos(matricula);
             const db::Value nivel = q.value(vNivel);
-            DoVinculo::gravar(vinculosDoBloco, {chave, matricula, t(q.value(vAgente)), t(q.value(vBanco)),
-                                                t(q.value(vAgencia)), t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
+            DoVinculo::gravar(vinculosDoBloco, {chave, matricula, repetidos[rAgente](q, vAgente),
+                                                repetidos[rBanco](q, vBanco), repetidos[rAgencia](q, vAgencia),
+                                                t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
             fimEMatricula.emplace_back(vinculosDoBloco.size(), matricula);
-            if (!nivel.isNull() && doFiltro.contains(chave))
+            if (!nivel.isNull() && doFiltro(chave))
                 niveisEmUso.insert(nivel.toInt());
             // A bond of the filter whose bond type, organ, budget unit and sector are in their
             // registers (as joins with them would keep it), of a person in hers.
-            if (!comPessoa || !doFiltro.contains(chave) || !nomeVinculo.contains(codigoTipo.toInt())
+            if (!comPessoa || !doFiltro(chave) || !nomeVinculo.contains(codigoTipo.toInt())
                 || !numOrgao.contains(q.value(vOrgao).toInt()) || !setores.contains(q.value(vSetor).toInt())
                 || !numUo.contains(q.value(vUnidOrc).toInt()))
                 continue;
@@ -1195,23 +1372,23 @@ ResultadoPortal Execucao::run()
             k.pai = t(p.value(fPai));
             k.mae = t(p.value(fMae));
             k.naturalidade = *municipio;
-            k.sexo = t(p.value(fSexo));
-            k.estadoCivil = t(p.value(fEstadoCivil));
-            k.nacionalidade = t(p.value(fNacionalidade));
+            k.sexo = repetidos[rSexo](p, fSexo);
+            k.estadoCivil = repetidos[rEstadoCivil](p, fEstadoCivil);
+            k.nacionalidade = repetidos[rNacionalidade](p, fNacionalidade);
             k.rua = t(p.value(fRua));
             k.nrua = t(p.value(fNrua));
-            k.bairro = t(p.value(fBairro));
-            k.cidade = t(p.value(fCidade));
-            k.grauInstrucao = t(p.value(fGrauInstrucao));
+            k.bairro = repetidos[rBairro](p, fBairro);
+            k.cidade = repetidos[rCidade](p, fCidade);
+            k.grauInstrucao = repetidos[rGrauInstrucao](p, fGrauInstrucao);
             k.emissaoRg = dataDe(p.value(fEmissaoRg));
-            k.orgEmissor = t(p.value(fOrgEmissor));
+            k.orgEmissor = repetidos[rOrgEmissor](p, fOrgEmissor);
             k.cadastroPasep = dataDe(p.value(fCadastroPasep));
             k.tituloEleitor = t(p.value(fTitulo));
             k.zona = t(p.value(fZona));
             k.secao = t(p.value(fSecao));
             k.ctps = t(p.value(fCtps));
             k.serieCtps = t(p.value(fSerieCtps));
-            k.ufCtps = t(p.value(fUfCtps));
+            k.ufCtps = repetidos[rUfCtps](p, fUfCtps);
             k.telefone1 = t(p.value(fTelefone1));
             k.telefone2 = t(p.value(fTelefone2));
             k.conjuge = t(p.value(fConjuge));
@@ -1425,7 +1602,7 @@ ResultadoPortal Execucao::run()
             if (registrado(c))
                 trios.push_back(c);
         for (const auto& [matricula, c] : mes.estruturas)
-            if (doFiltro.contains(matricula) && registrado(c))
+            if (doFiltro(matricula) && registrado(c))
                 trios.push_back(c);
         std::sort(trios.begin(), trios.end());
         trios.erase(std::unique(trios.begin(), trios.end()), trios.end());

@@ -58,14 +58,16 @@ QString GeraRef(const EntradaReferencia& e)
     using portalref_impl::em;
     const QString& c = e.cprov;
     const QString q = portal::numero(e.quantidade);
-    const QString b = portal::numero(e.base);
+    // The base's text and the reference the other kinds fall back to, made only for the kinds
+    // that write them.
+    const auto b = [&] { return portal::numero(e.base); };
+    const auto inicial = [&] { return e.ref ? *e.ref : q + QStringLiteral("H/60%"); };
 
     if (c == u"EC")
         return portalref_impl::parcela(e, q);
     if (e.ref && !e.ref->trimmed().isEmpty())
         return *e.ref;
 
-    const QString inicial = e.ref ? *e.ref : q + QStringLiteral("H/60%");
     if (c == u"AE")
         return produtoReferencia(e.quantidade, e.base) + QStringLiteral("%/") + q
             + (e.quantidade > sys::Currency::fromUnits(1) ? QStringLiteral(" Anos") : QStringLiteral(" Ano"));
@@ -84,7 +86,7 @@ QString GeraRef(const EntradaReferencia& e)
             return q + QStringLiteral("d/25%");
         if (e.adicionalNoturno == u"04")
             return q + QStringLiteral("d/20%");
-        return inicial;
+        return inicial();
     }
     if (em(c, {u"FP", u"DP"}))
         return q + QStringLiteral("/12");
@@ -114,19 +116,19 @@ QString GeraRef(const EntradaReferencia& e)
         return q + e.tipoFalta.toLower();
     }
     if (em(c, {u"IS", u"PM", u"IN", u"ID", u"PS", u"RD"}))
-        return b + u'%';
+        return b() + u'%';
     if (em(c, {u"CS", u"CA", u"CF", u"CC"}))
         return {};
     if (em(c, {u"PD", u"HL"})) {
         if (e.operacao == u"M")
             return q;
         if (e.operacao == u"P")
-            return b + u'%';
-        return inicial;
+            return b() + u'%';
+        return inicial();
     }
     if (c == u"IR")
-        return e.dependentesIr >= 1 ? b + QStringLiteral("%/") + QString::number(e.dependentesIr) : b + u'%';
-    return inicial;
+        return e.dependentesIr >= 1 ? b() + QStringLiteral("%/") + QString::number(e.dependentesIr) : b() + u'%';
+    return inicial();
 }
 
 } // namespace integration

@@ -270,6 +270,80 @@ TEST_F(PortalComFolha, PortalDeUmaCompetencia)
     }
 }
 
+// Each item's reference from its own row's reference and kind of absence, however many rows share
+// them: an absent reference is neither an empty nor a blank one, and rows that differ only in
+// their kind of absence keep theirs.
+TEST_F(PortalComFolha, ReferenciasETiposDeFaltaDeCadaLinha)
+{
+    // An event of absences (the settings name no unit: the quantity and the row's kind of
+    // absence) beside the advance of salary (the row's reference, else the fallback one).
+    tx.execute(
+        "INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
+        "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, "
+        "AC_PMSS, PERMITE_REPETICAO, TIPO, OPERACAO, FIXO, VALOR_FIXO, ATIVO) SELECT 90, 'FALTAS', IR, INSS, H_EXTRA, "
+        "ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, ACUM_13SALARIO, 'FA', AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, "
+        "AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, AC_PMSS, PERMITE_REPETICAO, TIPO, OPERACAO, FIXO, VALOR_FIXO, ATIVO "
+        "FROM PROVENTOS WHERE CODIGO = 15");
+    tx.execute("UPDATE PARAMS_SYSTEM SET FALTA = '00'");
+    struct Caso
+    {
+        int evento;
+        int valor; // tells the rows apart in the file
+        std::optional<QString> ref, tipoFalta;
+        QByteArray referencia;
+    };
+    const Caso casos[] = {
+        {15, 1, std::nullopt, std::nullopt, "2H/60%"},
+        {15, 2, QString(), std::nullopt, ""},
+        {15, 3, QStringLiteral(" "), std::nullopt, " "},
+        {15, 4, QStringLiteral("7"), std::nullopt, "7"},
+        {15, 5, std::nullopt, std::nullopt, "2H/60%"},
+        {15, 6, QString(), std::nullopt, ""},
+        {90, 7, std::nullopt, std::nullopt, "2"},
+        {90, 8, std::nullopt, QStringLiteral(" "), "2 "},
+        {90, 9, std::nullopt, QStringLiteral("H"), "2h"},
+        {90, 10, std::nullopt, std::nullopt, "2"},
+        {90, 11, std::nullopt, QStringLiteral("D"), "2d"},
+    };
+    db::Query ins(tx, QStringLiteral(
+                          "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                          "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, "
+                          "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, "
+                          "VL_TOTAL_PRO, REF, TIPOFALTA) "
+                          "SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, :E, 'AS', 'P', OPERACAO, "
+                          "FIXO, 2, 0, ACAO, 'N', TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, "
+                          "CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, :V, :R, :T FROM FOLHA "
+                          "WHERE MATRICULA = '0000001' AND CPROV = 'SB' AND TIPOFOLHA = 'N'"));
+    for (const Caso& c : casos) {
+        ins.bind(QStringLiteral("E"), c.evento).bind(QStringLiteral("V"), c.valor);
+        if (c.ref)
+            ins.bind(QStringLiteral("R"), *c.ref);
+        else
+            ins.bindNull(QStringLiteral("R"));
+        if (c.tipoFalta)
+            ins.bind(QStringLiteral("T"), *c.tipoFalta);
+        else
+            ins.bindNull(QStringLiteral("T"));
+        ASSERT_EQ(ins.executeUpdate(), 1);
+    }
+
+    const OpcoesPortal o = opcoes(QStringLiteral("referencias.txt"));
+    exportarPortal(tx, o);
+    // K300|CNPJ|type|organ|registration|competence|event|amount|kind|IR|INSS|reference: the
+    // event and reference of each of the rows above, by its amount.
+    QHash<QByteArray, QByteArrayList> porValor;
+    for (QByteArray l : lerArquivo(o.caminho).split('\n')) {
+        l.chop(1);
+        const QList<QByteArray> c = l.split('|');
+        if (c.size() == 12 && c[0] == "K300" && c[4] == "0000001" && (c[6] == "15" || c[6] == "90"))
+            porValor[c[7]] << c[6] + '|' + c[11];
+    }
+    for (const Caso& c : casos)
+        EXPECT_EQ(porValor.value(QByteArray::number(c.valor)),
+                  QByteArrayList {QByteArray::number(c.evento) + '|' + c.referencia})
+            << c.valor;
+}
+
 TEST_F(PortalComFolha, FuncionariosDeMesmoNomeEmOrdemDeMatricula)
 {
     // Three bonds of the month whose persons share a name (one with a trailing blank), the
@@ -993,6 +1067,43 @@ TEST_F(PortalComImpostos, BasesPelaMatriculaAparada)
         EXPECT_TRUE(mestres.contains(comBranco)) << memoria;
         EXPECT_EQ(mestres.size(), matriculas.size()) << memoria;
     }
+}
+
+// The chosen payroll's income-tax deductions go to the bonds whose registration, as stored,
+// is one its rows have without surrounding blanks: a bond whose registration begins with a
+// blank has none of its own (its rows are the filter's under that registration, and the
+// payroll's under the bare one), so its income-tax base is its bases' whole sum.
+TEST_F(PortalComImpostos, DeducoesSoDeMatriculaComLinhasNaFolha)
+{
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', IIF(CPROV = 'SB', 3000 + 700 * CD_FUNCIONA, 100.50), "
+               "NULL), VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR) "
+               "SELECT DISTINCT '2024', '05', 'N', CD_PROVENTO, 'S' FROM FOLHA WHERE NOT EXISTS (SELECT 1 FROM "
+               "PROVENTOS_HISTORICOS H WHERE H.ANO_REF = '2024' AND H.MES_REF = '05' AND H.TIPOFOLHA = 'N' "
+               "AND H.CD_PROVENTO = FOLHA.CD_PROVENTO)");
+    tx.execute("UPDATE PROVENTOS_HISTORICOS SET IR = 'S' WHERE ANO_REF = '2024' AND MES_REF = '05'");
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_GE(matriculas.size(), 3);
+    const QString m = matriculas.at(1), comBranco = u' ' + m;
+    copiarLinhas(m, comBranco);
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET MATRICULA = :N WHERE MATRICULA = :M"),
+               {{QStringLiteral("N"), db::Value(comBranco)}, {QStringLiteral("M"), db::Value(m)}});
+    const sys::Currency soma = db::scalar(tx, "SELECT SUM(COALESCE(VL_TOTAL_PRO, 0) - COALESCE(VL_TOTAL_DSP, 0)) "
+                                              "FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' "
+                                              "AND TIPOFOLHA = 'N' AND MATRICULA = :M",
+                                          {{QStringLiteral("M"), m}})
+                                   .toCurrency();
+    ASSERT_GT(soma, sys::Currency());
+
+    const OpcoesPortal o = opcoes(QStringLiteral("deducoes.txt"));
+    exportarPortal(tx, o);
+    QByteArrayList basesIr;
+    for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
+        const QList<QByteArray> c = l.split('|');
+        if (c.size() > 21 && c[0] == "K250" && QString::fromLatin1(c[7]) == comBranco)
+            basesIr << c[21];
+    }
+    EXPECT_EQ(basesIr, QByteArrayList {portal::valor(soma).toLatin1()});
 }
 
 TEST_F(PortalSiprev, PortalQueNaoSeCompletaNaoDeixaArquivo)
