@@ -639,7 +639,6 @@ public:
     {
         // The small tables, by their keys.
         QHash<qint64, QString> setores, cargos;
-        QHash<QString, std::pair<QString, QString>> municipios;
         {
             LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT CODIGO, INF_TCM FROM SETOR"), {});
             while (q.next())
@@ -650,11 +649,22 @@ public:
             while (q.next())
                 cargos.insert(q.v(0).toInt(), q.v(1).toString().trimmed());
         }
-        {
-            LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_IBGE, NOME_MUNICIPIO, COD_UF FROM MUNICIPIO"), {});
-            while (q.next())
-                municipios.insert(comoBanco(q.v(0)), {q.v(1).toString().trimmed(), q.v(2).toString().trimmed()});
-        }
+        // The towns the persons live in, each looked up by its key the first time a person has it
+        // (a register's persons live in few of the country's towns): its name and state, or none
+        // when no town has the code.
+        QHash<QString, std::optional<std::pair<QString, QString>>> municipios;
+        const auto municipio = [&](QStringView codigo) -> const std::optional<std::pair<QString, QString>>& {
+            const QString chave = data::semBrancosFinais(codigo).toString();
+            if (const auto m = municipios.constFind(chave); m != municipios.cend())
+                return *m;
+            std::optional<std::pair<QString, QString>>& achado = municipios[chave];
+            LeitorGerador q(c.tx, c.env,
+                            QStringLiteral("SELECT NOME_MUNICIPIO, COD_UF FROM MUNICIPIO WHERE COD_IBGE = :COD"),
+                            {{QStringLiteral("COD"), chave}});
+            if (q.next())
+                achado.emplace(q.v(0).toString().trimmed(), q.v(1).toString().trimmed());
+            return achado;
+        };
 
         std::array<QString, kColunasCadastro> valores;
         std::array<QStringView, kColunasCadastro> textos;
@@ -781,9 +791,9 @@ public:
             for (int i = 0; i < kColunasPessoa; ++i)
                 guardar(kCpf + i, q, 1 + i);
             const std::optional<QStringView> codIbge = q ? texto(*q, 1 + kColunasPessoa) : std::nullopt;
-            const auto m = codIbge ? municipios.constFind(data::semBrancosFinais(*codIbge).toString()) : municipios.cend();
-            procurado(kMunicipio, m == municipios.cend() ? nullptr : &m->first);
-            procurado(kUf, m == municipios.cend() ? nullptr : &m->second);
+            const std::optional<std::pair<QString, QString>>* m = codIbge ? &municipio(*codIbge) : nullptr;
+            procurado(kMunicipio, m && *m ? &(*m)->first : nullptr);
+            procurado(kUf, m && *m ? &(*m)->second : nullptr);
             nulosPessoa = nulos;
         };
         QByteArray bloco;

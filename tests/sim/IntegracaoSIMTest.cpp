@@ -368,6 +368,44 @@ TEST_F(IntegracaoSIM, RegisterRowsTakeWhatTheDatabasesOuterJoinsGive)
     EXPECT_TRUE(lidos.at(2).endsWith(u'|')) << lidos.at(2).toStdString();
 }
 
+TEST_F(IntegracaoSIM, TownsOfTheAddressesAsTheDatabaseEqualsTheirCodes)
+{
+    sql("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('1111111', 'PRIMEIRA', 'AA') "
+        "MATCHING (COD_IBGE)");
+    sql("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2222222', 'SEGUNDA', 'BB') "
+        "MATCHING (COD_IBGE)");
+    sql("DELETE FROM MUNICIPIO WHERE COD_IBGE = '9999999'");
+    pago(2, "001");
+    // Persons 1, 2 and 3 (bonds 1, 2 and 3, written in that order): a town the next person does
+    // not have, a code no town has after a known one, a code with a trailing blank (equal to the
+    // database), one town for two persons.
+    struct Caso
+    {
+        const char* codigos[3];
+        QStringList cidades;
+    };
+    const Caso casos[] = {
+        {{"1111111", "9999999", "2222222 "}, {"PRIMEIRA/AA", "/", "SEGUNDA/BB"}},
+        {{"2222222", "2222222", "1111111 "}, {"SEGUNDA/BB", "SEGUNDA/BB", "PRIMEIRA/AA"}},
+        {{"9999999", "1111111", "9999999"}, {"/", "PRIMEIRA/AA", "/"}},
+    };
+    for (const Caso& caso : casos) {
+        for (int pessoa = 1; pessoa <= 3; ++pessoa)
+            tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET COD_IBGE = :C WHERE MATRICULA = :P"),
+                       {{QStringLiteral("C"), QString::fromLatin1(caso.codigos[pessoa - 1])},
+                        {QStringLiteral("P"), pessoa}});
+        tx.commitRetaining();
+        sim::GeraAPIntegracao(contexto(), pi);
+        QStringList cidades;
+        for (const QString& l : arquivo("AP")) {
+            const QStringList c = sim::dividirLinhaSIM(l);
+            ASSERT_EQ(c.size(), 39) << l.toStdString();
+            cidades << c.at(34).section(u',', 1, 1);
+        }
+        EXPECT_EQ(cidades, caso.cidades) << caso.codigos[0];
+    }
+}
+
 TEST_F(IntegracaoSIM, PaidBondsAndItemCodesAreTakenInTheDatabasesTextOrderAndEquality)
 {
     // Bond 2 paid in sector "01": as text after "001" and "002" (as numbers it would tie with "001").
