@@ -10,10 +10,22 @@ namespace {
 
 const QString kDataMinima = QStringLiteral("19300101");
 
+// The record's column by name. A check asks for one column several times in a row (empty?
+// in the list? the message with the value): the last column's text is kept, and the record is
+// not changed while it is checked.
 struct Leitor
 {
     const LerCampo& campo;
-    QString operator()(const char* coluna) const { return campo(coluna); }
+    mutable const char* ultima = nullptr;
+    mutable QString valor;
+    QString operator()(const char* coluna) const
+    {
+        if (coluna != ultima) {
+            valor = campo(coluna);
+            ultima = coluna;
+        }
+        return valor;
+    }
 };
 
 LerCampo doMapa(const RegistroTexto& r)
@@ -42,7 +54,7 @@ ChecagemAgente checarAgente(const RegistroTexto& r) { return checarAgentePorCamp
 
 ChecagemAgente checarAgentePorCampo(const LerCampo& campo)
 {
-    const Leitor v{campo};
+    const Leitor v{campo, nullptr, {}};
     ChecagemAgente out;
     QStringList& m = out.mensagens;
     auto vazio = [&](const char* c, const char* msg) {
@@ -136,7 +148,7 @@ QStringList checarItemRemuneracao(const RegistroTexto& r, const ContaCodigoTcm& 
 
 QStringList checarItemPorCampo(const LerCampo& campo, const ContaCodigoTcm& contar)
 {
-    const Leitor v{campo};
+    const Leitor v{campo, nullptr, {}};
     QStringList m;
     auto vazio = [&](const char* c, const char* msg) {
         if (v(c).isEmpty()) {
