@@ -534,6 +534,14 @@ QString cboDoCargo(const CbosTcm& cbos, const Linha& q)
 // A text as the database's equality sees it: trailing blanks do not count.
 QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
 
+// `texto` into `destino`, whose storage is kept from one value to the next (no allocation once it
+// has grown).
+void copiarTexto(QString& destino, QStringView texto)
+{
+    destino.resize(texto.size());
+    std::copy_n(texto.data(), texto.size(), destino.data());
+}
+
 // One register row of an agent as CadastroAgentes keeps it: each column's text as the lines take it
 // (trimmed; a date as data8), in one block of UTF-16 after the columns' null flags and ends,
 // read in place.
@@ -889,12 +897,20 @@ public:
         const QStringView chave = data::semBrancosFinais(matricula);
         if (m_temUltima && chave == m_ultimaChave)
             return m_ultima;
-        m_ultimaChave = chave.toString();
+        copiarTexto(m_ultimaChave, chave);
         m_temUltima = true;
-        m_ultima.clear();
-        for (const LinhaCadastro& r : de(m_ultimaChave))
-            m_ultima.push_back({r.s(kCpf), r.s(kIngresso), r.s(kTrServPublico), r.s(kNumExped), r.s(kTipoExped),
-                                r.s(kDataExped), r.s(kHorasTrab), r.s(kSetorInf)});
+        // The texts are copied into the storage of the previous answer's (no allocation a row).
+        const std::vector<LinhaCadastro>& linhas = de(m_ultimaChave);
+        m_ultima.resize(linhas.size());
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            const LinhaCadastro& r = linhas[i];
+            DadosVinculo& d = m_ultima[i];
+            for (const auto& [campo, coluna] : {std::pair{&d.cpf, kCpf}, {&d.ingresso, kIngresso},
+                                                {&d.vinculo, kTrServPublico}, {&d.ato, kNumExped},
+                                                {&d.tipoAto, kTipoExped}, {&d.dataAto, kDataExped},
+                                                {&d.horas, kHorasTrab}, {&d.setorInf, kSetorInf}})
+                copiarTexto(*campo, r.t(coluna));
+        }
         return m_ultima;
     }
 
@@ -1015,9 +1031,7 @@ public:
     }
     void guardar(int campo, QStringView valor)
     {
-        QString& v = m_valores[std::size_t(campo)];
-        v.truncate(0);
-        v.append(cortar(campo, valor));
+        copiarTexto(m_valores[std::size_t(campo)], cortar(campo, valor));
     }
     // A field's text by index, or by a name given as a string literal (found by the literal's
     // address after the first time), as the checks ask for them.
