@@ -374,9 +374,10 @@ void guardar(Campos& d, const char* nome, const QString& valor)
 
 // The register columns of an agent, as the outer joins of the bond VF to its person F
 // (F.MATRICULA = VF.CD_FUNCIONA) and to its court data FT (FT.MATRICULA = VF.MATRICULA) gave
-// them, the three tables read apart by CadastroAgentes below; the sector's reporting flag, the
-// town and the post's occupation code from SETOR, MUNICIPIO and CARGOS, each read once, as
-// outer joins on their keys gave them. The post's court occupation code comes from CbosTcm.
+// them, the three tables read apart by CadastroAgentes below; the sector's reporting flag and
+// the post's occupation code from SETOR and CARGOS, each read once, and the town from MUNICIPIO,
+// once for each code the persons have, as outer joins on their keys gave them. The post's court
+// occupation code comes from CbosTcm.
 enum ColunaCadastro : int {
     kMatricula, kPessoa, kHoraSem, kDataDeslig, kCpf, kNome, kMae, kPai, kDataNasc, kRg, kOrgEmissor, kRgUf,
     kTituloEleitor, kEstadoCivil, kGrauInstrucao, kSexo, kTelefone, kRua, kNumeroRua, kCep, kPis, kTipoPis,
