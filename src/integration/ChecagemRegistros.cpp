@@ -2,6 +2,7 @@
 
 #include "data/FuncaoGeral.h"
 
+#include <cstring>
 #include <exception>
 
 namespace integration {
@@ -33,10 +34,21 @@ LerCampo doMapa(const RegistroTexto& r)
     return [&r](const char* coluna) { return r.value(QLatin1String(coluna)); };
 }
 
-// The value's first characters occur in the list (a plain substring test).
+// The value's first characters occur in the list (a plain substring test, the list's bytes
+// taken as Latin-1 characters).
 bool ocorre(const QString& valor, const char* lista, int caracteres = 1)
 {
-    return QLatin1String(lista).contains(QStringView(valor).left(caracteres));
+    const QStringView agulha = QStringView(valor).left(caracteres);
+    const std::size_t m = std::size_t(agulha.size());
+    const std::size_t n = std::strlen(lista);
+    for (std::size_t i = 0; i + m <= n; ++i) {
+        std::size_t j = 0;
+        while (j < m && uchar(lista[i + j]) == agulha[qsizetype(j)].unicode())
+            ++j;
+        if (j == m)
+            return true;
+    }
+    return false;
 }
 
 bool digitoValido(const std::function<bool()>& teste)
