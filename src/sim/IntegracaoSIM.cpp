@@ -2070,17 +2070,17 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         LeituraContada leitura(c, de + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, VF.MATRICULA NULLS LAST"), params,
                                QStringLiteral("Gerando dados dos Agentes Públicos Registro "));
         const LeitorGerador& q = leitura.q();
+        // The selection's columns by position (A_EX, A_ORG, A_UNI, A_PAP, A_INI, A_CPF, A_ING,
+        // A_VINC, A_ATO, MATRICULA), each a text as LeitorGerador::s gives it.
+        const auto s = [&q](int coluna) { return q.v(coluna).toString().trimmed(); };
         QString anterior;
         while (leitura.next()) {
-            const QString linhaA = chave({q.s(QStringLiteral("A_EX")), q.s(QStringLiteral("A_ORG")),
-                                          q.s(QStringLiteral("A_UNI")), q.s(QStringLiteral("A_PAP")),
-                                          data8(q.v(QStringLiteral("A_INI")))});
+            const db::Value inicio = q.v(4);
+            const QString linhaA = chave({s(0), s(1), s(2), s(3), data8(inicio)});
             if (linhaA == anterior)
                 continue; // only the first register row of an agent
             anterior = linhaA;
-            ValoresB b{q.s(QStringLiteral("A_ORG")), q.s(QStringLiteral("A_UNI")), q.s(QStringLiteral("A_CPF")),
-                       q.s(QStringLiteral("A_ING")), q.s(QStringLiteral("A_VINC")), q.s(QStringLiteral("A_ATO")),
-                       q.v(QStringLiteral("A_INI"))};
+            ValoresB b{s(1), s(2), s(5), s(6), s(7), s(8), inicio};
             const bool comAto = !b.ato.isEmpty();
             if (comAto) {
                 if (chaves6.contem(chaveUtf8(chave8, {corte(k.codOrg, b.orgao), corte(k.codUnd, b.unidade),
@@ -2091,7 +2091,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                            chaveUtf8(chave8, {corte(k.codOrg, b.orgao), corte(k.codUnd, b.unidade), corte(k.numCpf, b.cpf)}))) {
                 continue;
             }
-            const db::Value matricula = q.v(QStringLiteral("MATRICULA"));
+            const db::Value matricula = q.v(9);
             if (matricula.isNull())
                 continue; // the look-up found nobody
             registroAP(registro, k, c.dm, p, cadastro.de(matricula.toString()).front(),
