@@ -620,6 +620,37 @@ private:
     std::array<quint32, kColunasCadastro> m_fins{};
 };
 
+// The blocks of a temporary file read through a window of it: the register's walks ask for
+// blocks mostly in the order they were written, so one read of the file serves the blocks that
+// follow instead of one read each. A block outside the window reads the window anew from it.
+class JanelaBlocos
+{
+public:
+    explicit JanelaBlocos(sys::BlocosTemporarios& blocos) : m_blocos(blocos) {}
+    // Each block written, so that a window never reaches past the file's end.
+    const sys::BlocosTemporarios::Lugar& escrito(const sys::BlocosTemporarios::Lugar& lugar)
+    {
+        m_fim = std::max(m_fim, lugar.inicio + lugar.tamanho);
+        return lugar;
+    }
+    // A block written before; valid until the next call.
+    QByteArrayView ler(const sys::BlocosTemporarios::Lugar& lugar)
+    {
+        if (lugar.inicio < m_inicio || lugar.inicio + lugar.tamanho > m_inicio + m_janela.size()) {
+            const qint64 tamanho = std::max<qint64>(lugar.tamanho, std::min(kJanela, m_fim - lugar.inicio));
+            m_janela = m_blocos.ler({lugar.inicio, qint32(tamanho)});
+            m_inicio = lugar.inicio;
+        }
+        return QByteArrayView(m_janela).sliced(lugar.inicio - m_inicio, lugar.tamanho);
+    }
+
+private:
+    static constexpr qint64 kJanela = 16 * 1024;
+    sys::BlocosTemporarios& m_blocos;
+    QByteArray m_janela;
+    qint64 m_inicio = 0, m_fim = 0;
+};
+
 // What the concession and item lines take of a bond's register row: the person's CPF, the court
 // data's form of entry, relation, act with its kind and date, the weekly hours, the sector's
 // reporting flag.
@@ -720,6 +751,7 @@ public:
         // registration in the order read.
         constexpr int kColunasTcm = kTipoCargo - kNumExped + 1;
         sys::BlocosTemporarios tcm(nullptr, QStringLiteral("zz-cadastro-tcm-XXXXXX"));
+        JanelaBlocos janelaTcm(tcm);
         struct Elo
         {
             sys::BlocosTemporarios::Lugar lugar;
@@ -751,7 +783,7 @@ public:
                     std::memcpy(p + sizeof n, t.utf16(), std::size_t(n) * sizeof(char16_t));
                     p += sizeof n + std::size_t(n) * sizeof(char16_t);
                 }
-                elos.push_back({tcm.gravar(bloco), 0});
+                elos.push_back({janelaTcm.escrito(tcm.gravar(bloco)), 0});
                 Cadeia& k = cadeias[m_chaves.chave(texto(q, 0).value_or(QStringView()))];
                 const quint32 este = quint32(elos.size());
                 if (k.ultimo)
@@ -762,7 +794,7 @@ public:
             }
         }
         // A court row's columns back from its block (views into `bloco`).
-        const auto dadosTcm = [&](const QByteArray& bloco) {
+        const auto dadosTcm = [&](QByteArrayView bloco) {
             const char* p = bloco.constData();
             const char* const fim = p + bloco.size();
             if (fim - p < qsizetype(sizeof(quint64)))
@@ -839,7 +871,7 @@ public:
             std::optional<sys::BlocosTemporarios::Lugar> lugar;
             const auto gravarLinha = [&] {
                 LinhaCadastro::montar(bloco, textos, nulos);
-                const sys::BlocosTemporarios::Lugar l = m_blocos.gravar(bloco);
+                const sys::BlocosTemporarios::Lugar l = m_janela.escrito(m_blocos.gravar(bloco));
                 if (lugar)
                     lugar->tamanho += l.tamanho;
                 else
@@ -851,8 +883,7 @@ public:
                 gravarLinha();
             } else {
                 for (quint32 e = cadeia->primeiro; e; e = elos[e - 1].proximo) {
-                    const QByteArray dados = tcm.ler(elos[e - 1].lugar);
-                    dadosTcm(dados);
+                    dadosTcm(janelaTcm.ler(elos[e - 1].lugar));
                     gravarLinha();
                 }
             }
@@ -878,14 +909,11 @@ public:
             m_linhas.push_back(m_nula);
             return m_linhas;
         }
-        QByteArray blocos = m_blocos.ler(*lugar);
+        const QByteArrayView blocos = m_janela.ler(*lugar);
         qsizetype inicio = 0;
         while (inicio < blocos.size()) {
-            const qsizetype n = LinhaCadastro::tamanho(QByteArrayView(blocos).sliced(inicio));
-            if (inicio == 0 && n == blocos.size())
-                m_linhas.emplace_back(std::move(blocos));
-            else
-                m_linhas.emplace_back(blocos.sliced(inicio, n));
+            const qsizetype n = LinhaCadastro::tamanho(blocos.sliced(inicio));
+            m_linhas.emplace_back(blocos.sliced(inicio, n).toByteArray());
             inicio += n;
         }
         return m_linhas;
@@ -917,6 +945,7 @@ public:
 
 private:
     sys::BlocosTemporarios m_blocos;
+    JanelaBlocos m_janela{m_blocos};
     data::ChavesMatricula m_chaves;
     data::PorChave<sys::BlocosTemporarios::Lugar> m_lugares; // a registration's rows, one after another
     LinhaCadastro m_nula;
