@@ -2,6 +2,7 @@
 
 #include "data/FuncaoGeral.h"
 
+#include <cstring>
 #include <exception>
 
 namespace integration {
@@ -10,10 +11,22 @@ namespace {
 
 const QString kDataMinima = QStringLiteral("19300101");
 
+// The record's column by name. A check asks for one column several times in a row (empty?
+// in the list? the message with the value): the last column's text is kept, and the record is
+// not changed while it is checked.
 struct Leitor
 {
     const LerCampo& campo;
-    QString operator()(const char* coluna) const { return campo(coluna); }
+    mutable const char* ultima = nullptr;
+    mutable QString valor;
+    QString operator()(const char* coluna) const
+    {
+        if (coluna != ultima) {
+            valor = campo(coluna);
+            ultima = coluna;
+        }
+        return valor;
+    }
 };
 
 LerCampo doMapa(const RegistroTexto& r)
@@ -21,10 +34,21 @@ LerCampo doMapa(const RegistroTexto& r)
     return [&r](const char* coluna) { return r.value(QLatin1String(coluna)); };
 }
 
-// The value's first characters occur in the list (a plain substring test).
+// The value's first characters occur in the list (a plain substring test, the list's bytes
+// taken as Latin-1 characters).
 bool ocorre(const QString& valor, const char* lista, int caracteres = 1)
 {
-    return QLatin1String(lista).contains(QStringView(valor).left(caracteres));
+    const QStringView agulha = QStringView(valor).left(caracteres);
+    const std::size_t m = std::size_t(agulha.size());
+    const std::size_t n = std::strlen(lista);
+    for (std::size_t i = 0; i + m <= n; ++i) {
+        std::size_t j = 0;
+        while (j < m && uchar(lista[i + j]) == agulha[qsizetype(j)].unicode())
+            ++j;
+        if (j == m)
+            return true;
+    }
+    return false;
 }
 
 bool digitoValido(const std::function<bool()>& teste)
@@ -42,7 +66,7 @@ ChecagemAgente checarAgente(const RegistroTexto& r) { return checarAgentePorCamp
 
 ChecagemAgente checarAgentePorCampo(const LerCampo& campo)
 {
-    const Leitor v{campo};
+    const Leitor v{campo, nullptr, {}};
     ChecagemAgente out;
     QStringList& m = out.mensagens;
     auto vazio = [&](const char* c, const char* msg) {
@@ -136,7 +160,7 @@ QStringList checarItemRemuneracao(const RegistroTexto& r, const ContaCodigoTcm& 
 
 QStringList checarItemPorCampo(const LerCampo& campo, const ContaCodigoTcm& contar)
 {
-    const Leitor v{campo};
+    const Leitor v{campo, nullptr, {}};
     QStringList m;
     auto vazio = [&](const char* c, const char* msg) {
         if (v(c).isEmpty()) {

@@ -18,9 +18,9 @@ constexpr int kTextos = 5;
 
 void anexarTamanho(QByteArray& b, quint32 n)
 {
-    char t[4];
-    qToLittleEndian(n, t);
-    b.append(t, 4);
+    const qsizetype fim = b.size();
+    b.resize(fim + 4);
+    qToLittleEndian(n, b.data() + fim);
 }
 
 quint32 tamanhoEm(const char* p) { return qFromLittleEndian<quint32>(p); }

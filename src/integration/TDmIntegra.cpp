@@ -228,8 +228,11 @@ void TDmIntegra::cdsAPBeforePost(ds::Dataset& d)
 bool TDmIntegra::checarAgente(const integration::LerCampo& campo)
 {
     const integration::ChecagemAgente c = integration::checarAgentePorCampo(campo);
-    for (const QString& m : c.mensagens)
-        insereErroAgente(campo("NR_MAT"), campo("NOME"), m);
+    if (!c.mensagens.isEmpty()) {
+        const QString matricula = campo("NR_MAT"), nome = campo("NOME");
+        for (const QString& m : c.mensagens)
+            insereErroAgente(matricula, nome, m);
+    }
     return c.limparPis;
 }
 

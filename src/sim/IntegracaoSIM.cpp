@@ -374,9 +374,10 @@ void guardar(Campos& d, const char* nome, const QString& valor)
 
 // The register columns of an agent, as the outer joins of the bond VF to its person F
 // (F.MATRICULA = VF.CD_FUNCIONA) and to its court data FT (FT.MATRICULA = VF.MATRICULA) gave
-// them, the three tables read apart by CadastroAgentes below; the sector's reporting flag, the
-// town and the post's occupation code from SETOR, MUNICIPIO and CARGOS, each read once, as
-// outer joins on their keys gave them. The post's court occupation code comes from CbosTcm.
+// them, the three tables read apart by CadastroAgentes below; the sector's reporting flag and
+// the post's occupation code from SETOR and CARGOS, each read once, and the town from MUNICIPIO,
+// once for each code the persons have, as outer joins on their keys gave them. The post's court
+// occupation code comes from CbosTcm.
 enum ColunaCadastro : int {
     kMatricula, kPessoa, kHoraSem, kDataDeslig, kCpf, kNome, kMae, kPai, kDataNasc, kRg, kOrgEmissor, kRgUf,
     kTituloEleitor, kEstadoCivil, kGrauInstrucao, kSexo, kTelefone, kRua, kNumeroRua, kCep, kPis, kTipoPis,
@@ -534,6 +535,14 @@ QString cboDoCargo(const CbosTcm& cbos, const Linha& q)
 // A text as the database's equality sees it: trailing blanks do not count.
 QString comoBanco(const db::Value& v) { return data::semBrancosFinais(v.toString()).toString(); }
 
+// `texto` into `destino`, whose storage is kept from one value to the next (no allocation once it
+// has grown).
+void copiarTexto(QString& destino, QStringView texto)
+{
+    destino.resize(texto.size());
+    std::copy_n(texto.data(), texto.size(), destino.data());
+}
+
 // One register row of an agent as CadastroAgentes keeps it: each column's text as the lines take it
 // (trimmed; a date as data8), in one block of UTF-16 after the columns' null flags and ends,
 // read in place.
@@ -611,6 +620,37 @@ private:
     std::array<quint32, kColunasCadastro> m_fins{};
 };
 
+// The blocks of a temporary file read through a window of it: the register's walks ask for
+// blocks mostly in the order they were written, so one read of the file serves the blocks that
+// follow instead of one read each. A block outside the window reads the window anew from it.
+class JanelaBlocos
+{
+public:
+    explicit JanelaBlocos(sys::BlocosTemporarios& blocos) : m_blocos(blocos) {}
+    // Each block written, so that a window never reaches past the file's end.
+    const sys::BlocosTemporarios::Lugar& escrito(const sys::BlocosTemporarios::Lugar& lugar)
+    {
+        m_fim = std::max(m_fim, lugar.inicio + lugar.tamanho);
+        return lugar;
+    }
+    // A block written before; valid until the next call.
+    QByteArrayView ler(const sys::BlocosTemporarios::Lugar& lugar)
+    {
+        if (lugar.inicio < m_inicio || lugar.inicio + lugar.tamanho > m_inicio + m_janela.size()) {
+            const qint64 tamanho = std::max<qint64>(lugar.tamanho, std::min(kJanela, m_fim - lugar.inicio));
+            m_janela = m_blocos.ler({lugar.inicio, qint32(tamanho)});
+            m_inicio = lugar.inicio;
+        }
+        return QByteArrayView(m_janela).sliced(lugar.inicio - m_inicio, lugar.tamanho);
+    }
+
+private:
+    static constexpr qint64 kJanela = 16 * 1024;
+    sys::BlocosTemporarios& m_blocos;
+    QByteArray m_janela;
+    qint64 m_inicio = 0, m_fim = 0;
+};
+
 // What the concession and item lines take of a bond's register row: the person's CPF, the court
 // data's form of entry, relation, act with its kind and date, the weekly hours, the sector's
 // reporting flag.
@@ -639,7 +679,6 @@ public:
     {
         // The small tables, by their keys.
         QHash<qint64, QString> setores, cargos;
-        QHash<QString, std::pair<QString, QString>> municipios;
         {
             LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT CODIGO, INF_TCM FROM SETOR"), {});
             while (q.next())
@@ -650,11 +689,22 @@ public:
             while (q.next())
                 cargos.insert(q.v(0).toInt(), q.v(1).toString().trimmed());
         }
-        {
-            LeitorGerador q(c.tx, c.env, QStringLiteral("SELECT COD_IBGE, NOME_MUNICIPIO, COD_UF FROM MUNICIPIO"), {});
-            while (q.next())
-                municipios.insert(comoBanco(q.v(0)), {q.v(1).toString().trimmed(), q.v(2).toString().trimmed()});
-        }
+        // The towns the persons live in, each looked up by its key the first time a person has it
+        // (a register's persons live in few of the country's towns): its name and state, or none
+        // when no town has the code.
+        QHash<QString, std::optional<std::pair<QString, QString>>> municipios;
+        const auto municipio = [&](QStringView codigo) -> const std::optional<std::pair<QString, QString>>& {
+            const QString chave = data::semBrancosFinais(codigo).toString();
+            if (const auto m = municipios.constFind(chave); m != municipios.cend())
+                return *m;
+            std::optional<std::pair<QString, QString>>& achado = municipios[chave];
+            LeitorGerador q(c.tx, c.env,
+                            QStringLiteral("SELECT NOME_MUNICIPIO, COD_UF FROM MUNICIPIO WHERE COD_IBGE = :COD"),
+                            {{QStringLiteral("COD"), chave}});
+            if (q.next())
+                achado.emplace(q.v(0).toString().trimmed(), q.v(1).toString().trimmed());
+            return achado;
+        };
 
         std::array<QString, kColunasCadastro> valores;
         std::array<QStringView, kColunasCadastro> textos;
@@ -701,6 +751,7 @@ public:
         // registration in the order read.
         constexpr int kColunasTcm = kTipoCargo - kNumExped + 1;
         sys::BlocosTemporarios tcm(nullptr, QStringLiteral("zz-cadastro-tcm-XXXXXX"));
+        JanelaBlocos janelaTcm(tcm);
         struct Elo
         {
             sys::BlocosTemporarios::Lugar lugar;
@@ -732,7 +783,7 @@ public:
                     std::memcpy(p + sizeof n, t.utf16(), std::size_t(n) * sizeof(char16_t));
                     p += sizeof n + std::size_t(n) * sizeof(char16_t);
                 }
-                elos.push_back({tcm.gravar(bloco), 0});
+                elos.push_back({janelaTcm.escrito(tcm.gravar(bloco)), 0});
                 Cadeia& k = cadeias[m_chaves.chave(texto(q, 0).value_or(QStringView()))];
                 const quint32 este = quint32(elos.size());
                 if (k.ultimo)
@@ -743,7 +794,7 @@ public:
             }
         }
         // A court row's columns back from its block (views into `bloco`).
-        const auto dadosTcm = [&](const QByteArray& bloco) {
+        const auto dadosTcm = [&](QByteArrayView bloco) {
             const char* p = bloco.constData();
             const char* const fim = p + bloco.size();
             if (fim - p < qsizetype(sizeof(quint64)))
@@ -781,9 +832,9 @@ public:
             for (int i = 0; i < kColunasPessoa; ++i)
                 guardar(kCpf + i, q, 1 + i);
             const std::optional<QStringView> codIbge = q ? texto(*q, 1 + kColunasPessoa) : std::nullopt;
-            const auto m = codIbge ? municipios.constFind(data::semBrancosFinais(*codIbge).toString()) : municipios.cend();
-            procurado(kMunicipio, m == municipios.cend() ? nullptr : &m->first);
-            procurado(kUf, m == municipios.cend() ? nullptr : &m->second);
+            const std::optional<std::pair<QString, QString>>* m = codIbge ? &municipio(*codIbge) : nullptr;
+            procurado(kMunicipio, m && *m ? &(*m)->first : nullptr);
+            procurado(kUf, m && *m ? &(*m)->second : nullptr);
             nulosPessoa = nulos;
         };
         QByteArray bloco;
@@ -820,7 +871,7 @@ public:
             std::optional<sys::BlocosTemporarios::Lugar> lugar;
             const auto gravarLinha = [&] {
                 LinhaCadastro::montar(bloco, textos, nulos);
-                const sys::BlocosTemporarios::Lugar l = m_blocos.gravar(bloco);
+                const sys::BlocosTemporarios::Lugar l = m_janela.escrito(m_blocos.gravar(bloco));
                 if (lugar)
                     lugar->tamanho += l.tamanho;
                 else
@@ -832,8 +883,7 @@ public:
                 gravarLinha();
             } else {
                 for (quint32 e = cadeia->primeiro; e; e = elos[e - 1].proximo) {
-                    const QByteArray dados = tcm.ler(elos[e - 1].lugar);
-                    dadosTcm(dados);
+                    dadosTcm(janelaTcm.ler(elos[e - 1].lugar));
                     gravarLinha();
                 }
             }
@@ -859,14 +909,11 @@ public:
             m_linhas.push_back(m_nula);
             return m_linhas;
         }
-        QByteArray blocos = m_blocos.ler(*lugar);
+        const QByteArrayView blocos = m_janela.ler(*lugar);
         qsizetype inicio = 0;
         while (inicio < blocos.size()) {
-            const qsizetype n = LinhaCadastro::tamanho(QByteArrayView(blocos).sliced(inicio));
-            if (inicio == 0 && n == blocos.size())
-                m_linhas.emplace_back(std::move(blocos));
-            else
-                m_linhas.emplace_back(blocos.sliced(inicio, n));
+            const qsizetype n = LinhaCadastro::tamanho(blocos.sliced(inicio));
+            m_linhas.emplace_back(blocos.sliced(inicio, n).toByteArray());
             inicio += n;
         }
         return m_linhas;
@@ -879,17 +926,26 @@ public:
         const QStringView chave = data::semBrancosFinais(matricula);
         if (m_temUltima && chave == m_ultimaChave)
             return m_ultima;
-        m_ultimaChave = chave.toString();
+        copiarTexto(m_ultimaChave, chave);
         m_temUltima = true;
-        m_ultima.clear();
-        for (const LinhaCadastro& r : de(m_ultimaChave))
-            m_ultima.push_back({r.s(kCpf), r.s(kIngresso), r.s(kTrServPublico), r.s(kNumExped), r.s(kTipoExped),
-                                r.s(kDataExped), r.s(kHorasTrab), r.s(kSetorInf)});
+        // The texts are copied into the storage of the previous answer's (no allocation a row).
+        const std::vector<LinhaCadastro>& linhas = de(m_ultimaChave);
+        m_ultima.resize(linhas.size());
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            const LinhaCadastro& r = linhas[i];
+            DadosVinculo& d = m_ultima[i];
+            for (const auto& [campo, coluna] : {std::pair{&d.cpf, kCpf}, {&d.ingresso, kIngresso},
+                                                {&d.vinculo, kTrServPublico}, {&d.ato, kNumExped},
+                                                {&d.tipoAto, kTipoExped}, {&d.dataAto, kDataExped},
+                                                {&d.horas, kHorasTrab}, {&d.setorInf, kSetorInf}})
+                copiarTexto(*campo, r.t(coluna));
+        }
         return m_ultima;
     }
 
 private:
     sys::BlocosTemporarios m_blocos;
+    JanelaBlocos m_janela{m_blocos};
     data::ChavesMatricula m_chaves;
     data::PorChave<sys::BlocosTemporarios::Lugar> m_lugares; // a registration's rows, one after another
     LinhaCadastro m_nula;
@@ -1005,9 +1061,7 @@ public:
     }
     void guardar(int campo, QStringView valor)
     {
-        QString& v = m_valores[std::size_t(campo)];
-        v.truncate(0);
-        v.append(cortar(campo, valor));
+        copiarTexto(m_valores[std::size_t(campo)], cortar(campo, valor));
     }
     // A field's text by index, or by a name given as a string literal (found by the literal's
     // address after the first time), as the checks ask for them.
@@ -2045,17 +2099,17 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         LeituraContada leitura(c, de + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, VF.MATRICULA NULLS LAST"), params,
                                QStringLiteral("Gerando dados dos Agentes Públicos Registro "));
         const LeitorGerador& q = leitura.q();
+        // The selection's columns by position (A_EX, A_ORG, A_UNI, A_PAP, A_INI, A_CPF, A_ING,
+        // A_VINC, A_ATO, MATRICULA), each a text as LeitorGerador::s gives it.
+        const auto s = [&q](int coluna) { return q.v(coluna).toString().trimmed(); };
         QString anterior;
         while (leitura.next()) {
-            const QString linhaA = chave({q.s(QStringLiteral("A_EX")), q.s(QStringLiteral("A_ORG")),
-                                          q.s(QStringLiteral("A_UNI")), q.s(QStringLiteral("A_PAP")),
-                                          data8(q.v(QStringLiteral("A_INI")))});
+            const db::Value inicio = q.v(4);
+            const QString linhaA = chave({s(0), s(1), s(2), s(3), data8(inicio)});
             if (linhaA == anterior)
                 continue; // only the first register row of an agent
             anterior = linhaA;
-            ValoresB b{q.s(QStringLiteral("A_ORG")), q.s(QStringLiteral("A_UNI")), q.s(QStringLiteral("A_CPF")),
-                       q.s(QStringLiteral("A_ING")), q.s(QStringLiteral("A_VINC")), q.s(QStringLiteral("A_ATO")),
-                       q.v(QStringLiteral("A_INI"))};
+            ValoresB b{s(1), s(2), s(5), s(6), s(7), s(8), inicio};
             const bool comAto = !b.ato.isEmpty();
             if (comAto) {
                 if (chaves6.contem(chaveUtf8(chave8, {corte(k.codOrg, b.orgao), corte(k.codUnd, b.unidade),
@@ -2066,7 +2120,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                            chaveUtf8(chave8, {corte(k.codOrg, b.orgao), corte(k.codUnd, b.unidade), corte(k.numCpf, b.cpf)}))) {
                 continue;
             }
-            const db::Value matricula = q.v(QStringLiteral("MATRICULA"));
+            const db::Value matricula = q.v(9);
             if (matricula.isNull())
                 continue; // the look-up found nobody
             registroAP(registro, k, c.dm, p, cadastro.de(matricula.toString()).front(),

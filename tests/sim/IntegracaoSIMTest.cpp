@@ -368,6 +368,81 @@ TEST_F(IntegracaoSIM, RegisterRowsTakeWhatTheDatabasesOuterJoinsGive)
     EXPECT_TRUE(lidos.at(2).endsWith(u'|')) << lidos.at(2).toStdString();
 }
 
+TEST_F(IntegracaoSIM, ABondWithManyCourtRowsWritesEachInItsOrder)
+{
+    // Bond 2 with 80 more court rows, each with its own act: its register rows take more room
+    // than the register's reads take at a time, and begin right after bond 1's, read before them.
+    pago(2, "001");
+    QStringList atos{db::scalar(tx, QStringLiteral("SELECT TRIM(NUM_EXPED) FROM FUNCIONARIO_TCMCE "
+                                                   "WHERE MATRICULA = '0000002'"))
+                         .toString()};
+    for (int n = 1; n <= 80; ++n) {
+        const QString ato = QStringLiteral("E%1").arg(n, 3, 10, QLatin1Char('0'));
+        tx.execute(QStringLiteral("INSERT INTO FUNCIONARIO_TCMCE (CODIGO, MATRICULA, CD_FUNCIONA, DATA_POSSE, "
+                                  "TIPO_DE_CARGO, F_INGRESSO, SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, "
+                                  "DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO) "
+                                  "SELECT 5000 + :N, MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, "
+                                  "SIT_FUNC, TR_SERV_PUBLICO, REG_FUNC, REG_PREV, :A, DATA_EXPED, TIPO_EXPED, "
+                                  "NUM_AMPARO, DATA_AMPARO, DATA_PUBLI_AMPARO, TIPO_AMPARO FROM FUNCIONARIO_TCMCE "
+                                  "WHERE MATRICULA = '0000002' AND CODIGO < 5000"),
+                   {{QStringLiteral("N"), n}, {QStringLiteral("A"), ato}});
+        atos << ato;
+    }
+    tx.commitRetaining();
+    sim::GeraAPIntegracao(contexto(), pi);
+
+    QStringList lidos;
+    QStringList matriculas;
+    for (const QString& l : arquivo("AP")) {
+        const QStringList c = sim::dividirLinhaSIM(l);
+        ASSERT_EQ(c.size(), 39) << l.toStdString();
+        if (c.at(16).trimmed() == u"0000002")
+            lidos << c.at(8).trimmed();
+        else
+            matriculas << c.at(16).trimmed();
+    }
+    EXPECT_EQ(lidos, atos);
+    EXPECT_EQ(matriculas, QStringList({"0000001", "0000003"}));
+}
+
+TEST_F(IntegracaoSIM, TownsOfTheAddressesAsTheDatabaseEqualsTheirCodes)
+{
+    sql("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('1111111', 'PRIMEIRA', 'AA') "
+        "MATCHING (COD_IBGE)");
+    sql("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2222222', 'SEGUNDA', 'BB') "
+        "MATCHING (COD_IBGE)");
+    sql("DELETE FROM MUNICIPIO WHERE COD_IBGE = '9999999'");
+    pago(2, "001");
+    // Persons 1, 2 and 3 (bonds 1, 2 and 3, written in that order): a town the next person does
+    // not have, a code no town has after a known one, a code with a trailing blank (equal to the
+    // database), one town for two persons.
+    struct Caso
+    {
+        const char* codigos[3];
+        QStringList cidades;
+    };
+    const Caso casos[] = {
+        {{"1111111", "9999999", "2222222 "}, {"PRIMEIRA/AA", "/", "SEGUNDA/BB"}},
+        {{"2222222", "2222222", "1111111 "}, {"SEGUNDA/BB", "SEGUNDA/BB", "PRIMEIRA/AA"}},
+        {{"9999999", "1111111", "9999999"}, {"/", "PRIMEIRA/AA", "/"}},
+    };
+    for (const Caso& caso : casos) {
+        for (int pessoa = 1; pessoa <= 3; ++pessoa)
+            tx.execute(QStringLiteral("UPDATE FUNCIONARIO SET COD_IBGE = :C WHERE MATRICULA = :P"),
+                       {{QStringLiteral("C"), QString::fromLatin1(caso.codigos[pessoa - 1])},
+                        {QStringLiteral("P"), pessoa}});
+        tx.commitRetaining();
+        sim::GeraAPIntegracao(contexto(), pi);
+        QStringList cidades;
+        for (const QString& l : arquivo("AP")) {
+            const QStringList c = sim::dividirLinhaSIM(l);
+            ASSERT_EQ(c.size(), 39) << l.toStdString();
+            cidades << c.at(34).section(u',', 1, 1);
+        }
+        EXPECT_EQ(cidades, caso.cidades) << caso.codigos[0];
+    }
+}
+
 TEST_F(IntegracaoSIM, PaidBondsAndItemCodesAreTakenInTheDatabasesTextOrderAndEquality)
 {
     // Bond 2 paid in sector "01": as text after "001" and "002" (as numbers it would tie with "001").

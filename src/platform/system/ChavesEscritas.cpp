@@ -137,7 +137,7 @@ void ChavesEscritas::crescer()
 void anexarUtf8(QByteArray& chave, QStringView texto, bool maiusculas)
 {
     if (!std::all_of(texto.begin(), texto.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
-        chave += (maiusculas ? texto.toString().toUpper() : texto.toString()).toUtf8();
+        chave += maiusculas ? texto.toString().toUpper().toUtf8() : texto.toUtf8();
         return;
     }
     const qsizetype inicio = chave.size();
