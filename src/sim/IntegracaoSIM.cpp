@@ -1259,6 +1259,47 @@ QHash<QString, Adiantamento> adiantamentos(const ContextoIntegracao& c, const Pa
 QString matricula7(const QString& cdmatricul) { return FuncaoGeral::PadleftChar(cdmatricul.mid(1, 7), u'0', 7); }
 
 
+// One text column of a long read, its bytes numbered as they come (the row before's checked
+// first): the same bytes read again are the same text, so what the caller makes of a text is
+// worked out once for each number.
+class BytesLidos
+{
+public:
+    static constexpr quint32 kNulo = std::numeric_limits<quint32>::max();
+    // The number of column `coluna`'s bytes in this row (0, 1, ... in the order first met);
+    // kNulo for a null.
+    quint32 ler(const LeitorGerador& q, int coluna)
+    {
+        const std::optional<QByteArrayView> b = q.bytes(coluna);
+        m_nova = false;
+        m_mudou = true;
+        if (!b) {
+            m_numero = kNulo;
+            return kNulo;
+        }
+        if (m_numero != kNulo && QByteArrayView(m_anterior) == *b) {
+            m_mudou = false;
+            return m_numero;
+        }
+        const sys::ChavesEscritas::Numerada n = m_numeros.numerar(*b);
+        m_anterior.resize(b->size());
+        std::memcpy(m_anterior.data(), b->data(), std::size_t(b->size()));
+        m_numero = n.numero;
+        m_nova = n.nova;
+        return m_numero;
+    }
+    // Whether the last bytes read were met for the first time; whether they differ from the
+    // row before's (or either is null).
+    bool nova() const { return m_nova; }
+    bool mudou() const { return m_mudou; }
+
+private:
+    sys::ChavesEscritas m_numeros;
+    QByteArray m_anterior;
+    quint32 m_numero = kNulo;
+    bool m_nova = false, m_mudou = true;
+};
+
 // The items (INTEGRAFOL540) of the competence's month read once for every generator, in no order:
 // what the month gives (ItensDoMes, rows of any year) and the competence's own rows. A row holds
 // each column's place among that column's distinct texts (trailing blanks dropped, sorted once
@@ -1289,46 +1330,64 @@ public:
         // Each column's distinct texts as read, and where each is.
         std::array<std::vector<QString>, kColunas> lidos;
         std::array<QHash<QString, quint32>, kColunas> lugares;
-        QSet<QString> codigosVistos;                         // the month's codes as the database compares them
-        std::array<QString, kMat> textos;
-        // The place of each column's text in the row before: the same text again (rows come
-        // grouped) is not looked up.
-        std::array<QString, kMat> anteriores;
-        std::array<quint32, kMat> postosAnteriores{};
-        bool primeira = true;
-        QString ultimaO; // the last registration with a class-"O" item, as read
+        QSet<QString> codigosVistos; // the month's codes as the database compares them
+        // Each column's bytes as read, numbered: a text is made and looked up only the first
+        // time its bytes come (the same bytes are the same text).
+        std::array<BytesLidos, kMat> colunas;
+        std::array<std::vector<qint64>, kMat> postosDosBytes; // by the bytes' number; -1 not yet
+        std::vector<qint8> classesO;                          // by the class bytes' number
+        quint32 ultimaO = BytesLidos::kNulo;                  // the last registration with a class-"O" item
         bool primeiroO = true;
-        QString ultimoCodigo; // the last item code, as read
+        BytesLidos anos; // the year column, and whether its last bytes are the competence's year
+        bool doAno = false;
         while (q.next()) {
-            for (int col = kItem; col <= kClasse; ++col)
-                textos[std::size_t(col)] = q.v(kNaSelecao[col]).toString();
-            textos[kMatricula] = q.v(kNaSelecao[kMatricula]).toString();
-            const QString& codigo = textos[kItem];
-            if (data::semBrancosFinais(textos[kClasse]) == u"O" && (primeiroO || textos[kMatricula] != ultimaO)) {
-                ultimaO = textos[kMatricula];
-                primeiroO = false;
-                doMes.classeO.insert(ultimaO.trimmed().mid(1));
-            }
-            if (doMes.codigos.isEmpty() || codigo != ultimoCodigo) {
-                ultimoCodigo = codigo;
+            std::array<quint32, kMat> numeros;
+            for (int col : {kItem, kClasse, kMatricula})
+                numeros[std::size_t(col)] = colunas[std::size_t(col)].ler(q, kNaSelecao[col]);
+            const quint32 item = numeros[kItem], classe = numeros[kClasse];
+            if (item == BytesLidos::kNulo || colunas[kItem].nova()) {
+                const QString codigo = q.v(kNaSelecao[kItem]).toString();
                 if (QString k = data::semBrancosFinais(codigo).toString(); !codigosVistos.contains(k)) {
                     codigosVistos.insert(k);
                     doMes.codigos << codigo;
                 }
             }
-            if (data::semBrancosFinais(q.v(0).toString()) != ano)
+            bool classeO;
+            if (classe == BytesLidos::kNulo) {
+                classeO = data::semBrancosFinais(q.v(kNaSelecao[kClasse]).toString()) == u"O";
+            } else {
+                if (classe >= classesO.size())
+                    classesO.resize(classe + 1, -1);
+                if (classesO[classe] < 0)
+                    classesO[classe] = data::semBrancosFinais(q.v(kNaSelecao[kClasse]).toString()) == u"O" ? 1 : 0;
+                classeO = classesO[classe] != 0;
+            }
+            if (const quint32 m = numeros[kMatricula];
+                classeO && (primeiroO || m != ultimaO || m == BytesLidos::kNulo)) {
+                ultimaO = m;
+                primeiroO = false;
+                doMes.classeO.insert(q.v(kNaSelecao[kMatricula]).toString().trimmed().mid(1));
+            }
+            if (const quint32 a = anos.ler(q, 0); a == BytesLidos::kNulo || anos.mudou())
+                doAno = data::semBrancosFinais(q.v(0).toString()) == ano;
+            if (!doAno)
                 continue;
             for (int col : {kSecreta, kSetor, kVinculo, kPagamento})
-                textos[std::size_t(col)] = q.v(kNaSelecao[col]).toString();
+                numeros[std::size_t(col)] = colunas[std::size_t(col)].ler(q, kNaSelecao[col]);
             Linha l;
             for (std::size_t col = 0; col < kMat; ++col) {
-                if (primeira || textos[col] != anteriores[col]) {
-                    anteriores[col] = textos[col];
-                    postosAnteriores[col] = lugar(lidos[col], lugares[col], textos[col]);
+                const quint32 n = numeros[col];
+                if (n == BytesLidos::kNulo) {
+                    l.postos[col] = lugar(lidos[col], lugares[col], q.v(kNaSelecao[col]).toString());
+                    continue;
                 }
-                l.postos[col] = postosAnteriores[col];
+                std::vector<qint64>& postos = postosDosBytes[col];
+                if (n >= postos.size())
+                    postos.resize(n + 1, -1);
+                if (postos[n] < 0)
+                    postos[n] = lugar(lidos[col], lugares[col], q.v(kNaSelecao[col]).toString());
+                l.postos[col] = quint32(postos[n]);
             }
-            primeira = false;
             l.valor = q.v(8).toCurrency();
             m_linhas.push_back(l);
         }
