@@ -1266,6 +1266,8 @@ class BytesLidos
 {
 public:
     static constexpr quint32 kNulo = std::numeric_limits<quint32>::max();
+    // `numerar` off: only the row before's bytes are compared (every number is 0).
+    explicit BytesLidos(bool numerar = true) : m_numerar(numerar) {}
     // The number of column `coluna`'s bytes in this row (0, 1, ... in the order first met);
     // kNulo for a null.
     quint32 ler(const LeitorGerador& q, int coluna)
@@ -1275,25 +1277,33 @@ public:
         m_mudou = true;
         if (!b) {
             m_numero = kNulo;
+            m_anterior.truncate(0);
             return kNulo;
         }
         if (m_numero != kNulo && QByteArrayView(m_anterior) == *b) {
             m_mudou = false;
             return m_numero;
         }
-        const sys::ChavesEscritas::Numerada n = m_numeros.numerar(*b);
         m_anterior.resize(b->size());
         std::memcpy(m_anterior.data(), b->data(), std::size_t(b->size()));
+        if (!m_numerar) {
+            m_numero = 0;
+            return 0;
+        }
+        const sys::ChavesEscritas::Numerada n = m_numeros.numerar(*b);
         m_numero = n.numero;
         m_nova = n.nova;
         return m_numero;
     }
+    // The bytes last read (empty for a null).
+    QByteArrayView bytes() const { return m_anterior; }
     // Whether the last bytes read were met for the first time; whether they differ from the
     // row before's (or either is null).
     bool nova() const { return m_nova; }
     bool mudou() const { return m_mudou; }
 
 private:
+    bool m_numerar;
     sys::ChavesEscritas m_numeros;
     QByteArray m_anterior;
     quint32 m_numero = kNulo;
@@ -1327,18 +1337,20 @@ public:
         // are read first, for the month's part).
         static constexpr int kNaSelecao[kMat] = {4, 5, 3, 6, 7, 1, 2};
         const QStringView ano = data::semBrancosFinais(p.ano);
-        // Each column's distinct texts as read, and where each is.
-        std::array<std::vector<QString>, kColunas> lidos;
-        std::array<QHash<QString, quint32>, kColunas> lugares;
+        // Each column's distinct texts as met.
+        std::array<Distintos, kColunas> lidos;
         QSet<QString> codigosVistos; // the month's codes as the database compares them
-        // Each column's bytes as read, numbered: a text is made and looked up only the first
-        // time its bytes come (the same bytes are the same text).
+        // Each column's bytes as read: a text is made and looked up only when its bytes come
+        // for the first time (numbered), or, for the registration (rows of a bond come
+        // together), when they differ from the row before's.
         std::array<BytesLidos, kMat> colunas;
+        colunas[kMatricula] = BytesLidos(false);
         std::array<std::vector<qint64>, kMat> postosDosBytes; // by the bytes' number; -1 not yet
         std::vector<qint8> classesO;                          // by the class bytes' number
-        quint32 ultimaO = BytesLidos::kNulo;                  // the last registration with a class-"O" item
+        qint64 postoMatricula = -1;                           // the registration's, while its bytes stay
+        QByteArray ultimaO; // the bytes of the last registration with a class-"O" item
         bool primeiroO = true;
-        BytesLidos anos; // the year column, and whether its last bytes are the competence's year
+        BytesLidos anos(false); // the year column, and whether its bytes are the competence's year
         bool doAno = false;
         while (q.next()) {
             std::array<quint32, kMat> numeros;
@@ -1362,9 +1374,11 @@ public:
                     classesO[classe] = data::semBrancosFinais(q.v(kNaSelecao[kClasse]).toString()) == u"O" ? 1 : 0;
                 classeO = classesO[classe] != 0;
             }
-            if (const quint32 m = numeros[kMatricula];
-                classeO && (primeiroO || m != ultimaO || m == BytesLidos::kNulo)) {
-                ultimaO = m;
+            const BytesLidos& matricula = colunas[kMatricula];
+            if (matricula.mudou())
+                postoMatricula = -1;
+            if (classeO && (primeiroO || numeros[kMatricula] == BytesLidos::kNulo || matricula.bytes() != ultimaO)) {
+                ultimaO = matricula.bytes().toByteArray();
                 primeiroO = false;
                 doMes.classeO.insert(q.v(kNaSelecao[kMatricula]).toString().trimmed().mid(1));
             }
@@ -1378,46 +1392,53 @@ public:
             for (std::size_t col = 0; col < kMat; ++col) {
                 const quint32 n = numeros[col];
                 if (n == BytesLidos::kNulo) {
-                    l.postos[col] = lugar(lidos[col], lugares[col], q.v(kNaSelecao[col]).toString());
+                    l.postos[col] = lidos[col].lugar(q.v(kNaSelecao[col]).toString());
+                    continue;
+                }
+                if (col == kMatricula) {
+                    if (postoMatricula < 0)
+                        postoMatricula = lidos[col].lugar(q.v(kNaSelecao[col]).toString());
+                    l.postos[col] = quint32(postoMatricula);
                     continue;
                 }
                 std::vector<qint64>& postos = postosDosBytes[col];
                 if (n >= postos.size())
                     postos.resize(n + 1, -1);
                 if (postos[n] < 0)
-                    postos[n] = lugar(lidos[col], lugares[col], q.v(kNaSelecao[col]).toString());
+                    postos[n] = lidos[col].lugar(q.v(kNaSelecao[col]).toString());
                 l.postos[col] = quint32(postos[n]);
             }
             l.valor = q.v(8).toCurrency();
             m_linhas.push_back(l);
         }
+        for (BytesLidos& lidas : colunas)
+            lidas = BytesLidos();
         std::sort(doMes.codigos.begin(), doMes.codigos.end(),
                   [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
         // Each registration's part from its second character on.
-        std::vector<quint32> mat(lidos[kMatricula].size());
+        std::vector<quint32> mat(lidos[kMatricula].quantos());
         for (std::size_t i = 0; i < mat.size(); ++i)
-            mat[i] = lugar(lidos[kMat], lugares[kMat], lidos[kMatricula][i].mid(1));
-        lugares = {};
+            mat[i] = lidos[kMat].lugar(QString::fromUtf8(lidos[kMatricula].de(quint32(i))).mid(1));
         for (Linha& l : m_linhas)
             l.postos[kMat] = mat[l.postos[kMatricula]];
         // Places in the database's order of each column's texts.
         for (int col = 0; col < kColunas; ++col) {
-            std::vector<QString>& valores = lidos[std::size_t(col)];
-            std::vector<quint32> ordem(valores.size());
+            Distintos& valores = lidos[std::size_t(col)];
+            std::vector<quint32> ordem(valores.quantos());
             for (std::size_t k = 0; k < ordem.size(); ++k)
                 ordem[k] = quint32(k);
             std::sort(ordem.begin(), ordem.end(), [&valores](quint32 a, quint32 b) {
-                return data::compararTextoComoBanco(valores[a], valores[b]) < 0;
+                return data::compararUtf8ComoBanco(valores.de(a), valores.de(b)) < 0;
             });
-            std::vector<quint32> novo(valores.size());
+            std::vector<quint32> novo(ordem.size());
             Textos& textosColuna = m_valores[std::size_t(col)];
             for (std::size_t k = 0; k < ordem.size(); ++k) {
                 novo[ordem[k]] = quint32(k);
-                textosColuna.anexar(valores[ordem[k]]);
+                textosColuna.anexar(valores.de(ordem[k]));
             }
             textosColuna.utf8.squeeze();
             textosColuna.fins.shrink_to_fit();
-            std::vector<QString>().swap(valores);
+            valores = {};
             for (Linha& l : m_linhas)
                 l.postos[std::size_t(col)] = novo[l.postos[std::size_t(col)]];
         }
@@ -1504,28 +1525,39 @@ private:
             const quint32 inicio = i == 0 ? 0 : fins[i - 1];
             return QByteArrayView(utf8).sliced(inicio, fins[i] - inicio);
         }
-        void anexar(const QString& t)
+        void anexar(QByteArrayView t)
         {
-            utf8 += t.toUtf8();
+            utf8 += t;
             fins.push_back(quint32(utf8.size()));
         }
     };
 
-    // The place of a text (trailing blanks dropped) among a column's texts met so far.
-    static quint32 lugar(std::vector<QString>& valores, QHash<QString, quint32>& lugares, const QString& texto)
+    // A column's distinct texts (trailing blanks dropped) as met, each held once as UTF-8 in a
+    // compact set that numbers them.
+    class Distintos
     {
-        const QStringView sem = data::semBrancosFinais(texto);
-        const QString k = sem.size() == texto.size() ? texto : sem.toString();
-        const auto it = lugares.constFind(k);
-        if (it != lugares.cend())
-            return *it;
-        const quint32 n = quint32(valores.size());
-        lugares.insert(k, n);
-        valores.push_back(k);
-        return n;
-    }
+    public:
+        // The text's number (its place among the texts met so far).
+        quint32 lugar(QStringView texto)
+        {
+            m_chave.truncate(0);
+            sys::anexarUtf8(m_chave, data::semBrancosFinais(texto));
+            const sys::ChavesEscritas::Numerada n = m_textos.numerar(m_chave);
+            if (n.nova)
+                m_onde.push_back(n.posicao);
+            return n.numero;
+        }
+        quint32 quantos() const { return quint32(m_onde.size()); }
+        QByteArrayView de(quint32 numero) const { return m_textos.chave(m_onde[numero]); }
 
-    std::vector<Linha> m_linhas;
+    private:
+        sys::ChavesEscritas m_textos;
+        std::vector<quint32> m_onde; // where the set holds each, by number
+        QByteArray m_chave;
+    };
+
+    // The rows in pieces: no copy of them all as they grow.
+    std::deque<Linha> m_linhas;
     std::array<Textos, kColunas> m_valores;
 };
 
