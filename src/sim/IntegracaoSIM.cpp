@@ -13,6 +13,7 @@
 #include "platform/system/BlocosTemporarios.h"
 #include "platform/textfile/Writer.h"
 #include "platform/system/ChavesEscritas.h"
+#include "platform/system/OrdenacaoExterna.h"
 #include "sim/LeituraGeradores.h"
 
 #include <QDir>
@@ -2552,64 +2553,73 @@ ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEn
 }
 
 void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
-                          std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo)
+                          std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo, qsizetype memoria)
 {
     const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
     // The events' flags as each payroll counts them, the bond types, the rates and the ceiling.
     data::ContribuicoesFolha regras(tx, ano + mes, ano + mes);
 
-    // Each bond's payroll: its sums and what it keeps of the row that stands for it. Held for
-    // every bond of the month, so kept small: the registration is the key of the bond's first
-    // payroll, its other payrolls and its functional situations chained from there; short texts
-    // held once and named by number.
-    QSet<QString> textos;
-    const auto comum = [&textos](const QString& t) { return *textos.insert(t); };
-    std::vector<QString> tipos; // the payroll types and 13th kinds met
-    QHash<QString, quint32> numerosTipos;
-    const auto numeroTipo = [&](const QString& t) {
-        auto it = numerosTipos.constFind(t);
-        if (it == numerosTipos.cend()) {
-            it = numerosTipos.insert(t, quint32(tipos.size()));
-            tipos.push_back(t);
+    // Short texts held once and named by number: the payroll types and 13th kinds, the
+    // categories, the functional situations.
+    std::vector<QString> textos;
+    QHash<QString, quint32> numerosTextos;
+    const auto numeroTexto = [&](const QString& t) {
+        auto it = numerosTextos.constFind(t);
+        if (it == numerosTextos.cend()) {
+            it = numerosTextos.insert(t, quint32(textos.size()));
+            textos.push_back(t);
         }
         return *it;
     };
-    constexpr quint32 kNenhuma = std::numeric_limits<quint32>::max();
-    struct Folha
+    std::vector<data::FolhaContribuicoes*> regrasDoTipo; // by the payroll type's number
+
+    // The month's counting pay rows, the bonds' own-scheme settings and their functional
+    // situations, each a record under its registration as the database compares it (trailing
+    // blanks dropped, as UTF-8), put in the registrations' order by the bounded external sort:
+    // a bond's rows then come together (in the order read) and are summed bond by bond, so
+    // only the sort's memory is held, whatever the number of bonds.
+    enum Tipo : char { kRegistro, kSituacao, kPagamento };
+    struct PorMatricula
     {
-        data::SomasFolhaVinculo somas;
-        const data::FolhaContribuicoes* regras = nullptr;
-        qint64 orgao = 0, setor = 0;
-        quint32 tipoFolha = 0, tipoDecimo = kNenhuma; // in `tipos`
-        quint32 proxima = kNenhuma;                   // the bond's next payroll
+        static QByteArrayView chave(QByteArrayView r)
+        {
+            quint16 n = 0;
+            std::memcpy(&n, r.data(), sizeof n);
+            return r.sliced(sizeof n, n);
+        }
+        bool operator()(QByteArrayView a, QByteArrayView b) const
+        {
+            const QByteArrayView ka = chave(a), kb = chave(b);
+            if (ka != kb) {
+                const int c = std::memcmp(ka.data(), kb.data(), std::size_t(std::min(ka.size(), kb.size())));
+                return c != 0 ? c < 0 : ka.size() < kb.size();
+            }
+            return a.at(qsizetype(sizeof(quint16)) + ka.size()) < b.at(qsizetype(sizeof(quint16)) + kb.size());
+        }
     };
-    struct Vinculo
-    {
-        quint32 folha = kNenhuma;    // its first payroll
-        quint32 situacao = kNenhuma; // its last situation read
-        bool somado = false;
+    sys::OrdenacaoExterna ordem(
+        PorMatricula{},
+        [](const QString& acao, const QString& motivo) {
+            throw std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo temporário das somas da previdência "
+                                                    "municipal: %2")
+                                         .arg(acao, motivo)
+                                         .toStdString());
+        },
+        memoria);
+    QByteArray registro;
+    // A record begins: the registration's length and bytes, and its kind.
+    const auto comecar = [&registro](const QString& matricula, Tipo tipo) {
+        registro.resize(qsizetype(sizeof(quint16)));
+        sys::anexarUtf8(registro, data::semBrancosFinais(matricula));
+        const qsizetype n = registro.size() - qsizetype(sizeof(quint16));
+        if (n > std::numeric_limits<quint16>::max())
+            throw std::length_error("matrícula longa demais");
+        const quint16 tamanho = quint16(n);
+        std::memcpy(registro.data(), &tamanho, sizeof tamanho);
+        registro += char(tipo);
     };
-    struct Situacao
-    {
-        QString sit;
-        quint32 anterior = kNenhuma;
-    };
-    std::deque<Folha> folhas; // grows in pieces: no copy of every bond's sums when it grows
-    std::deque<Situacao> situacoes;
-    // The bonds by registration as the database compares it (trailing blanks dropped): each
-    // registration held once, as UTF-8, in a compact set that numbers them.
-    std::deque<Vinculo> vinculos;
-    sys::ChavesEscritas matriculas;
-    QByteArray chaveMatricula;
-    const auto utf8 = [&chaveMatricula](QStringView matricula) -> QByteArrayView {
-        chaveMatricula.truncate(0);
-        sys::anexarUtf8(chaveMatricula, data::semBrancosFinais(matricula));
-        return chaveMatricula;
-    };
-    // The bond of a registration read; null when it has no payroll.
-    const auto vinculoDe = [&](const db::Value& matricula) -> Vinculo* {
-        const qint64 n = matriculas.numero(utf8(matricula.toString()));
-        return n < 0 ? nullptr : &vinculos[std::size_t(n)];
+    const auto gravar = [&registro](auto v) {
+        registro.append(reinterpret_cast<const char*>(&v), qsizetype(sizeof v));
     };
     {
         LeitorGerador q(tx, env,
@@ -2618,64 +2628,65 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
                         competencia);
         enum { kMatricula, kTipoFolha, kCodigo, kCprov, kEvento, kPro, kDsp, kBasePm, kTipoDecimo, kVinculo, kOrgao, kSetor };
-        QString tipoLido, matriculaLida;
+        QString tipoLido;
         quint32 tipoFolha = 0;
         data::FolhaContribuicoes* regrasFolha = nullptr;
-        Vinculo* vinculo = nullptr; // the last row's bond (rows of a bond mostly come together)
         while (q.next()) {
             if (const QString t = q.v(kTipoFolha).toString(); !regrasFolha || t != tipoLido) {
                 tipoLido = t;
-                tipoFolha = numeroTipo(data::semBrancosFinais(t).toString());
-                regrasFolha = &regras.folha(ano, mes, tipos[tipoFolha]);
+                tipoFolha = numeroTexto(data::semBrancosFinais(t).toString());
+                regrasFolha = &regras.folha(ano, mes, textos[tipoFolha]);
+                if (regrasDoTipo.size() <= tipoFolha)
+                    regrasDoTipo.resize(tipoFolha + 1);
+                regrasDoTipo[tipoFolha] = regrasFolha;
             }
             const data::EventoContribuicao* e = regrasFolha->evento(q.v(kEvento));
             if (!e)
                 continue;
-            if (const QString m = q.v(kMatricula).toString(); !vinculo || m != matriculaLida) {
-                matriculaLida = m;
-                const sys::ChavesEscritas::Numerada n = matriculas.numerar(utf8(m));
-                if (n.nova)
-                    vinculos.emplace_back();
-                vinculo = &vinculos[n.numero];
-            }
-            quint32 i = vinculo->folha;
-            while (i != kNenhuma && folhas[i].tipoFolha != tipoFolha)
-                i = folhas[i].proxima;
-            if (i == kNenhuma) {
-                i = quint32(folhas.size());
-                folhas.emplace_back();
-                folhas.back().regras = regrasFolha;
-                folhas.back().tipoFolha = tipoFolha;
-                folhas.back().proxima = vinculo->folha;
-                vinculo->folha = i;
-            }
-            Folha& f = folhas[i];
-            if (f.somas.somar(
-                    *e, q.v(kCodigo).toInt(), q.v(kCprov).toString(), [&] { return q.v(kPro).toCurrency(); },
-                    [&] { return q.v(kDsp).toCurrency(); }, [&] { return q.v(kBasePm); })) {
-                const db::Value tipoDecimo = q.v(kTipoDecimo);
-                f.somas.representar(q.v(kVinculo), tipoDecimo);
-                f.tipoDecimo = numeroTipo(comoBanco(tipoDecimo));
-                f.orgao = q.v(kOrgao).toInt();
-                f.setor = q.v(kSetor).toInt();
-            }
+            comecar(q.v(kMatricula).toString(), kPagamento);
+            const db::Value basePm = q.v(kBasePm), tipoDecimo = q.v(kTipoDecimo), vinculo = q.v(kVinculo);
+            gravar(tipoFolha);
+            gravar(quint8((e->liquido ? 1 : 0) | (e->inss ? 2 : 0) | (e->pmss ? 4 : 0) | (basePm.isNull() ? 8 : 0) |
+                          (tipoDecimo.isNull() ? 16 : 0) | (vinculo.isNull() ? 32 : 0)));
+            gravar(std::int64_t(q.v(kCodigo).toInt()));
+            gravar(numeroTexto(q.v(kCprov).toString()));
+            gravar(q.v(kPro).toCurrency().raw());
+            gravar(q.v(kDsp).toCurrency().raw());
+            gravar(basePm.isNull() ? std::int64_t(0) : basePm.toCurrency().raw());
+            gravar(numeroTexto(comoBanco(tipoDecimo)));
+            gravar(std::int64_t(vinculo.isNull() ? 0 : vinculo.toInt()));
+            gravar(std::int64_t(q.v(kOrgao).toInt()));
+            gravar(std::int64_t(q.v(kSetor).toInt()));
+            ordem.acrescentar(registro);
         }
     }
-
-    // The situations of the bonds with payrolls, the payroll types and the organ and sector numbers.
     {
         LeitorGerador q(tx, env,
                         QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
                                        "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
                         {});
         while (q.next()) {
-            Vinculo* v = vinculoDe(q.v(0));
-            if (!v)
-                continue;
-            situacoes.push_back({comum(comoBanco(q.v(1))), v->situacao});
-            v->situacao = quint32(situacoes.size() - 1);
+            comecar(q.v(0).toString(), kSituacao);
+            gravar(numeroTexto(comoBanco(q.v(1))));
+            ordem.acrescentar(registro);
         }
     }
+    {
+        LeitorGerador q(tx, env,
+                        QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
+                                       "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
+                        {});
+        while (q.next()) {
+            comecar(q.v(0).toString(), kRegistro);
+            const data::VinculoContribuicao v = data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5));
+            gravar(quint8((v.optPm ? 1 : 0) | (v.semOpcao ? 2 : 0) | (v.aposentado ? 4 : 0) | (v.fixarBase ? 8 : 0)));
+            gravar(v.percAgente);
+            gravar(v.basePm);
+            ordem.acrescentar(registro);
+        }
+    }
+
+    // The situations' payroll types and 13th kinds to court letters, and the organ and sector numbers.
     QMultiHash<QString, QString> letras; // payroll type + 13th kind -> court letter
     {
         LeitorGerador q(tx, env,
@@ -2713,22 +2724,34 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         t.reserva += s.reserva;
         t.empregados += s.empregados;
     };
-    // A bond's payrolls summed with its own-scheme settings (none when it has no register row).
-    const auto somarVinculo = [&](const Vinculo& v, const data::VinculoContribuicao& vc) {
-        for (quint32 i = v.folha; i != kNenhuma; i = folhas[i].proxima) {
-            const Folha& f = folhas[i];
+
+    // Bond by bond: its payrolls' sums, its situations and its register row (the first read;
+    // none: the sums without one).
+    constexpr quint32 kNenhuma = std::numeric_limits<quint32>::max();
+    struct Folha
+    {
+        data::SomasFolhaVinculo somas;
+        quint32 tipoFolha = 0, tipoDecimo = kNenhuma; // in `textos`
+        qint64 orgao = 0, setor = 0;
+    };
+    std::vector<Folha> folhas;
+    std::vector<quint32> situacoes; // in `textos`
+    std::optional<data::VinculoContribuicao> vinculo;
+    const auto somarVinculo = [&]() {
+        const data::VinculoContribuicao vc = vinculo.value_or(data::VinculoContribuicao());
+        for (const Folha& f : folhas) {
             if (!f.somas.naVista())
                 continue;
             const auto orgao = orgaos.constFind(f.orgao);
             const auto setor = setores.constFind(f.setor);
             if (orgao == orgaos.cend() || setor == setores.cend())
                 continue;
-            const data::ContribuicaoFolha c = f.regras->calcular(f.somas, vc);
-            const bool ehDecimo = tipos[f.tipoFolha] == u"D";
+            const data::ContribuicaoFolha c = regrasDoTipo[f.tipoFolha]->calcular(f.somas, vc);
+            const bool ehDecimo = textos[f.tipoFolha] == u"D";
             const QString tipos13 =
-                tipos[f.tipoFolha] + kSep + (f.tipoDecimo == kNenhuma ? QString() : tipos[f.tipoDecimo]);
-            for (quint32 s = v.situacao; s != kNenhuma; s = situacoes[s].anterior) {
-                const QString& sit = situacoes[s].sit;
+                textos[f.tipoFolha] + kSep + (f.tipoDecimo == kNenhuma ? QString() : textos[f.tipoDecimo]);
+            for (const quint32 s : situacoes) {
+                const QString& sit = textos[s];
                 for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
                     somar(normal, chavesNormal,
                           {*orgao, *setor, sit, *letra, c.basePm, c.patronalPm, c.reservaPm, c.empregadosPm});
@@ -2739,24 +2762,82 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
             }
         }
     };
-    // The bonds' own-scheme settings (one row a registration) as their rows are read.
-    {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
-                                       "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
-                        {});
-        while (q.next()) {
-            Vinculo* v = vinculoDe(q.v(0));
-            if (!v || v->somado)
-                continue;
-            v->somado = true;
-            somarVinculo(*v, data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));
+    QByteArray matricula; // the registration of the bond being gathered
+    bool primeiro = true;
+    ordem.percorrer([&](QByteArrayView r) {
+        const QByteArrayView chave = PorMatricula::chave(r);
+        if (primeiro || chave != matricula) {
+            if (!primeiro)
+                somarVinculo();
+            primeiro = false;
+            matricula = chave.toByteArray();
+            folhas.clear();
+            situacoes.clear();
+            vinculo.reset();
         }
-    }
-    const data::VinculoContribuicao semVinculo;
-    for (const Vinculo& v : std::as_const(vinculos))
-        if (!v.somado)
-            somarVinculo(v, semVinculo);
+        const char* d = chave.data() + chave.size();
+        const Tipo tipo = Tipo(*d++);
+        const auto ler = [&d](auto& v) {
+            std::memcpy(&v, d, sizeof v);
+            d += sizeof v;
+        };
+        if (tipo == kRegistro) {
+            if (vinculo)
+                return;
+            quint8 marcas = 0;
+            data::VinculoContribuicao v;
+            ler(marcas);
+            v.optPm = marcas & 1;
+            v.semOpcao = marcas & 2;
+            v.aposentado = marcas & 4;
+            v.fixarBase = marcas & 8;
+            ler(v.percAgente);
+            ler(v.basePm);
+            vinculo = v;
+            return;
+        }
+        if (tipo == kSituacao) {
+            quint32 sit = 0;
+            ler(sit);
+            situacoes.push_back(sit);
+            return;
+        }
+        quint32 tipoFolha = 0, cprov = 0, tipoDecimo = 0;
+        quint8 marcas = 0;
+        std::int64_t codigo = 0, pro = 0, dsp = 0, basePm = 0, vinc = 0, orgao = 0, setor = 0;
+        ler(tipoFolha);
+        ler(marcas);
+        ler(codigo);
+        ler(cprov);
+        ler(pro);
+        ler(dsp);
+        ler(basePm);
+        ler(tipoDecimo);
+        ler(vinc);
+        ler(orgao);
+        ler(setor);
+        data::EventoContribuicao e;
+        e.liquido = marcas & 1;
+        e.inss = marcas & 2;
+        e.pmss = marcas & 4;
+        auto f = std::find_if(folhas.begin(), folhas.end(), [tipoFolha](const Folha& x) { return x.tipoFolha == tipoFolha; });
+        if (f == folhas.end()) {
+            folhas.emplace_back();
+            folhas.back().tipoFolha = tipoFolha;
+            f = folhas.end() - 1;
+        }
+        if (f->somas.somar(
+                e, codigo, textos[cprov], [&] { return Currency::fromRaw(pro); }, [&] { return Currency::fromRaw(dsp); },
+                [&] { return marcas & 8 ? db::Value() : db::Value(Currency::fromRaw(basePm)); })) {
+            f->somas.representar(marcas & 32 ? db::Value() : db::Value(vinc),
+                                 marcas & 16 ? db::Value() : db::Value(textos[tipoDecimo]));
+            f->tipoDecimo = tipoDecimo;
+            f->orgao = orgao;
+            f->setor = setor;
+        }
+    });
+    if (!primeiro)
+        somarVinculo();
 }
 
 void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& pIn)
