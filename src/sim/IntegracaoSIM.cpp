@@ -2618,8 +2618,17 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         std::memcpy(registro.data(), &tamanho, sizeof tamanho);
         registro += char(tipo);
     };
-    const auto gravar = [&registro](auto v) {
-        registro.append(reinterpret_cast<const char*>(&v), qsizetype(sizeof v));
+    // A record's fields after its kind, gathered and appended at once.
+    std::array<char, 128> campos;
+    std::size_t usados = 0;
+    const auto gravar = [&campos, &usados](auto v) {
+        std::memcpy(campos.data() + usados, &v, sizeof v);
+        usados += sizeof v;
+    };
+    const auto acrescentar = [&] {
+        registro.append(campos.data(), qsizetype(usados));
+        usados = 0;
+        ordem.acrescentar(registro);
     };
     {
         LeitorGerador q(tx, env,
@@ -2628,13 +2637,27 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
                         competencia);
         enum { kMatricula, kTipoFolha, kCodigo, kCprov, kEvento, kPro, kDsp, kBasePm, kTipoDecimo, kVinculo, kOrgao, kSetor };
-        QString tipoLido;
         quint32 tipoFolha = 0;
         data::FolhaContribuicoes* regrasFolha = nullptr;
+        // The texts' bytes as read: the payroll type and the registration compared with the row
+        // before's, the category and 13th kind numbered, so each text is made once.
+        BytesLidos tiposLidos(false), matriculasLidas(false), cprovs, decimos;
+        std::vector<quint32> textoDoCprov, textoDoDecimo; // by the bytes' number, in `textos`
+        const auto porBytes = [&](BytesLidos& lidos, std::vector<quint32>& texto, int coluna, auto&& fazer) {
+            const quint32 n = lidos.ler(q, coluna);
+            if (n == BytesLidos::kNulo)
+                return fazer();
+            if (n >= texto.size())
+                texto.resize(n + 1, std::numeric_limits<quint32>::max());
+            if (texto[n] == std::numeric_limits<quint32>::max())
+                texto[n] = fazer();
+            return texto[n];
+        };
+        qsizetype prefixo = 0; // the record's registration and kind, kept while the registration stays
         while (q.next()) {
-            if (const QString t = q.v(kTipoFolha).toString(); !regrasFolha || t != tipoLido) {
-                tipoLido = t;
-                tipoFolha = numeroTexto(data::semBrancosFinais(t).toString());
+            tiposLidos.ler(q, kTipoFolha);
+            if (!regrasFolha || tiposLidos.mudou()) {
+                tipoFolha = numeroTexto(data::semBrancosFinais(q.v(kTipoFolha).toString()).toString());
                 regrasFolha = &regras.folha(ano, mes, textos[tipoFolha]);
                 if (regrasDoTipo.size() <= tipoFolha)
                     regrasDoTipo.resize(tipoFolha + 1);
@@ -2643,21 +2666,35 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
             const data::EventoContribuicao* e = regrasFolha->evento(q.v(kEvento));
             if (!e)
                 continue;
-            comecar(q.v(kMatricula).toString(), kPagamento);
-            const db::Value basePm = q.v(kBasePm), tipoDecimo = q.v(kTipoDecimo), vinculo = q.v(kVinculo);
+            matriculasLidas.ler(q, kMatricula);
+            if (prefixo == 0 || matriculasLidas.mudou()) {
+                comecar(q.v(kMatricula).toString(), kPagamento);
+                prefixo = registro.size();
+            } else {
+                registro.truncate(prefixo);
+            }
+            const quint32 cprov =
+                porBytes(cprovs, textoDoCprov, kCprov, [&] { return numeroTexto(q.v(kCprov).toString()); });
+            bool semDecimo = false;
+            const quint32 tipoDecimo = porBytes(decimos, textoDoDecimo, kTipoDecimo, [&] {
+                const db::Value v = q.v(kTipoDecimo);
+                semDecimo = v.isNull();
+                return numeroTexto(comoBanco(v));
+            });
+            const db::Value basePm = q.v(kBasePm), vinculo = q.v(kVinculo);
             gravar(tipoFolha);
             gravar(quint8((e->liquido ? 1 : 0) | (e->inss ? 2 : 0) | (e->pmss ? 4 : 0) | (basePm.isNull() ? 8 : 0) |
-                          (tipoDecimo.isNull() ? 16 : 0) | (vinculo.isNull() ? 32 : 0)));
+                          (semDecimo ? 16 : 0) | (vinculo.isNull() ? 32 : 0)));
             gravar(std::int64_t(q.v(kCodigo).toInt()));
-            gravar(numeroTexto(q.v(kCprov).toString()));
+            gravar(cprov);
             gravar(q.v(kPro).toCurrency().raw());
             gravar(q.v(kDsp).toCurrency().raw());
             gravar(basePm.isNull() ? std::int64_t(0) : basePm.toCurrency().raw());
-            gravar(numeroTexto(comoBanco(tipoDecimo)));
+            gravar(tipoDecimo);
             gravar(std::int64_t(vinculo.isNull() ? 0 : vinculo.toInt()));
             gravar(std::int64_t(q.v(kOrgao).toInt()));
             gravar(std::int64_t(q.v(kSetor).toInt()));
-            ordem.acrescentar(registro);
+            acrescentar();
         }
     }
     {
@@ -2668,7 +2705,7 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         while (q.next()) {
             comecar(q.v(0).toString(), kSituacao);
             gravar(numeroTexto(comoBanco(q.v(1))));
-            ordem.acrescentar(registro);
+            acrescentar();
         }
     }
     {
@@ -2682,7 +2719,7 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
             gravar(quint8((v.optPm ? 1 : 0) | (v.semOpcao ? 2 : 0) | (v.aposentado ? 4 : 0) | (v.fixarBase ? 8 : 0)));
             gravar(v.percAgente);
             gravar(v.basePm);
-            ordem.acrescentar(registro);
+            acrescentar();
         }
     }
 
@@ -2710,19 +2747,41 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
     const QHash<qint64, QString> orgaos = numeros("ORGAO", "NUM_ORGAO");
     const QHash<qint64, QString> setores = numeros("SETOR", "NUM_SETOR");
 
+    // Each sum by its texts (secretariat, sector, situation, letter), and found again from the
+    // numbers that name them here (organ and sector codes, situation and letter in `textos`).
     QHash<QString, std::size_t> chavesNormal, chavesDecimo;
-    const auto somar = [](std::vector<SomaPensao>& somas, QHash<QString, std::size_t>& chaves, const SomaPensao& s) {
-        const QString k = s.secretaria + kSep + s.setor + kSep + s.sit + kSep + s.letra;
-        auto it = chaves.constFind(k);
-        if (it == chaves.cend()) {
-            it = chaves.insert(k, somas.size());
-            somas.push_back({s.secretaria, s.setor, s.sit, s.letra, {}, {}, {}, {}});
+    struct ChaveSoma
+    {
+        qint64 orgao, setor;
+        quint32 sit, letra;
+        bool operator==(const ChaveSoma&) const = default;
+    };
+    struct HashSoma
+    {
+        std::size_t operator()(const ChaveSoma& k) const { return qHashMulti(0, k.orgao, k.setor, k.sit, k.letra); }
+    };
+    std::unordered_map<ChaveSoma, std::size_t, HashSoma> numerosNormal, numerosDecimo;
+    const auto soma = [](std::vector<SomaPensao>& somas, QHash<QString, std::size_t>& chaves,
+                         std::unordered_map<ChaveSoma, std::size_t, HashSoma>& numeros, const ChaveSoma& n,
+                         const QString& secretaria, const QString& setor, const QString& sit,
+                         const QString& letra) -> SomaPensao& {
+        const auto [it, novo] = numeros.try_emplace(n, 0);
+        if (novo) {
+            const QString k = secretaria + kSep + setor + kSep + sit + kSep + letra;
+            auto c = chaves.constFind(k);
+            if (c == chaves.cend()) {
+                c = chaves.insert(k, somas.size());
+                somas.push_back({secretaria, setor, sit, letra, {}, {}, {}, {}});
+            }
+            it->second = *c;
         }
-        SomaPensao& t = somas[*it];
-        t.base += s.base;
-        t.patronal += s.patronal;
-        t.reserva += s.reserva;
-        t.empregados += s.empregados;
+        return somas[it->second];
+    };
+    const auto somar = [](SomaPensao& t, Currency base, Currency patronal, Currency reserva, Currency empregados) {
+        t.base += base;
+        t.patronal += patronal;
+        t.reserva += reserva;
+        t.empregados += empregados;
     };
 
     // Bond by bond: its payrolls' sums, its situations and its register row (the first read;
@@ -2733,6 +2792,18 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         data::SomasFolhaVinculo somas;
         quint32 tipoFolha = 0, tipoDecimo = kNenhuma; // in `textos`
         qint64 orgao = 0, setor = 0;
+    };
+    // The court letters of a payroll type and 13th kind (in `textos`), worked out once.
+    std::unordered_map<quint64, std::vector<quint32>> letrasDoTipo;
+    const auto letrasDe = [&](const Folha& f) -> const std::vector<quint32>& {
+        const auto [it, novo] = letrasDoTipo.try_emplace((quint64(f.tipoFolha) << 32) | f.tipoDecimo);
+        if (novo) {
+            const QString tipos13 =
+                textos[f.tipoFolha] + kSep + (f.tipoDecimo == kNenhuma ? QString() : textos[f.tipoDecimo]);
+            for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra)
+                it->second.push_back(numeroTexto(*letra));
+        }
+        return it->second;
     };
     std::vector<Folha> folhas;
     std::vector<quint32> situacoes; // in `textos`
@@ -2748,18 +2819,16 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                 continue;
             const data::ContribuicaoFolha c = regrasDoTipo[f.tipoFolha]->calcular(f.somas, vc);
             const bool ehDecimo = textos[f.tipoFolha] == u"D";
-            const QString tipos13 =
-                textos[f.tipoFolha] + kSep + (f.tipoDecimo == kNenhuma ? QString() : textos[f.tipoDecimo]);
-            for (const quint32 s : situacoes) {
-                const QString& sit = textos[s];
-                for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
-                    somar(normal, chavesNormal,
-                          {*orgao, *setor, sit, *letra, c.basePm, c.patronalPm, c.reservaPm, c.empregadosPm});
+            const std::vector<quint32>& letrasDaFolha = letrasDe(f);
+            for (const quint32 sit : situacoes)
+                for (const quint32 letra : letrasDaFolha) {
+                    const ChaveSoma n{f.orgao, f.setor, sit, letra};
+                    somar(soma(normal, chavesNormal, numerosNormal, n, *orgao, *setor, textos[sit], textos[letra]),
+                          c.basePm, c.patronalPm, c.reservaPm, c.empregadosPm);
                     if (ehDecimo)
-                        somar(decimo, chavesDecimo,
-                              {*orgao, *setor, sit, *letra, c.basePm13, c.patronalPm13, c.reservaPm13, c.empregadosPm});
+                        somar(soma(decimo, chavesDecimo, numerosDecimo, n, *orgao, *setor, textos[sit], textos[letra]),
+                              c.basePm13, c.patronalPm13, c.reservaPm13, c.empregadosPm);
                 }
-            }
         }
     };
     QByteArray matricula; // the registration of the bond being gathered
