@@ -1420,8 +1420,7 @@ public:
         std::vector<quint32> mat(lidos[kMatricula].quantos());
         for (std::size_t i = 0; i < mat.size(); ++i)
             mat[i] = lidos[kMat].lugar(QString::fromUtf8(lidos[kMatricula].de(quint32(i))).mid(1));
-        for (Linha& l : m_linhas)
-            l.postos[kMat] = mat[l.postos[kMatricula]];
+        m_linhas.aCada([&mat](Linha& l) { l.postos[kMat] = mat[l.postos[kMatricula]]; });
         // Places in the database's order of each column's texts.
         for (int col = 0; col < kColunas; ++col) {
             Distintos& valores = lidos[std::size_t(col)];
@@ -1440,10 +1439,8 @@ public:
             textosColuna.utf8.squeeze();
             textosColuna.fins.shrink_to_fit();
             valores = {};
-            for (Linha& l : m_linhas)
-                l.postos[std::size_t(col)] = novo[l.postos[std::size_t(col)]];
+            m_linhas.aCada([&novo, col](Linha& l) { l.postos[std::size_t(col)] = novo[l.postos[std::size_t(col)]]; });
         }
-        m_linhas.shrink_to_fit();
     }
     int size() const { return int(m_linhas.size()); }
     const Linha& linha(int i) const { return m_linhas[std::size_t(i)]; }
@@ -1557,8 +1554,35 @@ private:
         QByteArray m_chave;
     };
 
-    // The rows in pieces: no copy of them all as they grow.
-    std::deque<Linha> m_linhas;
+    // The rows in pieces of a fixed number: no copy of them all as they grow.
+    class Pedacos
+    {
+    public:
+        static constexpr int kBits = 12;
+        void push_back(const Linha& l)
+        {
+            if ((m_n & ((std::size_t(1) << kBits) - 1)) == 0)
+                m_pedacos.push_back(std::make_unique<Linha[]>(std::size_t(1) << kBits));
+            (*this)[m_n++] = l;
+        }
+        Linha& operator[](std::size_t i) { return m_pedacos[i >> kBits][i & ((std::size_t(1) << kBits) - 1)]; }
+        const Linha& operator[](std::size_t i) const
+        {
+            return m_pedacos[i >> kBits][i & ((std::size_t(1) << kBits) - 1)];
+        }
+        std::size_t size() const { return m_n; }
+        template <class Fn>
+        void aCada(Fn&& fn)
+        {
+            for (std::size_t i = 0; i < m_n; ++i)
+                fn((*this)[i]);
+        }
+
+    private:
+        std::vector<std::unique_ptr<Linha[]>> m_pedacos;
+        std::size_t m_n = 0;
+    };
+    Pedacos m_linhas;
     std::array<Textos, kColunas> m_valores;
 };
 
