@@ -2597,29 +2597,33 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
     };
     std::vector<data::FolhaContribuicoes*> regrasDoTipo; // by the payroll type's number
 
-    // The month's counting pay rows, the bonds' own-scheme settings and their functional
-    // situations, each a record under its registration as the database compares it (trailing
-    // blanks dropped, as UTF-8), put in the registrations' order by the bounded external sort:
-    // a bond's rows then come together (in the order read) and are summed bond by bond, so
-    // only the sort's memory is held, whatever the number of bonds.
+    // The month's counting pay rows, the own-scheme settings and the functional situations of
+    // their bonds, each a record under its registration's number (the registrations as the
+    // database compares them, trailing blanks dropped, held once as UTF-8 in a compact set that
+    // numbers them in the order the pay rows bring them), put in that order by the bounded
+    // external sort: a bond's rows then come together (in the order read) and are summed bond
+    // by bond, so only the registrations and the sort's memory are held.
     enum Tipo : char { kRegistro, kSituacao, kPagamento };
     struct PorMatricula
     {
-        static QByteArrayView chave(QByteArrayView r)
+        static quint32 numero(QByteArrayView r)
         {
-            quint16 n = 0;
+            quint32 n = 0;
             std::memcpy(&n, r.data(), sizeof n);
-            return r.sliced(sizeof n, n);
+            return n;
         }
         bool operator()(QByteArrayView a, QByteArrayView b) const
         {
-            const QByteArrayView ka = chave(a), kb = chave(b);
-            if (ka != kb) {
-                const int c = std::memcmp(ka.data(), kb.data(), std::size_t(std::min(ka.size(), kb.size())));
-                return c != 0 ? c < 0 : ka.size() < kb.size();
-            }
-            return a.at(qsizetype(sizeof(quint16)) + ka.size()) < b.at(qsizetype(sizeof(quint16)) + kb.size());
+            const quint32 na = numero(a), nb = numero(b);
+            return na != nb ? na < nb : a.at(sizeof na) < b.at(sizeof nb);
         }
+    };
+    sys::ChavesEscritas matriculas;
+    QByteArray chaveMatricula;
+    const auto utf8 = [&chaveMatricula](const QString& matricula) -> QByteArrayView {
+        chaveMatricula.truncate(0);
+        sys::anexarUtf8(chaveMatricula, data::semBrancosFinais(matricula));
+        return chaveMatricula;
     };
     sys::OrdenacaoExterna ordem(
         PorMatricula{},
@@ -2631,15 +2635,10 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         },
         memoria);
     QByteArray registro;
-    // A record begins: the registration's length and bytes, and its kind.
-    const auto comecar = [&registro](const QString& matricula, Tipo tipo) {
-        registro.resize(qsizetype(sizeof(quint16)));
-        sys::anexarUtf8(registro, data::semBrancosFinais(matricula));
-        const qsizetype n = registro.size() - qsizetype(sizeof(quint16));
-        if (n > std::numeric_limits<quint16>::max())
-            throw std::length_error("matrícula longa demais");
-        const quint16 tamanho = quint16(n);
-        std::memcpy(registro.data(), &tamanho, sizeof tamanho);
+    // A record begins: the registration's number and the record's kind.
+    const auto comecar = [&registro](quint32 numero, Tipo tipo) {
+        registro.resize(qsizetype(sizeof numero));
+        std::memcpy(registro.data(), &numero, sizeof numero);
         registro += char(tipo);
     };
     // A record's fields after its kind, gathered and appended at once.
@@ -2692,7 +2691,7 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                 continue;
             matriculasLidas.ler(q, kMatricula);
             if (prefixo == 0 || matriculasLidas.mudou()) {
-                comecar(q.v(kMatricula).toString(), kPagamento);
+                comecar(matriculas.numerar(utf8(q.v(kMatricula).toString())).numero, kPagamento);
                 prefixo = registro.size();
             } else {
                 registro.truncate(prefixo);
@@ -2727,7 +2726,10 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
                         {});
         while (q.next()) {
-            comecar(q.v(0).toString(), kSituacao);
+            const qint64 n = matriculas.numero(utf8(q.v(0).toString()));
+            if (n < 0)
+                continue;
+            comecar(quint32(n), kSituacao);
             gravar(numeroTexto(comoBanco(q.v(1))));
             acrescentar();
         }
@@ -2738,7 +2740,10 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
                         {});
         while (q.next()) {
-            comecar(q.v(0).toString(), kRegistro);
+            const qint64 n = matriculas.numero(utf8(q.v(0).toString()));
+            if (n < 0)
+                continue;
+            comecar(quint32(n), kRegistro);
             const data::VinculoContribuicao v = data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5));
             gravar(quint8((v.optPm ? 1 : 0) | (v.semOpcao ? 2 : 0) | (v.aposentado ? 4 : 0) | (v.fixarBase ? 8 : 0)));
             gravar(v.percAgente);
@@ -2855,20 +2860,20 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                 }
         }
     };
-    QByteArray matricula; // the registration of the bond being gathered
+    quint32 matricula = 0; // the registration of the bond being gathered
     bool primeiro = true;
     ordem.percorrer([&](QByteArrayView r) {
-        const QByteArrayView chave = PorMatricula::chave(r);
-        if (primeiro || chave != matricula) {
+        const quint32 numero = PorMatricula::numero(r);
+        if (primeiro || numero != matricula) {
             if (!primeiro)
                 somarVinculo();
             primeiro = false;
-            matricula = chave.toByteArray();
+            matricula = numero;
             folhas.clear();
             situacoes.clear();
             vinculo.reset();
         }
-        const char* d = chave.data() + chave.size();
+        const char* d = r.data() + sizeof numero;
         const Tipo tipo = Tipo(*d++);
         const auto ler = [&d](auto& v) {
             std::memcpy(&v, d, sizeof v);
