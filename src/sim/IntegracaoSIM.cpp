@@ -2720,37 +2720,32 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
             acrescentar();
         }
     }
-    {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
-                                       "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
-                        {});
+    // The register rows of the bonds with counting pay rows (the registration first), each a
+    // record of `tipo` whose fields `campos` writes.
+    const auto lerCadastro = [&](const QString& selecao, Tipo tipo, auto&& campos) {
+        LeitorGerador q(tx, env, selecao, {});
         while (q.next()) {
             const qint64 n = matriculas.numero(utf8(q.v(0).toString()));
             if (n < 0)
                 continue;
-            comecar(quint32(n), kSituacao);
-            gravar(numeroTexto(comoBanco(q.v(1))));
+            comecar(quint32(n), tipo);
+            campos(q);
             acrescentar();
         }
-    }
-    {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
-                                       "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
-                        {});
-        while (q.next()) {
-            const qint64 n = matriculas.numero(utf8(q.v(0).toString()));
-            if (n < 0)
-                continue;
-            comecar(quint32(n), kRegistro);
-            const data::VinculoContribuicao v = data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5));
-            gravar(quint8((v.optPm ? 1 : 0) | (v.semOpcao ? 2 : 0) | (v.aposentado ? 4 : 0) | (v.fixarBase ? 8 : 0)));
-            gravar(v.percAgente);
-            gravar(v.basePm);
-            acrescentar();
-        }
-    }
+    };
+    lerCadastro(QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
+                               "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
+                kSituacao, [&](const LeitorGerador& q) { gravar(numeroTexto(comoBanco(q.v(1)))); });
+    lerCadastro(QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
+                               "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
+                kRegistro, [&](const LeitorGerador& q) {
+                    const data::VinculoContribuicao v =
+                        data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5));
+                    gravar(quint8((v.optPm ? 1 : 0) | (v.semOpcao ? 2 : 0) | (v.aposentado ? 4 : 0) |
+                                  (v.fixarBase ? 8 : 0)));
+                    gravar(v.percAgente);
+                    gravar(v.basePm);
+                });
 
     // The situations' payroll types and 13th kinds to court letters, and the organ and sector numbers.
     QMultiHash<QString, QString> letras; // payroll type + 13th kind -> court letter
