@@ -13,6 +13,7 @@
 #include "platform/system/BlocosTemporarios.h"
 #include "platform/textfile/Writer.h"
 #include "platform/system/ChavesEscritas.h"
+#include "platform/system/OrdenacaoExterna.h"
 #include "sim/LeituraGeradores.h"
 
 #include <QDir>
@@ -1313,6 +1314,57 @@ QHash<QString, Adiantamento> adiantamentos(const ContextoIntegracao& c, const Pa
 QString matricula7(const QString& cdmatricul) { return FuncaoGeral::PadleftChar(cdmatricul.mid(1, 7), u'0', 7); }
 
 
+// One text column of a long read, its bytes numbered as they come (the row before's checked
+// first): the same bytes read again are the same text, so what the caller makes of a text is
+// worked out once for each number.
+class BytesLidos
+{
+public:
+    static constexpr quint32 kNulo = std::numeric_limits<quint32>::max();
+    // `numerar` off: only the row before's bytes are compared (every number is 0).
+    explicit BytesLidos(bool numerar = true) : m_numerar(numerar) {}
+    // The number of column `coluna`'s bytes in this row (0, 1, ... in the order first met);
+    // kNulo for a null.
+    quint32 ler(const LeitorGerador& q, int coluna)
+    {
+        const std::optional<QByteArrayView> b = q.bytes(coluna);
+        m_nova = false;
+        m_mudou = true;
+        if (!b) {
+            m_numero = kNulo;
+            m_anterior.truncate(0);
+            return kNulo;
+        }
+        if (m_numero != kNulo && QByteArrayView(m_anterior) == *b) {
+            m_mudou = false;
+            return m_numero;
+        }
+        m_anterior.resize(b->size());
+        std::memcpy(m_anterior.data(), b->data(), std::size_t(b->size()));
+        if (!m_numerar) {
+            m_numero = 0;
+            return 0;
+        }
+        const sys::ChavesEscritas::Numerada n = m_numeros.numerar(*b);
+        m_numero = n.numero;
+        m_nova = n.nova;
+        return m_numero;
+    }
+    // The bytes last read (empty for a null).
+    QByteArrayView bytes() const { return m_anterior; }
+    // Whether the last bytes read were met for the first time; whether they differ from the
+    // row before's (or either is null).
+    bool nova() const { return m_nova; }
+    bool mudou() const { return m_mudou; }
+
+private:
+    bool m_numerar;
+    sys::ChavesEscritas m_numeros;
+    QByteArray m_anterior;
+    quint32 m_numero = kNulo;
+    bool m_nova = false, m_mudou = true;
+};
+
 // The items (INTEGRAFOL540) of the competence's month read once for every generator, in no order:
 // what the month gives (ItensDoMes, rows of any year) and the competence's own rows. A row holds
 // each column's place among that column's distinct texts (trailing blanks dropped, sorted once
@@ -1340,83 +1392,109 @@ public:
         // are read first, for the month's part).
         static constexpr int kNaSelecao[kMat] = {4, 5, 3, 6, 7, 1, 2};
         const QStringView ano = data::semBrancosFinais(p.ano);
-        // Each column's distinct texts as read, and where each is.
-        std::array<std::vector<QString>, kColunas> lidos;
-        std::array<QHash<QString, quint32>, kColunas> lugares;
-        QSet<QString> codigosVistos;                         // the month's codes as the database compares them
-        std::array<QString, kMat> textos;
-        // The place of each column's text in the row before: the same text again (rows come
-        // grouped) is not looked up.
-        std::array<QString, kMat> anteriores;
-        std::array<quint32, kMat> postosAnteriores{};
-        bool primeira = true;
-        QString ultimaO; // the last registration with a class-"O" item, as read
+        // Each column's distinct texts as met.
+        std::array<Distintos, kColunas> lidos;
+        QSet<QString> codigosVistos; // the month's codes as the database compares them
+        // Each column's bytes as read: a text is made and looked up only when its bytes come
+        // for the first time (numbered), or, for the registration (rows of a bond come
+        // together), when they differ from the row before's.
+        std::array<BytesLidos, kMat> colunas;
+        colunas[kMatricula] = BytesLidos(false);
+        std::array<std::vector<qint64>, kMat> postosDosBytes; // by the bytes' number; -1 not yet
+        std::vector<qint8> classesO;                          // by the class bytes' number
+        qint64 postoMatricula = -1;                           // the registration's, while its bytes stay
+        QByteArray ultimaO; // the bytes of the last registration with a class-"O" item
         bool primeiroO = true;
-        QString ultimoCodigo; // the last item code, as read
+        BytesLidos anos(false); // the year column, and whether its bytes are the competence's year
+        bool doAno = false;
         while (q.next()) {
-            for (int col = kItem; col <= kClasse; ++col)
-                textos[std::size_t(col)] = q.v(kNaSelecao[col]).toString();
-            textos[kMatricula] = q.v(kNaSelecao[kMatricula]).toString();
-            const QString& codigo = textos[kItem];
-            if (data::semBrancosFinais(textos[kClasse]) == u"O" && (primeiroO || textos[kMatricula] != ultimaO)) {
-                ultimaO = textos[kMatricula];
-                primeiroO = false;
-                doMes.classeO.insert(ultimaO.trimmed().mid(1));
-            }
-            if (doMes.codigos.isEmpty() || codigo != ultimoCodigo) {
-                ultimoCodigo = codigo;
+            std::array<quint32, kMat> numeros;
+            for (int col : {kItem, kClasse, kMatricula})
+                numeros[std::size_t(col)] = colunas[std::size_t(col)].ler(q, kNaSelecao[col]);
+            const quint32 item = numeros[kItem], classe = numeros[kClasse];
+            if (item == BytesLidos::kNulo || colunas[kItem].nova()) {
+                const QString codigo = q.v(kNaSelecao[kItem]).toString();
                 if (QString k = data::semBrancosFinais(codigo).toString(); !codigosVistos.contains(k)) {
                     codigosVistos.insert(k);
                     doMes.codigos << codigo;
                 }
             }
-            if (data::semBrancosFinais(q.v(0).toString()) != ano)
+            bool classeO;
+            if (classe == BytesLidos::kNulo) {
+                classeO = data::semBrancosFinais(q.v(kNaSelecao[kClasse]).toString()) == u"O";
+            } else {
+                if (classe >= classesO.size())
+                    classesO.resize(classe + 1, -1);
+                if (classesO[classe] < 0)
+                    classesO[classe] = data::semBrancosFinais(q.v(kNaSelecao[kClasse]).toString()) == u"O" ? 1 : 0;
+                classeO = classesO[classe] != 0;
+            }
+            const BytesLidos& matricula = colunas[kMatricula];
+            if (matricula.mudou())
+                postoMatricula = -1;
+            if (classeO && (primeiroO || numeros[kMatricula] == BytesLidos::kNulo || matricula.bytes() != ultimaO)) {
+                ultimaO = matricula.bytes().toByteArray();
+                primeiroO = false;
+                doMes.classeO.insert(q.v(kNaSelecao[kMatricula]).toString().trimmed().mid(1));
+            }
+            if (const quint32 a = anos.ler(q, 0); a == BytesLidos::kNulo || anos.mudou())
+                doAno = data::semBrancosFinais(q.v(0).toString()) == ano;
+            if (!doAno)
                 continue;
             for (int col : {kSecreta, kSetor, kVinculo, kPagamento})
-                textos[std::size_t(col)] = q.v(kNaSelecao[col]).toString();
+                numeros[std::size_t(col)] = colunas[std::size_t(col)].ler(q, kNaSelecao[col]);
             Linha l;
             for (std::size_t col = 0; col < kMat; ++col) {
-                if (primeira || textos[col] != anteriores[col]) {
-                    anteriores[col] = textos[col];
-                    postosAnteriores[col] = lugar(lidos[col], lugares[col], textos[col]);
+                const quint32 n = numeros[col];
+                if (n == BytesLidos::kNulo) {
+                    l.postos[col] = lidos[col].lugar(q.v(kNaSelecao[col]).toString());
+                    continue;
                 }
-                l.postos[col] = postosAnteriores[col];
+                if (col == kMatricula) {
+                    if (postoMatricula < 0)
+                        postoMatricula = lidos[col].lugar(q.v(kNaSelecao[col]).toString());
+                    l.postos[col] = quint32(postoMatricula);
+                    continue;
+                }
+                std::vector<qint64>& postos = postosDosBytes[col];
+                if (n >= postos.size())
+                    postos.resize(n + 1, -1);
+                if (postos[n] < 0)
+                    postos[n] = lidos[col].lugar(q.v(kNaSelecao[col]).toString());
+                l.postos[col] = quint32(postos[n]);
             }
-            primeira = false;
             l.valor = q.v(8).toCurrency();
             m_linhas.push_back(l);
         }
+        for (BytesLidos& lidas : colunas)
+            lidas = BytesLidos();
         std::sort(doMes.codigos.begin(), doMes.codigos.end(),
                   [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
         // Each registration's part from its second character on.
-        std::vector<quint32> mat(lidos[kMatricula].size());
+        std::vector<quint32> mat(lidos[kMatricula].quantos());
         for (std::size_t i = 0; i < mat.size(); ++i)
-            mat[i] = lugar(lidos[kMat], lugares[kMat], lidos[kMatricula][i].mid(1));
-        lugares = {};
-        for (Linha& l : m_linhas)
-            l.postos[kMat] = mat[l.postos[kMatricula]];
+            mat[i] = lidos[kMat].lugar(QString::fromUtf8(lidos[kMatricula].de(quint32(i))).mid(1));
+        m_linhas.aCada([&mat](Linha& l) { l.postos[kMat] = mat[l.postos[kMatricula]]; });
         // Places in the database's order of each column's texts.
         for (int col = 0; col < kColunas; ++col) {
-            std::vector<QString>& valores = lidos[std::size_t(col)];
-            std::vector<quint32> ordem(valores.size());
+            Distintos& valores = lidos[std::size_t(col)];
+            std::vector<quint32> ordem(valores.quantos());
             for (std::size_t k = 0; k < ordem.size(); ++k)
                 ordem[k] = quint32(k);
             std::sort(ordem.begin(), ordem.end(), [&valores](quint32 a, quint32 b) {
-                return data::compararTextoComoBanco(valores[a], valores[b]) < 0;
+                return data::compararUtf8ComoBanco(valores.de(a), valores.de(b)) < 0;
             });
-            std::vector<quint32> novo(valores.size());
+            std::vector<quint32> novo(ordem.size());
             Textos& textosColuna = m_valores[std::size_t(col)];
             for (std::size_t k = 0; k < ordem.size(); ++k) {
                 novo[ordem[k]] = quint32(k);
-                textosColuna.anexar(valores[ordem[k]]);
+                textosColuna.anexar(valores.de(ordem[k]));
             }
             textosColuna.utf8.squeeze();
             textosColuna.fins.shrink_to_fit();
-            std::vector<QString>().swap(valores);
-            for (Linha& l : m_linhas)
-                l.postos[std::size_t(col)] = novo[l.postos[std::size_t(col)]];
+            valores = {};
+            m_linhas.aCada([&novo, col](Linha& l) { l.postos[std::size_t(col)] = novo[l.postos[std::size_t(col)]]; });
         }
-        m_linhas.shrink_to_fit();
     }
     int size() const { return int(m_linhas.size()); }
     const Linha& linha(int i) const { return m_linhas[std::size_t(i)]; }
@@ -1499,28 +1577,66 @@ private:
             const quint32 inicio = i == 0 ? 0 : fins[i - 1];
             return QByteArrayView(utf8).sliced(inicio, fins[i] - inicio);
         }
-        void anexar(const QString& t)
+        void anexar(QByteArrayView t)
         {
-            utf8 += t.toUtf8();
+            utf8 += t;
             fins.push_back(quint32(utf8.size()));
         }
     };
 
-    // The place of a text (trailing blanks dropped) among a column's texts met so far.
-    static quint32 lugar(std::vector<QString>& valores, QHash<QString, quint32>& lugares, const QString& texto)
+    // A column's distinct texts (trailing blanks dropped) as met, each held once as UTF-8 in a
+    // compact set that numbers them.
+    class Distintos
     {
-        const QStringView sem = data::semBrancosFinais(texto);
-        const QString k = sem.size() == texto.size() ? texto : sem.toString();
-        const auto it = lugares.constFind(k);
-        if (it != lugares.cend())
-            return *it;
-        const quint32 n = quint32(valores.size());
-        lugares.insert(k, n);
-        valores.push_back(k);
-        return n;
-    }
+    public:
+        // The text's number (its place among the texts met so far).
+        quint32 lugar(QStringView texto)
+        {
+            m_chave.truncate(0);
+            sys::anexarUtf8(m_chave, data::semBrancosFinais(texto));
+            const sys::ChavesEscritas::Numerada n = m_textos.numerar(m_chave);
+            if (n.nova)
+                m_onde.push_back(n.posicao);
+            return n.numero;
+        }
+        quint32 quantos() const { return quint32(m_onde.size()); }
+        QByteArrayView de(quint32 numero) const { return m_textos.chave(m_onde[numero]); }
 
-    std::vector<Linha> m_linhas;
+    private:
+        sys::ChavesEscritas m_textos;
+        std::vector<quint32> m_onde; // where the set holds each, by number
+        QByteArray m_chave;
+    };
+
+    // The rows in pieces of a fixed number: no copy of them all as they grow.
+    class Pedacos
+    {
+    public:
+        static constexpr int kBits = 12;
+        void push_back(const Linha& l)
+        {
+            if ((m_n & ((std::size_t(1) << kBits) - 1)) == 0)
+                m_pedacos.push_back(std::make_unique<Linha[]>(std::size_t(1) << kBits));
+            (*this)[m_n++] = l;
+        }
+        Linha& operator[](std::size_t i) { return m_pedacos[i >> kBits][i & ((std::size_t(1) << kBits) - 1)]; }
+        const Linha& operator[](std::size_t i) const
+        {
+            return m_pedacos[i >> kBits][i & ((std::size_t(1) << kBits) - 1)];
+        }
+        std::size_t size() const { return m_n; }
+        template <class Fn>
+        void aCada(Fn&& fn)
+        {
+            for (std::size_t i = 0; i < m_n; ++i)
+                fn((*this)[i]);
+        }
+
+    private:
+        std::vector<std::unique_ptr<Linha[]>> m_pedacos;
+        std::size_t m_n = 0;
+    };
+    Pedacos m_linhas;
     std::array<Textos, kColunas> m_valores;
 };
 
@@ -2515,64 +2631,81 @@ ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEn
 }
 
 void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
-                          std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo)
+                          std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo, qsizetype memoria)
 {
     const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
     // The events' flags as each payroll counts them, the bond types, the rates and the ceiling.
     data::ContribuicoesFolha regras(tx, ano + mes, ano + mes);
 
-    // Each bond's payroll: its sums and what it keeps of the row that stands for it. Held for
-    // every bond of the month, so kept small: the registration is the key of the bond's first
-    // payroll, its other payrolls and its functional situations chained from there; short texts
-    // held once and named by number.
-    QSet<QString> textos;
-    const auto comum = [&textos](const QString& t) { return *textos.insert(t); };
-    std::vector<QString> tipos; // the payroll types and 13th kinds met
-    QHash<QString, quint32> numerosTipos;
-    const auto numeroTipo = [&](const QString& t) {
-        auto it = numerosTipos.constFind(t);
-        if (it == numerosTipos.cend()) {
-            it = numerosTipos.insert(t, quint32(tipos.size()));
-            tipos.push_back(t);
+    // Short texts held once and named by number: the payroll types and 13th kinds, the
+    // categories, the functional situations.
+    std::vector<QString> textos;
+    QHash<QString, quint32> numerosTextos;
+    const auto numeroTexto = [&](const QString& t) {
+        auto it = numerosTextos.constFind(t);
+        if (it == numerosTextos.cend()) {
+            it = numerosTextos.insert(t, quint32(textos.size()));
+            textos.push_back(t);
         }
         return *it;
     };
-    constexpr quint32 kNenhuma = std::numeric_limits<quint32>::max();
-    struct Folha
+    std::vector<data::FolhaContribuicoes*> regrasDoTipo; // by the payroll type's number
+
+    // The month's counting pay rows, the own-scheme settings and the functional situations of
+    // their bonds, each a record under its registration's number (the registrations as the
+    // database compares them, trailing blanks dropped, held once as UTF-8 in a compact set that
+    // numbers them in the order the pay rows bring them), put in that order by the bounded
+    // external sort: a bond's rows then come together (in the order read) and are summed bond
+    // by bond, so only the registrations and the sort's memory are held.
+    enum Tipo : char { kRegistro, kSituacao, kPagamento };
+    struct PorMatricula
     {
-        data::SomasFolhaVinculo somas;
-        const data::FolhaContribuicoes* regras = nullptr;
-        qint64 orgao = 0, setor = 0;
-        quint32 tipoFolha = 0, tipoDecimo = kNenhuma; // in `tipos`
-        quint32 proxima = kNenhuma;                   // the bond's next payroll
+        static quint32 numero(QByteArrayView r)
+        {
+            quint32 n = 0;
+            std::memcpy(&n, r.data(), sizeof n);
+            return n;
+        }
+        bool operator()(QByteArrayView a, QByteArrayView b) const
+        {
+            const quint32 na = numero(a), nb = numero(b);
+            return na != nb ? na < nb : a.at(sizeof na) < b.at(sizeof nb);
+        }
     };
-    struct Vinculo
-    {
-        quint32 folha = kNenhuma;    // its first payroll
-        quint32 situacao = kNenhuma; // its last situation read
-        bool somado = false;
-    };
-    struct Situacao
-    {
-        QString sit;
-        quint32 anterior = kNenhuma;
-    };
-    std::deque<Folha> folhas; // grows in pieces: no copy of every bond's sums when it grows
-    std::deque<Situacao> situacoes;
-    // The bonds by registration as the database compares it (trailing blanks dropped): each
-    // registration held once, as UTF-8, in a compact set that numbers them.
-    std::deque<Vinculo> vinculos;
     sys::ChavesEscritas matriculas;
     QByteArray chaveMatricula;
-    const auto utf8 = [&chaveMatricula](QStringView matricula) -> QByteArrayView {
+    const auto utf8 = [&chaveMatricula](const QString& matricula) -> QByteArrayView {
         chaveMatricula.truncate(0);
         sys::anexarUtf8(chaveMatricula, data::semBrancosFinais(matricula));
         return chaveMatricula;
     };
-    // The bond of a registration read; null when it has no payroll.
-    const auto vinculoDe = [&](const db::Value& matricula) -> Vinculo* {
-        const qint64 n = matriculas.numero(utf8(matricula.toString()));
-        return n < 0 ? nullptr : &vinculos[std::size_t(n)];
+    sys::OrdenacaoExterna ordem(
+        PorMatricula{},
+        [](const QString& acao, const QString& motivo) {
+            throw std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo temporário das somas da previdência "
+                                                    "municipal: %2")
+                                         .arg(acao, motivo)
+                                         .toStdString());
+        },
+        memoria);
+    QByteArray registro;
+    // A record begins: the registration's number and the record's kind.
+    const auto comecar = [&registro](quint32 numero, Tipo tipo) {
+        registro.resize(qsizetype(sizeof numero));
+        std::memcpy(registro.data(), &numero, sizeof numero);
+        registro += char(tipo);
+    };
+    // A record's fields after its kind, gathered and appended at once.
+    std::array<char, 128> campos;
+    std::size_t usados = 0;
+    const auto gravar = [&campos, &usados](auto v) {
+        std::memcpy(campos.data() + usados, &v, sizeof v);
+        usados += sizeof v;
+    };
+    const auto acrescentar = [&] {
+        registro.append(campos.data(), qsizetype(usados));
+        usados = 0;
+        ordem.acrescentar(registro);
     };
     {
         LeitorGerador q(tx, env,
@@ -2581,64 +2714,94 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                                        "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
                         competencia);
         enum { kMatricula, kTipoFolha, kCodigo, kCprov, kEvento, kPro, kDsp, kBasePm, kTipoDecimo, kVinculo, kOrgao, kSetor };
-        QString tipoLido, matriculaLida;
         quint32 tipoFolha = 0;
         data::FolhaContribuicoes* regrasFolha = nullptr;
-        Vinculo* vinculo = nullptr; // the last row's bond (rows of a bond mostly come together)
+        // The texts' bytes as read: the payroll type and the registration compared with the row
+        // before's, the category and 13th kind numbered, so each text is made once.
+        BytesLidos tiposLidos(false), matriculasLidas(false), cprovs, decimos;
+        std::vector<quint32> textoDoCprov, textoDoDecimo; // by the bytes' number, in `textos`
+        const auto porBytes = [&](BytesLidos& lidos, std::vector<quint32>& texto, int coluna, auto&& fazer) {
+            const quint32 n = lidos.ler(q, coluna);
+            if (n == BytesLidos::kNulo)
+                return fazer();
+            if (n >= texto.size())
+                texto.resize(n + 1, std::numeric_limits<quint32>::max());
+            if (texto[n] == std::numeric_limits<quint32>::max())
+                texto[n] = fazer();
+            return texto[n];
+        };
+        qsizetype prefixo = 0; // the record's registration and kind, kept while the registration stays
         while (q.next()) {
-            if (const QString t = q.v(kTipoFolha).toString(); !regrasFolha || t != tipoLido) {
-                tipoLido = t;
-                tipoFolha = numeroTipo(data::semBrancosFinais(t).toString());
-                regrasFolha = &regras.folha(ano, mes, tipos[tipoFolha]);
+            tiposLidos.ler(q, kTipoFolha);
+            if (!regrasFolha || tiposLidos.mudou()) {
+                tipoFolha = numeroTexto(data::semBrancosFinais(q.v(kTipoFolha).toString()).toString());
+                regrasFolha = &regras.folha(ano, mes, textos[tipoFolha]);
+                if (regrasDoTipo.size() <= tipoFolha)
+                    regrasDoTipo.resize(tipoFolha + 1);
+                regrasDoTipo[tipoFolha] = regrasFolha;
             }
             const data::EventoContribuicao* e = regrasFolha->evento(q.v(kEvento));
             if (!e)
                 continue;
-            if (const QString m = q.v(kMatricula).toString(); !vinculo || m != matriculaLida) {
-                matriculaLida = m;
-                const sys::ChavesEscritas::Numerada n = matriculas.numerar(utf8(m));
-                if (n.nova)
-                    vinculos.emplace_back();
-                vinculo = &vinculos[n.numero];
+            matriculasLidas.ler(q, kMatricula);
+            if (prefixo == 0 || matriculasLidas.mudou()) {
+                comecar(matriculas.numerar(utf8(q.v(kMatricula).toString())).numero, kPagamento);
+                prefixo = registro.size();
+            } else {
+                registro.truncate(prefixo);
             }
-            quint32 i = vinculo->folha;
-            while (i != kNenhuma && folhas[i].tipoFolha != tipoFolha)
-                i = folhas[i].proxima;
-            if (i == kNenhuma) {
-                i = quint32(folhas.size());
-                folhas.emplace_back();
-                folhas.back().regras = regrasFolha;
-                folhas.back().tipoFolha = tipoFolha;
-                folhas.back().proxima = vinculo->folha;
-                vinculo->folha = i;
-            }
-            Folha& f = folhas[i];
-            if (f.somas.somar(
-                    *e, q.v(kCodigo).toInt(), q.v(kCprov).toString(), [&] { return q.v(kPro).toCurrency(); },
-                    [&] { return q.v(kDsp).toCurrency(); }, [&] { return q.v(kBasePm); })) {
-                const db::Value tipoDecimo = q.v(kTipoDecimo);
-                f.somas.representar(q.v(kVinculo), tipoDecimo);
-                f.tipoDecimo = numeroTipo(comoBanco(tipoDecimo));
-                f.orgao = q.v(kOrgao).toInt();
-                f.setor = q.v(kSetor).toInt();
-            }
+            const quint32 cprov =
+                porBytes(cprovs, textoDoCprov, kCprov, [&] { return numeroTexto(q.v(kCprov).toString()); });
+            bool semDecimo = false;
+            const quint32 tipoDecimo = porBytes(decimos, textoDoDecimo, kTipoDecimo, [&] {
+                const db::Value v = q.v(kTipoDecimo);
+                semDecimo = v.isNull();
+                return numeroTexto(comoBanco(v));
+            });
+            const db::Value basePm = q.v(kBasePm), vinculo = q.v(kVinculo);
+            gravar(tipoFolha);
+            gravar(quint8((e->liquido ? 1 : 0) | (e->inss ? 2 : 0) | (e->pmss ? 4 : 0) | (basePm.isNull() ? 8 : 0) |
+                          (semDecimo ? 16 : 0) | (vinculo.isNull() ? 32 : 0)));
+            gravar(std::int64_t(q.v(kCodigo).toInt()));
+            gravar(cprov);
+            gravar(q.v(kPro).toCurrency().raw());
+            gravar(q.v(kDsp).toCurrency().raw());
+            gravar(basePm.isNull() ? std::int64_t(0) : basePm.toCurrency().raw());
+            gravar(tipoDecimo);
+            gravar(std::int64_t(vinculo.isNull() ? 0 : vinculo.toInt()));
+            gravar(std::int64_t(q.v(kOrgao).toInt()));
+            gravar(std::int64_t(q.v(kSetor).toInt()));
+            acrescentar();
         }
     }
-
-    // The situations of the bonds with payrolls, the payroll types and the organ and sector numbers.
-    {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
-                                       "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
-                        {});
+    // The register rows of the bonds with counting pay rows (the registration first), each a
+    // record of `tipo` whose fields `campos` writes.
+    const auto lerCadastro = [&](const QString& selecao, Tipo tipo, auto&& campos) {
+        LeitorGerador q(tx, env, selecao, {});
         while (q.next()) {
-            Vinculo* v = vinculoDe(q.v(0));
-            if (!v)
+            const qint64 n = matriculas.numero(utf8(q.v(0).toString()));
+            if (n < 0)
                 continue;
-            situacoes.push_back({comum(comoBanco(q.v(1))), v->situacao});
-            v->situacao = quint32(situacoes.size() - 1);
+            comecar(quint32(n), tipo);
+            campos(q);
+            acrescentar();
         }
-    }
+    };
+    lerCadastro(QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
+                               "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
+                kSituacao, [&](const LeitorGerador& q) { gravar(numeroTexto(comoBanco(q.v(1)))); });
+    lerCadastro(QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
+                               "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
+                kRegistro, [&](const LeitorGerador& q) {
+                    const data::VinculoContribuicao v =
+                        data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5));
+                    gravar(quint8((v.optPm ? 1 : 0) | (v.semOpcao ? 2 : 0) | (v.aposentado ? 4 : 0) |
+                                  (v.fixarBase ? 8 : 0)));
+                    gravar(v.percAgente);
+                    gravar(v.basePm);
+                });
+
+    // The situations' payroll types and 13th kinds to court letters, and the organ and sector numbers.
     QMultiHash<QString, QString> letras; // payroll type + 13th kind -> court letter
     {
         LeitorGerador q(tx, env,
@@ -2662,64 +2825,166 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
     const QHash<qint64, QString> orgaos = numeros("ORGAO", "NUM_ORGAO");
     const QHash<qint64, QString> setores = numeros("SETOR", "NUM_SETOR");
 
+    // Each sum by its texts (secretariat, sector, situation, letter), and found again from the
+    // numbers that name them here (organ and sector codes, situation and letter in `textos`).
     QHash<QString, std::size_t> chavesNormal, chavesDecimo;
-    const auto somar = [](std::vector<SomaPensao>& somas, QHash<QString, std::size_t>& chaves, const SomaPensao& s) {
-        const QString k = s.secretaria + kSep + s.setor + kSep + s.sit + kSep + s.letra;
-        auto it = chaves.constFind(k);
-        if (it == chaves.cend()) {
-            it = chaves.insert(k, somas.size());
-            somas.push_back({s.secretaria, s.setor, s.sit, s.letra, {}, {}, {}, {}});
-        }
-        SomaPensao& t = somas[*it];
-        t.base += s.base;
-        t.patronal += s.patronal;
-        t.reserva += s.reserva;
-        t.empregados += s.empregados;
+    struct ChaveSoma
+    {
+        qint64 orgao, setor;
+        quint32 sit, letra;
+        bool operator==(const ChaveSoma&) const = default;
     };
-    // A bond's payrolls summed with its own-scheme settings (none when it has no register row).
-    const auto somarVinculo = [&](const Vinculo& v, const data::VinculoContribuicao& vc) {
-        for (quint32 i = v.folha; i != kNenhuma; i = folhas[i].proxima) {
-            const Folha& f = folhas[i];
+    struct HashSoma
+    {
+        std::size_t operator()(const ChaveSoma& k) const { return qHashMulti(0, k.orgao, k.setor, k.sit, k.letra); }
+    };
+    std::unordered_map<ChaveSoma, std::size_t, HashSoma> numerosNormal, numerosDecimo;
+    const auto soma = [](std::vector<SomaPensao>& somas, QHash<QString, std::size_t>& chaves,
+                         std::unordered_map<ChaveSoma, std::size_t, HashSoma>& numeros, const ChaveSoma& n,
+                         const QString& secretaria, const QString& setor, const QString& sit,
+                         const QString& letra) -> SomaPensao& {
+        const auto [it, novo] = numeros.try_emplace(n, 0);
+        if (novo) {
+            const QString k = secretaria + kSep + setor + kSep + sit + kSep + letra;
+            auto c = chaves.constFind(k);
+            if (c == chaves.cend()) {
+                c = chaves.insert(k, somas.size());
+                somas.push_back({secretaria, setor, sit, letra, {}, {}, {}, {}});
+            }
+            it->second = *c;
+        }
+        return somas[it->second];
+    };
+    const auto somar = [](SomaPensao& t, Currency base, Currency patronal, Currency reserva, Currency empregados) {
+        t.base += base;
+        t.patronal += patronal;
+        t.reserva += reserva;
+        t.empregados += empregados;
+    };
+
+    // Bond by bond: its payrolls' sums, its situations and its register row (the first read;
+    // none: the sums without one).
+    constexpr quint32 kNenhuma = std::numeric_limits<quint32>::max();
+    struct Folha
+    {
+        data::SomasFolhaVinculo somas;
+        quint32 tipoFolha = 0, tipoDecimo = kNenhuma; // in `textos`
+        qint64 orgao = 0, setor = 0;
+    };
+    // The court letters of a payroll type and 13th kind (in `textos`), worked out once.
+    std::unordered_map<quint64, std::vector<quint32>> letrasDoTipo;
+    const auto letrasDe = [&](const Folha& f) -> const std::vector<quint32>& {
+        const auto [it, novo] = letrasDoTipo.try_emplace((quint64(f.tipoFolha) << 32) | f.tipoDecimo);
+        if (novo) {
+            const QString tipos13 =
+                textos[f.tipoFolha] + kSep + (f.tipoDecimo == kNenhuma ? QString() : textos[f.tipoDecimo]);
+            for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra)
+                it->second.push_back(numeroTexto(*letra));
+        }
+        return it->second;
+    };
+    std::vector<Folha> folhas;
+    std::vector<quint32> situacoes; // in `textos`
+    std::optional<data::VinculoContribuicao> vinculo;
+    const auto somarVinculo = [&]() {
+        const data::VinculoContribuicao vc = vinculo.value_or(data::VinculoContribuicao());
+        for (const Folha& f : folhas) {
             if (!f.somas.naVista())
                 continue;
             const auto orgao = orgaos.constFind(f.orgao);
             const auto setor = setores.constFind(f.setor);
             if (orgao == orgaos.cend() || setor == setores.cend())
                 continue;
-            const data::ContribuicaoFolha c = f.regras->calcular(f.somas, vc);
-            const bool ehDecimo = tipos[f.tipoFolha] == u"D";
-            const QString tipos13 =
-                tipos[f.tipoFolha] + kSep + (f.tipoDecimo == kNenhuma ? QString() : tipos[f.tipoDecimo]);
-            for (quint32 s = v.situacao; s != kNenhuma; s = situacoes[s].anterior) {
-                const QString& sit = situacoes[s].sit;
-                for (auto letra = letras.constFind(tipos13); letra != letras.cend() && letra.key() == tipos13; ++letra) {
-                    somar(normal, chavesNormal,
-                          {*orgao, *setor, sit, *letra, c.basePm, c.patronalPm, c.reservaPm, c.empregadosPm});
+            const data::ContribuicaoFolha c = regrasDoTipo[f.tipoFolha]->calcular(f.somas, vc);
+            const bool ehDecimo = textos[f.tipoFolha] == u"D";
+            const std::vector<quint32>& letrasDaFolha = letrasDe(f);
+            for (const quint32 sit : situacoes)
+                for (const quint32 letra : letrasDaFolha) {
+                    const ChaveSoma n{f.orgao, f.setor, sit, letra};
+                    somar(soma(normal, chavesNormal, numerosNormal, n, *orgao, *setor, textos[sit], textos[letra]),
+                          c.basePm, c.patronalPm, c.reservaPm, c.empregadosPm);
                     if (ehDecimo)
-                        somar(decimo, chavesDecimo,
-                              {*orgao, *setor, sit, *letra, c.basePm13, c.patronalPm13, c.reservaPm13, c.empregadosPm});
+                        somar(soma(decimo, chavesDecimo, numerosDecimo, n, *orgao, *setor, textos[sit], textos[letra]),
+                              c.basePm13, c.patronalPm13, c.reservaPm13, c.empregadosPm);
                 }
-            }
         }
     };
-    // The bonds' own-scheme settings (one row a registration) as their rows are read.
-    {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
-                                       "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
-                        {});
-        while (q.next()) {
-            Vinculo* v = vinculoDe(q.v(0));
-            if (!v || v->somado)
-                continue;
-            v->somado = true;
-            somarVinculo(*v, data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));
+    quint32 matricula = 0; // the registration of the bond being gathered
+    bool primeiro = true;
+    ordem.percorrer([&](QByteArrayView r) {
+        const quint32 numero = PorMatricula::numero(r);
+        if (primeiro || numero != matricula) {
+            if (!primeiro)
+                somarVinculo();
+            primeiro = false;
+            matricula = numero;
+            folhas.clear();
+            situacoes.clear();
+            vinculo.reset();
         }
-    }
-    const data::VinculoContribuicao semVinculo;
-    for (const Vinculo& v : std::as_const(vinculos))
-        if (!v.somado)
-            somarVinculo(v, semVinculo);
+        const char* d = r.data() + sizeof numero;
+        const Tipo tipo = Tipo(*d++);
+        const auto ler = [&d](auto& v) {
+            std::memcpy(&v, d, sizeof v);
+            d += sizeof v;
+        };
+        if (tipo == kRegistro) {
+            if (vinculo)
+                return;
+            quint8 marcas = 0;
+            data::VinculoContribuicao v;
+            ler(marcas);
+            v.optPm = marcas & 1;
+            v.semOpcao = marcas & 2;
+            v.aposentado = marcas & 4;
+            v.fixarBase = marcas & 8;
+            ler(v.percAgente);
+            ler(v.basePm);
+            vinculo = v;
+            return;
+        }
+        if (tipo == kSituacao) {
+            quint32 sit = 0;
+            ler(sit);
+            situacoes.push_back(sit);
+            return;
+        }
+        quint32 tipoFolha = 0, cprov = 0, tipoDecimo = 0;
+        quint8 marcas = 0;
+        std::int64_t codigo = 0, pro = 0, dsp = 0, basePm = 0, vinc = 0, orgao = 0, setor = 0;
+        ler(tipoFolha);
+        ler(marcas);
+        ler(codigo);
+        ler(cprov);
+        ler(pro);
+        ler(dsp);
+        ler(basePm);
+        ler(tipoDecimo);
+        ler(vinc);
+        ler(orgao);
+        ler(setor);
+        data::EventoContribuicao e;
+        e.liquido = marcas & 1;
+        e.inss = marcas & 2;
+        e.pmss = marcas & 4;
+        auto f = std::find_if(folhas.begin(), folhas.end(), [tipoFolha](const Folha& x) { return x.tipoFolha == tipoFolha; });
+        if (f == folhas.end()) {
+            folhas.emplace_back();
+            folhas.back().tipoFolha = tipoFolha;
+            f = folhas.end() - 1;
+        }
+        if (f->somas.somar(
+                e, codigo, textos[cprov], [&] { return Currency::fromRaw(pro); }, [&] { return Currency::fromRaw(dsp); },
+                [&] { return marcas & 8 ? db::Value() : db::Value(Currency::fromRaw(basePm)); })) {
+            f->somas.representar(marcas & 32 ? db::Value() : db::Value(vinc),
+                                 marcas & 16 ? db::Value() : db::Value(textos[tipoDecimo]));
+            f->tipoDecimo = tipoDecimo;
+            f->orgao = orgao;
+            f->setor = setor;
+        }
+    });
+    if (!primeiro)
+        somarVinculo();
 }
 
 void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& pIn)

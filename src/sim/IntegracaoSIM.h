@@ -121,8 +121,11 @@ struct SomaPensao
     QString secretaria, setor, sit, letra;
     sys::Currency base, patronal, reserva, empregados;
 };
+// `memoria`: what the sort of the month's rows by registration holds in memory (the rest waits in
+// a temporary file).
 void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
-                          std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo);
+                          std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo,
+                          qsizetype memoria = qsizetype(1) << 20);
 
 // The file path of a code ("AP", ...) of the competence in a folder.
 QString arquivoIntegracao(const QString& caminho, const QString& codigo, const QString& ano, const QString& mes);

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -129,6 +130,8 @@ public:
         return r;
     }
     db::Value v(int indice) const { return m_q->value(indice); }
+    // A text column's bytes in place (db::Query::textBytes): none for a null.
+    std::optional<QByteArrayView> bytes(int indice) const { return m_q->query().textBytes(indice); }
 
 private:
     std::unique_ptr<FuncaoGeral::QryTemp> m_q;

@@ -865,7 +865,9 @@ TEST_F(IntegracaoDeEntidade, PensionAmountsOfEveryFpLineEqualTheOrganAndUnitsOwn
 // a retired bond above the ceiling in force, a fixed base, an event counted by the payroll's own
 // copy of its flags, a 13th with the base the calculation recorded, bonds without a salary row
 // or with it in another sector, a bond with two court rows, a payroll type with two court
-// letters, rates with four decimals (shares rounded), pay rows of a registration no bond has.
+// letters, rates with four decimals (shares rounded), pay rows of a registration no bond has, a
+// bond's rows under its registration with and without a trailing blank; summed with every row
+// in memory, and with every row set aside alone in the sort's temporary file.
 TEST_F(IntegracaoDeEntidade, PensionSumsFromThePayRowsEqualTheContributionViews)
 {
     sql("UPDATE VINCULOS SET DESC_PTR = IIF(CODIGO IN (2, 3), 'S', 'N')");
@@ -896,13 +898,15 @@ TEST_F(IntegracaoDeEntidade, PensionSumsFromThePayRowsEqualTheContributionViews)
         "WHERE MATRICULA IN ('0000006', '0000010')");
     sql("INSERT INTO TIPOS_FOLHA (CODIGO, COD_TIPO, NOME, COD_TIPO_TCM, TIPO_DECIMO) VALUES (99, 'N', 'OUTRA', 'C', 'N')");
     sql("UPDATE VINCULOS_FUNCIONARIO SET MATRICULA = '9000008' WHERE MATRICULA = '0000008'");
+    sql("UPDATE FOLHA SET MATRICULA = MATRICULA || ' ' WHERE CPROV <> 'SB' AND MATRICULA IN ('0000006', '0000007')");
     tx.commitRetaining();
 
     FuncaoGeral::SqlEnv env;
     env.root = raiz.path();
     env.mensagens = &mensagens;
-    std::vector<sim::SomaPensao> normal, decimo;
+    std::vector<sim::SomaPensao> normal, decimo, normalAParte, decimoAParte;
     sim::somasPensaoMunicipal(tx, env, QStringLiteral("2024"), QStringLiteral("12"), normal, decimo);
+    sim::somasPensaoMunicipal(tx, env, QStringLiteral("2024"), QStringLiteral("12"), normalAParte, decimoAParte, 0);
 
     using Somas = std::map<QString, QString>;
     const auto texto = [](const QString& k, sys::Currency a, sys::Currency b, sys::Currency c, sys::Currency d) {
@@ -945,6 +949,8 @@ TEST_F(IntegracaoDeEntidade, PensionSumsFromThePayRowsEqualTheContributionViews)
     const Somas esperadoNormal = vista(false), esperadoDecimo = vista(true);
     EXPECT_EQ(programa(normal), esperadoNormal);
     EXPECT_EQ(programa(decimo), esperadoDecimo);
+    EXPECT_EQ(programa(normalAParte), esperadoNormal);
+    EXPECT_EQ(programa(decimoAParte), esperadoDecimo);
 
     // The case is wide enough to tell: several groups with shares, both court letters of 'N', the 13th.
     int comPartes = 0;
