@@ -875,13 +875,15 @@ private:
         // database's comparison (and so the pairs' order) puts it before.
         sys::OrdenacaoExterna<CadastroPorMatricula> cadastro(CadastroPorMatricula{}, falha(), m_memoria);
         {
-            QString sql = QStringLiteral("select MATRICULA, CD_FUNCIONA, SETOR from VINCULOS_FUNCIONARIO "
-                                         "where MATRICULA is not null and CD_FUNCIONA is not null");
-            if (fonte == Fonte::ComDadosTcm)
-                sql += QStringLiteral(" and ((DAT_ADMISS <= :FIM and ATIVO = 'S') "
-                                      "or extract(year from DATA_DESLIG) = :ANOINT)");
-            db::Query q(c.tx(), sql);
-            if (fonte == Fonte::ComDadosTcm) {
+            const bool comSetor = fonte == Fonte::ComDadosTcm;
+            db::Query q(c.tx(), QStringLiteral("select MATRICULA, CD_FUNCIONA")
+                                    + (comSetor ? QStringLiteral(", SETOR") : QString())
+                                    + QStringLiteral(" from VINCULOS_FUNCIONARIO where MATRICULA is not null and "
+                                                     "CD_FUNCIONA is not null")
+                                    + (comSetor ? QStringLiteral(" and ((DAT_ADMISS <= :FIM and ATIVO = 'S') or "
+                                                                 "extract(year from DATA_DESLIG) = :ANOINT)")
+                                                : QString()));
+            if (comSetor) {
                 const QDate primeiro(ano.toInt(), mes.toInt(), 1);
                 q.bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
                     .bind(QStringLiteral("ANOINT"), ano.toInt());
@@ -889,7 +891,7 @@ private:
             q.execute();
             while (q.next()) {
                 Cadastro f{qint32(q.value(1).toInt()), 0, 0, 0};
-                if (fonte == Fonte::ComDadosTcm) {
+                if (comSetor) {
                     const std::int64_t setor = q.value(2).toInt();
                     const auto lugar = lugares.constFind(setor);
                     if (lugar == lugares.cend())
