@@ -279,10 +279,7 @@ bool importar(const ContextoIntegracao& c, const QString& arquivo, bool semArqui
 
 // The sectors that have an organ, with their exchange codes and the organ's
 // and sector's numbers as stored (the order and grouping keys of 500's and
-// 540's reads). When the sectors' own numbers (codes) already follow the
-// order of the organ's and sector's numbers, no two sectors sharing both, a
-// read ordered by the pay row's sector gives the rows in the order of those
-// numbers without looking each row's sector and organ up.
+// 540's reads).
 struct SetoresIntegracao
 {
     struct Setor
@@ -291,7 +288,6 @@ struct SetoresIntegracao
         db::Value numOrgao, numSetor;
     };
     QHash<std::int64_t, Setor> porCodigo;
-    bool naOrdemDoCodigo = false;
 
     const Setor& de(std::int64_t codigo) const
     {
@@ -305,21 +301,11 @@ struct SetoresIntegracao
 SetoresIntegracao lerSetores(const ContextoIntegracao& c)
 {
     SetoresIntegracao r;
-    std::vector<std::int64_t> codigos;
     db::Query q(c.tx(), QStringLiteral("select S.CODIGO, O.NUM_ORGAO, S.NUM_SETOR from SETOR S "
                                        "join ORGAO O on S.CD_ORGAO = O.CODIGO"));
     q.execute();
-    while (q.next()) {
-        codigos.push_back(q.value(0).toInt());
+    while (q.next())
         r.porCodigo.insert(q.value(0).toInt(), {cdSecreta(txt(q, 1)), cdSetor(txt(q, 2)), q.value(1), q.value(2)});
-    }
-    std::sort(codigos.begin(), codigos.end());
-    r.naOrdemDoCodigo = true;
-    for (std::size_t i = 1; i < codigos.size() && r.naOrdemDoCodigo; ++i) {
-        const SetoresIntegracao::Setor &a = r.porCodigo[codigos[i - 1]], &b = r.porCodigo[codigos[i]];
-        const int orgao = data::compararComoBanco(a.numOrgao, b.numOrgao);
-        r.naOrdemDoCodigo = orgao < 0 || (orgao == 0 && data::compararComoBanco(a.numSetor, b.numSetor) < 0);
-    }
     return r;
 }
 
@@ -645,14 +631,18 @@ struct ValoresDoMes : FolhaDoMes::Valores
     const db::Value rescisao = db::Value(QStringLiteral("R"));   // a rescission's thirteenth kind
 };
 
-// 500's paid bonds when no court data is kept, as the engine's distinct sort of
-// the month's (sector, registration) pairs and its look-ups of their bonds and
-// persons gave them, without the engine holding either: the pairs are read as
-// the table gives them and made distinct by the program, matched to their
-// bonds (walking beside the bonds read in the order of their registrations)
-// and the bonds to their persons (beside the persons in the order of their
-// codes), then put in the order of organ and sector (by their numbers) and the
-// bond's registration, texts compared as the database compares them. Pairs of
+// 500's bonds, as the engine's sorted reads gave them, without the engine
+// holding any: the bonds paid in the month (the month's distinct (sector,
+// registration) pairs with their bonds, left-joined to the bonds' court rows),
+// or the bonds with court data active at the month's end or dismissed in the
+// year, under their current sector (joined to their court rows). The pairs are
+// read as the table gives them and made distinct by the program; the bonds and
+// court rows read as stored and put together in the order of their
+// registrations, walked beside the pairs; the bonds matched to their persons
+// (beside the persons in the order of their codes), then put in the order of
+// organ and sector (by their numbers), the bond's registration and its court
+// columns (a bond without court rows first), texts compared as the database
+// compares them. A bond with several court rows gives one row each. Pairs of
 // sectors without an organ, of registrations without a bond and of bonds
 // without a person are left out. Each step's sort holds a bounded part of its
 // records in memory and the rest in a temporary file; no more than three sorts
@@ -660,20 +650,29 @@ struct ValoresDoMes : FolhaDoMes::Valores
 class AgentesPagos
 {
 public:
+    enum class Fonte
+    {
+        Pagos,           // the bonds paid in the month, under the sectors of their pay rows
+        ComDadosTcm,     // the bonds with court data active at the month's end or dismissed in the year
+    };
+
     struct Agente
     {
         std::int64_t setor = 0;
         QString matricula, cpf, nome;   // as stored
+        bool comDadosTcm = false;       // the bond's court columns, as stored, when it has a court row
+        QString ingresso, vinculo, expedicao;
     };
 
     // With `valores`, each pay row read also goes to the value groups' records.
+    // With `dadosTcm`, the bonds are joined to their court rows.
     AgentesPagos(const ContextoIntegracao& c, const SetoresIntegracao& setores, const QString& ano,
-                 const QString& mes, ValoresDoMes* valores)
+                 const QString& mes, ValoresDoMes* valores, bool dadosTcm, Fonte fonte = Fonte::Pagos)
         : m_memoria(std::max<qsizetype>((c.memoriaDaOrdem > 0 ? c.memoriaDaOrdem : kMemoria) / 3, 1))
         , m_ordem(PorLugar{}, falha(), m_memoria)
     {
         sys::OrdenacaoExterna<PorPessoa> vinculos(PorPessoa{}, falha(), m_memoria);
-        lerVinculosPagos(c, setores, ano, mes, valores, vinculos);
+        lerVinculos(c, setores, ano, mes, valores, dadosTcm, fonte, vinculos);
         {
             // The persons in the order of their codes (the primary key's).
             db::Query q(c.tx(), QStringLiteral("select MATRICULA, CPF, NOME from FUNCIONARIO order by MATRICULA"));
@@ -685,30 +684,36 @@ public:
                 }
                 if (!haPessoa || q.value(0).toInt() != v.pessoa)
                     return;
-                const QByteArrayView matricula = r.sliced(qsizetype(sizeof(Vinculo)));
-                const QByteArrayView cpf = q.textBytes(1).value_or(QByteArrayView());
+                const qsizetype resto = qsizetype(sizeof(Vinculo));
                 m_registro.resize(0);
-                anexar(m_registro, AgentePago{v.lugar, v.setor, quint16(matricula.size()), quint16(cpf.size())});
-                m_registro.append(matricula);
-                m_registro.append(cpf);
-                m_registro.append(q.textBytes(2).value_or(QByteArrayView()));
+                anexar(m_registro, AgentePago{v.lugar, v.setor, v.comDadosTcm});
+                anexarTexto(m_registro, texto(r, resto, 0));
+                anexarTexto(m_registro, q.textBytes(1).value_or(QByteArrayView()));
+                anexarTexto(m_registro, q.textBytes(2).value_or(QByteArrayView()));
+                for (int i = 1; v.comDadosTcm && i <= 3; ++i)
+                    anexarTexto(m_registro, texto(r, resto, i));
                 m_ordem.acrescentar(m_registro);
             });
         }
     }
 
-    // The next paid bond, in the order of organ, sector and registration; false after the last.
+    // The next bond, in the order of organ, sector, registration and court columns; false after the last.
     bool proximo(Agente& a)
     {
         QByteArrayView r;
         if (!m_ordem.proximo(r))
             return false;
         const AgentePago f = fixo<AgentePago>(r);
-        const QByteArrayView resto = r.sliced(qsizetype(sizeof(AgentePago)));
+        const qsizetype resto = qsizetype(sizeof(AgentePago));
+        const auto campo = [&](int i) { return QString::fromUtf8(texto(r, resto, i)); };
         a.setor = f.setor;
-        a.matricula = QString::fromUtf8(resto.first(f.tamanhoMatricula));
-        a.cpf = QString::fromUtf8(resto.sliced(f.tamanhoMatricula, f.tamanhoCpf));
-        a.nome = QString::fromUtf8(resto.sliced(qsizetype(f.tamanhoMatricula) + f.tamanhoCpf));
+        a.matricula = campo(0);
+        a.cpf = campo(1);
+        a.nome = campo(2);
+        a.comDadosTcm = f.comDadosTcm != 0;
+        a.ingresso = a.comDadosTcm ? campo(3) : QString();
+        a.vinculo = a.comDadosTcm ? campo(4) : QString();
+        a.expedicao = a.comDadosTcm ? campo(5) : QString();
         return true;
     }
 
@@ -716,26 +721,37 @@ private:
     static constexpr qsizetype kMemoria = qsizetype(2) << 20;
 
 #pragma pack(push, 1)
-    // The records' fixed parts. A pair: the sector's place and code, then the pay row's
-    // registration. A bond of the register: its person's code, then its registration. A bond
-    // paid: its person, the pair's sector, then the bond's registration. A paid bond with its
-    // person: the sector's place and code, then the bond's registration, the CPF and the name.
+    // The records' fixed parts, each followed by its texts (see `anexarTexto`). A pair: the
+    // sector's place and code, then the pay row's registration. A row of the register: a bond
+    // (its person's code and, read under its own sector, the sector's place and code; then its
+    // registration) or a court row (its registration and court columns). A bond with its court
+    // row, if any: its person, the sector's place and code, then the registration and the court
+    // columns. A bond with its person: the sector's place and code, then the registration, the
+    // CPF, the name and the court columns.
     struct Par
     {
         quint32 lugar;
         qint32 setor;
+    };
+    struct Cadastro
+    {
+        qint32 pessoa;
+        quint32 lugar;
+        qint32 setor;
+        quint8 linhaTcm;
     };
     struct Vinculo
     {
         qint32 pessoa;
         quint32 lugar;
         qint32 setor;
+        quint8 comDadosTcm;
     };
     struct AgentePago
     {
         quint32 lugar;
         qint32 setor;
-        quint16 tamanhoMatricula, tamanhoCpf;
+        quint8 comDadosTcm;
     };
 #pragma pack(pop)
 
@@ -751,6 +767,28 @@ private:
     {
         registro.append(reinterpret_cast<const char*>(&f), sizeof f);
     }
+    // A text of a record: its length, then its bytes.
+    static void anexarTexto(QByteArray& registro, QByteArrayView t)
+    {
+        anexar(registro, quint16(t.size()));
+        registro.append(t);
+    }
+    // The i-th text of a record whose texts start at `inicio`.
+    static QByteArrayView texto(QByteArrayView r, qsizetype inicio, int i)
+    {
+        for (;; --i) {
+            quint16 n;
+            std::memcpy(&n, r.data() + inicio, sizeof n);
+            inicio += qsizetype(sizeof n);
+            if (i == 0)
+                return r.sliced(inicio, n);
+            inicio += n;
+        }
+    }
+    static QByteArrayView matricula(QByteArrayView cadastro)
+    {
+        return texto(cadastro, qsizetype(sizeof(Cadastro)), 0);
+    }
 
     // The pairs by registration, then by sector.
     struct PorMatricula
@@ -764,18 +802,14 @@ private:
             return fixo<Par>(a).setor < fixo<Par>(b).setor;
         }
     };
-    static QByteArrayView matricula(QByteArrayView agente)
-    {
-        return agente.sliced(qsizetype(sizeof(AgentePago)), fixo<AgentePago>(agente).tamanhoMatricula);
-    }
-
-    // The register's bonds (the person's code, then the registration) by registration.
+    // The register's rows by registration, each bond before its court rows.
     struct CadastroPorMatricula
     {
         bool operator()(QByteArrayView a, QByteArrayView b) const
         {
-            return data::compararUtf8ComoBanco(a.sliced(qsizetype(sizeof(qint32))), b.sliced(qsizetype(sizeof(qint32))))
-                < 0;
+            if (const int m = data::compararUtf8ComoBanco(matricula(a), matricula(b)); m != 0)
+                return m < 0;
+            return fixo<Cadastro>(a).linhaTcm < fixo<Cadastro>(b).linhaTcm;
         }
     };
     // The bonds by person.
@@ -786,26 +820,35 @@ private:
             return fixo<Vinculo>(a).pessoa < fixo<Vinculo>(b).pessoa;
         }
     };
-    // The paid bonds by the sector's place, then by registration.
+    // The bonds with their persons by the sector's place, then by registration, then by the
+    // court columns (none first).
     struct PorLugar
     {
         bool operator()(QByteArrayView a, QByteArrayView b) const
         {
-            const quint32 x = fixo<AgentePago>(a).lugar, y = fixo<AgentePago>(b).lugar;
-            if (x != y)
-                return x < y;
-            return data::compararUtf8ComoBanco(matricula(a), matricula(b)) < 0;
+            const AgentePago x = fixo<AgentePago>(a), y = fixo<AgentePago>(b);
+            if (x.lugar != y.lugar)
+                return x.lugar < y.lugar;
+            const qsizetype resto = qsizetype(sizeof(AgentePago));
+            if (const int m = data::compararUtf8ComoBanco(texto(a, resto, 0), texto(b, resto, 0)); m != 0)
+                return m < 0;
+            if (x.comDadosTcm != y.comDadosTcm || !x.comDadosTcm)
+                return x.comDadosTcm < y.comDadosTcm;
+            for (int i = 3; i <= 5; ++i)
+                if (const int m = data::compararUtf8ComoBanco(texto(a, resto, i), texto(b, resto, i)); m != 0)
+                    return m < 0;
+            return false;
         }
     };
 
-    // The distinct pairs of the month matched to their bonds, into `vinculos`.
-    void lerVinculosPagos(const ContextoIntegracao& c, const SetoresIntegracao& setores, const QString& ano,
-                          const QString& mes, ValoresDoMes* valores,
-                          sys::OrdenacaoExterna<PorPessoa>& vinculos)
+    // The bonds of `fonte`, each with its court rows, into `vinculos`.
+    void lerVinculos(const ContextoIntegracao& c, const SetoresIntegracao& setores, const QString& ano,
+                     const QString& mes, ValoresDoMes* valores, bool dadosTcm, Fonte fonte,
+                     sys::OrdenacaoExterna<PorPessoa>& vinculos)
     {
         const QHash<std::int64_t, quint32> lugares = lugaresDosSetores(setores);
         sys::OrdenacaoExterna<PorMatricula> pares(PorMatricula{}, falha(), m_memoria);
-        {
+        if (fonte == Fonte::Pagos) {
             db::Query q(c.tx(), QStringLiteral("select CD_SETOR, MATRICULA")
                                     + (valores ? QLatin1String(ValoresDoMes::kColunas) : QLatin1String())
                                     + QStringLiteral(" from FOLHA where ANO_REF = :ANO and MES_REF = :MES"));
@@ -824,51 +867,121 @@ private:
                 pares.acrescentar(m_registro);
             }
         }
-        // The bonds with a person's code, by registration. Read as stored and
-        // sorted here: an index on texts keeps a registration ending in a
+        // The bonds with a person's code (for the bonds with court data, those
+        // active at the month's end or dismissed in the year, under a sector
+        // with an organ) and the court rows, by registration. Read as stored
+        // and sorted here: an index on texts keeps a registration ending in a
         // character below the blank after its blank-padded twin, where the
         // database's comparison (and so the pairs' order) puts it before.
         sys::OrdenacaoExterna<CadastroPorMatricula> cadastro(CadastroPorMatricula{}, falha(), m_memoria);
         {
-            db::Query q(c.tx(), QStringLiteral("select MATRICULA, CD_FUNCIONA from VINCULOS_FUNCIONARIO "
-                                               "where MATRICULA is not null and CD_FUNCIONA is not null"));
+            const bool comSetor = fonte == Fonte::ComDadosTcm;
+            db::Query q(c.tx(), QStringLiteral("select MATRICULA, CD_FUNCIONA")
+                                    + (comSetor ? QStringLiteral(", SETOR") : QString())
+                                    + QStringLiteral(" from VINCULOS_FUNCIONARIO where MATRICULA is not null and "
+                                                     "CD_FUNCIONA is not null")
+                                    + (comSetor ? QStringLiteral(" and ((DAT_ADMISS <= :FIM and ATIVO = 'S') or "
+                                                                 "extract(year from DATA_DESLIG) = :ANOINT)")
+                                                : QString()));
+            if (comSetor) {
+                const QDate primeiro(ano.toInt(), mes.toInt(), 1);
+                q.bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
+                    .bind(QStringLiteral("ANOINT"), ano.toInt());
+            }
             q.execute();
             while (q.next()) {
+                Cadastro f{qint32(q.value(1).toInt()), 0, 0, 0};
+                if (comSetor) {
+                    const std::int64_t setor = q.value(2).toInt();
+                    const auto lugar = lugares.constFind(setor);
+                    if (lugar == lugares.cend())
+                        continue;
+                    f.lugar = *lugar;
+                    f.setor = qint32(setor);
+                }
                 m_registro.resize(0);
-                anexar(m_registro, qint32(q.value(1).toInt()));
-                m_registro.append(*q.textBytes(0));
+                anexar(m_registro, f);
+                anexarTexto(m_registro, *q.textBytes(0));
                 cadastro.acrescentar(m_registro);
             }
         }
-        {
-            QByteArrayView vinculo;
-            bool haVinculo = cadastro.proximo(vinculo);
-            QByteArray anterior;
-            std::optional<qint32> setorAnterior;
-            pares.percorrer([&](QByteArrayView r) {
-                const Par p = fixo<Par>(r);
-                const QByteArrayView matricula = r.sliced(qsizetype(sizeof(Par)));
-                // The distinct pairs: a registration met again in the same sector adds nothing.
-                if (setorAnterior == p.setor && data::compararUtf8ComoBanco(anterior, matricula) == 0)
-                    return;
-                setorAnterior = p.setor;
-                anterior.resize(0);
-                anterior.append(matricula);
-                for (; haVinculo; haVinculo = cadastro.proximo(vinculo)) {
-                    const QByteArrayView mv = vinculo.sliced(qsizetype(sizeof(qint32)));
-                    const int ordem = data::compararUtf8ComoBanco(mv, matricula);
-                    if (ordem < 0)
-                        continue;
-                    if (ordem == 0) {
-                        m_registro.resize(0);
-                        anexar(m_registro, Vinculo{fixo<qint32>(vinculo), p.lugar, p.setor});
-                        m_registro.append(mv);
-                        vinculos.acrescentar(m_registro);
-                    }
-                    break;
-                }
-            });
+        if (dadosTcm) {
+            db::Query q(c.tx(), QStringLiteral("select MATRICULA, F_INGRESSO, TR_SERV_PUBLICO, NUM_EXPED "
+                                               "from FUNCIONARIO_TCMCE where MATRICULA is not null"));
+            q.execute();
+            while (q.next()) {
+                m_registro.resize(0);
+                anexar(m_registro, Cadastro{0, 0, 0, 1});
+                for (int i = 0; i < 4; ++i)
+                    anexarTexto(m_registro, *q.textBytes(i));
+                cadastro.acrescentar(m_registro);
+            }
         }
+        // The register walked bond by bond, each with its court rows (court rows
+        // of a registration without a bond are passed over).
+        QByteArrayView linha;
+        bool haLinha = cadastro.proximo(linha);
+        QByteArray vinculo;
+        std::vector<QByteArray> linhasTcm;
+        const auto proximoVinculo = [&] {
+            for (; haLinha; haLinha = cadastro.proximo(linha)) {
+                if (fixo<Cadastro>(linha).linhaTcm)
+                    continue;
+                vinculo = linha.toByteArray();
+                linhasTcm.clear();
+                for (haLinha = cadastro.proximo(linha);
+                     haLinha && fixo<Cadastro>(linha).linhaTcm
+                     && data::compararUtf8ComoBanco(matricula(linha), matricula(vinculo)) == 0;
+                     haLinha = cadastro.proximo(linha))
+                    linhasTcm.push_back(linha.toByteArray());
+                return true;
+            }
+            return false;
+        };
+        // The bond under a sector, once for each of its court rows (or once without any, if `sempre`).
+        const auto acrescentar = [&](quint32 lugar, qint32 setor, bool sempre) {
+            const Cadastro v = fixo<Cadastro>(vinculo);
+            const auto gravar = [&](const QByteArray* tcm) {
+                m_registro.resize(0);
+                anexar(m_registro, Vinculo{v.pessoa, lugar, setor, quint8(tcm ? 1 : 0)});
+                anexarTexto(m_registro, matricula(vinculo));
+                for (int i = 1; tcm && i <= 3; ++i)
+                    anexarTexto(m_registro, texto(*tcm, qsizetype(sizeof(Cadastro)), i));
+                vinculos.acrescentar(m_registro);
+            };
+            for (const QByteArray& tcm : linhasTcm)
+                gravar(&tcm);
+            if (linhasTcm.empty() && sempre)
+                gravar(nullptr);
+        };
+        if (fonte == Fonte::ComDadosTcm) {
+            while (proximoVinculo()) {
+                const Cadastro v = fixo<Cadastro>(vinculo);
+                acrescentar(v.lugar, v.setor, false);
+            }
+            return;
+        }
+        bool haVinculo = proximoVinculo();
+        QByteArray anterior;
+        std::optional<qint32> setorAnterior;
+        pares.percorrer([&](QByteArrayView r) {
+            const Par p = fixo<Par>(r);
+            const QByteArrayView mp = r.sliced(qsizetype(sizeof(Par)));
+            // The distinct pairs: a registration met again in the same sector adds nothing.
+            if (setorAnterior == p.setor && data::compararUtf8ComoBanco(anterior, mp) == 0)
+                return;
+            setorAnterior = p.setor;
+            anterior.resize(0);
+            anterior.append(mp);
+            for (; haVinculo; haVinculo = proximoVinculo()) {
+                const int ordem = data::compararUtf8ComoBanco(matricula(vinculo), mp);
+                if (ordem < 0)
+                    continue;
+                if (ordem == 0)
+                    acrescentar(p.lugar, p.setor, true);
+                break;
+            }
+        });
     }
 
     static sys::BlocosTemporarios::Falha falha()
@@ -883,7 +996,6 @@ private:
     sys::OrdenacaoExterna<PorLugar> m_ordem;
     QByteArray m_registro;
 };
-
 } // namespace
 
 void ContextoIntegracao::aviso(const QString& texto, const QString& titulo) const
@@ -1146,71 +1258,21 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
             ":FI, :TV, :EXP)"));
         grava.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("COMP"), comp);
         // Court data is kept only where the court asks for it. Without any, every
-        // bond's court columns are null and the bonds with court data are none:
-        // the paid bonds alone are then read, by the program (AgentesPagos).
+        // bond's court columns are null and the bonds with court data are none.
         const bool haDadosTcm = !db::scalar(c.tx(), QStringLiteral("select first 1 1 from FUNCIONARIO_TCMCE")).isNull();
         const SetoresIntegracao setores = lerSetores(c);
-        std::optional<AgentesPagos> agentes;
-        // With court data: the paid bonds, then the bonds with court data, each
-        // read sorted by the engine. A bond has one person: sorting by organ,
-        // sector, bond and its court data gives the rows in the order of
-        // grouping by every column, and the first row of a key is the one kept.
-        // So the sort carries the keys and the person's code alone, and each
-        // person's CPF and name are looked up after it, in its order: an outer
-        // join is never reordered, so the sorted rows drive it (the null test
-        // keeps only bonds with a person, as a plain join would).
-        std::vector<db::Query> fontes;
-        bool porCodigo = false;
-        if (!haDadosTcm) {
-            ValoresDoMes* valores = nullptr;
-            if (folha) {
-                auto lidos = std::make_unique<ValoresDoMes>(c, ano, mes);
-                lidos->lerTipos(c);
-                valores = lidos.get();
-                folha->valores = std::move(lidos);
-            }
-            agentes.emplace(c, setores, ano, mes, valores);
-        } else {
-            const QString colunas = QStringLiteral(
-                "select K.NUM_ORGAO, K.NUM_SETOR, K.MATRICULA, FUNC.CPF, FUNC.NOME, K.F_INGRESSO, "
-                "K.TR_SERV_PUBLICO, K.NUM_EXPED from (select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, "
-                "VF.CD_FUNCIONA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED ");
-            const QString ordem = QStringLiteral(" order by O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FT.F_INGRESSO, "
-                                                 "FT.TR_SERV_PUBLICO, FT.NUM_EXPED) K left join FUNCIONARIO FUNC on "
-                                                 "FUNC.MATRICULA = K.CD_FUNCIONA where FUNC.MATRICULA is not null");
-            // The bonds paid in the competence, under the organ and sector of
-            // their pay rows: the pay rows narrowed to their bond and sector
-            // first, so that the sort orders bonds, not pay rows. With the
-            // sectors' codes in the order of their numbers, the bonds are sorted
-            // by the sector's code and no bond looks its sector and organ up:
-            // the first two columns are then the sector's code, and bonds of
-            // sectors without an organ are left out here.
-            porCodigo = setores.naOrdemDoCodigo;
-            QString colunasPagos = colunas, ordemPagos = ordem;
-            if (porCodigo) {
-                colunasPagos.replace(QStringLiteral("K.NUM_ORGAO, K.NUM_SETOR"), QStringLiteral("K.CD_SETOR, K.CD_SETOR"))
-                    .replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
-                ordemPagos.replace(QStringLiteral("O.NUM_ORGAO, S.NUM_SETOR"), QStringLiteral("F.CD_SETOR"));
-            }
-            fontes.emplace_back(c.tx(), colunasPagos + QStringLiteral(
-                "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = :ANO and MES_REF = :MES) F ")
-                + (porCodigo ? QString() : QStringLiteral("join SETOR S on F.CD_SETOR = S.CODIGO "
-                                                          "join ORGAO O on S.CD_ORGAO = O.CODIGO "))
-                + QStringLiteral("join VINCULOS_FUNCIONARIO VF on F.MATRICULA = VF.MATRICULA "
-                                 "left join FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA")
-                + ordemPagos);
-            fontes.back().bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);
-            // The bonds with court data active at the month's end or dismissed in
-            // the year, under their current organ and sector.
-            fontes.emplace_back(c.tx(), colunas + QStringLiteral(
-                "from ORGAO O, SETOR S, VINCULOS_FUNCIONARIO VF, FUNCIONARIO_TCMCE FT "
-                "where VF.SETOR = S.CODIGO and S.CD_ORGAO = O.CODIGO and FT.MATRICULA = VF.MATRICULA "
-                "and ((VF.DAT_ADMISS <= :FIM and VF.ATIVO = 'S') "
-                "or extract(year from VF.DATA_DESLIG) = :ANOINT)") + ordem);
-            const QDate primeiro(ano.toInt(), mes.toInt(), 1);
-            fontes.back().bind(QStringLiteral("FIM"), QDate(primeiro.year(), primeiro.month(), primeiro.daysInMonth()))
-                .bind(QStringLiteral("ANOINT"), ano.toInt());
+        // The bonds paid in the month, then the bonds with court data (AgentesPagos);
+        // a key met again keeps its first row.
+        ValoresDoMes* valores = nullptr;
+        if (folha) {
+            auto lidos = std::make_unique<ValoresDoMes>(c, ano, mes);
+            lidos->lerTipos(c);
+            valores = lidos.get();
+            folha->valores = std::move(lidos);
         }
+        std::optional<AgentesPagos> agentes;
+        agentes.emplace(c, setores, ano, mes, valores, haDadosTcm);
+        bool comDadosTcm = false;
 
         // The file is written as the rows are stored, in the same order.
         const LinhasRegistro registro(c.tx(), 500,
@@ -1218,8 +1280,6 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
                                        "NOMEAGENTE", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME"});
         // The court columns of a bond without court data.
         const QString semDado = db::Value().toString().trimmed();
-        std::size_t fonte = 0;
-        bool aberta = false;
         int n = 0;
         sys::ChavesEscritas gravadas;
         QByteArray chave;
@@ -1245,43 +1305,21 @@ bool geraINTEGRAFOL500(const ContextoIntegracao& c, const QString& arquivo, cons
             return true;
         };
         registro.gravar(arquivo, [&](std::vector<db::Value>& linha) {
-            if (agentes) {
+            for (;;) {
                 while (agentes->proximo(agente)) {
                     const SetoresIntegracao::Setor& st = setores.de(agente.setor);
                     if (gravar(linha, st.sec, st.setor, agente.matricula.trimmed(), agente.cpf.trimmed(),
-                               agente.nome.trimmed(), semDado, semDado, semDado))
+                               agente.nome.trimmed(), agente.comDadosTcm ? agente.ingresso.trimmed() : semDado,
+                               agente.comDadosTcm ? agente.vinculo.trimmed() : semDado,
+                               agente.comDadosTcm ? agente.expedicao.trimmed() : semDado))
                         return true;
                 }
-                return false;
+                if (!haDadosTcm || comDadosTcm)
+                    return false;
+                comDadosTcm = true;
+                agentes.emplace(c, setores, ano, mes, nullptr, true, AgentesPagos::Fonte::ComDadosTcm);
+                n = 0;
             }
-            while (fonte < fontes.size()) {
-                db::Query& q = fontes[fonte];
-                if (!aberta) {
-                    q.execute();
-                    aberta = true;
-                    n = 0;
-                }
-                if (!q.next()) {
-                    q.close();
-                    ++fonte;
-                    aberta = false;
-                    continue;
-                }
-                QString sec, setor;
-                if (porCodigo && fonte == 0) {
-                    const auto st = setores.porCodigo.constFind(q.value(0).toInt());
-                    if (st == setores.porCodigo.cend())
-                        continue;
-                    sec = st->sec;
-                    setor = st->setor;
-                } else {
-                    sec = cdSecreta(txt(q, 0));
-                    setor = cdSetor(txt(q, 1));
-                }
-                if (gravar(linha, sec, setor, txt(q, 2), txt(q, 3), txt(q, 4), txt(q, 5), txt(q, 6), txt(q, 7)))
-                    return true;
-            }
-            return false;
         });
         c.tx().commitRetaining();
         return true;

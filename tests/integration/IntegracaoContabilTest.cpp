@@ -388,6 +388,81 @@ TEST_F(Integracao, AgentesPagosComoOBancoOsJuntaEOrdena)
     }
 }
 
+// With court data 500's bonds are read by the program too: the file against
+// the database's own reads (the paid bonds left-joined to their court rows, then
+// the bonds with court data active at the month's end or dismissed in the year
+// under their current sector, each sorted by organ, sector, registration and
+// court columns, the first row of a key kept), with the records in memory and
+// set aside in the temporary file.
+TEST_F(Integracao, AgentesComDadosTcmComoOBancoOsJuntaEOrdena)
+{
+    criarPasta();
+    const auto setorDe = [&](const char* mat) {
+        return int(db::scalar(tx, "select SETOR from VINCULOS_FUNCIONARIO where MATRICULA = :M", {{"M", mat}}).toInt());
+    };
+    sql("update VINCULOS_FUNCIONARIO set ATIVO = 'S', DAT_ADMISS = '2010-01-01', DATA_DESLIG = null");
+    // Bond 1: three court rows, the first by its second column.
+    dadosTcm(1, "C", "E", "123");
+    dadosTcm(1, "B", "E", "9");
+    dadosTcm(1, "B", "A", "8");
+    pagar(1, entidade::evSalarioBase, "100", "2015", "03");
+    // Bond 2: paid, no court row (its court columns null).
+    pagar(2, entidade::evSalarioBase, "100", "2015", "03");
+    // Bond 3: its court row's registration with a trailing blank; paid in bond 2's sector.
+    dadosTcm(3, "A", "P", "77");
+    sql("update FUNCIONARIO_TCMCE set MATRICULA = MATRICULA || ' ' where MATRICULA = '0000003'");
+    pagar(3, entidade::evSalarioBase, "100", "2015", "03", "N", "N", setorDe("0000002"));
+    // Bond 4 dismissed in the year, bond 5 admitted after the month's end, bond 6
+    // dismissed the year before: with court data, not paid.
+    dadosTcm(4, "D", "E", "44");
+    sql("update VINCULOS_FUNCIONARIO set ATIVO = 'N', DATA_DESLIG = '2015-07-10' where MATRICULA = '0000004'");
+    dadosTcm(5, "E", "E", "55");
+    sql("update VINCULOS_FUNCIONARIO set DAT_ADMISS = '2015-04-01' where MATRICULA = '0000005'");
+    dadosTcm(6, "F", "E", "66");
+    sql("update VINCULOS_FUNCIONARIO set ATIVO = 'N', DATA_DESLIG = '2014-12-31' where MATRICULA = '0000006'");
+    fechar("2015", "03");
+
+    const QString colunas = "select O.NUM_ORGAO, S.NUM_SETOR, VF.MATRICULA, FUNC.CPF, FUNC.NOME, "
+                            "coalesce(FT.F_INGRESSO, ''), coalesce(FT.TR_SERV_PUBLICO, ''), coalesce(FT.NUM_EXPED, '') ";
+    const QString ordem = " join FUNCIONARIO FUNC on FUNC.MATRICULA = VF.CD_FUNCIONA order by O.NUM_ORGAO, S.NUM_SETOR, "
+                          "VF.MATRICULA, FT.F_INGRESSO, FT.TR_SERV_PUBLICO, FT.NUM_EXPED";
+    QStringList doBanco;
+    QSet<QString> chaves;
+    for (const QString& l :
+         linhas(tx, colunas + "from (select distinct MATRICULA, CD_SETOR from FOLHA where ANO_REF = '2015' and "
+                              "MES_REF = '03') F join SETOR S on S.CODIGO = F.CD_SETOR join ORGAO O on O.CODIGO = "
+                              "S.CD_ORGAO join VINCULOS_FUNCIONARIO VF on VF.MATRICULA = F.MATRICULA left join "
+                              "FUNCIONARIO_TCMCE FT on FT.MATRICULA = F.MATRICULA" + ordem)
+             + linhas(tx, colunas + "from VINCULOS_FUNCIONARIO VF join SETOR S on S.CODIGO = VF.SETOR join ORGAO O on "
+                                    "O.CODIGO = S.CD_ORGAO join FUNCIONARIO_TCMCE FT on FT.MATRICULA = VF.MATRICULA and "
+                                    "((VF.DAT_ADMISS <= '2015-03-31' and VF.ATIVO = 'S') or "
+                                    "extract(year from VF.DATA_DESLIG) = 2015)" + ordem)) {
+        const QStringList c = l.split(u'|');
+        const QString chave = integration::cdSecreta(c[0].trimmed()) + u'|' + integration::cdSetor(c[1].trimmed()) + u'|'
+            + integration::cdMatricul(c[2].trimmed());
+        if (!chaves.contains(chave))
+            doBanco << chave + u'|' + integration::cdCpfAgent(c[3].trimmed()) + u'|' + c[4].trimmed() + u'|'
+                    + c[5].trimmed() + u'|' + c[6].trimmed() + u'|' + c[7].trimmed();
+        chaves.insert(chave);
+    }
+    for (const qsizetype memoria : {qsizetype(1), qsizetype(0)}) {
+        ctx->memoriaDaOrdem = memoria;
+        ASSERT_TRUE(integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"));
+        const QStringList escritas = linhasArquivo(arq(500), {"CDSECRETA", "CDSETOR", "CDMATRICUL", "CDCPFAGENT",
+                                                              "NOMEAGENTE", "FRMINGRESS", "TIPOVINCUL", "NUEXPENOME"});
+        EXPECT_EQ(escritas, doBanco) << memoria;
+        // The paid bonds, bond 1 with its first court row (its own sector's row
+        // from the bonds with court data adds nothing); then bond 4, dismissed in
+        // the year, and bond 3 under its own sector; bonds 5 and 6 left out.
+        EXPECT_EQ(escritas, QStringList({"001|003|00000002|10000000002|SERVIDOR 000002|||",
+                                         "001|003|00000003|10000000003|SERVIDOR 000003|A|P|77",
+                                         "002|006|00000001|10000000001|SERVIDOR 000001|B|A|8",
+                                         "001|001|00000004|10000000004|SERVIDOR 000004|D|E|44",
+                                         "002|008|00000003|10000000003|SERVIDOR 000003|A|P|77"}));
+        EXPECT_EQ(linhas(tx, "select count(*) from INTEGRAFOL500").value(0), QString::number(escritas.size()));
+    }
+}
+
 TEST_F(Integracao, FolhasEValoresSoSeReconstroemEnquadrados)
 {
     criarPasta();
