@@ -1695,20 +1695,18 @@ ResultadoPortal Execucao::run()
         // is known.
         Sequencia grupos(falhaTemporario(QStringLiteral("dos mestres da folha")));
         {
-            // The bonds in the same order, walked beside the groups: a group takes the bond of
-            // its registration (none: the group is left out, as a join with the bonds leaves it).
-            Sequencia ordenados(falhaTemporario(QStringLiteral("dos vínculos")));
-            vinculos.percorrer([&](QByteArrayView r) { ordenados.acrescentar(r); });
-            Sequencia::Cursor cursor(ordenados);
+            // The bonds in the same order, given back by their order as the groups are walked: a
+            // group takes the bond of its registration (none: the group is left out, as a join
+            // with the bonds leaves it).
             QByteArrayView vinculo;
-            bool haVinculo = cursor.proximo(vinculo);
+            bool haVinculo = vinculos.proximo(vinculo);
             QVarLengthArray<char16_t, 32> tv;
             QByteArray anterior, registro;
             LinhaMes::Texto ta, tb;
             mes.grupos.percorrer([&](QByteArrayView bytes) {
                 const LinhaMes l(bytes, ta);
                 int c = 1;
-                for (; haVinculo; haVinculo = cursor.proximo(vinculo)) {
+                for (; haVinculo; haVinculo = vinculos.proximo(vinculo)) {
                     qsizetype pos = 0;
                     c = data::compararTextoComoBanco(lerTexto(vinculo, pos, tv), l.matricula);
                     if (c >= 0)
