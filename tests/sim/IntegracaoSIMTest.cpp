@@ -768,6 +768,18 @@ protected:
     QString mesDoFixture() const override { return QStringLiteral("12"); }
     int vinculosDoFixture() const override { return 240; }
 
+    // The run of the fixture's competence, its files into `pasta`.
+    sim::ParametrosIntegracao dezembro(const QString& pasta) const
+    {
+        sim::ParametrosIntegracao p;
+        p.ano = QStringLiteral("2024");
+        p.mes = QStringLiteral("12");
+        p.codmun = QStringLiteral("123");
+        p.caminho = raiz.filePath(pasta);
+        p.diaNormal = QStringLiteral("20");
+        return p;
+    }
+
     void SetUp() override
     {
         ComHistorico::SetUp();
@@ -821,12 +833,7 @@ TEST_F(IntegracaoDeEntidade, PensionAmountsOfEveryFpLineEqualTheOrganAndUnitsOwn
     sim::AnalisadorSIM analisador(txSim, raiz.path(), &mensagens);
     analisador.fano = QStringLiteral("2024");
     analisador.fmes = QStringLiteral("12");
-    sim::ParametrosIntegracao p;
-    p.ano = QStringLiteral("2024");
-    p.mes = QStringLiteral("12");
-    p.codmun = QStringLiteral("123");
-    p.caminho = raiz.filePath(QStringLiteral("temp/SIM"));
-    p.diaNormal = QStringLiteral("20");
+    const sim::ParametrosIntegracao p = dezembro(QStringLiteral("temp/SIM"));
     sim::GeraFPIntegracao({tx, env, dm, analisador, nullptr}, p);
 
     QFile f(sim::arquivoIntegracao(p.caminho, QStringLiteral("FP"), p.ano, p.mes));
@@ -970,13 +977,8 @@ TEST_F(IntegracaoDeEntidade, PensionSumsFromThePayRowsEqualTheContributionViews)
     sim::AnalisadorSIM analisador(txSim, raiz.path(), &mensagens);
     analisador.fano = QStringLiteral("2024");
     analisador.fmes = QStringLiteral("12");
-    sim::ParametrosIntegracao p;
-    p.ano = QStringLiteral("2024");
-    p.mes = QStringLiteral("12");
-    p.codmun = QStringLiteral("123");
-    p.diaNormal = QStringLiteral("20");
     const auto fp = [&](sim::LeiturasIntegracao* leituras, const QString& pasta) {
-        p.caminho = raiz.filePath(pasta);
+        const sim::ParametrosIntegracao p = dezembro(pasta);
         const sim::ContextoIntegracao c{tx, env, dm, analisador, nullptr, leituras};
         if (leituras)
             sim::GeraAPIntegracao(c, p);
