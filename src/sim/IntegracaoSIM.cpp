@@ -2887,14 +2887,14 @@ void integracao_detail::somasPensao(db::Transaction& tx, const FuncaoGeral::SqlE
         }
     };
     if (!cadastro) {
-    lerCadastro(QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
-                               "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
-                kSituacao, [&](const LeitorGerador& q) { gravar(numeroTexto(comoBanco(q.v(1)))); });
-    lerCadastro(QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
-                               "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
-                kRegistro, [&](const LeitorGerador& q) {
-                    gravarVinculo(data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));
-                });
+        lerCadastro(QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
+                                   "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
+                    kSituacao, [&](const LeitorGerador& q) { gravar(numeroTexto(comoBanco(q.v(1)))); });
+        lerCadastro(QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
+                                   "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
+                    kRegistro, [&](const LeitorGerador& q) {
+                        gravarVinculo(data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));
+                    });
     }
 
     // The situations' payroll types and 13th kinds to court letters, and the organ and sector numbers.
