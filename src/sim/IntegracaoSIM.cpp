@@ -393,7 +393,8 @@ enum ColunaCadastro : int {
 // index, which follows the order the rows are stored in): read side by side, each bond meets its
 // person without a look-up. The selections' columns in the order the readers take them.
 const QString kSelecaoVinculos = QStringLiteral(
-    "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.HORA_SEM, VF.DATA_DESLIG, VF.SETOR, VF.CARGO, VF.HORAS_TRAB "
+    "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.HORA_SEM, VF.DATA_DESLIG, VF.SETOR, VF.CARGO, VF.HORAS_TRAB, "
+    "VF.OPT_PM, VF.AGENT_NOCIV, VF.APOSENTADO, VF.FIXAR_BASE_PM, VF.BASE_PM "
     "FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA IS NOT NULL ORDER BY VF.CD_FUNCIONA");
 const QString kSelecaoPessoas = QStringLiteral(
     "SELECT F.MATRICULA, F.CPF, F.NOME, F.MAE, F.PAI, F.DATANASC, F.RG, F.ORG_EMISSOR, F.RG_UFORGEMIS, "
@@ -764,6 +765,27 @@ public:
         };
         std::vector<Elo> elos;
         data::PorChave<Cadeia> cadeias;
+        // The row's functional situation as the pension sums take it (trailing blanks dropped;
+        // none when null), chained by registration in the order read.
+        QHash<QString, quint32> numerosSituacoes;
+        const auto guardarSituacao = [&](std::uint64_t chave) {
+            if (nulos & (quint64(1) << kSitFunc))
+                return;
+            const QString sit = data::semBrancosFinais(valores[kSitFunc]).toString();
+            auto n = numerosSituacoes.constFind(sit);
+            if (n == numerosSituacoes.cend()) {
+                n = numerosSituacoes.insert(sit, quint32(m_textosSituacoes.size()));
+                m_textosSituacoes.push_back(sit);
+            }
+            m_situacoes.push_back({*n, 0});
+            CadeiaSituacoes& k = m_cadeiasSituacoes[chave];
+            const quint32 este = quint32(m_situacoes.size());
+            if (k.ultimo)
+                m_situacoes[k.ultimo - 1].proximo = este;
+            else
+                k.primeiro = este;
+            k.ultimo = este;
+        };
         {
             LeituraCadastro q(c, kSelecaoDadosTcm);
             QByteArray bloco;
@@ -785,7 +807,9 @@ public:
                     p += sizeof n + std::size_t(n) * sizeof(char16_t);
                 }
                 elos.push_back({janelaTcm.escrito(tcm.gravar(bloco)), 0});
-                Cadeia& k = cadeias[m_chaves.chave(texto(q, 0).value_or(QStringView()))];
+                const std::uint64_t chaveTcm = m_chaves.chave(texto(q, 0).value_or(QStringView()));
+                guardarSituacao(chaveTcm);
+                Cadeia& k = cadeias[chaveTcm];
                 const quint32 este = quint32(elos.size());
                 if (k.ultimo)
                     elos[k.ultimo - 1].proximo = este;
@@ -868,6 +892,8 @@ public:
 
             // One row for each court row, in their order; one with the court columns null without.
             const std::uint64_t chave = m_chaves.chave(valores[kMatricula]);
+            if (!m_contribuicoes.procurar(chave))
+                m_contribuicoes[chave] = data::VinculoContribuicao::de(vf.v(7), vf.v(8), vf.v(9), vf.v(10), vf.v(11));
             const Cadeia* cadeia = cadeias.procurar(chave);
             std::optional<sys::BlocosTemporarios::Lugar> lugar;
             const auto gravarLinha = [&] {
@@ -943,6 +969,22 @@ public:
         }
         return m_ultima;
     }
+    // The own-scheme settings of the bond with a registration; none when no bond has it.
+    const data::VinculoContribuicao* contribuicao(QStringView matricula)
+    {
+        const std::optional<std::uint64_t> chave = m_chaves.procurar(matricula);
+        return chave ? m_contribuicoes.procurar(*chave) : nullptr;
+    }
+    // The functional situations of a registration's court rows in the order read (trailing
+    // blanks dropped; the null ones left out), each given to `f`.
+    template <class F>
+    void situacoes(QStringView matricula, F&& f)
+    {
+        const std::optional<std::uint64_t> chave = m_chaves.procurar(matricula);
+        const CadeiaSituacoes* k = chave ? m_cadeiasSituacoes.procurar(*chave) : nullptr;
+        for (quint32 e = k ? k->primeiro : 0; e; e = m_situacoes[e - 1].proximo)
+            f(m_textosSituacoes[m_situacoes[e - 1].texto]);
+    }
 
 private:
     sys::BlocosTemporarios m_blocos;
@@ -954,6 +996,19 @@ private:
     bool m_temUltima = false;
     QString m_ultimaChave;
     std::vector<DadosVinculo> m_ultima;
+    // For the pension sums: the bonds' own-scheme settings, the court rows' situations.
+    data::PorChave<data::VinculoContribuicao> m_contribuicoes;
+    struct SituacaoLida
+    {
+        quint32 texto, proximo; // in m_textosSituacoes; the next one's place in m_situacoes + 1 (0: none)
+    };
+    struct CadeiaSituacoes
+    {
+        quint32 primeiro = 0, ultimo = 0; // places in m_situacoes + 1
+    };
+    std::vector<QString> m_textosSituacoes;
+    std::vector<SituacaoLida> m_situacoes;
+    data::PorChave<CadeiaSituacoes> m_cadeiasSituacoes;
 };
 
 // The bonds paid in the competence (INTEGRAFOL500): secretariat, sector and registration from
@@ -1895,11 +1950,18 @@ void somarPM(ValoresPM& r, const QString& tipo, Currency v)
 // geraValoresPM_integracao for each (without bond types): INTEGRAFOL220 of the year read once,
 // and each view summed once by secretariat, sector, functional situation, court payroll letter
 // and kind; a line adds up the sums of its organ and unit's secretariats and sectors.
+void somasPensao(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
+                 std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo, qsizetype memoria,
+                 CadastroAgentes* cadastro);
+
 class ValoresPMFolhas
 {
 public:
-    ValoresPMFolhas(const ContextoIntegracao& c, const QString& ano, const QString& mes)
-        : m_c(c), m_ano(ano), m_mes(mes)
+    // `cadastro`: the agents' register the run has read already, if any (the sums then take
+    // the bonds' settings and situations from it).
+    ValoresPMFolhas(const ContextoIntegracao& c, const QString& ano, const QString& mes,
+                    CadastroAgentes* cadastro = nullptr)
+        : m_c(c), m_ano(ano), m_mes(mes), m_cadastro(cadastro)
     {
         LeitorGerador q(c.tx, c.env,
                         QStringLiteral("SELECT CDORGAO, CDUNIDADE, CDSETOR, CDSECRETA FROM INTEGRAFOL220 "
@@ -1946,13 +2008,14 @@ private:
         if (!m_normal) {
             m_normal.emplace();
             m_decimo.emplace();
-            somasPensaoMunicipal(m_c.tx, m_c.env, m_ano, m_mes, *m_normal, *m_decimo);
+            somasPensao(m_c.tx, m_c.env, m_ano, m_mes, *m_normal, *m_decimo, qsizetype(1) << 20, m_cadastro);
         }
         return decimo ? *m_decimo : *m_normal;
     }
 
     const ContextoIntegracao& m_c;
     QString m_ano, m_mes;
+    CadastroAgentes* m_cadastro;
     QHash<QString, Setores> m_setores;
     std::optional<std::vector<Soma>> m_normal, m_decimo;
 };
@@ -2561,7 +2624,10 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     }
 
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("FP"), p.ano, p.mes), false);
-    ValoresPMFolhas pensao(c, p.ano, p.mes);
+    // The register, when the run's shared reads hold it already.
+    LeiturasIntegracao::Dados propriasPensao;
+    LeiturasIntegracao::Dados& lidasPensao = leituras(c, p, propriasPensao);
+    ValoresPMFolhas pensao(c, p.ano, p.mes, lidasPensao.cadastro ? &*lidasPensao.cadastro : nullptr);
     Progresso escrita{c.progresso, QStringLiteral("Gerando dados das folhas de pagamento Registro "), cds.recordCount()};
     int n = 0;
     for (cds.first(); !cds.eof(); cds.next()) {
@@ -2632,6 +2698,15 @@ ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEn
 
 void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
                           std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo, qsizetype memoria)
+{
+    integracao_detail::somasPensao(tx, env, ano, mes, normal, decimo, memoria, nullptr);
+}
+
+// The sums, the bonds' own-scheme settings and the court rows' situations read from the
+// database, or taken from `cadastro` when given (the same rows, read by the register).
+void integracao_detail::somasPensao(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano,
+                                    const QString& mes, std::vector<SomaPensao>& normal,
+                                    std::vector<SomaPensao>& decimo, qsizetype memoria, CadastroAgentes* cadastro)
 {
     const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
     // The events' flags as each payroll counts them, the bond types, the rates and the ceiling.
@@ -2707,6 +2782,26 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
         usados = 0;
         ordem.acrescentar(registro);
     };
+    const auto gravarVinculo = [&](const data::VinculoContribuicao& v) {
+        gravar(quint8((v.optPm ? 1 : 0) | (v.semOpcao ? 2 : 0) | (v.aposentado ? 4 : 0) | (v.fixarBase ? 8 : 0)));
+        gravar(v.percAgente);
+        gravar(v.basePm);
+    };
+    // A registration's register records taken from `cadastro`, when its first counting pay row
+    // is read.
+    const auto doCadastro = [&](quint32 numero, const QString& matricula) {
+        const QStringView chave = data::semBrancosFinais(matricula);
+        cadastro->situacoes(chave, [&](const QString& sit) {
+            comecar(numero, kSituacao);
+            gravar(numeroTexto(sit));
+            acrescentar();
+        });
+        if (const data::VinculoContribuicao* v = cadastro->contribuicao(chave)) {
+            comecar(numero, kRegistro);
+            gravarVinculo(*v);
+            acrescentar();
+        }
+    };
     {
         LeitorGerador q(tx, env,
                         QStringLiteral("SELECT F.MATRICULA, F.TIPOFOLHA, F.CODIGO, F.CPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, "
@@ -2745,7 +2840,11 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
                 continue;
             matriculasLidas.ler(q, kMatricula);
             if (prefixo == 0 || matriculasLidas.mudou()) {
-                comecar(matriculas.numerar(utf8(q.v(kMatricula).toString())).numero, kPagamento);
+                const QString matricula = q.v(kMatricula).toString();
+                const sys::ChavesEscritas::Numerada n = matriculas.numerar(utf8(matricula));
+                if (n.nova && cadastro)
+                    doCadastro(n.numero, matricula);
+                comecar(n.numero, kPagamento);
                 prefixo = registro.size();
             } else {
                 registro.truncate(prefixo);
@@ -2787,19 +2886,16 @@ void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, c
             acrescentar();
         }
     };
-    lerCadastro(QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
-                               "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
-                kSituacao, [&](const LeitorGerador& q) { gravar(numeroTexto(comoBanco(q.v(1)))); });
-    lerCadastro(QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
-                               "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
-                kRegistro, [&](const LeitorGerador& q) {
-                    const data::VinculoContribuicao v =
-                        data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5));
-                    gravar(quint8((v.optPm ? 1 : 0) | (v.semOpcao ? 2 : 0) | (v.aposentado ? 4 : 0) |
-                                  (v.fixarBase ? 8 : 0)));
-                    gravar(v.percAgente);
-                    gravar(v.basePm);
-                });
+    if (!cadastro) {
+        lerCadastro(QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
+                                   "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
+                    kSituacao, [&](const LeitorGerador& q) { gravar(numeroTexto(comoBanco(q.v(1)))); });
+        lerCadastro(QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
+                                   "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
+                    kRegistro, [&](const LeitorGerador& q) {
+                        gravarVinculo(data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));
+                    });
+    }
 
     // The situations' payroll types and 13th kinds to court letters, and the organ and sector numbers.
     QMultiHash<QString, QString> letras; // payroll type + 13th kind -> court letter

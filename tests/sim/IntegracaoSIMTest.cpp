@@ -768,6 +768,18 @@ protected:
     QString mesDoFixture() const override { return QStringLiteral("12"); }
     int vinculosDoFixture() const override { return 240; }
 
+    // The run of the fixture's competence, its files into `pasta`.
+    sim::ParametrosIntegracao dezembro(const QString& pasta) const
+    {
+        sim::ParametrosIntegracao p;
+        p.ano = QStringLiteral("2024");
+        p.mes = QStringLiteral("12");
+        p.codmun = QStringLiteral("123");
+        p.caminho = raiz.filePath(pasta);
+        p.diaNormal = QStringLiteral("20");
+        return p;
+    }
+
     void SetUp() override
     {
         ComHistorico::SetUp();
@@ -821,12 +833,7 @@ TEST_F(IntegracaoDeEntidade, PensionAmountsOfEveryFpLineEqualTheOrganAndUnitsOwn
     sim::AnalisadorSIM analisador(txSim, raiz.path(), &mensagens);
     analisador.fano = QStringLiteral("2024");
     analisador.fmes = QStringLiteral("12");
-    sim::ParametrosIntegracao p;
-    p.ano = QStringLiteral("2024");
-    p.mes = QStringLiteral("12");
-    p.codmun = QStringLiteral("123");
-    p.caminho = raiz.filePath(QStringLiteral("temp/SIM"));
-    p.diaNormal = QStringLiteral("20");
+    const sim::ParametrosIntegracao p = dezembro(QStringLiteral("temp/SIM"));
     sim::GeraFPIntegracao({tx, env, dm, analisador, nullptr}, p);
 
     QFile f(sim::arquivoIntegracao(p.caminho, QStringLiteral("FP"), p.ano, p.mes));
@@ -962,6 +969,32 @@ TEST_F(IntegracaoDeEntidade, PensionSumsFromThePayRowsEqualTheContributionViews)
     EXPECT_GE(comPartes, 3);
     EXPECT_TRUE(letras.contains(QStringLiteral("N")) && letras.contains(QStringLiteral("C")));
     EXPECT_GE(decimo.size(), 2u);
+
+    // The FP file with the bonds' settings and situations taken from the agents' register the
+    // run has read (after AP) equals the one whose sums read them alone.
+    TDmIntegra dm;
+    dm.createDatasets(FuncaoGeral::DbCtx{tx, env});
+    sim::AnalisadorSIM analisador(txSim, raiz.path(), &mensagens);
+    analisador.fano = QStringLiteral("2024");
+    analisador.fmes = QStringLiteral("12");
+    const auto fp = [&](sim::LeiturasIntegracao* leituras, const QString& pasta) {
+        const sim::ParametrosIntegracao p = dezembro(pasta);
+        const sim::ContextoIntegracao c{tx, env, dm, analisador, nullptr, leituras};
+        if (leituras)
+            sim::GeraAPIntegracao(c, p);
+        sim::GeraFPIntegracao(c, p);
+        QFile f(sim::arquivoIntegracao(p.caminho, QStringLiteral("FP"), p.ano, p.mes));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    sim::LeiturasIntegracao leituras;
+    const QByteArray sozinho = fp(nullptr, QStringLiteral("sozinho"));
+    EXPECT_EQ(fp(&leituras, QStringLiteral("cadastro")), sozinho);
+    int comPensao = 0;
+    for (const QByteArray& l : sozinho.split('\n'))
+        if (const QList<QByteArray> c = l.trimmed().split(','); c.size() == 17 && c.at(12) != "0000000000.00")
+            ++comPensao;
+    EXPECT_GE(comPensao, 3);
 }
 
 } // namespace integracaosimteste
