@@ -661,6 +661,18 @@ struct DadosVinculo
     QString cpf, ingresso, vinculo, ato, tipoAto, dataAto, horas, setorInf;
 };
 
+// Chains the last element of `elos` at the end of `cadeia` (places kept as place + 1; 0: none).
+template <class Elos, class Cadeia>
+void encadearUltimo(Elos& elos, Cadeia& cadeia)
+{
+    const quint32 este = quint32(elos.size());
+    if (cadeia.ultimo)
+        elos[cadeia.ultimo - 1].proximo = este;
+    else
+        cadeia.primeiro = este;
+    cadeia.ultimo = este;
+}
+
 // Every bond's register rows, read once and kept in a temporary file, found by registration as
 // the database's equality compares it (data::ChavesMatricula); the memory holds only where each
 // registration's rows lie (one after another) and the small tables' few columns. The join of the
@@ -778,13 +790,7 @@ public:
                 m_textosSituacoes.push_back(sit);
             }
             m_situacoes.push_back({*n, 0});
-            CadeiaSituacoes& k = m_cadeiasSituacoes[chave];
-            const quint32 este = quint32(m_situacoes.size());
-            if (k.ultimo)
-                m_situacoes[k.ultimo - 1].proximo = este;
-            else
-                k.primeiro = este;
-            k.ultimo = este;
+            encadearUltimo(m_situacoes, m_cadeiasSituacoes[chave]);
         };
         {
             LeituraCadastro q(c, kSelecaoDadosTcm);
@@ -809,13 +815,7 @@ public:
                 elos.push_back({janelaTcm.escrito(tcm.gravar(bloco)), 0});
                 const std::uint64_t chaveTcm = m_chaves.chave(texto(q, 0).value_or(QStringView()));
                 guardarSituacao(chaveTcm);
-                Cadeia& k = cadeias[chaveTcm];
-                const quint32 este = quint32(elos.size());
-                if (k.ultimo)
-                    elos[k.ultimo - 1].proximo = este;
-                else
-                    k.primeiro = este;
-                k.ultimo = este;
+                encadearUltimo(elos, cadeias[chaveTcm]);
             }
         }
         // A court row's columns back from its block (views into `bloco`).
