@@ -197,6 +197,18 @@ protected:
         return r;
     }
 
+    // `gera` run again with a single record in memory and no temporary file to be made: it fails,
+    // the rows `guardadas` selects are still `antes`, and the one box shown begins with `aviso`.
+    template <class F>
+    void desfeitoSemArquivoTemporario(F gera, const QString& guardadas, const QStringList& antes, const char* aviso)
+    {
+        ctx->memoriaDaOrdem = 1;   // the second record already goes to the file
+        EXPECT_FALSE(semPastaTemporaria(gera));
+        EXPECT_EQ(linhas(tx, guardadas), antes);
+        ASSERT_EQ(caixas.textos.size(), 1);
+        EXPECT_TRUE(caixas.textos[0].startsWith(QString::fromUtf8(aviso))) << caixas.textos[0].toStdString();
+    }
+
     QString situacao(const QString& comp) { return FuncaoGeral::SituacaoCompetencia(ctx->db, comp); }
     QStringList descricoes()
     {
@@ -619,12 +631,8 @@ TEST_F(Integracao, ValoresSemArquivoTemporarioDesfeitosComAviso)
     const QStringList antes = linhas(tx, guardadas);
     ASSERT_EQ(antes.size(), 2);
 
-    ctx->memoriaDaOrdem = 1;   // the second row already goes to the file
-    EXPECT_FALSE(semPastaTemporaria([&] { return integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false); }));
-    EXPECT_EQ(linhas(tx, guardadas), antes);
-    ASSERT_EQ(caixas.textos.size(), 1);
-    EXPECT_TRUE(caixas.textos[0].startsWith("Não foi possível criar o arquivo temporário dos valores da folha: "))
-        << caixas.textos[0].toStdString();
+    desfeitoSemArquivoTemporario([&] { return integration::geraINTEGRAFOL540(*ctx, arq(540), "2015", "03", false); },
+                                 guardadas, antes, "Não foi possível criar o arquivo temporário dos valores da folha: ");
 }
 
 // 500 likewise: its paid bonds' sorts cannot make their temporary file.
@@ -639,12 +647,8 @@ TEST_F(Integracao, AgentesSemArquivoTemporarioDesfeitosComAviso)
     const QStringList antes = linhas(tx, guardadas);
     ASSERT_EQ(antes.size(), 2);
 
-    ctx->memoriaDaOrdem = 1;
-    EXPECT_FALSE(semPastaTemporaria([&] { return integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"); }));
-    EXPECT_EQ(linhas(tx, guardadas), antes);
-    ASSERT_EQ(caixas.textos.size(), 1);
-    EXPECT_TRUE(caixas.textos[0].startsWith("Não foi possível criar o arquivo temporário dos agentes públicos: "))
-        << caixas.textos[0].toStdString();
+    desfeitoSemArquivoTemporario([&] { return integration::geraINTEGRAFOL500(*ctx, arq(500), "2015", "03"); },
+                                 guardadas, antes, "Não foi possível criar o arquivo temporário dos agentes públicos: ");
 }
 
 TEST_F(Integracao, FolhasDoMesTomadasDaLeituraDoEnquadramentoIguaisAsDaFolha)
