@@ -38,8 +38,8 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileSystemModel>
-#include <QSignalSpy>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -677,39 +677,35 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         clicar(w, "Fechar");
     });
     piloto.quando("QFileDialog", [&](QWidget& w) {
-        // The file's name typed where the dialog asks for it, and Enter.
         exportado = true;
         auto* nome = w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nome, nullptr);
-        // The folder first (Enter opens it; its listing comes in the background and empties the
-        // name), then, once it is listed, the file's name in it, as often as the listing erased it.
+        // The file's whole path typed and Enter, again for as long as the dialog stays: a folder
+        // listing that arrives in the background empties the name, and a completion list left open
+        // takes the Enter for itself.
         auto& d = static_cast<QFileDialog&>(w);
-        auto* modelo = d.findChild<QFileSystemModel*>();
-        ASSERT_NE(modelo, nullptr);
-        QSignalSpy listada(modelo, &QFileSystemModel::directoryLoaded);
-        nome->setFocus();
-        QTest::keyClicks(nome, raiz.path() + "/");
-        QTest::keyClick(nome, Qt::Key_Return);
         auto esperar = [](const std::function<bool()>& pronto) {
             QElapsedTimer t;
             t.start();
-            while (!pronto() && t.elapsed() < 10000)
+            while (!pronto() && t.elapsed() < 5000)
                 QTest::qWait(20);
             return pronto();
         };
-        EXPECT_TRUE(esperar([&] { return QDir(d.directory()) == QDir(raiz.path()) && !listada.isEmpty(); }))
-            << d.directory().absolutePath().toStdString();
-        for (int vez = 0; vez < 5 && d.isVisible(); ++vez) {
+        for (int vez = 0; vez < 6 && d.isVisible(); ++vez) {
+            nome->setFocus();
             nome->clear();
-            QTest::keyClicks(nome, QFileInfo(pdf).fileName());
+            QTest::keyClicks(nome, pdf);
             QTest::qWait(50);
-            if (nome->text() != QFileInfo(pdf).fileName())
+            if (nome->text() != pdf)
                 continue;
             if (vez == 0)
                 piloto.fotografar(w, "contracheque-exportar");
+            if (QCompleter* lista = nome->completer(); lista && lista->popup() && lista->popup()->isVisible())
+                lista->popup()->hide();
             QTest::keyClick(nome, Qt::Key_Return);
             esperar([&] { return !d.isVisible(); });
         }
+        EXPECT_FALSE(d.isVisible()) << nome->text().toStdString();
     });
     ASSERT_TRUE(janela.executarComando({"&Relatórios", "Folha de Pa&gamento", "Contrac&heques", "Por &Folha"}));
     EXPECT_TRUE(filtro && previa && exportado) << ditas();
