@@ -170,6 +170,9 @@ struct Query::Impl
     bool hasRow = false;
     bool pendingRow = false;
     std::int64_t affected = 0;
+    // The status of the fetches, made at the first and cleared before each: a row read costs no
+    // status of its own.
+    std::unique_ptr<fb::Status> fetchStatus;
 
     ~Impl()
     {
@@ -416,7 +419,11 @@ void Query::execute()
 bool Query::next()
 {
     if (d->rs) {
-        fb::Status st;
+        if (d->fetchStatus)
+            d->fetchStatus->reset();
+        else
+            d->fetchStatus = std::make_unique<fb::Status>();
+        fb::Status& st = *d->fetchStatus;
         const int rc = d->rs->fetchNext(st.get(), d->outBuf.data());
         if (rc == IStatus::RESULT_OK) {
             d->hasRow = true;

@@ -177,6 +177,38 @@ TEST(DbError, ConstraintViolationsCarryTheirCodes)
     EXPECT_EQ(countRows(tx, "PESSOA"), 1);
 }
 
+// A row that fails to be made (a division by zero in the third) stops the read with the server's
+// error after the rows before it; the same query runs again over other rows and reads to the end,
+// its fetches' status left clean by the failure.
+TEST(DbQuery, ARowThatFailsStopsTheReadAndTheQueryRunsAgain)
+{
+    FreshDatabase fdb(kPeopleSchema);
+    db::Transaction tx(fdb.att);
+    for (int i = 1; i <= 5; ++i)
+        tx.execute(QStringLiteral("insert into PESSOA (CODIGO, NOME) values (%1, 'P%1')").arg(i));
+    db::Query q(tx, "select CODIGO, 12 / (CODIGO - cast(:ZERO as integer)) from PESSOA order by CODIGO");
+    // The value that makes its row fail (none for 9 and 0), and the registrations read before.
+    const struct
+    {
+        int zero;
+        QList<qint64> lidos;
+    } casos[] = {{3, {1, 2}}, {9, {1, 2, 3, 4, 5}}, {1, {}}, {5, {1, 2, 3, 4}}, {0, {1, 2, 3, 4, 5}}};
+    for (const auto& c : casos) {
+        q.bind("ZERO", c.zero);
+        q.execute();
+        QList<qint64> lidos;
+        std::intptr_t codigo = 0;
+        try {
+            while (q.next())
+                lidos << q.value(0).toInt();
+        } catch (const db::Error& e) {
+            codigo = e.iscCode();
+        }
+        EXPECT_EQ(lidos, c.lidos) << c.zero;
+        EXPECT_EQ(codigo, c.zero >= 1 && c.zero <= 5 ? isc_arith_except : 0) << c.zero;
+    }
+}
+
 TEST(DbQuery, NumericColumnsRoundHalfAwayFromZeroWhenStored)
 {
     FreshDatabase fdb({"create table VALORES (ID integer not null primary key, V2 numeric(18,2), "
