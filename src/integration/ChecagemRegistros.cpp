@@ -13,13 +13,14 @@ const QString kDataMinima = QStringLiteral("19300101");
 
 // The record's column by name. A check asks for one column several times in a row (empty?
 // in the list? the message with the value): the last column's text is kept, and the record is
-// not changed while it is checked.
+// not changed while it is checked. The text is lent, valid until a column is asked again (each
+// use takes one column at a time).
 struct Leitor
 {
     const LerCampo& campo;
     mutable const char* ultima = nullptr;
     mutable QString valor;
-    QString operator()(const char* coluna) const
+    const QString& operator()(const char* coluna) const
     {
         if (coluna != ultima) {
             valor = campo(coluna);
