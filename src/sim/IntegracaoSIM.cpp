@@ -45,10 +45,12 @@ QString data8(const db::Value& v)
     if (v.isNull())
         return QStringLiteral("18991230");
     const QDate d = v.toDate();
-    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia); // the calendar's parts worked out once
+    if (!d.isValid() || ano < 1 || ano > 9999)
         return d.toString(QStringLiteral("yyyyMMdd"));
     // yyyyMMdd by hand: the locale-aware formatting cost more than the rest of a line.
-    const int numeros[] = {d.year(), d.month(), d.day()};
+    const int numeros[] = {ano, mes, dia};
     const int larguras[] = {4, 2, 2};
     QString r(8, Qt::Uninitialized);
     QChar* c = r.data() + 8;
