@@ -1112,11 +1112,6 @@ public:
         const int largura = m_campos[std::size_t(campo)].largura;
         return largura > 0 ? valor.left(largura) : valor;
     }
-    void limpar()
-    {
-        for (QString& v : m_valores)
-            v.truncate(0);
-    }
     void guardar(int campo, QStringView valor)
     {
         copiarTexto(m_valores[std::size_t(campo)], cortar(campo, valor));
@@ -1227,7 +1222,7 @@ void registroAP(RegistroSIM& r, const CamposAP& k, TDmIntegra& dm, const Paramet
                 const ValoresB* b, const QHash<std::int64_t, int>& deps, const CbosTcm& cbos, QString& texto)
 {
     const bool a = origem == OrigemAP::A;
-    r.limpar();
+    // Every field of the record is stored below: none is emptied first.
     r.guardar(k.tpDoc, u"951");
     r.guardar(k.codMun, p.codmun);
     texto.truncate(0);
@@ -2218,9 +2213,13 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const QString exercicio = p.ano + QStringLiteral("00");
     // A year whose history holds no agent lets every key through (asked at the first record).
     std::optional<bool> semChavesAP;
-    auto registrar = [&] {
+    // `chave6Feita`: the record's six-field key is in chave8 already, made by the caller from the
+    // values the record took; else it is made here.
+    auto registrar = [&](bool chave6Feita) {
         const auto v = [&registro](int campo) -> const QString& { return registro.valor(campo); };
-        chaves6.inserir(chaveUtf8(chave8, {v(k.codOrg), v(k.codUnd), v(k.frmIng), v(k.codVinc), v(k.numCpf), v(k.numExp)}));
+        if (!chave6Feita)
+            chaveUtf8(chave8, {v(k.codOrg), v(k.codUnd), v(k.frmIng), v(k.codVinc), v(k.numCpf), v(k.numExp)});
+        chaves6.inserir(chave8);
         chaves3.inserir(chaveUtf8(chave8, {v(k.codOrg), v(k.codUnd), v(k.numCpf)}));
         ++cargos[v(k.tpCar)];
         const ChaveAgente ka{v(k.codMun), exercicio,      v(k.codOrg), v(k.codUnd),
@@ -2240,9 +2239,16 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         CadastroAgentes& cadastro = lidas.agentes(c);
         const BondsPagos pagos(c, p);
         Progresso prog{c.progresso, QStringLiteral("Analisando dados dos Agentes Públicos Registro "), pagos.size()};
+        // The bonds come by sector: a sector's organ and unit are looked up when the sector changes.
+        QString secreta, setor, orgao, unidade;
         for (int i = 0; i < pagos.size(); ++i) {
             prog.passo(i + 1);
-            const auto [orgao, unidade] = setores.de(pagos.texto(i, BondsPagos::kSecreta), pagos.texto(i, BondsPagos::kSetor));
+            if (QString s = pagos.texto(i, BondsPagos::kSecreta), t = pagos.texto(i, BondsPagos::kSetor);
+                i == 0 || s != secreta || t != setor) {
+                secreta = std::move(s);
+                setor = std::move(t);
+                std::tie(orgao, unidade) = setores.de(secreta, setor);
+            }
             const QString mat = pagos.texto(i, BondsPagos::kMat);
             const bool temO = classeO.contains(mat);
             for (const LinhaCadastro& q : cadastro.de(mat)) {
@@ -2252,8 +2258,9 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                     continue;
                 if (q.t(kSetorInf) == u"N" && (!temO || !q.nulo(kDataDeslig)))
                     continue;
+                // The key just looked up is the record's: its six fields take these values.
                 registroAP(registro, k, c.dm, p, q, OrigemAP::A, orgao, unidade, nullptr, deps, cbos, texto);
-                registrar();
+                registrar(true);
             }
         }
     }
@@ -2306,7 +2313,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                 continue; // the look-up found nobody
             registroAP(registro, k, c.dm, p, cadastro.de(matricula.toString()).front(),
                        comAto ? OrigemAP::B : OrigemAP::BSemAto, b.orgao, b.unidade, &b, deps, cbos, texto);
-            registrar();
+            registrar(comAto); // with the act, the key looked up is the record's six fields
         }
     }
 
