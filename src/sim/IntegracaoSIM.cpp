@@ -1027,8 +1027,10 @@ public:
     // all are in.
     void adicionar(const db::Value& secreta, const db::Value& setor, const QString& mat)
     {
+        if (m_textos.size() > qsizetype(std::numeric_limits<quint32>::max() - 3 * 255))
+            throw std::length_error("vínculos pagos demais na tabela de integração INTEGRAFOL500");
         Chave k;
-        k.inicio = m_textos.size();
+        k.inicio = quint32(m_textos.size());
         const QString textos[kColunas] = {secreta.toString(), setor.toString(), mat};
         for (int i = 0; i < kColunas; ++i) {
             const QByteArray t = textos[i].toUtf8();
@@ -1039,14 +1041,13 @@ public:
     }
     void ordenar()
     {
-        std::vector<Chave> lidas;
-        lidas.swap(m_chaves);
-        std::sort(lidas.begin(), lidas.end(), [this](const Chave& a, const Chave& b) { return comparar(a, b) < 0; });
+        std::sort(m_chaves.begin(), m_chaves.end(), [this](const Chave& a, const Chave& b) { return comparar(a, b) < 0; });
         // Rows the database holds equal are next to each other now: the first stays.
-        for (const Chave& k : lidas)
-            if (m_chaves.empty() || comparar(m_chaves.back(), k) != 0)
-                m_chaves.push_back(k);
+        m_chaves.erase(std::unique(m_chaves.begin(), m_chaves.end(),
+                                   [this](const Chave& a, const Chave& b) { return comparar(a, b) == 0; }),
+                       m_chaves.end());
         m_chaves.shrink_to_fit();
+        m_textos.squeeze();
     }
     int size() const { return int(m_chaves.size()); }
     QString texto(int linha, Coluna coluna) const
@@ -1057,7 +1058,7 @@ public:
 private:
     struct Chave
     {
-        qsizetype inicio = 0;
+        quint32 inicio = 0;
         std::array<quint8, kColunas> tamanho{};
     };
     QByteArrayView bytes(const Chave& k, int coluna) const
@@ -1806,7 +1807,11 @@ struct PagosDosItens
         if (t >= 0)
             pagos.push_back({quint32(m), quint32(s), quint32(t)});
     }
-    void ordenar() { std::sort(pagos.begin(), pagos.end()); }
+    void ordenar()
+    {
+        std::sort(pagos.begin(), pagos.end());
+        pagos.shrink_to_fit();
+    }
 };
 
 // The items of the competence with each row's bond-type kind (INTEGRAFOL420), item kind and
