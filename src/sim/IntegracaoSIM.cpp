@@ -1421,6 +1421,16 @@ private:
     bool m_nova = false, m_mudou = true;
 };
 
+// A failure of the temporary file of a sort: "Não foi possível criar|gravar|ler o arquivo
+// temporário <deQue>: <motivo>".
+sys::BlocosTemporarios::Falha falhaArquivoTemporario(QString deQue)
+{
+    return [deQue = std::move(deQue)](const QString& acao, const QString& motivo) {
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível %1 o arquivo temporário %2: %3").arg(acao, deQue, motivo).toStdString());
+    };
+}
+
 // The items (INTEGRAFOL540) of the competence's month read once for every generator, in no order:
 // what the month gives (ItensDoMes, rows of any year) and the competence's own rows, which are not
 // held: each goes, as a small record, into the bounded external sort of every walk asked for (the
@@ -1451,13 +1461,7 @@ public:
         for (const Percurso w : percursos)
             m_ordens[std::size_t(w)] = std::make_unique<Ordem>(
                 Menor{m_postos.get(), w},
-                [](const QString& acao, const QString& motivo) {
-                    throw std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo temporário dos itens "
-                                                            "remuneratórios da competência: %2")
-                                                 .arg(acao, motivo)
-                                                 .toStdString());
-                },
-                memoria);
+                falhaArquivoTemporario(QStringLiteral("dos itens remuneratórios da competência")), memoria);
         LeitorGerador q(c.tx, c.env,
                         QStringLiteral("SELECT EXERCICIO, CDITEMREMU, CLASSIITEM, CDMATRICUL, CDSECRETA, CDSETOR, CDVINCULO, "
                                        "TPFOPAGAME, VLITEMREMU FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP"),
@@ -1745,7 +1749,11 @@ private:
 class ItensCompetencia::Leitura
 {
 public:
-    Leitura(const ItensCompetencia& itens, Percurso w) : m_itens(itens), m_ordem(itens.tomar(w)) {}
+    Leitura(const ItensCompetencia& itens, Percurso w) : m_itens(itens), m_ordem(itens.tomar(w))
+    {
+        if (!m_ordem)
+            throw std::logic_error("percurso dos itens da competência já dado ou não pedido");
+    }
     // The next row (valid until the next call); false after the last.
     bool proxima(const Linha*& linha)
     {
@@ -2850,15 +2858,8 @@ void integracao_detail::somasPensao(db::Transaction& tx, const FuncaoGeral::SqlE
         sys::anexarUtf8(chaveMatricula, data::semBrancosFinais(matricula));
         return chaveMatricula;
     };
-    sys::OrdenacaoExterna ordem(
-        PorMatricula{},
-        [](const QString& acao, const QString& motivo) {
-            throw std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo temporário das somas da previdência "
-                                                    "municipal: %2")
-                                         .arg(acao, motivo)
-                                         .toStdString());
-        },
-        memoria);
+    sys::OrdenacaoExterna ordem(PorMatricula{},
+                                falhaArquivoTemporario(QStringLiteral("das somas da previdência municipal")), memoria);
     QByteArray registro;
     // A record begins: the registration's number and the record's kind.
     const auto comecar = [&registro](quint32 numero, Tipo tipo) {
