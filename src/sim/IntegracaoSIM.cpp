@@ -1567,14 +1567,12 @@ public:
         // Each column's texts in the database's order; the rows' numbers made places in it as
         // they come back.
         for (int col = 0; col < kColunas; ++col) {
-            m_postos->atualizar(col);
-            const std::vector<quint32>& ordem = m_postos->emOrdem[std::size_t(col)];
+            const std::vector<quint32> ordem = m_postos->atualizar(col);
             Textos& textosColuna = m_valores[std::size_t(col)];
             for (const quint32 n : ordem)
                 textosColuna.anexar(lidos[std::size_t(col)].de(n));
             textosColuna.utf8.squeeze();
             textosColuna.fins.shrink_to_fit();
-            m_postos->emOrdem[std::size_t(col)] = {};
             lidos[std::size_t(col)] = {};
         }
         for (auto& [vinculo, pagamento] : m_pares) {
@@ -1672,25 +1670,26 @@ private:
     {
         std::array<Distintos, kColunas> textos;
         std::vector<quint32> matDe; // the number of a registration's part from the second character on
-        std::array<std::vector<quint32>, kColunas> lugar;   // by number
-        std::array<std::vector<quint32>, kColunas> emOrdem; // the numbers in the database's order
-        void atualizar(int col)
+        std::array<std::vector<quint32>, kColunas> lugar; // by number
+        // The column's places worked out for every text met; the numbers in that order.
+        std::vector<quint32> atualizar(int col)
         {
             const Distintos& t = textos[std::size_t(col)];
-            std::vector<quint32>& ordem = emOrdem[std::size_t(col)];
             std::vector<quint32>& l = lugar[std::size_t(col)];
             const quint32 antes = quint32(l.size()), agora = t.quantos();
             const auto menor = [&t](quint32 a, quint32 b) { return data::compararUtf8ComoBanco(t.de(a), t.de(b)) < 0; };
-            std::vector<quint32> todos(agora);
+            // The texts placed before in their order, the new ones sorted after them, and both merged.
+            std::vector<quint32> ordem(agora);
+            for (quint32 n = 0; n < antes; ++n)
+                ordem[l[n]] = n;
             for (quint32 n = antes; n < agora; ++n)
-                todos[n] = n;
-            std::sort(todos.begin() + antes, todos.end(), menor);
-            std::copy(ordem.cbegin(), ordem.cend(), todos.begin());
-            std::inplace_merge(todos.begin(), todos.begin() + antes, todos.end(), menor);
-            ordem.swap(todos);
+                ordem[n] = n;
+            std::sort(ordem.begin() + antes, ordem.end(), menor);
+            std::inplace_merge(ordem.begin(), ordem.begin() + antes, ordem.end(), menor);
             l.resize(agora);
             for (quint32 k = 0; k < agora; ++k)
                 l[ordem[k]] = k;
+            return ordem;
         }
         quint32 de(int col, quint32 numero)
         {
