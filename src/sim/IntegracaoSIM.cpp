@@ -1029,8 +1029,10 @@ public:
     // all are in.
     void adicionar(const db::Value& secreta, const db::Value& setor, const QString& mat)
     {
+        if (m_textos.size() > qsizetype(std::numeric_limits<quint32>::max() - 3 * 255))
+            throw std::length_error("vínculos pagos demais na tabela de integração INTEGRAFOL500");
         Chave k;
-        k.inicio = m_textos.size();
+        k.inicio = quint32(m_textos.size());
         const QString textos[kColunas] = {secreta.toString(), setor.toString(), mat};
         for (int i = 0; i < kColunas; ++i) {
             const QByteArray t = textos[i].toUtf8();
@@ -1041,14 +1043,13 @@ public:
     }
     void ordenar()
     {
-        std::vector<Chave> lidas;
-        lidas.swap(m_chaves);
-        std::sort(lidas.begin(), lidas.end(), [this](const Chave& a, const Chave& b) { return comparar(a, b) < 0; });
+        std::sort(m_chaves.begin(), m_chaves.end(), [this](const Chave& a, const Chave& b) { return comparar(a, b) < 0; });
         // Rows the database holds equal are next to each other now: the first stays.
-        for (const Chave& k : lidas)
-            if (m_chaves.empty() || comparar(m_chaves.back(), k) != 0)
-                m_chaves.push_back(k);
+        m_chaves.erase(std::unique(m_chaves.begin(), m_chaves.end(),
+                                   [this](const Chave& a, const Chave& b) { return comparar(a, b) == 0; }),
+                       m_chaves.end());
         m_chaves.shrink_to_fit();
+        m_textos.squeeze();
     }
     int size() const { return int(m_chaves.size()); }
     QString texto(int linha, Coluna coluna) const
@@ -1059,7 +1060,7 @@ public:
 private:
     struct Chave
     {
-        qsizetype inicio = 0;
+        quint32 inicio = 0;
         std::array<quint8, kColunas> tamanho{};
     };
     QByteArrayView bytes(const Chave& k, int coluna) const
@@ -1417,12 +1418,24 @@ private:
     bool m_nova = false, m_mudou = true;
 };
 
+// A failure of the temporary file of a sort: "Não foi possível criar|gravar|ler o arquivo
+// temporário <deQue>: <motivo>".
+sys::BlocosTemporarios::Falha falhaArquivoTemporario(QString deQue)
+{
+    return [deQue = std::move(deQue)](const QString& acao, const QString& motivo) {
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível %1 o arquivo temporário %2: %3").arg(acao, deQue, motivo).toStdString());
+    };
+}
+
 // The items (INTEGRAFOL540) of the competence's month read once for every generator, in no order:
-// what the month gives (ItensDoMes, rows of any year) and the competence's own rows. A row holds
-// each column's place among that column's distinct texts (trailing blanks dropped, sorted once
-// as the database orders them) and its amount: the walks put rows in order by comparing numbers,
-// and a generator works out what it takes of a text once for every row that shares it (the
-// database's sort of these rows cost several times the read).
+// what the month gives (ItensDoMes, rows of any year) and the competence's own rows, which are not
+// held: each goes, as a small record, into the bounded external sort of every walk asked for (the
+// generators' orders), and comes back from it as its walk runs. A record holds each column's
+// number among that column's distinct texts (trailing blanks dropped; numbered as first met) and
+// its amount; the distinct texts are kept (the keys), each column's in the database's order, and
+// a row comes back with each column's place in that order (the database's sort of these rows cost
+// several times the read).
 class ItensCompetencia
 {
 public:
@@ -1433,9 +1446,19 @@ public:
         std::array<quint32, kColunas> postos{};
         Currency valor;
     };
+    // The generators' walks: CR's, FP's and AF's.
+    enum Percurso : int { kConcessoes, kFolhas, kAgentes, kPercursos };
 
-    ItensCompetencia(const ContextoIntegracao& c, const ParametrosIntegracao& p, ItensDoMes& doMes)
+    // `percursos`: the walks to sort the rows for; `memoria`: what each walk's sort holds in
+    // memory (the rest waits in a temporary file).
+    ItensCompetencia(const ContextoIntegracao& c, const ParametrosIntegracao& p, ItensDoMes& doMes,
+                     const std::vector<Percurso>& percursos, qsizetype memoria)
+        : m_postos(std::make_unique<Postos>())
     {
+        for (const Percurso w : percursos)
+            m_ordens[std::size_t(w)] = std::make_unique<Ordem>(
+                Menor{m_postos.get(), w},
+                falhaArquivoTemporario(QStringLiteral("dos itens remuneratórios da competência")), memoria);
         LeitorGerador q(c.tx, c.env,
                         QStringLiteral("SELECT EXERCICIO, CDITEMREMU, CLASSIITEM, CDMATRICUL, CDSECRETA, CDSETOR, CDVINCULO, "
                                        "TPFOPAGAME, VLITEMREMU FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP"),
@@ -1444,23 +1467,34 @@ public:
         // are read first, for the month's part).
         static constexpr int kNaSelecao[kMat] = {4, 5, 3, 6, 7, 1, 2};
         const QStringView ano = data::semBrancosFinais(p.ano);
-        // Each column's distinct texts as met.
-        std::array<Distintos, kColunas> lidos;
+        std::array<Distintos, kColunas>& lidos = m_postos->textos;
         QSet<QString> codigosVistos; // the month's codes as the database compares them
         // Each column's bytes as read: a text is made and looked up only when its bytes come
         // for the first time (numbered), or, for the registration (rows of a bond come
         // together), when they differ from the row before's.
         std::array<BytesLidos, kMat> colunas;
         colunas[kMatricula] = BytesLidos(false);
-        std::array<std::vector<qint64>, kMat> postosDosBytes; // by the bytes' number; -1 not yet
-        std::vector<qint8> classesO;                          // by the class bytes' number
-        qint64 postoMatricula = -1;                           // the registration's, while its bytes stay
+        std::array<std::vector<qint64>, kMat> numerosDosBytes; // by the bytes' number; -1 not yet
+        std::vector<qint8> classesO;                            // by the class bytes' number
+        qint64 numeroMatricula = -1;                            // the registration's, while its bytes stay
         QByteArray ultimaO; // the bytes of the last registration with a class-"O" item
         bool primeiroO = true;
         BytesLidos anos(false); // the year column, and whether its bytes are the competence's year
         bool doAno = false;
+        // The distinct pairs of bond type and payroll letter, as first met.
+        std::unordered_map<quint64, quint32> pares;
+        std::array<quint32, kMat> numeros;
+        Registro registro;
+        // A text's number in a column; a registration met for the first time gets its part from
+        // the second character on numbered too.
+        const auto numero = [&](std::size_t col, const QString& texto) {
+            const quint32 antes = lidos[col].quantos();
+            const quint32 n = lidos[col].lugar(texto);
+            if (col == kMatricula && n == antes)
+                m_postos->matDe.push_back(lidos[kMat].lugar(QString::fromUtf8(lidos[col].de(n)).mid(1)));
+            return n;
+        };
         while (q.next()) {
-            std::array<quint32, kMat> numeros;
             for (int col : {kItem, kClasse, kMatricula})
                 numeros[std::size_t(col)] = colunas[std::size_t(col)].ler(q, kNaSelecao[col]);
             const quint32 item = numeros[kItem], classe = numeros[kClasse];
@@ -1483,7 +1517,7 @@ public:
             }
             const BytesLidos& matricula = colunas[kMatricula];
             if (matricula.mudou())
-                postoMatricula = -1;
+                numeroMatricula = -1;
             if (classeO && (primeiroO || numeros[kMatricula] == BytesLidos::kNulo || matricula.bytes() != ultimaO)) {
                 ultimaO = matricula.bytes().toByteArray();
                 primeiroO = false;
@@ -1495,67 +1529,60 @@ public:
                 continue;
             for (int col : {kSecreta, kSetor, kVinculo, kPagamento})
                 numeros[std::size_t(col)] = colunas[std::size_t(col)].ler(q, kNaSelecao[col]);
-            Linha l;
             for (std::size_t col = 0; col < kMat; ++col) {
                 const quint32 n = numeros[col];
                 if (n == BytesLidos::kNulo) {
-                    l.postos[col] = lidos[col].lugar(q.v(kNaSelecao[col]).toString());
+                    registro.numeros[col] = numero(col, q.v(kNaSelecao[col]).toString());
                     continue;
                 }
                 if (col == kMatricula) {
-                    if (postoMatricula < 0)
-                        postoMatricula = lidos[col].lugar(q.v(kNaSelecao[col]).toString());
-                    l.postos[col] = quint32(postoMatricula);
+                    if (numeroMatricula < 0)
+                        numeroMatricula = numero(col, q.v(kNaSelecao[col]).toString());
+                    registro.numeros[col] = quint32(numeroMatricula);
                     continue;
                 }
-                std::vector<qint64>& postos = postosDosBytes[col];
-                if (n >= postos.size())
-                    postos.resize(n + 1, -1);
-                if (postos[n] < 0)
-                    postos[n] = lidos[col].lugar(q.v(kNaSelecao[col]).toString());
-                l.postos[col] = quint32(postos[n]);
+                std::vector<qint64>& dosBytes = numerosDosBytes[col];
+                if (n >= dosBytes.size())
+                    dosBytes.resize(n + 1, -1);
+                if (dosBytes[n] < 0)
+                    dosBytes[n] = numero(col, q.v(kNaSelecao[col]).toString());
+                registro.numeros[col] = quint32(dosBytes[n]);
             }
-            l.valor = q.v(8).toCurrency();
-            m_linhas.push_back(l);
+            const quint64 par = (quint64(registro.numeros[kVinculo]) << 32) | registro.numeros[kPagamento];
+            if (pares.try_emplace(par, quint32(pares.size())).second)
+                m_pares.push_back({registro.numeros[kVinculo], registro.numeros[kPagamento]});
+            registro.valor = q.v(8).toCurrency().raw();
+            for (const std::unique_ptr<Ordem>& o : m_ordens)
+                if (o)
+                    o->acrescentar(QByteArrayView(reinterpret_cast<const char*>(&registro), sizeof registro));
+            ++m_quantas;
         }
         for (BytesLidos& lidas : colunas)
             lidas = BytesLidos();
         std::sort(doMes.codigos.begin(), doMes.codigos.end(),
                   [](const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b) < 0; });
-        // Each registration's part from its second character on.
-        std::vector<quint32> mat(lidos[kMatricula].quantos());
-        for (std::size_t i = 0; i < mat.size(); ++i)
-            mat[i] = lidos[kMat].lugar(QString::fromUtf8(lidos[kMatricula].de(quint32(i))).mid(1));
-        m_linhas.aCada([&mat](Linha& l) { l.postos[kMat] = mat[l.postos[kMatricula]]; });
-        // Places in the database's order of each column's texts.
+        // Each column's texts in the database's order; the rows' numbers made places in it as
+        // they come back.
         for (int col = 0; col < kColunas; ++col) {
-            Distintos& valores = lidos[std::size_t(col)];
-            std::vector<quint32> ordem(valores.quantos());
-            for (std::size_t k = 0; k < ordem.size(); ++k)
-                ordem[k] = quint32(k);
-            std::sort(ordem.begin(), ordem.end(), [&valores](quint32 a, quint32 b) {
-                return data::compararUtf8ComoBanco(valores.de(a), valores.de(b)) < 0;
-            });
-            std::vector<quint32> novo(ordem.size());
+            const std::vector<quint32> ordem = m_postos->atualizar(col);
             Textos& textosColuna = m_valores[std::size_t(col)];
-            for (std::size_t k = 0; k < ordem.size(); ++k) {
-                novo[ordem[k]] = quint32(k);
-                textosColuna.anexar(valores.de(ordem[k]));
-            }
+            for (const quint32 n : ordem)
+                textosColuna.anexar(lidos[std::size_t(col)].de(n));
             textosColuna.utf8.squeeze();
             textosColuna.fins.shrink_to_fit();
-            valores = {};
-            m_linhas.aCada([&novo, col](Linha& l) { l.postos[std::size_t(col)] = novo[l.postos[std::size_t(col)]]; });
+            lidos[std::size_t(col)] = {};
+        }
+        for (auto& [vinculo, pagamento] : m_pares) {
+            vinculo = m_postos->lugar[kVinculo][vinculo];
+            pagamento = m_postos->lugar[kPagamento][pagamento];
         }
     }
-    int size() const { return int(m_linhas.size()); }
-    const Linha& linha(int i) const { return m_linhas[std::size_t(i)]; }
-    quint32 posto(int linha, int coluna) const { return m_linhas[std::size_t(linha)].postos[std::size_t(coluna)]; }
+    int size() const { return m_quantas; }
     // A column's distinct texts (trailing blanks dropped) in the database's order: how many, and
     // the text of a place (a row's place in a column is its text's index there).
     quint32 distintos(int coluna) const { return m_valores[std::size_t(coluna)].quantos(); }
     QString valor(int coluna, quint32 posto) const { return QString::fromUtf8(m_valores[std::size_t(coluna)].de(posto)); }
-    QString texto(int linha, int coluna) const { return valor(coluna, posto(linha, coluna)); }
+    QString texto(const Linha& linha, int coluna) const { return valor(coluna, linha.postos[std::size_t(coluna)]); }
     // The place of a text in a column as the database's equality finds it; -1 when no row has it.
     qint64 procurar(int coluna, QStringView texto) const
     {
@@ -1571,53 +1598,25 @@ public:
         }
         return de < v.quantos() && data::compararUtf8ComoBanco(v.de(de), t) == 0 ? qint64(de) : -1;
     }
-    // The rows in the order of `colunas`, the remaining key columns after them (texts as the
-    // database orders them, rows of equal keys as they were read).
-    std::vector<int> ordem(std::initializer_list<int> colunas) const
-    {
-        std::vector<int> todas(colunas);
-        for (int i = 0; i < kMat; ++i)
-            if (std::find(todas.begin(), todas.end(), i) == todas.end())
-                todas.push_back(i);
-        std::vector<int> r(m_linhas.size());
-        // The places of the columns side by side in one number, when they fit: the rows sorted
-        // by that number and their index.
-        int bits = 0;
-        std::vector<int> larguras;
-        for (int col : todas) {
-            int b = 0;
-            while (b < 32 && (quint64(1) << b) < distintos(col))
-                ++b;
-            larguras.push_back(b);
-            bits += b;
-        }
-        if (bits <= 64) {
-            std::vector<std::pair<quint64, int>> chaves(m_linhas.size());
-            for (std::size_t i = 0; i < chaves.size(); ++i) {
-                quint64 k = 0;
-                for (std::size_t j = 0; j < todas.size(); ++j)
-                    k = (k << larguras[j]) | m_linhas[i].postos[std::size_t(todas[j])];
-                chaves[i] = {k, int(i)};
-            }
-            std::sort(chaves.begin(), chaves.end());
-            for (std::size_t i = 0; i < r.size(); ++i)
-                r[i] = chaves[i].second;
-            return r;
-        }
-        for (std::size_t i = 0; i < r.size(); ++i)
-            r[i] = int(i);
-        std::sort(r.begin(), r.end(), [&](int a, int b) {
-            const Linha& la = m_linhas[std::size_t(a)];
-            const Linha& lb = m_linhas[std::size_t(b)];
-            for (int col : todas)
-                if (la.postos[std::size_t(col)] != lb.postos[std::size_t(col)])
-                    return la.postos[std::size_t(col)] < lb.postos[std::size_t(col)];
-            return a < b;
-        });
-        return r;
-    }
+    // The distinct pairs of bond type and payroll letter (their places) of the rows.
+    const std::vector<std::pair<quint32, quint32>>& pares() const { return m_pares; }
+
+    // Whether a walk's rows are still to be given (each walk is given once).
+    bool temPercurso(Percurso w) const { return m_ordens[std::size_t(w)] != nullptr; }
+
+    // A walk's rows in its order (the texts as the database orders them, rows of equal keys as
+    // they were read), each given once.
+    class Leitura;
 
 private:
+    // A row as its walks' sorts hold it.
+    struct Registro
+    {
+        std::array<quint32, kMat> numeros; // by column, the text's number as first met
+        quint32 vago = 0;                  // (no padding left unwritten)
+        qint64 valor = 0;                  // the amount's raw value
+    };
+
     // A column's texts as UTF-8 one after the other, and where each ends.
     struct Textos
     {
@@ -1660,61 +1659,142 @@ private:
         QByteArray m_chave;
     };
 
-    // The rows in pieces of a fixed number: no copy of them all as they grow.
-    class Pedacos
+    // Each column's texts by number as met, and the place of each number among the texts met so
+    // far in the database's order: a sort that writes a run before every row is read compares
+    // the places of the texts known then (their order never changes as more come), worked out
+    // again only when a number beyond them is compared; after the read, the final places.
+    struct Postos
     {
-    public:
-        static constexpr int kBits = 12;
-        void push_back(const Linha& l)
+        std::array<Distintos, kColunas> textos;
+        std::vector<quint32> matDe; // the number of a registration's part from the second character on
+        std::array<std::vector<quint32>, kColunas> lugar; // by number
+        // The column's places worked out for every text met; the numbers in that order.
+        std::vector<quint32> atualizar(int col)
         {
-            if ((m_n & ((std::size_t(1) << kBits) - 1)) == 0)
-                m_pedacos.push_back(std::make_unique<Linha[]>(std::size_t(1) << kBits));
-            (*this)[m_n++] = l;
+            const Distintos& t = textos[std::size_t(col)];
+            std::vector<quint32>& l = lugar[std::size_t(col)];
+            const quint32 antes = quint32(l.size()), agora = t.quantos();
+            const auto menor = [&t](quint32 a, quint32 b) { return data::compararUtf8ComoBanco(t.de(a), t.de(b)) < 0; };
+            // The texts placed before in their order, the new ones sorted after them, and both merged.
+            std::vector<quint32> ordem(agora);
+            for (quint32 n = 0; n < antes; ++n)
+                ordem[l[n]] = n;
+            for (quint32 n = antes; n < agora; ++n)
+                ordem[n] = n;
+            std::sort(ordem.begin() + antes, ordem.end(), menor);
+            std::inplace_merge(ordem.begin(), ordem.begin() + antes, ordem.end(), menor);
+            l.resize(agora);
+            for (quint32 k = 0; k < agora; ++k)
+                l[ordem[k]] = k;
+            return ordem;
         }
-        Linha& operator[](std::size_t i) { return m_pedacos[i >> kBits][i & ((std::size_t(1) << kBits) - 1)]; }
-        const Linha& operator[](std::size_t i) const
+        quint32 de(int col, quint32 numero)
         {
-            return m_pedacos[i >> kBits][i & ((std::size_t(1) << kBits) - 1)];
+            if (numero >= lugar[std::size_t(col)].size())
+                atualizar(col);
+            return lugar[std::size_t(col)][numero];
         }
-        std::size_t size() const { return m_n; }
-        template <class Fn>
-        void aCada(Fn&& fn)
-        {
-            for (std::size_t i = 0; i < m_n; ++i)
-                fn((*this)[i]);
-        }
-
-    private:
-        std::vector<std::unique_ptr<Linha[]>> m_pedacos;
-        std::size_t m_n = 0;
     };
-    Pedacos m_linhas;
+
+    // A walk's order of two records: its columns' places, in its order.
+    struct Menor
+    {
+        Postos* postos;
+        Percurso percurso;
+        bool operator()(QByteArrayView a, QByteArrayView b) const
+        {
+            // The columns of each walk in its order (kMat through the registration's number).
+            static constexpr std::array<std::array<qint8, kMat + 1>, kPercursos> kColunasDe = {{
+                {kSecreta, kSetor, kMat, kItem, kMatricula, kVinculo, kPagamento, kClasse},
+                {kSecreta, kSetor, kPagamento, kMatricula, kVinculo, kItem, kClasse, -1},
+                {kSecreta, kSetor, kMatricula, kPagamento, kItem, kClasse, kVinculo, -1},
+            }};
+            const char* pa = a.data();
+            const char* pb = b.data();
+            for (const qint8 col : kColunasDe[std::size_t(percurso)]) {
+                if (col < 0)
+                    break;
+                const std::size_t origem = col == kMat ? std::size_t(kMatricula) : std::size_t(col);
+                quint32 na, nb;
+                std::memcpy(&na, pa + origem * sizeof na, sizeof na);
+                std::memcpy(&nb, pb + origem * sizeof nb, sizeof nb);
+                if (na == nb)
+                    continue;
+                if (col == kMat) {
+                    na = postos->matDe[na];
+                    nb = postos->matDe[nb];
+                    if (na == nb)
+                        continue;
+                }
+                return postos->de(col, na) < postos->de(col, nb);
+            }
+            return false;
+        }
+    };
+    using Ordem = sys::OrdenacaoExterna<Menor>;
+
+    std::unique_ptr<Ordem> tomar(Percurso w) const { return std::move(m_ordens[std::size_t(w)]); }
+
+    std::unique_ptr<Postos> m_postos;
+    mutable std::array<std::unique_ptr<Ordem>, kPercursos> m_ordens;
+    int m_quantas = 0;
     std::array<Textos, kColunas> m_valores;
+    std::vector<std::pair<quint32, quint32>> m_pares;
+};
+
+class ItensCompetencia::Leitura
+{
+public:
+    Leitura(const ItensCompetencia& itens, Percurso w) : m_itens(itens), m_ordem(itens.tomar(w))
+    {
+        if (!m_ordem)
+            throw std::logic_error("percurso dos itens da competência já dado ou não pedido");
+    }
+    // The next row (valid until the next call); false after the last.
+    bool proxima(const Linha*& linha)
+    {
+        QByteArrayView r;
+        if (!m_ordem->proximo(r))
+            return false;
+        Registro reg;
+        std::memcpy(&reg, r.data(), sizeof reg);
+        const Postos& postos = *m_itens.m_postos;
+        for (std::size_t col = 0; col < kMat; ++col)
+            m_linha.postos[col] = postos.lugar[col][reg.numeros[col]];
+        m_linha.postos[kMat] = postos.lugar[kMat][postos.matDe[reg.numeros[kMatricula]]];
+        m_linha.valor = Currency::fromRaw(reg.valor);
+        linha = &m_linha;
+        return true;
+    }
+
+private:
+    const ItensCompetencia& m_itens;
+    std::unique_ptr<Ordem> m_ordem;
+    Linha m_linha;
 };
 
 // A generator's walk over the items in its order, with the gauge.
 class PercursoItens
 {
 public:
-    PercursoItens(const ContextoIntegracao& c, const ItensCompetencia& itens, std::initializer_list<int> colunas,
+    PercursoItens(const ContextoIntegracao& c, const ItensCompetencia& itens, ItensCompetencia::Percurso percurso,
                   const QString& rotulo)
-        : m_ordem(itens.ordem(colunas)), m_prog{c.progresso, rotulo, itens.size()}
+        : m_leitura(itens, percurso), m_prog{c.progresso, rotulo, itens.size()}
     {
     }
-    // The next row's index; false after the last.
-    bool next(int& linha)
+    // The next row (valid until the next call); false after the last.
+    bool next(const ItensCompetencia::Linha*& linha)
     {
-        if (m_n >= m_ordem.size())
+        if (!m_leitura.proxima(linha))
             return false;
-        linha = m_ordem[m_n];
-        m_prog.passo(int(++m_n));
+        m_prog.passo(++m_n);
         return true;
     }
 
 private:
-    std::vector<int> m_ordem;
+    ItensCompetencia::Leitura m_leitura;
     Progresso m_prog;
-    std::size_t m_n = 0;
+    int m_n = 0;
 };
 
 // The paid bonds (INTEGRAFOL500 with a form of entry) as places of the items' columns
@@ -1731,7 +1811,11 @@ struct PagosDosItens
         if (t >= 0)
             pagos.push_back({quint32(m), quint32(s), quint32(t)});
     }
-    void ordenar() { std::sort(pagos.begin(), pagos.end()); }
+    void ordenar()
+    {
+        std::sort(pagos.begin(), pagos.end());
+        pagos.shrink_to_fit();
+    }
 };
 
 // The items of the competence with each row's bond-type kind (INTEGRAFOL420), item kind and
@@ -1749,7 +1833,7 @@ public:
 
     // `lidos`: the paid bonds from the run's shared read of INTEGRAFOL500 (null: read here).
     TabelasItens(const ContextoIntegracao& c, const ParametrosIntegracao& p, const ItensCompetencia& todos,
-                 const PagosDosItens* lidos)
+                 PagosDosItens* lidos)
         : m_todos(todos)
     {
         const FuncaoGeral::SqlParams ano{{QStringLiteral("ANO"), p.ano}};
@@ -1774,59 +1858,60 @@ public:
             for (quint32 i = 0; i < todos.distintos(I::kItem); ++i)
                 m_itens.push_back(itens.value(todos.valor(I::kItem, i)));
         }
-        // Each row's court payroll type (its bond-type kind and payroll letter), held once per
-        // distinct pair.
-        {
-            std::unordered_map<quint64, quint32> pares;
-            m_tipoFolha.resize(std::size_t(todos.size()));
-            for (int i = 0; i < todos.size(); ++i) {
-                const quint32 v = todos.posto(i, I::kVinculo), f = todos.posto(i, I::kPagamento);
-                const auto [it, novo] = pares.try_emplace((quint64(v) << 32) | f, quint32(m_tiposFolha.size()));
-                if (novo)
-                    m_tiposFolha.push_back(m_tipoVinculo[v] + todos.valor(I::kPagamento, f).trimmed().left(1));
-                m_tipoFolha[std::size_t(i)] = it->second;
-            }
+        // The court payroll type (bond-type kind and payroll letter) of each distinct pair the
+        // rows have.
+        for (const auto& [v, f] : todos.pares()) {
+            m_tipoDoPar.emplace((quint64(v) << 32) | f, quint32(m_tiposFolha.size()));
+            m_tiposFolha.push_back(m_tipoVinculo[v] + todos.valor(I::kPagamento, f).trimmed().left(1));
         }
-        {
+        if (lidos) {
+            m_pagos = std::move(lidos->pagos);
+        } else {
             PagosDosItens proprios;
-            if (!lidos) {
-                const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), p.ano},
-                                                         {QStringLiteral("COMP"), compIntegracao(p)}};
-                LeitorGerador q(c.tx, c.env,
-                                QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
-                                               "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
-                                competencia);
-                while (q.next())
-                    proprios.anotar(todos, q.v(0).toString(), q.v(1).toString(), q.v(2).toString());
-                proprios.ordenar();
-                lidos = &proprios;
-            }
-            const std::vector<std::array<quint32, 3>>& pagos = lidos->pagos;
-            m_pago.resize(std::size_t(todos.size()));
-            for (int i = 0; i < todos.size(); ++i)
-                m_pago[std::size_t(i)] = std::binary_search(
-                    pagos.cbegin(), pagos.cend(),
-                    std::array<quint32, 3>{todos.posto(i, I::kMatricula), todos.posto(i, I::kSecreta), todos.posto(i, I::kSetor)});
+            const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), p.ano},
+                                                     {QStringLiteral("COMP"), compIntegracao(p)}};
+            LeitorGerador q(c.tx, c.env,
+                            QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
+                                           "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
+                            competencia);
+            while (q.next())
+                proprios.anotar(todos, q.v(0).toString(), q.v(1).toString(), q.v(2).toString());
+            proprios.ordenar();
+            m_pagos = std::move(proprios.pagos);
         }
     }
     // The items of the competence.
     const ItensCompetencia& todos() const { return m_todos; }
-    // Whether the row's bond is in INTEGRAFOL500 with a form of entry.
-    bool pago(int linha) const { return m_pago[std::size_t(linha)]; }
+    // Whether the row's bond is in INTEGRAFOL500 with a form of entry (the last bond's answer
+    // kept: a walk gives a bond's rows together).
+    bool pago(const I::Linha& linha) const
+    {
+        const std::array<quint32, 3> bond{linha.postos[I::kMatricula], linha.postos[I::kSecreta], linha.postos[I::kSetor]};
+        if (bond != m_ultimo) {
+            m_ultimo = bond;
+            m_ultimoPago = std::binary_search(m_pagos.cbegin(), m_pagos.cend(), bond);
+        }
+        return m_ultimoPago;
+    }
     // The row's court payroll type (bond-type kind and payroll letter), and its number among
     // the distinct ones (tiposFolha()).
-    const QString& tipoFolha(int linha) const { return m_tiposFolha[m_tipoFolha[std::size_t(linha)]]; }
-    quint32 numeroTipoFolha(int linha) const { return m_tipoFolha[std::size_t(linha)]; }
+    const QString& tipoFolha(const I::Linha& linha) const { return m_tiposFolha[numeroTipoFolha(linha)]; }
+    quint32 numeroTipoFolha(const I::Linha& linha) const
+    {
+        return m_tipoDoPar.at((quint64(linha.postos[I::kVinculo]) << 32) | linha.postos[I::kPagamento]);
+    }
     const std::vector<QString>& tiposFolha() const { return m_tiposFolha; }
-    const Item& item(int linha) const { return m_itens[m_todos.posto(linha, I::kItem)]; }
+    const Item& item(const I::Linha& linha) const { return m_itens[linha.postos[I::kItem]]; }
 
 private:
     const ItensCompetencia& m_todos;
     std::vector<QString> m_tipoVinculo; // by the bond-type column's place
     std::vector<Item> m_itens;          // by the item column's place
     std::vector<QString> m_tiposFolha;
-    std::vector<quint32> m_tipoFolha; // by row
-    std::vector<bool> m_pago;         // by row
+    std::unordered_map<quint64, quint32> m_tipoDoPar; // by the pair of bond type's and payroll letter's places
+    std::vector<std::array<quint32, 3>> m_pagos;       // the paid bonds' places, sorted
+    mutable std::array<quint32, 3> m_ultimo{BytesLidos::kNulo, BytesLidos::kNulo, BytesLidos::kNulo};
+    mutable bool m_ultimoPago = false;
 };
 
 // What a generator takes of each distinct item code of the items (by its place): the event
@@ -1856,10 +1941,10 @@ class OrgaosDosItens
 public:
     OrgaosDosItens(const Setores220& setores, const ItensCompetencia& itens) : m_setores(setores), m_itens(itens) {}
     // The pair's number (for keys) and its organ and unit.
-    quint32 numero(int linha)
+    quint32 numero(const ItensCompetencia::Linha& linha)
     {
         using I = ItensCompetencia;
-        const quint32 s = m_itens.posto(linha, I::kSecreta), t = m_itens.posto(linha, I::kSetor);
+        const quint32 s = linha.postos[I::kSecreta], t = linha.postos[I::kSetor];
         const auto [it, novo] = m_numeros.try_emplace((quint64(s) << 32) | t, quint32(m_orgaos.size()));
         if (novo)
             m_orgaos.push_back(m_setores.de(m_itens.valor(I::kSecreta, s).trimmed(), m_itens.valor(I::kSetor, t).trimmed()));
@@ -2023,6 +2108,15 @@ using namespace integracao_detail;
 
 struct LeiturasIntegracao::Dados
 {
+    // `percursos`: the walks of the month's items its generators take (every one for the run's
+    // shared reads), each sort holding `memoria` bytes of rows.
+    explicit Dados(std::vector<ItensCompetencia::Percurso> percursos = {},
+                   qsizetype memoria = LeiturasIntegracao::kMemoriaItens)
+        : percursosItens(std::move(percursos)), memoriaItens(memoria)
+    {
+    }
+    std::vector<ItensCompetencia::Percurso> percursosItens;
+    qsizetype memoriaItens;
     QString competencia;
     std::optional<ItensDoMes> doMes;
     std::optional<ItensCompetencia> itens540;
@@ -2036,7 +2130,7 @@ struct LeiturasIntegracao::Dados
         if (itens540)
             return;
         ItensDoMes mes;
-        itens540.emplace(c, p, mes);
+        itens540.emplace(c, p, mes, percursosItens, memoriaItens);
         doMes = std::move(mes);
     }
     const ItensDoMes& itensMes(const ContextoIntegracao& c, const ParametrosIntegracao& p)
@@ -2048,8 +2142,15 @@ struct LeiturasIntegracao::Dados
     {
         return itensMes(c, p).classeO;
     }
-    const TabelasItens& itens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    // The items with their tables, for walk `w`.
+    const TabelasItens& itens(const ContextoIntegracao& c, const ParametrosIntegracao& p, ItensCompetencia::Percurso w)
     {
+        lerItens(c, p);
+        if (!itens540->temPercurso(w)) {
+            // Given already (its generator run again over the same reads): the items read anew.
+            relidos = std::make_unique<Dados>(std::vector<ItensCompetencia::Percurso>{w}, memoriaItens);
+            return relidos->itens(c, p, w);
+        }
         if (!tabelas) {
             lerPagos(c, p);
             tabelas.emplace(c, p, *itens540, &*pagosItens);
@@ -2057,6 +2158,7 @@ struct LeiturasIntegracao::Dados
         }
         return *tabelas;
     }
+    std::unique_ptr<Dados> relidos;
     // INTEGRAFOL500 of the competence read once for the agents' walk (bondsPagos, taken by the
     // first to ask) and the items' paid bonds.
     std::optional<BondsPagos> bondsPagos;
@@ -2115,7 +2217,10 @@ LeiturasIntegracao::Dados& leituras(const ContextoIntegracao& c, const Parametro
     const QString competencia = p.ano + kSep + p.mes;
     std::unique_ptr<LeiturasIntegracao::Dados>& d = c.leituras->dados;
     if (!d || d->competencia != competencia) {
-        d = std::make_unique<LeiturasIntegracao::Dados>();
+        d = std::make_unique<LeiturasIntegracao::Dados>(
+            std::vector<ItensCompetencia::Percurso>{ItensCompetencia::kConcessoes, ItensCompetencia::kFolhas,
+                                                    ItensCompetencia::kAgentes},
+            c.leituras->memoriaItens);
         d->competencia = competencia;
     }
     return *d;
@@ -2401,10 +2506,10 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     c.dm.cdsCR.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
-    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados proprias({ItensCompetencia::kConcessoes});
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
     const MatriculasO& classeO = lidas.matriculasO(c, p);
-    const TabelasItens& tabelas = lidas.itens(c, p);
+    const TabelasItens& tabelas = lidas.itens(c, p, ItensCompetencia::kConcessoes);
     CadastroAgentes& cadastro = lidas.agentes(c);
     using I = ItensCompetencia;
     const ItensCompetencia& itens = tabelas.todos();
@@ -2415,7 +2520,7 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     std::vector<qint8> comClasseO(itens.distintos(I::kMat), -1);
     // The distinct sector, registration (second character on) and item of the paid bonds: the
     // items in that order, a row equal to the one kept before it left out.
-    PercursoItens leitura(c, itens, {I::kSecreta, I::kSetor, I::kMat, I::kItem},
+    PercursoItens leitura(c, itens, I::kConcessoes,
                           QStringLiteral("Analisando dados das concessões de itens remuneratórios Registro "));
     geradores::ChavesEscritas chaves;
     QByteArray k;
@@ -2440,17 +2545,17 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     ChaveAgente ka;
     QString texto;
     Arquivo arquivo(arquivoIntegracao(p.caminho, QStringLiteral("CR"), p.ano, p.mes), true);
-    int i = 0;
-    while (leitura.next(i)) {
-        if (!tabelas.pago(i))
+    const I::Linha* l = nullptr;
+    while (leitura.next(l)) {
+        if (!tabelas.pago(*l))
             continue;
-        const std::array<quint32, 4> linha{itens.posto(i, I::kSecreta), itens.posto(i, I::kSetor),
-                                           itens.posto(i, I::kMat), itens.posto(i, I::kItem)};
+        const std::array<quint32, 4> linha{l->postos[I::kSecreta], l->postos[I::kSetor], l->postos[I::kMat],
+                                           l->postos[I::kItem]};
         if (anterior == linha)
             continue;
         const std::optional<std::array<quint32, 4>> antes = anterior;
         anterior = linha;
-        const auto& [orgao, unidade] = orgaos.de(orgaos.numero(i));
+        const auto& [orgao, unidade] = orgaos.de(orgaos.numero(*l));
         const QString& codigo = doItem[linha[3]].codigo;
         if (!antes || (*antes)[2] != linha[2])
             mat = itens.valor(I::kMat, linha[2]);
@@ -2524,10 +2629,10 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
-    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados proprias({ItensCompetencia::kFolhas});
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
     const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
-    const TabelasItens& tabelas = lidas.itens(c, p);
+    const TabelasItens& tabelas = lidas.itens(c, p, ItensCompetencia::kFolhas);
 
     // The sums of each payroll (organ, unit, court payroll type), in the order first met.
     struct Soma
@@ -2549,18 +2654,16 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         // its key the first time.
         std::unordered_map<quint64, std::size_t> daFolha;
         // In the key's order (sector, payroll letter, registration, bond type, item, class).
-        PercursoItens leitura(c, itens,
-                              {I::kSecreta, I::kSetor, I::kPagamento, I::kMatricula, I::kVinculo, I::kItem, I::kClasse},
-                              QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "));
-        int i = 0;
-        while (leitura.next(i)) {
-            if (!tabelas.pago(i))
+        PercursoItens leitura(c, itens, I::kFolhas, QStringLiteral("Analisando dados das Folhas de Pagamento  Registro "));
+        const I::Linha* l = nullptr;
+        while (leitura.next(l)) {
+            if (!tabelas.pago(*l))
                 continue;
-            const Evento& e = doItem[itens.posto(i, I::kItem)].evento;
-            const TabelasItens::Item& t = tabelas.item(i);
+            const Evento& e = doItem[l->postos[I::kItem]].evento;
+            const TabelasItens::Item& t = tabelas.item(*l);
             if (t.grupo == u"DA" && t.subgrupo == u"DD" && e.infTcm == u"N")
                 continue;
-            const quint32 orgao = orgaos.numero(i), tipo = tabelas.numeroTipoFolha(i);
+            const quint32 orgao = orgaos.numero(*l), tipo = tabelas.numeroTipoFolha(*l);
             const auto [folha, nova] = daFolha.try_emplace((quint64(orgao) << 32) | tipo, 0);
             if (nova) {
                 const auto& [cdOrgao, cdUnidade] = orgaos.de(orgao);
@@ -2574,16 +2677,16 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                 folha->second = *it;
             }
             Soma& s = somas[folha->second];
-            Currency valor = itens.linha(i).valor;
+            Currency valor = l->valor;
             if (t.tipo != u"R") {
                 s.dsp += valor;
-            } else if (!classeO[itens.posto(i, I::kClasse)]) {
+            } else if (!classeO[l->postos[I::kClasse]]) {
                 s.ext += valor;
             } else {
                 if (e.cprov == u"DS")
-                    valor -= adiant.value(matricula7(itens.texto(i, I::kMatricula).trimmed())).df;
+                    valor -= adiant.value(matricula7(itens.texto(*l, I::kMatricula).trimmed())).df;
                 else if (e.cprov == u"DP")
-                    valor -= adiant.value(matricula7(itens.texto(i, I::kMatricula).trimmed())).dfNo;
+                    valor -= adiant.value(matricula7(itens.texto(*l, I::kMatricula).trimmed())).dfNo;
                 s.orc += valor;
             }
         }
@@ -2763,15 +2866,8 @@ void integracao_detail::somasPensao(db::Transaction& tx, const FuncaoGeral::SqlE
         sys::anexarUtf8(chaveMatricula, data::semBrancosFinais(matricula));
         return chaveMatricula;
     };
-    sys::OrdenacaoExterna ordem(
-        PorMatricula{},
-        [](const QString& acao, const QString& motivo) {
-            throw std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo temporário das somas da previdência "
-                                                    "municipal: %2")
-                                         .arg(acao, motivo)
-                                         .toStdString());
-        },
-        memoria);
+    sys::OrdenacaoExterna ordem(PorMatricula{},
+                                falhaArquivoTemporario(QStringLiteral("das somas da previdência municipal")), memoria);
     QByteArray registro;
     // A record begins: the registration's number and the record's kind.
     const auto comecar = [&registro](quint32 numero, Tipo tipo) {
@@ -3099,11 +3195,11 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     c.dm.cdsAF.emptyDataset();
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
-    LeiturasIntegracao::Dados proprias;
+    LeiturasIntegracao::Dados proprias({ItensCompetencia::kAgentes});
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
     const MatriculasO& classeO = lidas.matriculasO(c, p);
     const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
-    const TabelasItens& tabelas = lidas.itens(c, p);
+    const TabelasItens& tabelas = lidas.itens(c, p, ItensCompetencia::kAgentes);
     CadastroAgentes& cadastro = lidas.agentes(c);
 
     // A line's key fields (payroll type, organ, unit, emission date, CPF, form of entry, relation,
@@ -3170,32 +3266,31 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         // Whether a registration (by its place) has class-"O" items: -1 not asked yet.
         std::vector<qint8> comClasseO(itens.distintos(I::kMatricula), -1);
         QByteArray k;
-        PercursoItens leitura(c, itens,
-                              {I::kSecreta, I::kSetor, I::kMatricula, I::kPagamento, I::kItem, I::kClasse, I::kVinculo},
+        PercursoItens leitura(c, itens, I::kAgentes,
                               QStringLiteral("Analisando dados dos agentes públicos da folha Registro "));
         // The registration of the row before, whole and from its second character on (rows of a
         // bond come together).
         std::optional<quint32> matriculaAnterior;
         QString cdmatricul, mat;
-        int i = 0;
-        while (leitura.next(i)) {
-            if (!tabelas.pago(i))
+        const I::Linha* l = nullptr;
+        while (leitura.next(l)) {
+            if (!tabelas.pago(*l))
                 continue;
-            const EventoDoItem& doEvento = doItem[itens.posto(i, I::kItem)];
+            const EventoDoItem& doEvento = doItem[l->postos[I::kItem]];
             const Evento& e = doEvento.evento;
-            const TabelasItens::Item& t = tabelas.item(i);
+            const TabelasItens::Item& t = tabelas.item(*l);
             if (t.grupo == u"DA" && t.subgrupo == u"DD" && e.infTcm == u"N")
                 continue;
-            const quint32 m = itens.posto(i, I::kMatricula);
+            const quint32 m = l->postos[I::kMatricula];
             if (matriculaAnterior != m) {
                 matriculaAnterior = m;
                 cdmatricul = itens.valor(I::kMatricula, m);
-                mat = itens.texto(i, I::kMat);
+                mat = itens.texto(*l, I::kMat);
             }
             const bool receita = t.tipo == u"R";
-            const quint32 tipo = tabelas.numeroTipoFolha(i);
+            const quint32 tipo = tabelas.numeroTipoFolha(*l);
             const QString& tp = tabelas.tiposFolha()[tipo];
-            const auto& [orgao, unidade] = orgaos.de(orgaos.numero(i));
+            const auto& [orgao, unidade] = orgaos.de(orgaos.numero(*l));
             qint8& temO = comClasseO[m];
             if (temO < 0)
                 temO = classeO.contains(cdmatricul.trimmed().mid(1)) ? 1 : 0;
@@ -3204,7 +3299,7 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
                 continue;
             if (!receita && e.cprov == u"DT")
                 continue;
-            Currency valor = itens.linha(i).valor;
+            Currency valor = l->valor;
             if (receita && e.cprov == u"DS")
                 valor -= adiant.value(matricula7(cdmatricul.trimmed())).df;
             else if (receita && e.cprov == u"DP")
@@ -3243,7 +3338,7 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
             Registro& reg = registros[numerada.numero];
             reg.valor += valor;
             // The later row's class (none for a deduction).
-            reg.classe = receita ? classes[itens.posto(i, I::kClasse)] : QChar();
+            reg.classe = receita ? classes[l->postos[I::kClasse]] : QChar();
             }
         }
     }

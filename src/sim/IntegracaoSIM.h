@@ -54,6 +54,10 @@ public:
     LeiturasIntegracao& operator=(const LeiturasIntegracao&) = delete;
     struct Dados;
     std::unique_ptr<Dados> dados;
+    // What each walk of the month's items holds of its rows in memory (the rest waits in a
+    // temporary file).
+    static constexpr qsizetype kMemoriaItens = qsizetype(512) << 10;
+    qsizetype memoriaItens = kMemoriaItens;
 };
 
 struct ContextoIntegracao

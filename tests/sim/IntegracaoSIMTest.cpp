@@ -528,6 +528,86 @@ TEST_F(IntegracaoSIM, ItemsOfUnpaidBondsLeftOutAndSharedReadsFollowTheCompetence
     EXPECT_EQ(arquivo("CR").size(), 5); // bond 3's two concessions gone
 }
 
+// The month's items come back to CR, FP and AF in the database's order of their texts whether
+// their sorts keep every row in memory or write runs of a few rows to a temporary file (texts met
+// out of order from run to run), and a walk asked for again over the same reads is read anew.
+TEST_F(IntegracaoSIM, ItemWalksFollowTheDatabasesOrderInMemoryAndSpilled)
+{
+    // Bond 2 paid too; its rows and bond 3's more come after bond 1's, items and payroll letters
+    // out of their text order.
+    pago(2, "001");
+    pagamento(3, "002", "C", "14", "O", "30.00");
+    pagamento(2, "001", "N", "2", "O", "20.00");
+    pagamento(2, "001", "C", "14", "O", "25.00");
+    pagamento(2, "001", "N", "12", "O", "15.00");
+    pagamento(2, "001", "N", "1", "O", "35.00");
+    pagamento(3, "002", "N", "12", "E", "5.00");
+    tx.commitRetaining();
+    FuncaoGeral::SqlEnv env;
+    env.root = raiz.path();
+    env.mensagens = &mensagens;
+    const auto arquivos = [](const QString& pasta) {
+        QStringList r;
+        for (const QString& nome : QDir(pasta).entryList(QDir::Files, QDir::Name)) {
+            QFile f(QDir(pasta).filePath(nome));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            r << nome + u'\n' + QString::fromLatin1(f.readAll());
+        }
+        return r;
+    };
+    // The five files into `pasta` with the items' sorts holding `memoria` bytes each, then CR, FP
+    // and AF again over the same reads into `pasta` + "2".
+    const auto cinco = [&](qsizetype memoria, const QString& pasta) {
+        sim::AnalisadorSIM a(txSim, raiz.path(), &mensagens);
+        a.fano = QStringLiteral("2024");
+        a.fmes = QStringLiteral("03");
+        sim::LeiturasIntegracao leituras;
+        leituras.memoriaItens = memoria;
+        const sim::ContextoIntegracao c{tx, env, *dm, a, nullptr, &leituras};
+        sim::ParametrosIntegracao p = pi;
+        p.caminho = raiz.filePath(pasta);
+        for (auto gerador : {sim::GeraIRIntegracao, sim::GeraAPIntegracao, sim::GeraCRIntegracao,
+                             sim::GeraFPIntegracao, sim::GeraAFIntegracao})
+            gerador(c, p);
+        p.caminho = raiz.filePath(pasta + u'2');
+        for (auto gerador : {sim::GeraCRIntegracao, sim::GeraFPIntegracao, sim::GeraAFIntegracao})
+            gerador(c, p);
+        return arquivos(raiz.filePath(pasta));
+    };
+    const QStringList emMemoria = cinco(sim::LeiturasIntegracao::kMemoriaItens, QStringLiteral("memoria"));
+    ASSERT_EQ(emMemoria.size(), 5);
+    QStringList denovo = emMemoria;
+    denovo.removeAt(1); // AP
+    denovo.removeAt(3); // IR
+    EXPECT_EQ(arquivos(raiz.filePath(QStringLiteral("memoria2"))), denovo);
+    // A record is 44 bytes in its sort: runs of one, two and four rows.
+    for (const qsizetype memoria : {qsizetype(1), qsizetype(100), qsizetype(200)})
+        EXPECT_EQ(cinco(memoria, QStringLiteral("disco%1").arg(memoria)), emMemoria) << memoria;
+
+    // CR in the database's order of sector, registration from its second character and item,
+    // one line for each bond and item code.
+    pi.caminho = raiz.filePath(QStringLiteral("memoria"));
+    QStringList cr;
+    for (const QString& l : arquivo("CR")) {
+        const QStringList f = sim::dividirLinhaSIM(l);
+        cr << f.at(5).trimmed() + u'|' + f.at(9);
+    }
+    QStringList esperado;
+    db::Query q(tx, QStringLiteral("SELECT F.CPF, '1' || LPAD(TRIM(I.CDITEMREMU), 3, '0') FROM INTEGRAFOL540 I "
+                                   "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = SUBSTRING(I.CDMATRICUL FROM 2) "
+                                   "JOIN FUNCIONARIO F ON F.MATRICULA = VF.CD_FUNCIONA "
+                                   "WHERE I.DTCOMPFPAG = '032024' AND EXISTS (SELECT 1 FROM INTEGRAFOL500 P "
+                                   "WHERE P.DTCOMPFPAG = I.DTCOMPFPAG AND P.CDMATRICUL = I.CDMATRICUL AND "
+                                   "P.CDSECRETA = I.CDSECRETA AND P.CDSETOR = I.CDSETOR AND P.FRMINGRESS IS NOT NULL) "
+                                   "ORDER BY I.CDSECRETA, I.CDSETOR, SUBSTRING(I.CDMATRICUL FROM 2), I.CDITEMREMU"));
+    q.execute();
+    while (q.next())
+        if (const QString l = q.value(0).toString().trimmed() + u'|' + q.value(1).toString(); !esperado.contains(l))
+            esperado << l;
+    EXPECT_EQ(cr, esperado);
+    EXPECT_EQ(cr.size(), 13);
+}
+
 // The item lines' key fields are compared without regard to letter case and written as read: an
 // act in small letters stays so.
 TEST_F(IntegracaoSIM, ItemLinesWriteTheirKeyFieldsAsRead)
