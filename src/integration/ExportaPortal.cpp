@@ -676,41 +676,148 @@ bool foraDaOrdem(QStringView matricula)
     return !v.isEmpty() && (v.front().isSpace() || v.back().isSpace());
 }
 
-// What the month's pay rows say of a registration, one entry for both marks (a registration
-// is mostly both): the legal-deduction debits inside its income-tax sum in the chosen payroll
-// (`comLinhas`: it has rows there; looked up by the registration without surrounding blanks)
-// and whether the filter has rows of it of a payroll other than "A", "F" and "P" (`doFiltro`;
-// looked up without trailing blanks).
+// What the month's pay rows say of a registration: the legal-deduction debits inside its
+// income-tax sum in the chosen payroll (`comLinhas`: it has rows there; its key is the
+// registration without surrounding blanks) and whether the filter has rows of it of a payroll
+// other than "A", "F" and "P" (`doFiltro`; its key is the registration without trailing blanks).
+// A bond looks both up by its registration's exact text (every character counts, as in a hash).
 struct MarcasDaMatricula
 {
     sys::Currency deducao;
     bool comLinhas = false;
     bool doFiltro = false;
 };
-class MarcasDoMes
+
+// The marks travel as records, put together by the exact text of their key with what asks for
+// them: the marks of a run of rows, a bond's question (whose answer goes to the bond, in person
+// order) and a structure of a row outside the filter's (kept when its registration is the
+// filter's). A record: the key (length and characters), its kind, then what the kind carries.
+namespace marca {
+enum Tipo : char
+{
+    kMarcas = 0,    // bits, then the deductions (sys::Currency)
+    kPergunta = 1,  // bits asked, then the bond's person and registration (Pessoa, text)
+    kEstrutura = 2, // organ, budget unit and sector (three std::int64_t)
+};
+enum Bits : char
+{
+    kComLinhas = 1,
+    kDoFiltro = 2,
+};
+// A bond's person as the bonds' read orders it: none (null) first, then by code.
+struct Pessoa
+{
+    std::int64_t tem = 0; // 1 when there is one
+    std::int64_t codigo = 0;
+    static Pessoa de(const db::Value& v) { return v.isNull() ? Pessoa {} : Pessoa {1, v.toInt()}; }
+    auto chave() const { return std::make_pair(tem, codigo); }
+    bool operator<(const Pessoa& o) const { return chave() < o.chave(); }
+    bool operator==(const Pessoa& o) const { return chave() == o.chave(); }
+};
+static_assert(std::is_trivially_copyable_v<Pessoa>);
+
+template <class T>
+void acrescentarBytes(QByteArray& r, const T& v)
+{
+    r.append(reinterpret_cast<const char*>(&v), qsizetype(sizeof v));
+}
+template <class T>
+T lerBytes(QByteArrayView r, qsizetype& pos)
+{
+    T v;
+    std::memcpy(&v, r.data() + pos, sizeof v);
+    pos += qsizetype(sizeof v);
+    return v;
+}
+
+// Starts a record of `chave` of kind `tipo` in `r`.
+void iniciar(QByteArray& r, QStringView chave, Tipo tipo)
+{
+    r.resize(0);
+    gravarTexto(r, chave);
+    r.append(char(tipo));
+}
+// The records by their key's exact text (any fixed order of the texts: equal ones meet), then
+// by kind: a key's marks before what asks for them.
+struct PorChave
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        qint32 a = 0, b = 0;
+        std::memcpy(&a, x.data(), sizeof a);
+        std::memcpy(&b, y.data(), sizeof b);
+        if (a != b)
+            return a < b;
+        return std::memcmp(x.data() + sizeof a, y.data() + sizeof b, std::size_t(a) * sizeof(char16_t) + 1) < 0;
+    }
+};
+
+// A bond's answer: its person, the bits and deductions found, its registration.
+struct Resposta
+{
+    Pessoa pessoa;
+    char bits = 0;
+    sys::Currency deducao;
+    QStringView matricula;
+
+    Resposta(QByteArrayView r, QVarLengthArray<char16_t, 32>& texto)
+    {
+        qsizetype pos = 0;
+        pessoa = lerBytes<Pessoa>(r, pos);
+        bits = lerBytes<char>(r, pos);
+        deducao = lerBytes<sys::Currency>(r, pos);
+        matricula = lerTexto(r, pos, texto);
+    }
+    static void gravar(QByteArray& r, const Pessoa& p, char bits, sys::Currency deducao, QStringView matricula)
+    {
+        r.resize(0);
+        acrescentarBytes(r, p);
+        acrescentarBytes(r, bits);
+        acrescentarBytes(r, deducao);
+        gravarTexto(r, matricula);
+    }
+};
+// The answers by person, in the bonds' read order.
+struct PorPessoa
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        Pessoa a, b;
+        std::memcpy(&a, x.data(), sizeof a);
+        std::memcpy(&b, y.data(), sizeof b);
+        return a < b;
+    }
+};
+
+// The marks of the current run of rows of one key, a record when the key changes.
+class DaCorrida
 {
 public:
-    MarcasDaMatricula& operator[](const QString& chave) { return m_marcas[chave]; }
-    // Whether `chave` has rows in the chosen payroll, and their deductions (none: zero).
-    bool comLinhas(const QString& chave) const
+    template <class Gravar>
+    void marcar(const QString& chave, char bits, sys::Currency deducao, Gravar&& gravar)
     {
-        const auto m = m_marcas.constFind(chave);
-        return m != m_marcas.cend() && m->comLinhas;
+        if (m_bits != 0 && m_chave != chave)
+            fechar(gravar);
+        if (m_bits == 0)
+            m_chave = chave;
+        m_bits = char(m_bits | bits);
+        m_deducao += deducao;
     }
-    sys::Currency deducao(const QString& chave) const
+    template <class Gravar>
+    void fechar(Gravar&& gravar)
     {
-        const auto m = m_marcas.constFind(chave);
-        return m != m_marcas.cend() && m->comLinhas ? m->deducao : sys::Currency();
-    }
-    bool doFiltro(const QString& chave) const
-    {
-        const auto m = m_marcas.constFind(chave);
-        return m != m_marcas.cend() && m->doFiltro;
+        if (m_bits != 0)
+            gravar(m_chave, m_bits, m_deducao);
+        m_bits = 0;
+        m_deducao = sys::Currency();
     }
 
 private:
-    QHash<QString, MarcasDaMatricula> m_marcas;
+    QString m_chave;
+    char m_bits = 0;
+    sys::Currency m_deducao;
 };
+} // namespace marca
 
 // What the month's read gives: the filter's rows, and the flagged sums of RetornaBases for
 // every bond of the chosen payroll (by registration without trailing blanks, still to be
@@ -723,6 +830,7 @@ struct LinhasDoMes
         : grupos(PorGrupos {}, falhaTemporario(QStringLiteral("dos mestres da folha")), memoria)
         , itens(PorItens {}, falhaTemporario(QStringLiteral("dos itens da folha")), memoria)
         , bases(PorMatricula {}, falhaTemporario(QStringLiteral("das bases da folha")), memoria)
+        , marcas(marca::PorChave {}, falhaTemporario(QStringLiteral("das marcas da folha")), memoria)
     {
     }
     std::set<Letras> letras; // the rows' short texts
@@ -738,16 +846,17 @@ struct LinhasDoMes
     // group whose lookups the order does not meet (foraDaOrdem).
     sys::OrdenacaoExterna<PorMatricula> bases;
     std::set<QString> chavesForaDaOrdem;
-    // The registrations' deductions and the filter's bonds (MarcasDaMatricula); of the
-    // filter's rows of a payroll other than "A", "F" and "P": the pairs of post and function,
-    // the organs and budget units; of the filter's rows of any payroll, the events.
-    MarcasDoMes marcas;
+    // The registrations' deductions and the filter's bonds (MarcasDaMatricula, records of
+    // marca::kMarcas), and the structures of the rows outside the filter's (marca::kEstrutura),
+    // by key; of the filter's rows of a payroll other than "A", "F" and "P": the pairs of post
+    // and function, the organs and budget units; of the filter's rows of any payroll, the events.
+    sys::OrdenacaoExterna<marca::PorChave> marcas;
     std::set<std::pair<std::int64_t, std::optional<std::int64_t>>> cargos;
     std::set<std::int64_t> orgaos, unidades, eventos;
     // The organs, budget units and sectors of the filter's rows of a payroll other than "A",
-    // "F" and "P"; of every other row, its bond's and its own (a bond's repeated ones once).
+    // "F" and "P"; of every other row whose registration is the filter's, its own (added when
+    // the marks are put together, Execucao::respostasDasMarcas).
     std::set<std::array<std::int64_t, 3>> estruturasDoFiltro;
-    std::vector<std::pair<QString, std::array<std::int64_t, 3>>> estruturas;
 };
 
 class Execucao
@@ -829,6 +938,11 @@ private:
     // Reads the month's rows into `r`; `doGrupo` says whether a row's post, bond type, organ,
     // budget unit and sector are in their registers.
     void lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::function<bool(const LinhaFixa&)>& doGrupo);
+    // Puts the month's marks together with the questions of every bond (its registration as
+    // stored for `comLinhas`, without trailing blanks for `doFiltro`) and the structures of the
+    // rows outside the filter's: those of the filter's registrations go to
+    // `r.estruturasDoFiltro`; each bond's marks that hold something, to `respostas`.
+    void respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::PorPessoa>& respostas);
     // How many payroll types of the row's letter a join with their register gives it: with
     // `comReajuste`, of the row's kind of thirteenth or any for a row of kind "R"; with
     // `soMesmoDecimo`, of the row's kind of thirteenth only.
@@ -928,8 +1042,19 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
     LetrasDaLinha letrasDaLinha(r.letras, {5, 6, 3, 4, 14, 20, 21});
     TextosDaColuna cprovs;
     TextoDaLinhaAnterior matriculaDaLinha;
-    QString chaveMatricula;
+    QString chaveMatricula, chaveAparada;
     std::optional<std::array<std::int64_t, 3>> estruturaAnterior;
+    // The marks of each run of rows of one key, and the structures of the rows outside the
+    // filter's (a bond's repeated ones once), as records.
+    QByteArray bytesDasMarcas;
+    marca::DaCorrida marcasDaCorrida;
+    const auto guardarMarcas = [&](const QString& chave, char bits, sys::Currency deducao) {
+        marca::iniciar(bytesDasMarcas, chave, marca::kMarcas);
+        marca::acrescentarBytes(bytesDasMarcas, bits);
+        marca::acrescentarBytes(bytesDasMarcas, deducao);
+        r.marcas.acrescentar(bytesDasMarcas);
+    };
+    std::optional<std::pair<QString, std::array<std::int64_t, 3>>> estruturaDeFora;
     RegistroLinha registro;
     // The chosen payroll's rows of one bond that come together, their figures added up.
     SomaDeBases somaDasBases;
@@ -939,8 +1064,10 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         r.bases.acrescentar(bytesDasBases);
     };
     while (q.next()) {
-        if (matriculaDaLinha.ler(q, 1))
+        if (matriculaDaLinha.ler(q, 1)) {
             chaveMatricula = semBrancos(matriculaDaLinha.texto());
+            chaveAparada = chaveMatricula.trimmed();
+        }
         const QString& matricula = matriculaDaLinha.texto();
         const std::int64_t provento = q.value(13).toInt();
         const std::optional<sys::Currency> pro = valor(q.value(15)), dsp = valor(q.value(16));
@@ -959,9 +1086,12 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             if (estrutura != estruturaAnterior)
                 r.estruturasDoFiltro.insert(estrutura);
             estruturaAnterior = estrutura;
-        } else if (r.estruturas.empty() || r.estruturas.back().first != chaveMatricula
-                   || r.estruturas.back().second != estrutura) {
-            r.estruturas.emplace_back(chaveMatricula, estrutura);
+        } else if (!estruturaDeFora || estruturaDeFora->first != chaveMatricula || estruturaDeFora->second != estrutura) {
+            estruturaDeFora.emplace(chaveMatricula, estrutura);
+            marca::iniciar(bytesDasMarcas, chaveMatricula, marca::kEstrutura);
+            for (const std::int64_t c : estrutura)
+                marca::acrescentarBytes(bytesDasMarcas, c);
+            r.marcas.acrescentar(bytesDasMarcas);
         }
         const bool daLetra = tipoSemBrancos == letra;
         if (!letra.isEmpty() && daLetra) {
@@ -969,9 +1099,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             // general scheme's bonds, the own scheme's of its bonds.
             const QString& chave = chaveMatricula;
             Bases b;
-            MarcasDaMatricula& marcas = r.marcas[chave.trimmed()];
-            marcas.comLinhas = true;
-            sys::Currency& deducao = marcas.deducao;
+            sys::Currency deducao;
             const sys::Currency liquido = pro.value_or(sys::Currency()) - dsp.value_or(sys::Currency());
             const auto v = regimes.constFind(codigoVinculo);
             const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
@@ -993,6 +1121,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
                 b.sb = pro.value_or(sys::Currency());
             }
             somaDasBases.somar(chave, b, guardarBases);
+            marcasDaCorrida.marcar(chaveAparada, marca::kComLinhas, deducao, guardarMarcas);
         }
         if (!daCondicao)
             continue;
@@ -1003,7 +1132,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             const std::pair<std::int64_t, std::optional<std::int64_t>> cargo {codigoCargo, codigoFuncao};
             if (!anterior || anterior->chave != chaveMatricula || anterior->cargo != cargo
                 || anterior->orgao != estrutura[0] || anterior->unidade != estrutura[1]) {
-                r.marcas[chaveMatricula].doFiltro = true;
+                marcasDaCorrida.marcar(chaveMatricula, marca::kDoFiltro, sys::Currency(), guardarMarcas);
                 r.cargos.insert(cargo);
                 r.orgaos.insert(estrutura[0]);
                 r.unidades.insert(estrutura[1]);
@@ -1054,6 +1183,75 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         r.totalItens += vezes;
     }
     somaDasBases.fechar(guardarBases);
+    marcasDaCorrida.fechar(guardarMarcas);
+}
+
+void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::PorPessoa>& respostas)
+{
+    QByteArray bytes;
+    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA FROM VINCULOS_FUNCIONARIO"), {});
+         q.next();) {
+        // A registration as the bonds' blocks key it (none: empty); one question when both
+        // keys are the same text.
+        const QString matricula = q.value(0).toString();
+        const marca::Pessoa pessoa = marca::Pessoa::de(q.value(1));
+        const QStringView semFinais = data::semBrancosFinais(matricula);
+        const bool mesmaChave = semFinais.size() == matricula.size();
+        const auto perguntar = [&](QStringView chave, char bits) {
+            marca::iniciar(bytes, chave, marca::kPergunta);
+            marca::acrescentarBytes(bytes, bits);
+            marca::acrescentarBytes(bytes, pessoa);
+            gravarTexto(bytes, matricula);
+            r.marcas.acrescentar(bytes);
+        };
+        perguntar(matricula, mesmaChave ? char(marca::kComLinhas | marca::kDoFiltro) : char(marca::kComLinhas));
+        if (!mesmaChave)
+            perguntar(semFinais, marca::kDoFiltro);
+    }
+    // The key's marks, added up as its records come (before what asks for them).
+    QByteArray chave;
+    char bits = 0;
+    sys::Currency deducao;
+    QVarLengthArray<char16_t, 32> texto;
+    r.marcas.percorrer([&](QByteArrayView registro) {
+        qint32 n = 0;
+        std::memcpy(&n, registro.data(), sizeof n);
+        const qsizetype fimDaChave = qsizetype(sizeof n) + qsizetype(n) * qsizetype(sizeof(char16_t));
+        const QByteArrayView daChave = registro.first(fimDaChave);
+        if (daChave != QByteArrayView(chave)) {
+            chave = daChave.toByteArray();
+            bits = 0;
+            deducao = sys::Currency();
+        }
+        qsizetype pos = fimDaChave;
+        switch (marca::lerBytes<char>(registro, pos)) {
+        case marca::kMarcas: {
+            const char b = marca::lerBytes<char>(registro, pos);
+            bits = char(bits | b);
+            deducao += marca::lerBytes<sys::Currency>(registro, pos);
+            break;
+        }
+        case marca::kPergunta: {
+            const char achados = char(bits & marca::lerBytes<char>(registro, pos));
+            if (achados == 0)
+                break;
+            const marca::Pessoa pessoa = marca::lerBytes<marca::Pessoa>(registro, pos);
+            const QStringView matricula = lerTexto(registro, pos, texto);
+            marca::Resposta::gravar(bytes, pessoa, achados,
+                                    (achados & marca::kComLinhas) ? deducao : sys::Currency(), matricula);
+            respostas.acrescentar(bytes);
+            break;
+        }
+        case marca::kEstrutura:
+            if (bits & marca::kDoFiltro) {
+                std::array<std::int64_t, 3> estrutura {};
+                for (std::int64_t& c : estrutura)
+                    c = marca::lerBytes<std::int64_t>(registro, pos);
+                r.estruturasDoFiltro.insert(estrutura);
+            }
+            break;
+        }
+    });
 }
 
 ResultadoPortal Execucao::run()
@@ -1131,7 +1329,10 @@ ResultadoPortal Execucao::run()
         return cargos.contains(l.cargo) && nomeVinculo.contains(l.vinculo) && numOrgao.contains(l.orgao)
             && numUo.contains(l.uo) && setores.contains(l.setor);
     });
-    const auto doFiltro = [&mes](const QString& chave) { return mes.marcas.doFiltro(chave); };
+    // Each bond's marks, by person (a bond without any has none).
+    sys::OrdenacaoExterna respostas(marca::PorPessoa {}, falhaTemporario(QStringLiteral("das marcas dos vínculos")),
+                                    memoria);
+    respostasDasMarcas(mes, respostas);
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
@@ -1174,6 +1375,9 @@ ResultadoPortal Execucao::run()
     // The deduction of the bonds without a registration is kept apart (the last block's).
     QByteArray vinculosDoBloco;
     std::vector<std::pair<qsizetype, QString>> fimEMatricula;
+    // The current block's bonds with rows in the chosen payroll, and their deduction debits, by
+    // registration as stored.
+    QHash<QString, sys::Currency> comLinhasDoBloco;
     std::optional<sys::Currency> deducaoSemMatricula;
     calculation::DadosImpostos bloco;
     bloco.configuracao = registros.configuracao;
@@ -1206,11 +1410,7 @@ ResultadoPortal Execucao::run()
         QHash<QString, sys::Currency> deducoesDoBlocoEscolhida;
         if (!letra.isEmpty()) {
             // The block's bonds with rows in the chosen payroll, and their deduction debits.
-            QHash<QString, sys::Currency> eventos;
-            for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
-                if (mes.marcas.comLinhas(v.key()))
-                    eventos.insert(v.key(), mes.marcas.deducao(v.key()));
-            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, eventos, deducoesDoBlocoEscolhida);
+            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, comLinhasDoBloco, deducoesDoBlocoEscolhida);
         }
         if (const auto d = deducoesDoBlocoEscolhida.constFind(QString()); d != deducoesDoBlocoEscolhida.cend())
             deducaoSemMatricula = *d;
@@ -1228,6 +1428,7 @@ ResultadoPortal Execucao::run()
         bloco.porPessoa.clear();
         bloco.dependentes.clear();
         cpfs.clear();
+        comLinhasDoBloco.clear();
     };
     // The bonds' types (a bond whose type is not in the register has none, as a left join
     // leaves it) and the court rows of each bond (by registration without trailing blanks, in
@@ -1297,6 +1498,34 @@ ResultadoPortal Execucao::run()
         std::array<TextosRepetidos, nRepetidos> repetidos;
         int pessoas = 0;
         std::int64_t ultima = 0;
+        // The marks of the bonds of the current person, taken from the answers as the bonds'
+        // persons come (in the same order).
+        QByteArrayView resposta;
+        bool haResposta = respostas.proximo(resposta);
+        std::optional<marca::Pessoa> pessoaDasMarcas;
+        QHash<QString, MarcasDaMatricula> marcasDaPessoa;
+        QVarLengthArray<char16_t, 32> textoDaResposta;
+        const auto marcasDe = [&](const marca::Pessoa& dona, const QString& matricula) {
+            if (pessoaDasMarcas != dona) {
+                pessoaDasMarcas = dona;
+                marcasDaPessoa.clear();
+                for (; haResposta; haResposta = respostas.proximo(resposta)) {
+                    const marca::Resposta a(resposta, textoDaResposta);
+                    if (dona < a.pessoa)
+                        break;
+                    if (a.pessoa < dona)
+                        continue;
+                    MarcasDaMatricula& m = marcasDaPessoa[a.matricula.toString()];
+                    if (a.bits & marca::kComLinhas) {
+                        m.comLinhas = true;
+                        m.deducao = a.deducao;
+                    }
+                    if (a.bits & marca::kDoFiltro)
+                        m.doFiltro = true;
+                }
+            }
+            return marcasDaPessoa.value(matricula);
+        };
         while (q.next()) {
             const db::Value codigoPessoa = q.value(vPessoa);
             const std::int64_t pessoa = codigoPessoa.toInt();
@@ -1332,20 +1561,23 @@ ResultadoPortal Execucao::run()
                 },
                 bloco);
             const db::Value matriculaVinculo = q.value(vMatricula);
+            const QString matricula = matriculaVinculo.toString();
+            const MarcasDaMatricula marcas = marcasDe(marca::Pessoa::de(codigoPessoa), matricula);
+            if (marcas.comLinhas)
+                comLinhasDoBloco.insert(matricula, marcas.deducao);
             if (matriculaVinculo.isNull())
                 continue;
-            const QString matricula = matriculaVinculo.toString();
             const QString chave = semBrancos(matricula);
             const db::Value nivel = q.value(vNivel);
             DoVinculo::gravar(vinculosDoBloco, {chave, matricula, repetidos[rAgente](q, vAgente),
                                                 repetidos[rBanco](q, vBanco), repetidos[rAgencia](q, vAgencia),
                                                 t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
             fimEMatricula.emplace_back(vinculosDoBloco.size(), matricula);
-            if (!nivel.isNull() && doFiltro(chave))
+            if (!nivel.isNull() && marcas.doFiltro)
                 niveisEmUso.insert(nivel.toInt());
             // A bond of the filter whose bond type, organ, budget unit and sector are in their
             // registers (as joins with them would keep it), of a person in hers.
-            if (!comPessoa || !doFiltro(chave) || !nomeVinculo.contains(codigoTipo.toInt())
+            if (!comPessoa || !marcas.doFiltro || !nomeVinculo.contains(codigoTipo.toInt())
                 || !numOrgao.contains(q.value(vOrgao).toInt()) || !setores.contains(q.value(vSetor).toInt())
                 || !numUo.contains(q.value(vUnidOrc).toInt()))
                 continue;
@@ -1600,9 +1832,6 @@ ResultadoPortal Execucao::run()
         };
         for (const std::array<std::int64_t, 3>& c : mes.estruturasDoFiltro)
             if (registrado(c))
-                trios.push_back(c);
-        for (const auto& [matricula, c] : mes.estruturas)
-            if (doFiltro(matricula) && registrado(c))
                 trios.push_back(c);
         std::sort(trios.begin(), trios.end());
         trios.erase(std::unique(trios.begin(), trios.end()), trios.end());
