@@ -1106,6 +1106,71 @@ TEST_F(PortalComImpostos, DeducoesSoDeMatriculaComLinhasNaFolha)
     EXPECT_EQ(basesIr, QByteArrayList {portal::valor(soma).toLatin1()});
 }
 
+// A bond asks whether it is the filter's by its registration without trailing blanks, and for
+// its deductions by its registration as stored, and the deductions of every run of rows of a
+// registration add up, whether the marks are kept in memory or in temporary files: a bond
+// whose stored registration has a trailing blank (its rows without) is still listed, and a
+// bond whose rows come in two runs, the second under its registration with a trailing blank,
+// has the deductions of both.
+TEST_F(PortalComImpostos, MarcasComBrancoFinalEDeVariasCorridas)
+{
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', IIF(CPROV = 'SB', 3000 + 700 * CD_FUNCIONA, 100.50), "
+               "NULL), VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR) "
+               "SELECT DISTINCT '2024', '05', 'N', CD_PROVENTO, 'S' FROM FOLHA WHERE NOT EXISTS (SELECT 1 FROM "
+               "PROVENTOS_HISTORICOS H WHERE H.ANO_REF = '2024' AND H.MES_REF = '05' AND H.TIPOFOLHA = 'N' "
+               "AND H.CD_PROVENTO = FOLHA.CD_PROVENTO)");
+    tx.execute("UPDATE PROVENTOS_HISTORICOS SET IR = 'S' WHERE ANO_REF = '2024' AND MES_REF = '05'");
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_GE(matriculas.size(), 3);
+    const QString listada = matriculas.at(0) + u' ', duasCorridas = matriculas.at(1);
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET MATRICULA = :N WHERE MATRICULA = :M"),
+               {{QStringLiteral("N"), db::Value(listada)}, {QStringLiteral("M"), db::Value(matriculas.at(0))}});
+    // Without dependants nor debits, the bond's deduction is the simplified discount; a debit
+    // of 100.00 of a legal deduction is added to its rows, which are then copied under a
+    // registration without bond and, after those, under its own with a trailing blank.
+    tx.execute(QStringLiteral("DELETE FROM DEPENDENTES WHERE COD_FUNCIO = :P"), {{QStringLiteral("P"), pessoas.at(1)}});
+    calculation::MotorImpostos motor(tx);
+    const sys::Currency desconto = motor.DeducoesIRRF({}, duasCorridas, QStringLiteral("05"), QStringLiteral("N"),
+                                                      QStringLiteral("2024"));
+    ASSERT_GT(desconto, sys::Currency::fromUnits(200));
+    tx.execute(QStringLiteral(
+                   "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                   "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_DSP) "
+                   "SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, 'PD', 'D', "
+                   "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+                   "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, 100 FROM FOLHA "
+                   "WHERE MATRICULA = :M AND ANO_REF = '2024' AND MES_REF = '05' AND TIPOFOLHA = 'N'"),
+               {{QStringLiteral("M"), db::Value(duasCorridas)}});
+    copiarLinhas(duasCorridas, QStringLiteral("9999999"));
+    copiarLinhas(duasCorridas, duasCorridas + u' ');
+    // The database compares the registrations without trailing blanks: the sum holds both runs.
+    const sys::Currency soma = db::scalar(tx, "SELECT SUM(COALESCE(VL_TOTAL_PRO, 0) - COALESCE(VL_TOTAL_DSP, 0)) "
+                                              "FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' "
+                                              "AND TIPOFOLHA = 'N' AND MATRICULA = :M",
+                                          {{QStringLiteral("M"), duasCorridas}})
+                                   .toCurrency();
+    // Its deduction: the discount less both runs' debits.
+    const sys::Currency deducao = desconto - sys::Currency::fromUnits(200);
+    for (const qsizetype memoria : {qsizetype(0), qsizetype(1)}) {
+        OpcoesPortal o = opcoes(QStringLiteral("marcas.txt"));
+        o.memoriaDasOrdens = memoria;
+        exportarPortal(tx, o);
+        QStringList empregados;
+        QByteArrayList basesIr;
+        for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
+            const QList<QByteArray> c = l.split('|');
+            if (c.size() > 3 && c[0] == "K050")
+                empregados << QString::fromLatin1(c[3]);
+            if (c.size() > 21 && c[0] == "K250" && QString::fromLatin1(c[7]) == duasCorridas)
+                basesIr << c[21];
+        }
+        EXPECT_TRUE(empregados.contains(listada)) << memoria;
+        EXPECT_EQ(basesIr, QByteArrayList {portal::valor(soma - deducao).toLatin1()}) << memoria;
+    }
+}
+
 TEST_F(PortalSiprev, PortalQueNaoSeCompletaNaoDeixaArquivo)
 {
     OpcoesPortal o = opcoes(QStringLiteral("falha.txt"));
