@@ -774,6 +774,52 @@ TEST_F(PortalComFolha, OMesmoArquivoComAsOrdensEmArquivosTemporarios)
     EXPECT_EQ(lerArquivo(o.caminho), normal);
 }
 
+// The sectors of a registration's rows outside the filter's (another payroll type) are listed
+// when the registration is the filter's, not when it is not, whether the marks are kept in
+// memory or in temporary files.
+TEST_F(PortalComFolha, SetoresDeLinhasForaDoFiltroSoDeMatriculaDoFiltro)
+{
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_FALSE(matriculas.isEmpty());
+    QList<qint64> livres;
+    {
+        db::Query q(tx, QStringLiteral("SELECT FIRST 2 T.CODIGO FROM SETOR T WHERE NOT EXISTS (SELECT 1 FROM FOLHA F "
+                                       "WHERE F.CD_SETOR = T.CODIGO) ORDER BY T.CODIGO"));
+        q.execute();
+        while (q.next())
+            livres << q.value(0).toInt();
+    }
+    ASSERT_EQ(livres.size(), 2);
+    const QString colunas = QStringLiteral(
+        "DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, "
+        "BASE_CALCULO, ACAO, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, "
+        "VINCULO");
+    // A row of the payroll "F" in a sector no row has: under the first bond's registration, and
+    // under one no row of the filter has.
+    const std::pair<QString, qint64> linhas[] = {{matriculas.first(), livres.at(0)},
+                                                 {QStringLiteral("9999999"), livres.at(1)}};
+    for (const auto& [matricula, setor] : linhas)
+        tx.execute(QStringLiteral("INSERT INTO FOLHA (%1, MATRICULA, TIPOFOLHA, CD_SETOR) SELECT %1, :N, 'F', :S "
+                                  "FROM FOLHA WHERE CODIGO = (SELECT MIN(CODIGO) FROM FOLHA WHERE MATRICULA = :M "
+                                  "AND ANO_REF = '2024' AND MES_REF = '05')")
+                       .arg(colunas),
+                   {{QStringLiteral("N"), db::Value(matricula)}, {QStringLiteral("S"), db::Value(setor)},
+                    {QStringLiteral("M"), db::Value(matriculas.first())}});
+    for (const qsizetype memoria : {qsizetype(0), qsizetype(1)}) {
+        OpcoesPortal o = opcoes(QStringLiteral("setores.txt"));
+        o.memoriaDasOrdens = memoria;
+        exportarPortal(tx, o);
+        QSet<qint64> setores;
+        for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
+            const QList<QByteArray> c = l.split('|');
+            if (c.size() > 3 && c[0] == "K120")
+                setores << c[3].toLongLong();
+        }
+        EXPECT_TRUE(setores.contains(livres.at(0))) << memoria;
+        EXPECT_FALSE(setores.contains(livres.at(1))) << memoria;
+    }
+}
+
 TEST_F(PortalComFolha, EstruturaNumerada)
 {
     // Numbers of the structure in place of its codes; one budget unit without a number.
