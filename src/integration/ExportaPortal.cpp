@@ -681,23 +681,35 @@ bool foraDaOrdem(QStringView matricula)
 // registration without surrounding blanks) and whether the filter has rows of it of a payroll
 // other than "A", "F" and "P" (`doFiltro`; its key is the registration without trailing blanks).
 // A bond looks both up by its registration's exact text (every character counts, as in a hash).
+// A court row of a bond (FUNCIONARIO_TCMCE), as the employees' list writes it.
+struct LinhaTribunal
+{
+    std::optional<QString> trServPublico, tipoExped;
+    QString numExped;
+    QDate dataExped;
+};
 struct MarcasDaMatricula
 {
     sys::Currency deducao;
     bool comLinhas = false;
     bool doFiltro = false;
+    // A bond of the filter: the court rows of its registration without trailing blanks, in the
+    // order they were read.
+    std::vector<LinhaTribunal> tribunal;
 };
 
 // The marks travel as records, put together by the exact text of their key with what asks for
 // them: the marks of a run of rows, a bond's question (whose answer goes to the bond, in person
 // order) and a structure of a row outside the filter's (kept when its registration is the
-// filter's). A record: the key (length and characters), its kind, then what the kind carries.
+// filter's) or a court row. A record: the key (length and characters), its kind, then what the
+// kind carries.
 namespace marca {
 enum Tipo : char
 {
     kMarcas = 0,    // bits, then the deductions (sys::Currency)
-    kPergunta = 1,  // bits asked, then the bond's person and registration (Pessoa, text)
-    kEstrutura = 2, // organ, budget unit and sector (three std::int64_t)
+    kTribunal = 1,  // a court row (Tribunal)
+    kPergunta = 2,  // bits asked, then the bond's person and registration (Pessoa, text)
+    kEstrutura = 3, // organ, budget unit and sector (three std::int64_t)
 };
 enum Bits : char
 {
@@ -752,13 +764,61 @@ struct PorChave
     }
 };
 
-// A bond's answer: its person, the bits and deductions found, its registration.
+// A text that may be null: its length (-1 for null) and characters.
+void gravarOpcional(QByteArray& r, const std::optional<QString>& texto)
+{
+    if (texto)
+        gravarTexto(r, *texto);
+    else
+        acrescentarBytes(r, qint32(-1));
+}
+std::optional<QString> lerOpcional(QByteArrayView r, qsizetype& pos)
+{
+    qint32 n = 0;
+    std::memcpy(&n, r.data() + pos, sizeof n);
+    if (n < 0) {
+        pos += qsizetype(sizeof n);
+        return std::nullopt;
+    }
+    QVarLengthArray<char16_t, 32> t;
+    return lerTexto(r, pos, t).toString();
+}
+
+// A court row's bytes, after the record's kind.
+struct Tribunal
+{
+    static void gravar(QByteArray& r, const db::Value& trServPublico, const db::Value& tipoExped,
+                       const db::Value& numExped, const db::Value& dataExped)
+    {
+        const auto opcional = [](const db::Value& v) {
+            return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+        };
+        gravarOpcional(r, opcional(trServPublico));
+        gravarOpcional(r, opcional(tipoExped));
+        gravarOpcional(r, opcional(numExped));
+        acrescentarBytes(r, qint64((dataExped.isNull() ? QDate() : dataExped.toDate()).toJulianDay()));
+    }
+    static LinhaTribunal lida(QByteArrayView r)
+    {
+        qsizetype pos = 0;
+        LinhaTribunal l;
+        l.trServPublico = lerOpcional(r, pos);
+        l.tipoExped = lerOpcional(r, pos);
+        l.numExped = lerOpcional(r, pos).value_or(QString());
+        l.dataExped = QDate::fromJulianDay(lerBytes<qint64>(r, pos));
+        return l;
+    }
+};
+
+// A bond's answer: its person, the bits and deductions found, its registration; last, with
+// `kDoFiltro`, its court rows (how many, then each one's size and bytes).
 struct Resposta
 {
     Pessoa pessoa;
     char bits = 0;
     sys::Currency deducao;
     QStringView matricula;
+    std::vector<LinhaTribunal> tribunal;
 
     Resposta(QByteArrayView r, QVarLengthArray<char16_t, 32>& texto)
     {
@@ -767,14 +827,31 @@ struct Resposta
         bits = lerBytes<char>(r, pos);
         deducao = lerBytes<sys::Currency>(r, pos);
         matricula = lerTexto(r, pos, texto);
+        if (!(bits & kDoFiltro))
+            return;
+        const qint32 n = lerBytes<qint32>(r, pos);
+        tribunal.reserve(std::size_t(n));
+        for (qint32 i = 0; i < n; ++i) {
+            const qint32 tamanho = lerBytes<qint32>(r, pos);
+            tribunal.push_back(Tribunal::lida(r.sliced(pos, tamanho)));
+            pos += tamanho;
+        }
     }
-    static void gravar(QByteArray& r, const Pessoa& p, char bits, sys::Currency deducao, QStringView matricula)
+    static void gravar(QByteArray& r, const Pessoa& p, char bits, sys::Currency deducao, QStringView matricula,
+                       const std::vector<QByteArray>& tribunal)
     {
         r.resize(0);
         acrescentarBytes(r, p);
         acrescentarBytes(r, bits);
         acrescentarBytes(r, deducao);
         gravarTexto(r, matricula);
+        if (!(bits & kDoFiltro))
+            return;
+        acrescentarBytes(r, qint32(tribunal.size()));
+        for (const QByteArray& t : tribunal) {
+            acrescentarBytes(r, qint32(t.size()));
+            r.append(t);
+        }
     }
 };
 // The answers by person, in the bonds' read order.
@@ -1189,6 +1266,17 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
 void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::PorPessoa>& respostas)
 {
     QByteArray bytes;
+    // The court rows, by registration without trailing blanks (the rows as stored, in the order
+    // read).
+    for (db::Query q = abrir(m_tx,
+             QStringLiteral("SELECT MATRICULA, TR_SERV_PUBLICO, TIPO_EXPED, NUM_EXPED, DATA_EXPED FROM FUNCIONARIO_TCMCE"), {});
+         q.next();) {
+        if (q.value(0).isNull())
+            continue;
+        marca::iniciar(bytes, semBrancos(q.value(0).toString()), marca::kTribunal);
+        marca::Tribunal::gravar(bytes, q.value(1), q.value(2), q.value(3), q.value(4));
+        r.marcas.acrescentar(bytes);
+    }
     for (db::Query q = abrir(m_tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA FROM VINCULOS_FUNCIONARIO"), {});
          q.next();) {
         // A registration as the bonds' blocks key it (none: empty); one question when both
@@ -1208,10 +1296,12 @@ void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::P
         if (!mesmaChave)
             perguntar(semFinais, marca::kDoFiltro);
     }
-    // The key's marks, added up as its records come (before what asks for them).
+    // The key's marks, added up as its records come, and its court rows (before what asks for
+    // them).
     QByteArray chave;
     char bits = 0;
     sys::Currency deducao;
+    std::vector<QByteArray> tribunal;
     QVarLengthArray<char16_t, 32> texto;
     r.marcas.percorrer([&](QByteArrayView registro) {
         qint32 n = 0;
@@ -1222,6 +1312,7 @@ void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::P
             chave = daChave.toByteArray();
             bits = 0;
             deducao = sys::Currency();
+            tribunal.clear();
         }
         qsizetype pos = fimDaChave;
         switch (marca::lerBytes<char>(registro, pos)) {
@@ -1231,6 +1322,9 @@ void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::P
             deducao += marca::lerBytes<sys::Currency>(registro, pos);
             break;
         }
+        case marca::kTribunal:
+            tribunal.push_back(registro.sliced(pos).toByteArray());
+            break;
         case marca::kPergunta: {
             const char achados = char(bits & marca::lerBytes<char>(registro, pos));
             if (achados == 0)
@@ -1238,7 +1332,7 @@ void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::P
             const marca::Pessoa pessoa = marca::lerBytes<marca::Pessoa>(registro, pos);
             const QStringView matricula = lerTexto(registro, pos, texto);
             marca::Resposta::gravar(bytes, pessoa, achados,
-                                    (achados & marca::kComLinhas) ? deducao : sys::Currency(), matricula);
+                                    (achados & marca::kComLinhas) ? deducao : sys::Currency(), matricula, tribunal);
             respostas.acrescentar(bytes);
             break;
         }
@@ -1431,8 +1525,7 @@ ResultadoPortal Execucao::run()
         comLinhasDoBloco.clear();
     };
     // The bonds' types (a bond whose type is not in the register has none, as a left join
-    // leaves it) and the court rows of each bond (by registration without trailing blanks, in
-    // the order a join with them gives: the rows as stored), each read once.
+    // leaves it), read once. (The court rows of the filter's bonds come with their marks.)
     struct TipoVinculo
     {
         db::Value regPrev, autonomo, tipoVinculo, categoria;
@@ -1442,17 +1535,6 @@ ResultadoPortal Execucao::run()
                              {});
          q.next();)
         tiposVinculo.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3), q.value(4)});
-    struct DoTribunal
-    {
-        db::Value trServPublico, tipoExped, numExped, dataExped;
-    };
-    QHash<QString, std::vector<DoTribunal>> tribunal;
-    for (db::Query q = abrir(m_tx,
-             QStringLiteral("SELECT MATRICULA, TR_SERV_PUBLICO, TIPO_EXPED, NUM_EXPED, DATA_EXPED FROM FUNCIONARIO_TCMCE"), {});
-         q.next();)
-        if (!q.value(0).isNull())
-            tribunal[semBrancos(q.value(0).toString())].push_back(
-                {q.value(1), q.value(2), q.value(3), q.value(4)});
     {
         // The bonds in person order and the persons in theirs, read side by side: a bond takes
         // the person of its CD_FUNCIONA (none when there is no such person), as a left join
@@ -1488,7 +1570,7 @@ ResultadoPortal Execucao::run()
         bool haPessoa = p.next();
         const auto dataDe = [](const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); };
         const db::Value nulo;
-        const DoTribunal semTribunal;
+        const LinhaTribunal semTribunal;
         // The columns whose values repeat, each value converted once.
         enum
         {
@@ -1520,8 +1602,10 @@ ResultadoPortal Execucao::run()
                         m.comLinhas = true;
                         m.deducao = a.deducao;
                     }
-                    if (a.bits & marca::kDoFiltro)
+                    if (a.bits & marca::kDoFiltro) {
                         m.doFiltro = true;
+                        m.tribunal = a.tribunal;
+                    }
                 }
             }
             return marcasDaPessoa.value(matricula);
@@ -1628,14 +1712,13 @@ ResultadoPortal Execucao::run()
             k.nascimentoConjuge = dataDe(p.value(fNascimentoConjuge));
             // One line for each of the bond's court rows (one, without their columns, when it
             // has none).
-            const auto doBond = tribunal.constFind(chave);
-            const std::size_t vezes = doBond == tribunal.cend() ? 1 : doBond->size();
+            const std::size_t vezes = std::max<std::size_t>(marcas.tribunal.size(), 1);
             for (std::size_t i = 0; i < vezes; ++i) {
-                const DoTribunal& tc = doBond == tribunal.cend() ? semTribunal : (*doBond)[i];
-                k.trServPublico = tc.trServPublico.isNull() ? std::nullopt : std::optional<QString>(t(tc.trServPublico));
-                k.tipoExped = tc.tipoExped.isNull() ? std::nullopt : std::optional<QString>(t(tc.tipoExped));
-                k.numExped = t(tc.numExped);
-                k.dataExped = dataDe(tc.dataExped);
+                const LinhaTribunal& tc = marcas.tribunal.empty() ? semTribunal : marcas.tribunal[i];
+                k.trServPublico = tc.trServPublico;
+                k.tipoExped = tc.tipoExped;
+                k.numExped = tc.numExped;
+                k.dataExped = tc.dataExped;
                 m_g.setRegK050(k);
                 Empregado::gravar(bytesDoRegistro, k.nome, k.matricula, m_g.RegK050());
                 empregados.acrescentar(bytesDoRegistro);

@@ -440,6 +440,14 @@ TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
         if (comProgresso)
             EXPECT_EQ(total, esperadas.size());
     });
+    // The same file with every record of the orders in a run of its own.
+    OpcoesPortal o = opcoes(QStringLiteral("normal.txt"));
+    exportarPortal(tx, o);
+    const QByteArray normal = lerArquivo(o.caminho);
+    o.caminho = QDir(pasta.path()).filePath(QStringLiteral("pouca.txt"));
+    o.memoriaDasOrdens = 1;
+    exportarPortal(tx, o);
+    EXPECT_EQ(lerArquivo(o.caminho), normal);
 }
 
 TEST_F(PortalComFolha, FuncionariosComAPessoaDeCadaVinculo)
