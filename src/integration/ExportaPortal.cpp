@@ -10,6 +10,7 @@
 #include "platform/system/OrdenacaoExterna.h"
 #include "platform/system/RegistrosTemporarios.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -22,6 +23,7 @@
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <variant>
 
 namespace integration {
 
@@ -452,13 +454,17 @@ sys::BlocosTemporarios::Falha falhaTemporario(const QString& doQue)
 
 using Sequencia = sys::SequenciaTemporaria;
 
-// Texts kept in a record's bytes: each its length and its characters.
+// Texts kept in a record's bytes: each its length and its characters (copied in one step, the
+// buffer grown once).
 template <class Bytes>
 void gravarTexto(Bytes& r, QStringView texto)
 {
     const qint32 n = qint32(texto.size());
-    r.append(reinterpret_cast<const char*>(&n), qsizetype(sizeof n));
-    r.append(reinterpret_cast<const char*>(texto.utf16()), texto.size() * qsizetype(sizeof(char16_t)));
+    const qsizetype inicio = r.size();
+    r.resize(inicio + qsizetype(sizeof n) + texto.size() * qsizetype(sizeof(char16_t)));
+    std::memcpy(r.data() + inicio, &n, sizeof n);
+    if (n > 0)
+        std::memcpy(r.data() + inicio + sizeof n, texto.utf16(), std::size_t(n) * sizeof(char16_t));
 }
 // The text at `pos` of `r` (copied to `t` when it must be); `pos` moved past it.
 QStringView lerTexto(QByteArrayView r, qsizetype& pos, QVarLengthArray<char16_t, 32>& t)
@@ -676,11 +682,6 @@ bool foraDaOrdem(QStringView matricula)
     return !v.isEmpty() && (v.front().isSpace() || v.back().isSpace());
 }
 
-// What the month's pay rows say of a registration: the legal-deduction debits inside its
-// income-tax sum in the chosen payroll (`comLinhas`: it has rows there; its key is the
-// registration without surrounding blanks) and whether the filter has rows of it of a payroll
-// other than "A", "F" and "P" (`doFiltro`; its key is the registration without trailing blanks).
-// A bond looks both up by its registration's exact text (every character counts, as in a hash).
 // A court row of a bond (FUNCIONARIO_TCMCE), as the employees' list writes it.
 struct LinhaTribunal
 {
@@ -688,6 +689,12 @@ struct LinhaTribunal
     QString numExped;
     QDate dataExped;
 };
+
+// What the month's pay rows say of a registration: the legal-deduction debits inside its
+// income-tax sum in the chosen payroll (`comLinhas`: it has rows there; its key is the
+// registration without surrounding blanks) and whether the filter has rows of it of a payroll
+// other than "A", "F" and "P" (`doFiltro`; its key is the registration without trailing blanks).
+// A bond looks both up by its registration's exact text (every character counts, as in a hash).
 struct MarcasDaMatricula
 {
     sys::Currency deducao;
@@ -731,7 +738,9 @@ static_assert(std::is_trivially_copyable_v<Pessoa>);
 template <class T>
 void acrescentarBytes(QByteArray& r, const T& v)
 {
-    r.append(reinterpret_cast<const char*>(&v), qsizetype(sizeof v));
+    const qsizetype inicio = r.size();
+    r.resize(inicio + qsizetype(sizeof v));
+    std::memcpy(r.data() + inicio, &v, sizeof v);
 }
 template <class T>
 T lerBytes(QByteArrayView r, qsizetype& pos)
@@ -896,6 +905,66 @@ private:
 };
 } // namespace marca
 
+// A row's values kept in a record's bytes, to be read again as the query gave them: each its
+// kind (the index of db::Value's storage), then its contents.
+void gravarValor(QByteArray& r, const db::Value& v)
+{
+    const db::Value::Storage& s = v.storage();
+    marca::acrescentarBytes(r, char(s.index()));
+    std::visit(
+        [&r](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                gravarTexto(r, x);
+            } else if constexpr (std::is_same_v<T, QByteArray>) {
+                marca::acrescentarBytes(r, qint32(x.size()));
+                r.append(x);
+            } else if constexpr (std::is_same_v<T, QDate>) {
+                marca::acrescentarBytes(r, qint64(x.toJulianDay()));
+            } else if constexpr (std::is_same_v<T, QTime>) {
+                marca::acrescentarBytes(r, qint32(x.isValid() ? x.msecsSinceStartOfDay() : -1));
+            } else if constexpr (std::is_same_v<T, QDateTime>) {
+                marca::acrescentarBytes(r, qint64(x.date().toJulianDay()));
+                marca::acrescentarBytes(r, qint32(x.time().isValid() ? x.time().msecsSinceStartOfDay() : -1));
+            } else if constexpr (!std::is_same_v<T, std::monostate>) {
+                static_assert(std::is_trivially_copyable_v<T>);
+                marca::acrescentarBytes(r, x);
+            }
+        },
+        s);
+}
+db::Value lerValor(QByteArrayView r, qsizetype& pos)
+{
+    const auto hora = [](qint32 ms) { return ms < 0 ? QTime() : QTime::fromMSecsSinceStartOfDay(ms); };
+    switch (marca::lerBytes<char>(r, pos)) {
+    case 0: return db::Value();
+    case 1: return db::Value(marca::lerBytes<bool>(r, pos));
+    case 2: return db::Value(marca::lerBytes<std::int64_t>(r, pos));
+    case 3: return db::Value(marca::lerBytes<double>(r, pos));
+    case 4: return db::Value(marca::lerBytes<sys::Currency>(r, pos));
+    case 5: {
+        const qint32 n = marca::lerBytes<qint32>(r, pos);
+        QString texto(n, Qt::Uninitialized);
+        std::memcpy(texto.data(), r.data() + pos, std::size_t(n) * sizeof(char16_t));
+        pos += qsizetype(n) * qsizetype(sizeof(char16_t));
+        return db::Value(texto);
+    }
+    case 6: {
+        const qint32 n = marca::lerBytes<qint32>(r, pos);
+        const QByteArray b = r.sliced(pos, n).toByteArray();
+        pos += n;
+        return db::Value(b);
+    }
+    case 7: return db::Value(QDate::fromJulianDay(marca::lerBytes<qint64>(r, pos)));
+    case 8: return db::Value(hora(marca::lerBytes<qint32>(r, pos)));
+    default: {
+        const QDate d = QDate::fromJulianDay(marca::lerBytes<qint64>(r, pos));
+        return db::Value(QDateTime(d, hora(marca::lerBytes<qint32>(r, pos))));
+    }
+    }
+}
+static_assert(std::variant_size_v<db::Value::Storage> == 10);
+
 // What the month's read gives: the filter's rows, and the flagged sums of RetornaBases for
 // every bond of the chosen payroll (by registration without trailing blanks, still to be
 // added up in registration order) with, in `marcas`, every bond's legal-deduction debits
@@ -925,7 +994,7 @@ struct LinhasDoMes
     std::set<QString> chavesForaDaOrdem;
     // The registrations' deductions and the filter's bonds (MarcasDaMatricula, records of
     // marca::kMarcas), and the structures of the rows outside the filter's (marca::kEstrutura),
-    // by key; of the filter's rows of a payroll other than "A", "F" and "P": the pairs of post
+    // by key (the court rows and the bonds' questions join them later); of the filter's rows of a payroll other than "A", "F" and "P": the pairs of post
     // and function, the organs and budget units; of the filter's rows of any payroll, the events.
     sys::OrdenacaoExterna<marca::PorChave> marcas;
     std::set<std::pair<std::int64_t, std::optional<std::int64_t>>> cargos;
@@ -1015,10 +1084,10 @@ private:
     // Reads the month's rows into `r`; `doGrupo` says whether a row's post, bond type, organ,
     // budget unit and sector are in their registers.
     void lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::function<bool(const LinhaFixa&)>& doGrupo);
-    // Puts the month's marks together with the questions of every bond (its registration as
-    // stored for `comLinhas`, without trailing blanks for `doFiltro`) and the structures of the
-    // rows outside the filter's: those of the filter's registrations go to
-    // `r.estruturasDoFiltro`; each bond's marks that hold something, to `respostas`.
+    // Puts the month's marks and the court rows together with the questions of every bond
+    // (perguntar) and the structures of the rows outside the filter's: those of the filter's
+    // registrations go to `r.estruturasDoFiltro`; each bond's marks that hold something, to
+    // `respostas`.
     void respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::PorPessoa>& respostas);
     // How many payroll types of the row's letter a join with their register gives it: with
     // `comReajuste`, of the row's kind of thirteenth or any for a row of kind "R"; with
@@ -1263,6 +1332,24 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
     marcasDaCorrida.fechar(guardarMarcas);
 }
 
+// A bond's questions for its marks (marca::kPergunta): by its registration as the bonds' blocks
+// key it (none: empty), and without trailing blanks; one when both keys are the same text.
+void perguntar(LinhasDoMes& r, QByteArray& bytes, const QString& matricula, const marca::Pessoa& pessoa)
+{
+    const QStringView semFinais = data::semBrancosFinais(matricula);
+    const bool mesmaChave = semFinais.size() == matricula.size();
+    const auto pergunta = [&](QStringView chave, char bits) {
+        marca::iniciar(bytes, chave, marca::kPergunta);
+        marca::acrescentarBytes(bytes, bits);
+        marca::acrescentarBytes(bytes, pessoa);
+        gravarTexto(bytes, matricula);
+        r.marcas.acrescentar(bytes);
+    };
+    pergunta(matricula, mesmaChave ? char(marca::kComLinhas | marca::kDoFiltro) : char(marca::kComLinhas));
+    if (!mesmaChave)
+        pergunta(semFinais, marca::kDoFiltro);
+}
+
 void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::PorPessoa>& respostas)
 {
     QByteArray bytes;
@@ -1276,25 +1363,6 @@ void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::P
         marca::iniciar(bytes, semBrancos(q.value(0).toString()), marca::kTribunal);
         marca::Tribunal::gravar(bytes, q.value(1), q.value(2), q.value(3), q.value(4));
         r.marcas.acrescentar(bytes);
-    }
-    for (db::Query q = abrir(m_tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA FROM VINCULOS_FUNCIONARIO"), {});
-         q.next();) {
-        // A registration as the bonds' blocks key it (none: empty); one question when both
-        // keys are the same text.
-        const QString matricula = q.value(0).toString();
-        const marca::Pessoa pessoa = marca::Pessoa::de(q.value(1));
-        const QStringView semFinais = data::semBrancosFinais(matricula);
-        const bool mesmaChave = semFinais.size() == matricula.size();
-        const auto perguntar = [&](QStringView chave, char bits) {
-            marca::iniciar(bytes, chave, marca::kPergunta);
-            marca::acrescentarBytes(bytes, bits);
-            marca::acrescentarBytes(bytes, pessoa);
-            gravarTexto(bytes, matricula);
-            r.marcas.acrescentar(bytes);
-        };
-        perguntar(matricula, mesmaChave ? char(marca::kComLinhas | marca::kDoFiltro) : char(marca::kComLinhas));
-        if (!mesmaChave)
-            perguntar(semFinais, marca::kDoFiltro);
     }
     // The key's marks, added up as its records come, and its court rows (before what asks for
     // them).
@@ -1423,10 +1491,6 @@ ResultadoPortal Execucao::run()
         return cargos.contains(l.cargo) && nomeVinculo.contains(l.vinculo) && numOrgao.contains(l.orgao)
             && numUo.contains(l.uo) && setores.contains(l.setor);
     });
-    // Each bond's marks, by person (a bond without any has none).
-    sys::OrdenacaoExterna respostas(marca::PorPessoa {}, falhaTemporario(QStringLiteral("das marcas dos vínculos")),
-                                    memoria);
-    respostasDasMarcas(mes, respostas);
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
@@ -1552,6 +1616,21 @@ ResultadoPortal Execucao::run()
                            "VF.AGENT_NOCIV, VF.BANCO, VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, "
                            "VF.DAT_ADMISS, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF ORDER BY VF.CD_FUNCIONA"),
             {});
+        constexpr int kColunasVinculo = vDesligamento + 1;
+        // The bonds read first, each kept as read, asking for its marks; then each bond's marks
+        // (a bond without any has none), by person.
+        Sequencia lidos(falhaTemporario(QStringLiteral("dos vínculos")));
+        while (q.next()) {
+            bytesDoRegistro.resize(0);
+            for (int i = 0; i < kColunasVinculo; ++i)
+                gravarValor(bytesDoRegistro, q.value(i));
+            lidos.acrescentar(bytesDoRegistro);
+            perguntar(mes, bytesDoRegistro, q.value(vMatricula).toString(), marca::Pessoa::de(q.value(vPessoa)));
+        }
+        q.close();
+        sys::OrdenacaoExterna respostas(marca::PorPessoa {}, falhaTemporario(QStringLiteral("das marcas dos vínculos")),
+                                        memoria);
+        respostasDasMarcas(mes, respostas);
         enum
         {
             fPessoa, fNascimento, fNaturalidade, fCpf, fPisPasep, fNome, fRg, fPai, fMae, fSexo, fEstadoCivil,
@@ -1574,7 +1653,7 @@ ResultadoPortal Execucao::run()
         // The columns whose values repeat, each value converted once.
         enum
         {
-            rAgente, rBanco, rAgencia, rSexo, rEstadoCivil, rNacionalidade, rBairro, rCidade, rGrauInstrucao,
+            rSexo, rEstadoCivil, rNacionalidade, rBairro, rCidade, rGrauInstrucao,
             rOrgEmissor, rUfCtps, nRepetidos
         };
         std::array<TextosRepetidos, nRepetidos> repetidos;
@@ -1585,33 +1664,48 @@ ResultadoPortal Execucao::run()
         QByteArrayView resposta;
         bool haResposta = respostas.proximo(resposta);
         std::optional<marca::Pessoa> pessoaDasMarcas;
-        QHash<QString, MarcasDaMatricula> marcasDaPessoa;
+        std::vector<std::pair<QString, MarcasDaMatricula>> marcasDaPessoa; // a person has few bonds
         QVarLengthArray<char16_t, 32> textoDaResposta;
-        const auto marcasDe = [&](const marca::Pessoa& dona, const QString& matricula) {
+        const MarcasDaMatricula nenhuma;
+        const auto marcasDe = [&](const marca::Pessoa& dona, const QString& matricula) -> const MarcasDaMatricula& {
+            const auto daMatricula = [&](QStringView m) {
+                return std::find_if(marcasDaPessoa.begin(), marcasDaPessoa.end(),
+                                    [m](const auto& e) { return e.first == m; });
+            };
             if (pessoaDasMarcas != dona) {
                 pessoaDasMarcas = dona;
                 marcasDaPessoa.clear();
                 for (; haResposta; haResposta = respostas.proximo(resposta)) {
-                    const marca::Resposta a(resposta, textoDaResposta);
+                    marca::Resposta a(resposta, textoDaResposta);
                     if (dona < a.pessoa)
                         break;
                     if (a.pessoa < dona)
                         continue;
-                    MarcasDaMatricula& m = marcasDaPessoa[a.matricula.toString()];
+                    auto e = daMatricula(a.matricula);
+                    if (e == marcasDaPessoa.end())
+                        e = marcasDaPessoa.insert(e, {a.matricula.toString(), MarcasDaMatricula {}});
+                    MarcasDaMatricula& m = e->second;
                     if (a.bits & marca::kComLinhas) {
                         m.comLinhas = true;
                         m.deducao = a.deducao;
                     }
                     if (a.bits & marca::kDoFiltro) {
                         m.doFiltro = true;
-                        m.tribunal = a.tribunal;
+                        m.tribunal = std::move(a.tribunal);
                     }
                 }
             }
-            return marcasDaPessoa.value(matricula);
+            const auto e = daMatricula(matricula);
+            return e == marcasDaPessoa.end() ? nenhuma : e->second;
         };
-        while (q.next()) {
-            const db::Value codigoPessoa = q.value(vPessoa);
+        Sequencia::Cursor cursorLidos(lidos);
+        QByteArrayView lido;
+        std::array<db::Value, kColunasVinculo> v;
+        while (cursorLidos.proximo(lido)) {
+            qsizetype pos = 0;
+            for (db::Value& c : v)
+                c = lerValor(lido, pos);
+            const db::Value codigoPessoa = v[vPessoa];
             const std::int64_t pessoa = codigoPessoa.toInt();
             if (pessoas == 0 || pessoa != ultima) {
                 if (pessoas == kPessoasPorBloco) {
@@ -1628,42 +1722,42 @@ ResultadoPortal Execucao::run()
                     haPessoa = p.next();
                 comPessoa = haPessoa && p.value(fPessoa).toInt() == pessoa;
             }
-            const db::Value codigoTipo = q.value(vVinculo);
+            const db::Value codigoTipo = v[vVinculo];
             const auto tipo = codigoTipo.isNull() ? tiposVinculo.cend() : tiposVinculo.constFind(codigoTipo.toInt());
             const bool comTipo = tipo != tiposVinculo.cend();
             calculation::lerVinculoImposto(
                 [&](int i) -> db::Value {
                     switch (i) {
-                    case 0: return q.value(vMatricula);
+                    case 0: return v[vMatricula];
                     case 1: return codigoPessoa;
                     case 2: return comTipo ? tipo->regPrev : nulo;
                     case 3: return comTipo ? tipo->autonomo : nulo;
                     case 10: return comPessoa ? p.value(fNascimento) : nulo;
                     case 14: return comTipo ? tipo->tipoVinculo : nulo;
-                    default: return q.value(vInssBruto + (i < 10 ? i - 4 : i - 5));
+                    default: return v[std::size_t(vInssBruto + (i < 10 ? i - 4 : i - 5))];
                     }
                 },
                 bloco);
-            const db::Value matriculaVinculo = q.value(vMatricula);
+            const db::Value matriculaVinculo = v[vMatricula];
             const QString matricula = matriculaVinculo.toString();
-            const MarcasDaMatricula marcas = marcasDe(marca::Pessoa::de(codigoPessoa), matricula);
+            const MarcasDaMatricula& marcas = marcasDe(marca::Pessoa::de(codigoPessoa), matricula);
             if (marcas.comLinhas)
                 comLinhasDoBloco.insert(matricula, marcas.deducao);
             if (matriculaVinculo.isNull())
                 continue;
             const QString chave = semBrancos(matricula);
-            const db::Value nivel = q.value(vNivel);
-            DoVinculo::gravar(vinculosDoBloco, {chave, matricula, repetidos[rAgente](q, vAgente),
-                                                repetidos[rBanco](q, vBanco), repetidos[rAgencia](q, vAgencia),
-                                                t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
+            const db::Value nivel = v[vNivel];
+            DoVinculo::gravar(vinculosDoBloco, {chave, matricula, t(v[vAgente]),
+                                                t(v[vBanco]), t(v[vAgencia]),
+                                                t(v[vConta]), t(v[vHoras]), t(nivel)});
             fimEMatricula.emplace_back(vinculosDoBloco.size(), matricula);
             if (!nivel.isNull() && marcas.doFiltro)
                 niveisEmUso.insert(nivel.toInt());
             // A bond of the filter whose bond type, organ, budget unit and sector are in their
             // registers (as joins with them would keep it), of a person in hers.
             if (!comPessoa || !marcas.doFiltro || !nomeVinculo.contains(codigoTipo.toInt())
-                || !numOrgao.contains(q.value(vOrgao).toInt()) || !setores.contains(q.value(vSetor).toInt())
-                || !numUo.contains(q.value(vUnidOrc).toInt()))
+                || !numOrgao.contains(v[vOrgao].toInt()) || !setores.contains(v[vSetor].toInt())
+                || !numUo.contains(v[vUnidOrc].toInt()))
                 continue;
             cpfs.insert(pessoa, t(p.value(fCpf)));
             const db::Value naturalidade = p.value(fNaturalidade);
@@ -1681,8 +1775,8 @@ ResultadoPortal Execucao::run()
             k.categoria = t(tipo->categoria);
             k.nome = t(p.value(fNome));
             k.nascimento = dataDe(p.value(fNascimento));
-            k.admissao = dataDe(q.value(vAdmissao));
-            k.desligamento = dataDe(q.value(vDesligamento));
+            k.admissao = dataDe(v[vAdmissao]);
+            k.desligamento = dataDe(v[vDesligamento]);
             k.vinculo = t(codigoTipo);
             k.rg = t(p.value(fRg));
             k.pai = t(p.value(fPai));
