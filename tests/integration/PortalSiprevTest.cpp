@@ -1038,6 +1038,18 @@ protected:
         comLinhas = impostos = true;
         PortalSiprev::SetUp();
     }
+    // Amounts on every row (the salary by person) and every event of the month's payroll in
+    // the income tax.
+    void valoresEEventosDoImposto()
+    {
+        tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', IIF(CPROV = 'SB', 3000 + 700 * CD_FUNCIONA, 100.50), "
+                   "NULL), VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+        tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR) "
+                   "SELECT DISTINCT '2024', '05', 'N', CD_PROVENTO, 'S' FROM FOLHA WHERE NOT EXISTS (SELECT 1 FROM "
+                   "PROVENTOS_HISTORICOS H WHERE H.ANO_REF = '2024' AND H.MES_REF = '05' AND H.TIPOFOLHA = 'N' "
+                   "AND H.CD_PROVENTO = FOLHA.CD_PROVENTO)");
+        tx.execute("UPDATE PROVENTOS_HISTORICOS SET IR = 'S' WHERE ANO_REF = '2024' AND MES_REF = '05'");
+    }
 };
 
 TEST_F(PortalComImpostos, BaseDoImpostoDeRendaDosMestres)
@@ -1129,13 +1141,7 @@ TEST_F(PortalComImpostos, BasesPelaMatriculaAparada)
 // payroll's under the bare one), so its income-tax base is its bases' whole sum.
 TEST_F(PortalComImpostos, DeducoesSoDeMatriculaComLinhasNaFolha)
 {
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', IIF(CPROV = 'SB', 3000 + 700 * CD_FUNCIONA, 100.50), "
-               "NULL), VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
-    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR) "
-               "SELECT DISTINCT '2024', '05', 'N', CD_PROVENTO, 'S' FROM FOLHA WHERE NOT EXISTS (SELECT 1 FROM "
-               "PROVENTOS_HISTORICOS H WHERE H.ANO_REF = '2024' AND H.MES_REF = '05' AND H.TIPOFOLHA = 'N' "
-               "AND H.CD_PROVENTO = FOLHA.CD_PROVENTO)");
-    tx.execute("UPDATE PROVENTOS_HISTORICOS SET IR = 'S' WHERE ANO_REF = '2024' AND MES_REF = '05'");
+    valoresEEventosDoImposto();
     const auto [matriculas, pessoas] = vinculosDoMes();
     ASSERT_GE(matriculas.size(), 3);
     const QString m = matriculas.at(1), comBranco = u' ' + m;
@@ -1168,13 +1174,7 @@ TEST_F(PortalComImpostos, DeducoesSoDeMatriculaComLinhasNaFolha)
 // has the deductions of both.
 TEST_F(PortalComImpostos, MarcasComBrancoFinalEDeVariasCorridas)
 {
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', IIF(CPROV = 'SB', 3000 + 700 * CD_FUNCIONA, 100.50), "
-               "NULL), VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
-    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR) "
-               "SELECT DISTINCT '2024', '05', 'N', CD_PROVENTO, 'S' FROM FOLHA WHERE NOT EXISTS (SELECT 1 FROM "
-               "PROVENTOS_HISTORICOS H WHERE H.ANO_REF = '2024' AND H.MES_REF = '05' AND H.TIPOFOLHA = 'N' "
-               "AND H.CD_PROVENTO = FOLHA.CD_PROVENTO)");
-    tx.execute("UPDATE PROVENTOS_HISTORICOS SET IR = 'S' WHERE ANO_REF = '2024' AND MES_REF = '05'");
+    valoresEEventosDoImposto();
     const auto [matriculas, pessoas] = vinculosDoMes();
     ASSERT_GE(matriculas.size(), 3);
     const QString listada = matriculas.at(0) + u' ', duasCorridas = matriculas.at(1);
