@@ -1494,8 +1494,10 @@ ResultadoPortal Execucao::run()
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
-    // The bonds, read once in person order: their columns the masters read (one bond a
-    // registration), put in registration order; the salary levels of the filter's bonds; the
+    // The bonds, read once in person order and kept as read in a temporary file while each asks
+    // for its marks (whether it is the filter's, its deductions, its court rows), then walked
+    // beside the answers: their columns the masters read (one bond a registration), put in
+    // registration order; the salary levels of the filter's bonds; the
     // CPF of the persons of the filter's bonds, whose dependants the file lists; and the
     // employees' list. The employees' list keeps the bonds that joins with the person, the
     // bond type and the place of birth keep (the place looked up in the municipalities, read
