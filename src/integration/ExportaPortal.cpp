@@ -10,6 +10,7 @@
 #include "platform/system/OrdenacaoExterna.h"
 #include "platform/system/RegistrosTemporarios.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -22,6 +23,7 @@
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <variant>
 
 namespace integration {
 
@@ -452,13 +454,17 @@ sys::BlocosTemporarios::Falha falhaTemporario(const QString& doQue)
 
 using Sequencia = sys::SequenciaTemporaria;
 
-// Texts kept in a record's bytes: each its length and its characters.
+// Texts kept in a record's bytes: each its length and its characters (copied in one step, the
+// buffer grown once).
 template <class Bytes>
 void gravarTexto(Bytes& r, QStringView texto)
 {
     const qint32 n = qint32(texto.size());
-    r.append(reinterpret_cast<const char*>(&n), qsizetype(sizeof n));
-    r.append(reinterpret_cast<const char*>(texto.utf16()), texto.size() * qsizetype(sizeof(char16_t)));
+    const qsizetype inicio = r.size();
+    r.resize(inicio + qsizetype(sizeof n) + texto.size() * qsizetype(sizeof(char16_t)));
+    std::memcpy(r.data() + inicio, &n, sizeof n);
+    if (n > 0)
+        std::memcpy(r.data() + inicio + sizeof n, texto.utf16(), std::size_t(n) * sizeof(char16_t));
 }
 // The text at `pos` of `r` (copied to `t` when it must be); `pos` moved past it.
 QStringView lerTexto(QByteArrayView r, qsizetype& pos, QVarLengthArray<char16_t, 32>& t)
@@ -676,41 +682,288 @@ bool foraDaOrdem(QStringView matricula)
     return !v.isEmpty() && (v.front().isSpace() || v.back().isSpace());
 }
 
-// What the month's pay rows say of a registration, one entry for both marks (a registration
-// is mostly both): the legal-deduction debits inside its income-tax sum in the chosen payroll
-// (`comLinhas`: it has rows there; looked up by the registration without surrounding blanks)
-// and whether the filter has rows of it of a payroll other than "A", "F" and "P" (`doFiltro`;
-// looked up without trailing blanks).
+// A court row of a bond (FUNCIONARIO_TCMCE), as the employees' list writes it.
+struct LinhaTribunal
+{
+    std::optional<QString> trServPublico, tipoExped;
+    QString numExped;
+    QDate dataExped;
+};
+
+// What the month's pay rows say of a registration: the legal-deduction debits inside its
+// income-tax sum in the chosen payroll (`comLinhas`: it has rows there; its key is the
+// registration without surrounding blanks) and whether the filter has rows of it of a payroll
+// other than "A", "F" and "P" (`doFiltro`; its key is the registration without trailing blanks).
+// A bond looks both up by its registration's exact text (every character counts, as in a hash).
 struct MarcasDaMatricula
 {
     sys::Currency deducao;
     bool comLinhas = false;
     bool doFiltro = false;
+    // A bond of the filter: the court rows of its registration without trailing blanks, in the
+    // order they were read.
+    std::vector<LinhaTribunal> tribunal;
 };
-class MarcasDoMes
+
+// The marks travel as records, put together by the exact text of their key with what asks for
+// them: the marks of a run of rows, a bond's question (whose answer goes to the bond, in person
+// order) and a structure of a row outside the filter's (kept when its registration is the
+// filter's) or a court row. A record: the key (length and characters), its kind, then what the
+// kind carries.
+namespace marca {
+enum Tipo : char
+{
+    kMarcas = 0,    // bits, then the deductions (sys::Currency)
+    kTribunal = 1,  // a court row (Tribunal)
+    kPergunta = 2,  // bits asked, then the bond's person and registration (Pessoa, text)
+    kEstrutura = 3, // organ, budget unit and sector (three std::int64_t)
+};
+enum Bits : char
+{
+    kComLinhas = 1,
+    kDoFiltro = 2,
+};
+// A bond's person as the bonds' read orders it: none (null) first, then by code.
+struct Pessoa
+{
+    std::int64_t tem = 0; // 1 when there is one
+    std::int64_t codigo = 0;
+    static Pessoa de(const db::Value& v) { return v.isNull() ? Pessoa {} : Pessoa {1, v.toInt()}; }
+    auto chave() const { return std::make_pair(tem, codigo); }
+    bool operator<(const Pessoa& o) const { return chave() < o.chave(); }
+    bool operator==(const Pessoa& o) const { return chave() == o.chave(); }
+};
+static_assert(std::is_trivially_copyable_v<Pessoa>);
+
+template <class T>
+void acrescentarBytes(QByteArray& r, const T& v)
+{
+    const qsizetype inicio = r.size();
+    r.resize(inicio + qsizetype(sizeof v));
+    std::memcpy(r.data() + inicio, &v, sizeof v);
+}
+template <class T>
+T lerBytes(QByteArrayView r, qsizetype& pos)
+{
+    T v;
+    std::memcpy(&v, r.data() + pos, sizeof v);
+    pos += qsizetype(sizeof v);
+    return v;
+}
+
+// Starts a record of `chave` of kind `tipo` in `r`.
+void iniciar(QByteArray& r, QStringView chave, Tipo tipo)
+{
+    r.resize(0);
+    gravarTexto(r, chave);
+    r.append(char(tipo));
+}
+// The records by their key's exact text (any fixed order of the texts: equal ones meet), then
+// by kind: a key's marks before what asks for them.
+struct PorChave
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        qint32 a = 0, b = 0;
+        std::memcpy(&a, x.data(), sizeof a);
+        std::memcpy(&b, y.data(), sizeof b);
+        if (a != b)
+            return a < b;
+        return std::memcmp(x.data() + sizeof a, y.data() + sizeof b, std::size_t(a) * sizeof(char16_t) + 1) < 0;
+    }
+};
+
+// A text that may be null: its length (-1 for null) and characters.
+void gravarOpcional(QByteArray& r, const std::optional<QString>& texto)
+{
+    if (texto)
+        gravarTexto(r, *texto);
+    else
+        acrescentarBytes(r, qint32(-1));
+}
+std::optional<QString> lerOpcional(QByteArrayView r, qsizetype& pos)
+{
+    qint32 n = 0;
+    std::memcpy(&n, r.data() + pos, sizeof n);
+    if (n < 0) {
+        pos += qsizetype(sizeof n);
+        return std::nullopt;
+    }
+    QVarLengthArray<char16_t, 32> t;
+    return lerTexto(r, pos, t).toString();
+}
+
+// A court row's bytes, after the record's kind.
+struct Tribunal
+{
+    static void gravar(QByteArray& r, const db::Value& trServPublico, const db::Value& tipoExped,
+                       const db::Value& numExped, const db::Value& dataExped)
+    {
+        const auto opcional = [](const db::Value& v) {
+            return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+        };
+        gravarOpcional(r, opcional(trServPublico));
+        gravarOpcional(r, opcional(tipoExped));
+        gravarOpcional(r, opcional(numExped));
+        acrescentarBytes(r, qint64((dataExped.isNull() ? QDate() : dataExped.toDate()).toJulianDay()));
+    }
+    static LinhaTribunal lida(QByteArrayView r)
+    {
+        qsizetype pos = 0;
+        LinhaTribunal l;
+        l.trServPublico = lerOpcional(r, pos);
+        l.tipoExped = lerOpcional(r, pos);
+        l.numExped = lerOpcional(r, pos).value_or(QString());
+        l.dataExped = QDate::fromJulianDay(lerBytes<qint64>(r, pos));
+        return l;
+    }
+};
+
+// A bond's answer: its person, the bits and deductions found, its registration; last, with
+// `kDoFiltro`, its court rows (how many, then each one's size and bytes).
+struct Resposta
+{
+    Pessoa pessoa;
+    char bits = 0;
+    sys::Currency deducao;
+    QStringView matricula;
+    std::vector<LinhaTribunal> tribunal;
+
+    Resposta(QByteArrayView r, QVarLengthArray<char16_t, 32>& texto)
+    {
+        qsizetype pos = 0;
+        pessoa = lerBytes<Pessoa>(r, pos);
+        bits = lerBytes<char>(r, pos);
+        deducao = lerBytes<sys::Currency>(r, pos);
+        matricula = lerTexto(r, pos, texto);
+        if (!(bits & kDoFiltro))
+            return;
+        const qint32 n = lerBytes<qint32>(r, pos);
+        tribunal.reserve(std::size_t(n));
+        for (qint32 i = 0; i < n; ++i) {
+            const qint32 tamanho = lerBytes<qint32>(r, pos);
+            tribunal.push_back(Tribunal::lida(r.sliced(pos, tamanho)));
+            pos += tamanho;
+        }
+    }
+    static void gravar(QByteArray& r, const Pessoa& p, char bits, sys::Currency deducao, QStringView matricula,
+                       const std::vector<QByteArray>& tribunal)
+    {
+        r.resize(0);
+        acrescentarBytes(r, p);
+        acrescentarBytes(r, bits);
+        acrescentarBytes(r, deducao);
+        gravarTexto(r, matricula);
+        if (!(bits & kDoFiltro))
+            return;
+        acrescentarBytes(r, qint32(tribunal.size()));
+        for (const QByteArray& t : tribunal) {
+            acrescentarBytes(r, qint32(t.size()));
+            r.append(t);
+        }
+    }
+};
+// The answers by person, in the bonds' read order.
+struct PorPessoa
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        Pessoa a, b;
+        std::memcpy(&a, x.data(), sizeof a);
+        std::memcpy(&b, y.data(), sizeof b);
+        return a < b;
+    }
+};
+
+// The marks of the current run of rows of one key, a record when the key changes.
+class DaCorrida
 {
 public:
-    MarcasDaMatricula& operator[](const QString& chave) { return m_marcas[chave]; }
-    // Whether `chave` has rows in the chosen payroll, and their deductions (none: zero).
-    bool comLinhas(const QString& chave) const
+    template <class Gravar>
+    void marcar(const QString& chave, char bits, sys::Currency deducao, Gravar&& gravar)
     {
-        const auto m = m_marcas.constFind(chave);
-        return m != m_marcas.cend() && m->comLinhas;
+        if (m_bits != 0 && m_chave != chave)
+            fechar(gravar);
+        if (m_bits == 0)
+            m_chave = chave;
+        m_bits = char(m_bits | bits);
+        m_deducao += deducao;
     }
-    sys::Currency deducao(const QString& chave) const
+    template <class Gravar>
+    void fechar(Gravar&& gravar)
     {
-        const auto m = m_marcas.constFind(chave);
-        return m != m_marcas.cend() && m->comLinhas ? m->deducao : sys::Currency();
-    }
-    bool doFiltro(const QString& chave) const
-    {
-        const auto m = m_marcas.constFind(chave);
-        return m != m_marcas.cend() && m->doFiltro;
+        if (m_bits != 0)
+            gravar(m_chave, m_bits, m_deducao);
+        m_bits = 0;
+        m_deducao = sys::Currency();
     }
 
 private:
-    QHash<QString, MarcasDaMatricula> m_marcas;
+    QString m_chave;
+    char m_bits = 0;
+    sys::Currency m_deducao;
 };
+} // namespace marca
+
+// A row's values kept in a record's bytes, to be read again as the query gave them: each its
+// kind (the index of db::Value's storage), then its contents.
+void gravarValor(QByteArray& r, const db::Value& v)
+{
+    const db::Value::Storage& s = v.storage();
+    marca::acrescentarBytes(r, char(s.index()));
+    std::visit(
+        [&r](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                gravarTexto(r, x);
+            } else if constexpr (std::is_same_v<T, QByteArray>) {
+                marca::acrescentarBytes(r, qint32(x.size()));
+                r.append(x);
+            } else if constexpr (std::is_same_v<T, QDate>) {
+                marca::acrescentarBytes(r, qint64(x.toJulianDay()));
+            } else if constexpr (std::is_same_v<T, QTime>) {
+                marca::acrescentarBytes(r, qint32(x.isValid() ? x.msecsSinceStartOfDay() : -1));
+            } else if constexpr (std::is_same_v<T, QDateTime>) {
+                marca::acrescentarBytes(r, qint64(x.date().toJulianDay()));
+                marca::acrescentarBytes(r, qint32(x.time().isValid() ? x.time().msecsSinceStartOfDay() : -1));
+            } else if constexpr (!std::is_same_v<T, std::monostate>) {
+                static_assert(std::is_trivially_copyable_v<T>);
+                marca::acrescentarBytes(r, x);
+            }
+        },
+        s);
+}
+db::Value lerValor(QByteArrayView r, qsizetype& pos)
+{
+    const auto hora = [](qint32 ms) { return ms < 0 ? QTime() : QTime::fromMSecsSinceStartOfDay(ms); };
+    switch (marca::lerBytes<char>(r, pos)) {
+    case 0: return db::Value();
+    case 1: return db::Value(marca::lerBytes<bool>(r, pos));
+    case 2: return db::Value(marca::lerBytes<std::int64_t>(r, pos));
+    case 3: return db::Value(marca::lerBytes<double>(r, pos));
+    case 4: return db::Value(marca::lerBytes<sys::Currency>(r, pos));
+    case 5: {
+        const qint32 n = marca::lerBytes<qint32>(r, pos);
+        QString texto(n, Qt::Uninitialized);
+        std::memcpy(texto.data(), r.data() + pos, std::size_t(n) * sizeof(char16_t));
+        pos += qsizetype(n) * qsizetype(sizeof(char16_t));
+        return db::Value(texto);
+    }
+    case 6: {
+        const qint32 n = marca::lerBytes<qint32>(r, pos);
+        const QByteArray b = r.sliced(pos, n).toByteArray();
+        pos += n;
+        return db::Value(b);
+    }
+    case 7: return db::Value(QDate::fromJulianDay(marca::lerBytes<qint64>(r, pos)));
+    case 8: return db::Value(hora(marca::lerBytes<qint32>(r, pos)));
+    default: {
+        const QDate d = QDate::fromJulianDay(marca::lerBytes<qint64>(r, pos));
+        return db::Value(QDateTime(d, hora(marca::lerBytes<qint32>(r, pos))));
+    }
+    }
+}
+static_assert(std::variant_size_v<db::Value::Storage> == 10);
 
 // What the month's read gives: the filter's rows, and the flagged sums of RetornaBases for
 // every bond of the chosen payroll (by registration without trailing blanks, still to be
@@ -723,6 +976,7 @@ struct LinhasDoMes
         : grupos(PorGrupos {}, falhaTemporario(QStringLiteral("dos mestres da folha")), memoria)
         , itens(PorItens {}, falhaTemporario(QStringLiteral("dos itens da folha")), memoria)
         , bases(PorMatricula {}, falhaTemporario(QStringLiteral("das bases da folha")), memoria)
+        , marcas(marca::PorChave {}, falhaTemporario(QStringLiteral("das marcas da folha")), memoria)
     {
     }
     std::set<Letras> letras; // the rows' short texts
@@ -738,16 +992,17 @@ struct LinhasDoMes
     // group whose lookups the order does not meet (foraDaOrdem).
     sys::OrdenacaoExterna<PorMatricula> bases;
     std::set<QString> chavesForaDaOrdem;
-    // The registrations' deductions and the filter's bonds (MarcasDaMatricula); of the
-    // filter's rows of a payroll other than "A", "F" and "P": the pairs of post and function,
-    // the organs and budget units; of the filter's rows of any payroll, the events.
-    MarcasDoMes marcas;
+    // The registrations' deductions and the filter's bonds (MarcasDaMatricula, records of
+    // marca::kMarcas), and the structures of the rows outside the filter's (marca::kEstrutura),
+    // by key (the court rows and the bonds' questions join them later); of the filter's rows of a payroll other than "A", "F" and "P": the pairs of post
+    // and function, the organs and budget units; of the filter's rows of any payroll, the events.
+    sys::OrdenacaoExterna<marca::PorChave> marcas;
     std::set<std::pair<std::int64_t, std::optional<std::int64_t>>> cargos;
     std::set<std::int64_t> orgaos, unidades, eventos;
     // The organs, budget units and sectors of the filter's rows of a payroll other than "A",
-    // "F" and "P"; of every other row, its bond's and its own (a bond's repeated ones once).
+    // "F" and "P"; of every other row whose registration is the filter's, its own (added when
+    // the marks are put together, Execucao::respostasDasMarcas).
     std::set<std::array<std::int64_t, 3>> estruturasDoFiltro;
-    std::vector<std::pair<QString, std::array<std::int64_t, 3>>> estruturas;
 };
 
 class Execucao
@@ -829,6 +1084,11 @@ private:
     // Reads the month's rows into `r`; `doGrupo` says whether a row's post, bond type, organ,
     // budget unit and sector are in their registers.
     void lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::function<bool(const LinhaFixa&)>& doGrupo);
+    // Puts the month's marks and the court rows together with the questions of every bond
+    // (perguntar) and the structures of the rows outside the filter's: those of the filter's
+    // registrations go to `r.estruturasDoFiltro`; each bond's marks that hold something, to
+    // `respostas`.
+    void respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::PorPessoa>& respostas);
     // How many payroll types of the row's letter a join with their register gives it: with
     // `comReajuste`, of the row's kind of thirteenth or any for a row of kind "R"; with
     // `soMesmoDecimo`, of the row's kind of thirteenth only.
@@ -928,8 +1188,19 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
     LetrasDaLinha letrasDaLinha(r.letras, {5, 6, 3, 4, 14, 20, 21});
     TextosDaColuna cprovs;
     TextoDaLinhaAnterior matriculaDaLinha;
-    QString chaveMatricula;
+    QString chaveMatricula, chaveAparada;
     std::optional<std::array<std::int64_t, 3>> estruturaAnterior;
+    // The marks of each run of rows of one key, and the structures of the rows outside the
+    // filter's (a bond's repeated ones once), as records.
+    QByteArray bytesDasMarcas;
+    marca::DaCorrida marcasDaCorrida;
+    const auto guardarMarcas = [&](const QString& chave, char bits, sys::Currency deducao) {
+        marca::iniciar(bytesDasMarcas, chave, marca::kMarcas);
+        marca::acrescentarBytes(bytesDasMarcas, bits);
+        marca::acrescentarBytes(bytesDasMarcas, deducao);
+        r.marcas.acrescentar(bytesDasMarcas);
+    };
+    std::optional<std::pair<QString, std::array<std::int64_t, 3>>> estruturaDeFora;
     RegistroLinha registro;
     // The chosen payroll's rows of one bond that come together, their figures added up.
     SomaDeBases somaDasBases;
@@ -939,8 +1210,10 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         r.bases.acrescentar(bytesDasBases);
     };
     while (q.next()) {
-        if (matriculaDaLinha.ler(q, 1))
+        if (matriculaDaLinha.ler(q, 1)) {
             chaveMatricula = semBrancos(matriculaDaLinha.texto());
+            chaveAparada = chaveMatricula.trimmed();
+        }
         const QString& matricula = matriculaDaLinha.texto();
         const std::int64_t provento = q.value(13).toInt();
         const std::optional<sys::Currency> pro = valor(q.value(15)), dsp = valor(q.value(16));
@@ -959,9 +1232,12 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             if (estrutura != estruturaAnterior)
                 r.estruturasDoFiltro.insert(estrutura);
             estruturaAnterior = estrutura;
-        } else if (r.estruturas.empty() || r.estruturas.back().first != chaveMatricula
-                   || r.estruturas.back().second != estrutura) {
-            r.estruturas.emplace_back(chaveMatricula, estrutura);
+        } else if (!estruturaDeFora || estruturaDeFora->first != chaveMatricula || estruturaDeFora->second != estrutura) {
+            estruturaDeFora.emplace(chaveMatricula, estrutura);
+            marca::iniciar(bytesDasMarcas, chaveMatricula, marca::kEstrutura);
+            for (const std::int64_t c : estrutura)
+                marca::acrescentarBytes(bytesDasMarcas, c);
+            r.marcas.acrescentar(bytesDasMarcas);
         }
         const bool daLetra = tipoSemBrancos == letra;
         if (!letra.isEmpty() && daLetra) {
@@ -969,9 +1245,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             // general scheme's bonds, the own scheme's of its bonds.
             const QString& chave = chaveMatricula;
             Bases b;
-            MarcasDaMatricula& marcas = r.marcas[chave.trimmed()];
-            marcas.comLinhas = true;
-            sys::Currency& deducao = marcas.deducao;
+            sys::Currency deducao;
             const sys::Currency liquido = pro.value_or(sys::Currency()) - dsp.value_or(sys::Currency());
             const auto v = regimes.constFind(codigoVinculo);
             const QStringView regPrev = v == regimes.cend() ? QStringView() : data::semBrancosFinais(*v);
@@ -993,6 +1267,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
                 b.sb = pro.value_or(sys::Currency());
             }
             somaDasBases.somar(chave, b, guardarBases);
+            marcasDaCorrida.marcar(chaveAparada, marca::kComLinhas, deducao, guardarMarcas);
         }
         if (!daCondicao)
             continue;
@@ -1003,7 +1278,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
             const std::pair<std::int64_t, std::optional<std::int64_t>> cargo {codigoCargo, codigoFuncao};
             if (!anterior || anterior->chave != chaveMatricula || anterior->cargo != cargo
                 || anterior->orgao != estrutura[0] || anterior->unidade != estrutura[1]) {
-                r.marcas[chaveMatricula].doFiltro = true;
+                marcasDaCorrida.marcar(chaveMatricula, marca::kDoFiltro, sys::Currency(), guardarMarcas);
                 r.cargos.insert(cargo);
                 r.orgaos.insert(estrutura[0]);
                 r.unidades.insert(estrutura[1]);
@@ -1054,6 +1329,91 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
         r.totalItens += vezes;
     }
     somaDasBases.fechar(guardarBases);
+    marcasDaCorrida.fechar(guardarMarcas);
+}
+
+// A bond's questions for its marks (marca::kPergunta): by its registration as the bonds' blocks
+// key it (none: empty), and without trailing blanks; one when both keys are the same text.
+void perguntar(LinhasDoMes& r, QByteArray& bytes, const QString& matricula, const marca::Pessoa& pessoa)
+{
+    const QStringView semFinais = data::semBrancosFinais(matricula);
+    const bool mesmaChave = semFinais.size() == matricula.size();
+    const auto pergunta = [&](QStringView chave, char bits) {
+        marca::iniciar(bytes, chave, marca::kPergunta);
+        marca::acrescentarBytes(bytes, bits);
+        marca::acrescentarBytes(bytes, pessoa);
+        gravarTexto(bytes, matricula);
+        r.marcas.acrescentar(bytes);
+    };
+    pergunta(matricula, mesmaChave ? char(marca::kComLinhas | marca::kDoFiltro) : char(marca::kComLinhas));
+    if (!mesmaChave)
+        pergunta(semFinais, marca::kDoFiltro);
+}
+
+void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::PorPessoa>& respostas)
+{
+    QByteArray bytes;
+    // The court rows, by registration without trailing blanks (the rows as stored, in the order
+    // read).
+    for (db::Query q = abrir(m_tx,
+             QStringLiteral("SELECT MATRICULA, TR_SERV_PUBLICO, TIPO_EXPED, NUM_EXPED, DATA_EXPED FROM FUNCIONARIO_TCMCE"), {});
+         q.next();) {
+        if (q.value(0).isNull())
+            continue;
+        marca::iniciar(bytes, semBrancos(q.value(0).toString()), marca::kTribunal);
+        marca::Tribunal::gravar(bytes, q.value(1), q.value(2), q.value(3), q.value(4));
+        r.marcas.acrescentar(bytes);
+    }
+    // The key's marks, added up as its records come, and its court rows (before what asks for
+    // them).
+    QByteArray chave;
+    char bits = 0;
+    sys::Currency deducao;
+    std::vector<QByteArray> tribunal;
+    QVarLengthArray<char16_t, 32> texto;
+    r.marcas.percorrer([&](QByteArrayView registro) {
+        qint32 n = 0;
+        std::memcpy(&n, registro.data(), sizeof n);
+        const qsizetype fimDaChave = qsizetype(sizeof n) + qsizetype(n) * qsizetype(sizeof(char16_t));
+        const QByteArrayView daChave = registro.first(fimDaChave);
+        if (daChave != QByteArrayView(chave)) {
+            chave = daChave.toByteArray();
+            bits = 0;
+            deducao = sys::Currency();
+            tribunal.clear();
+        }
+        qsizetype pos = fimDaChave;
+        switch (marca::lerBytes<char>(registro, pos)) {
+        case marca::kMarcas: {
+            const char b = marca::lerBytes<char>(registro, pos);
+            bits = char(bits | b);
+            deducao += marca::lerBytes<sys::Currency>(registro, pos);
+            break;
+        }
+        case marca::kTribunal:
+            tribunal.push_back(registro.sliced(pos).toByteArray());
+            break;
+        case marca::kPergunta: {
+            const char achados = char(bits & marca::lerBytes<char>(registro, pos));
+            if (achados == 0)
+                break;
+            const marca::Pessoa pessoa = marca::lerBytes<marca::Pessoa>(registro, pos);
+            const QStringView matricula = lerTexto(registro, pos, texto);
+            marca::Resposta::gravar(bytes, pessoa, achados,
+                                    (achados & marca::kComLinhas) ? deducao : sys::Currency(), matricula, tribunal);
+            respostas.acrescentar(bytes);
+            break;
+        }
+        case marca::kEstrutura:
+            if (bits & marca::kDoFiltro) {
+                std::array<std::int64_t, 3> estrutura {};
+                for (std::int64_t& c : estrutura)
+                    c = marca::lerBytes<std::int64_t>(registro, pos);
+                r.estruturasDoFiltro.insert(estrutura);
+            }
+            break;
+        }
+    });
 }
 
 ResultadoPortal Execucao::run()
@@ -1131,12 +1491,13 @@ ResultadoPortal Execucao::run()
         return cargos.contains(l.cargo) && nomeVinculo.contains(l.vinculo) && numOrgao.contains(l.orgao)
             && numUo.contains(l.uo) && setores.contains(l.setor);
     });
-    const auto doFiltro = [&mes](const QString& chave) { return mes.marcas.doFiltro(chave); };
     // What the masters, items and the income-tax deductions need of the tax registers.
     calculation::CargaImpostos carga(m_tx);
     const calculation::DadosImpostos registros = carga.registros();
-    // The bonds, read once in person order: their columns the masters read (one bond a
-    // registration), put in registration order; the salary levels of the filter's bonds; the
+    // The bonds, read once in person order and kept as read in a temporary file while each asks
+    // for its marks (whether it is the filter's, its deductions, its court rows), then walked
+    // beside the answers: their columns the masters read (one bond a registration), put in
+    // registration order; the salary levels of the filter's bonds; the
     // CPF of the persons of the filter's bonds, whose dependants the file lists; and the
     // employees' list. The employees' list keeps the bonds that joins with the person, the
     // bond type and the place of birth keep (the place looked up in the municipalities, read
@@ -1174,6 +1535,9 @@ ResultadoPortal Execucao::run()
     // The deduction of the bonds without a registration is kept apart (the last block's).
     QByteArray vinculosDoBloco;
     std::vector<std::pair<qsizetype, QString>> fimEMatricula;
+    // The current block's bonds with rows in the chosen payroll, and their deduction debits, by
+    // registration as stored.
+    QHash<QString, sys::Currency> comLinhasDoBloco;
     std::optional<sys::Currency> deducaoSemMatricula;
     calculation::DadosImpostos bloco;
     bloco.configuracao = registros.configuracao;
@@ -1206,11 +1570,7 @@ ResultadoPortal Execucao::run()
         QHash<QString, sys::Currency> deducoesDoBlocoEscolhida;
         if (!letra.isEmpty()) {
             // The block's bonds with rows in the chosen payroll, and their deduction debits.
-            QHash<QString, sys::Currency> eventos;
-            for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v)
-                if (mes.marcas.comLinhas(v.key()))
-                    eventos.insert(v.key(), mes.marcas.deducao(v.key()));
-            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, eventos, deducoesDoBlocoEscolhida);
+            deducoesDoBloco(bloco, m_o.ano, m_o.mes, letra, comLinhasDoBloco, deducoesDoBlocoEscolhida);
         }
         if (const auto d = deducoesDoBlocoEscolhida.constFind(QString()); d != deducoesDoBlocoEscolhida.cend())
             deducaoSemMatricula = *d;
@@ -1228,10 +1588,10 @@ ResultadoPortal Execucao::run()
         bloco.porPessoa.clear();
         bloco.dependentes.clear();
         cpfs.clear();
+        comLinhasDoBloco.clear();
     };
     // The bonds' types (a bond whose type is not in the register has none, as a left join
-    // leaves it) and the court rows of each bond (by registration without trailing blanks, in
-    // the order a join with them gives: the rows as stored), each read once.
+    // leaves it), read once. (The court rows of the filter's bonds come with their marks.)
     struct TipoVinculo
     {
         db::Value regPrev, autonomo, tipoVinculo, categoria;
@@ -1241,17 +1601,6 @@ ResultadoPortal Execucao::run()
                              {});
          q.next();)
         tiposVinculo.insert(q.value(0).toInt(), {q.value(1), q.value(2), q.value(3), q.value(4)});
-    struct DoTribunal
-    {
-        db::Value trServPublico, tipoExped, numExped, dataExped;
-    };
-    QHash<QString, std::vector<DoTribunal>> tribunal;
-    for (db::Query q = abrir(m_tx,
-             QStringLiteral("SELECT MATRICULA, TR_SERV_PUBLICO, TIPO_EXPED, NUM_EXPED, DATA_EXPED FROM FUNCIONARIO_TCMCE"), {});
-         q.next();)
-        if (!q.value(0).isNull())
-            tribunal[semBrancos(q.value(0).toString())].push_back(
-                {q.value(1), q.value(2), q.value(3), q.value(4)});
     {
         // The bonds in person order and the persons in theirs, read side by side: a bond takes
         // the person of its CD_FUNCIONA (none when there is no such person), as a left join
@@ -1269,6 +1618,21 @@ ResultadoPortal Execucao::run()
                            "VF.AGENT_NOCIV, VF.BANCO, VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, "
                            "VF.DAT_ADMISS, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF ORDER BY VF.CD_FUNCIONA"),
             {});
+        constexpr int kColunasVinculo = vDesligamento + 1;
+        // The bonds read first, each kept as read, asking for its marks; then each bond's marks
+        // (a bond without any has none), by person.
+        Sequencia lidos(falhaTemporario(QStringLiteral("dos vínculos")));
+        while (q.next()) {
+            bytesDoRegistro.resize(0);
+            for (int i = 0; i < kColunasVinculo; ++i)
+                gravarValor(bytesDoRegistro, q.value(i));
+            lidos.acrescentar(bytesDoRegistro);
+            perguntar(mes, bytesDoRegistro, q.value(vMatricula).toString(), marca::Pessoa::de(q.value(vPessoa)));
+        }
+        q.close();
+        sys::OrdenacaoExterna respostas(marca::PorPessoa {}, falhaTemporario(QStringLiteral("das marcas dos vínculos")),
+                                        memoria);
+        respostasDasMarcas(mes, respostas);
         enum
         {
             fPessoa, fNascimento, fNaturalidade, fCpf, fPisPasep, fNome, fRg, fPai, fMae, fSexo, fEstadoCivil,
@@ -1287,18 +1651,63 @@ ResultadoPortal Execucao::run()
         bool haPessoa = p.next();
         const auto dataDe = [](const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); };
         const db::Value nulo;
-        const DoTribunal semTribunal;
+        const LinhaTribunal semTribunal;
         // The columns whose values repeat, each value converted once.
         enum
         {
-            rAgente, rBanco, rAgencia, rSexo, rEstadoCivil, rNacionalidade, rBairro, rCidade, rGrauInstrucao,
+            rSexo, rEstadoCivil, rNacionalidade, rBairro, rCidade, rGrauInstrucao,
             rOrgEmissor, rUfCtps, nRepetidos
         };
         std::array<TextosRepetidos, nRepetidos> repetidos;
         int pessoas = 0;
         std::int64_t ultima = 0;
-        while (q.next()) {
-            const db::Value codigoPessoa = q.value(vPessoa);
+        // The marks of the bonds of the current person, taken from the answers as the bonds'
+        // persons come (in the same order).
+        QByteArrayView resposta;
+        bool haResposta = respostas.proximo(resposta);
+        std::optional<marca::Pessoa> pessoaDasMarcas;
+        std::vector<std::pair<QString, MarcasDaMatricula>> marcasDaPessoa; // a person has few bonds
+        QVarLengthArray<char16_t, 32> textoDaResposta;
+        const MarcasDaMatricula nenhuma;
+        const auto marcasDe = [&](const marca::Pessoa& dona, const QString& matricula) -> const MarcasDaMatricula& {
+            const auto daMatricula = [&](QStringView m) {
+                return std::find_if(marcasDaPessoa.begin(), marcasDaPessoa.end(),
+                                    [m](const auto& e) { return e.first == m; });
+            };
+            if (pessoaDasMarcas != dona) {
+                pessoaDasMarcas = dona;
+                marcasDaPessoa.clear();
+                for (; haResposta; haResposta = respostas.proximo(resposta)) {
+                    marca::Resposta a(resposta, textoDaResposta);
+                    if (dona < a.pessoa)
+                        break;
+                    if (a.pessoa < dona)
+                        continue;
+                    auto e = daMatricula(a.matricula);
+                    if (e == marcasDaPessoa.end())
+                        e = marcasDaPessoa.insert(e, {a.matricula.toString(), MarcasDaMatricula {}});
+                    MarcasDaMatricula& m = e->second;
+                    if (a.bits & marca::kComLinhas) {
+                        m.comLinhas = true;
+                        m.deducao = a.deducao;
+                    }
+                    if (a.bits & marca::kDoFiltro) {
+                        m.doFiltro = true;
+                        m.tribunal = std::move(a.tribunal);
+                    }
+                }
+            }
+            const auto e = daMatricula(matricula);
+            return e == marcasDaPessoa.end() ? nenhuma : e->second;
+        };
+        Sequencia::Cursor cursorLidos(lidos);
+        QByteArrayView lido;
+        std::array<db::Value, kColunasVinculo> v;
+        while (cursorLidos.proximo(lido)) {
+            qsizetype pos = 0;
+            for (db::Value& c : v)
+                c = lerValor(lido, pos);
+            const db::Value codigoPessoa = v[vPessoa];
             const std::int64_t pessoa = codigoPessoa.toInt();
             if (pessoas == 0 || pessoa != ultima) {
                 if (pessoas == kPessoasPorBloco) {
@@ -1315,39 +1724,42 @@ ResultadoPortal Execucao::run()
                     haPessoa = p.next();
                 comPessoa = haPessoa && p.value(fPessoa).toInt() == pessoa;
             }
-            const db::Value codigoTipo = q.value(vVinculo);
+            const db::Value codigoTipo = v[vVinculo];
             const auto tipo = codigoTipo.isNull() ? tiposVinculo.cend() : tiposVinculo.constFind(codigoTipo.toInt());
             const bool comTipo = tipo != tiposVinculo.cend();
             calculation::lerVinculoImposto(
                 [&](int i) -> db::Value {
                     switch (i) {
-                    case 0: return q.value(vMatricula);
+                    case 0: return v[vMatricula];
                     case 1: return codigoPessoa;
                     case 2: return comTipo ? tipo->regPrev : nulo;
                     case 3: return comTipo ? tipo->autonomo : nulo;
                     case 10: return comPessoa ? p.value(fNascimento) : nulo;
                     case 14: return comTipo ? tipo->tipoVinculo : nulo;
-                    default: return q.value(vInssBruto + (i < 10 ? i - 4 : i - 5));
+                    default: return v[std::size_t(vInssBruto + (i < 10 ? i - 4 : i - 5))];
                     }
                 },
                 bloco);
-            const db::Value matriculaVinculo = q.value(vMatricula);
+            const db::Value matriculaVinculo = v[vMatricula];
+            const QString matricula = matriculaVinculo.toString();
+            const MarcasDaMatricula& marcas = marcasDe(marca::Pessoa::de(codigoPessoa), matricula);
+            if (marcas.comLinhas)
+                comLinhasDoBloco.insert(matricula, marcas.deducao);
             if (matriculaVinculo.isNull())
                 continue;
-            const QString matricula = matriculaVinculo.toString();
             const QString chave = semBrancos(matricula);
-            const db::Value nivel = q.value(vNivel);
-            DoVinculo::gravar(vinculosDoBloco, {chave, matricula, repetidos[rAgente](q, vAgente),
-                                                repetidos[rBanco](q, vBanco), repetidos[rAgencia](q, vAgencia),
-                                                t(q.value(vConta)), t(q.value(vHoras)), t(nivel)});
+            const db::Value nivel = v[vNivel];
+            DoVinculo::gravar(vinculosDoBloco, {chave, matricula, t(v[vAgente]),
+                                                t(v[vBanco]), t(v[vAgencia]),
+                                                t(v[vConta]), t(v[vHoras]), t(nivel)});
             fimEMatricula.emplace_back(vinculosDoBloco.size(), matricula);
-            if (!nivel.isNull() && doFiltro(chave))
+            if (!nivel.isNull() && marcas.doFiltro)
                 niveisEmUso.insert(nivel.toInt());
             // A bond of the filter whose bond type, organ, budget unit and sector are in their
             // registers (as joins with them would keep it), of a person in hers.
-            if (!comPessoa || !doFiltro(chave) || !nomeVinculo.contains(codigoTipo.toInt())
-                || !numOrgao.contains(q.value(vOrgao).toInt()) || !setores.contains(q.value(vSetor).toInt())
-                || !numUo.contains(q.value(vUnidOrc).toInt()))
+            if (!comPessoa || !marcas.doFiltro || !nomeVinculo.contains(codigoTipo.toInt())
+                || !numOrgao.contains(v[vOrgao].toInt()) || !setores.contains(v[vSetor].toInt())
+                || !numUo.contains(v[vUnidOrc].toInt()))
                 continue;
             cpfs.insert(pessoa, t(p.value(fCpf)));
             const db::Value naturalidade = p.value(fNaturalidade);
@@ -1365,8 +1777,8 @@ ResultadoPortal Execucao::run()
             k.categoria = t(tipo->categoria);
             k.nome = t(p.value(fNome));
             k.nascimento = dataDe(p.value(fNascimento));
-            k.admissao = dataDe(q.value(vAdmissao));
-            k.desligamento = dataDe(q.value(vDesligamento));
+            k.admissao = dataDe(v[vAdmissao]);
+            k.desligamento = dataDe(v[vDesligamento]);
             k.vinculo = t(codigoTipo);
             k.rg = t(p.value(fRg));
             k.pai = t(p.value(fPai));
@@ -1396,14 +1808,13 @@ ResultadoPortal Execucao::run()
             k.nascimentoConjuge = dataDe(p.value(fNascimentoConjuge));
             // One line for each of the bond's court rows (one, without their columns, when it
             // has none).
-            const auto doBond = tribunal.constFind(chave);
-            const std::size_t vezes = doBond == tribunal.cend() ? 1 : doBond->size();
+            const std::size_t vezes = std::max<std::size_t>(marcas.tribunal.size(), 1);
             for (std::size_t i = 0; i < vezes; ++i) {
-                const DoTribunal& tc = doBond == tribunal.cend() ? semTribunal : (*doBond)[i];
-                k.trServPublico = tc.trServPublico.isNull() ? std::nullopt : std::optional<QString>(t(tc.trServPublico));
-                k.tipoExped = tc.tipoExped.isNull() ? std::nullopt : std::optional<QString>(t(tc.tipoExped));
-                k.numExped = t(tc.numExped);
-                k.dataExped = dataDe(tc.dataExped);
+                const LinhaTribunal& tc = marcas.tribunal.empty() ? semTribunal : marcas.tribunal[i];
+                k.trServPublico = tc.trServPublico;
+                k.tipoExped = tc.tipoExped;
+                k.numExped = tc.numExped;
+                k.dataExped = tc.dataExped;
                 m_g.setRegK050(k);
                 Empregado::gravar(bytesDoRegistro, k.nome, k.matricula, m_g.RegK050());
                 empregados.acrescentar(bytesDoRegistro);
@@ -1600,9 +2011,6 @@ ResultadoPortal Execucao::run()
         };
         for (const std::array<std::int64_t, 3>& c : mes.estruturasDoFiltro)
             if (registrado(c))
-                trios.push_back(c);
-        for (const auto& [matricula, c] : mes.estruturas)
-            if (doFiltro(matricula) && registrado(c))
                 trios.push_back(c);
         std::sort(trios.begin(), trios.end());
         trios.erase(std::unique(trios.begin(), trios.end()), trios.end());

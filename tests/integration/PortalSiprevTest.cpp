@@ -440,6 +440,14 @@ TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
         if (comProgresso)
             EXPECT_EQ(total, esperadas.size());
     });
+    // The same file with every record of the orders in a run of its own.
+    OpcoesPortal o = opcoes(QStringLiteral("normal.txt"));
+    exportarPortal(tx, o);
+    const QByteArray normal = lerArquivo(o.caminho);
+    o.caminho = QDir(pasta.path()).filePath(QStringLiteral("pouca.txt"));
+    o.memoriaDasOrdens = 1;
+    exportarPortal(tx, o);
+    EXPECT_EQ(lerArquivo(o.caminho), normal);
 }
 
 TEST_F(PortalComFolha, FuncionariosComAPessoaDeCadaVinculo)
@@ -774,6 +782,52 @@ TEST_F(PortalComFolha, OMesmoArquivoComAsOrdensEmArquivosTemporarios)
     EXPECT_EQ(lerArquivo(o.caminho), normal);
 }
 
+// The sectors of a registration's rows outside the filter's (another payroll type) are listed
+// when the registration is the filter's, not when it is not, whether the marks are kept in
+// memory or in temporary files.
+TEST_F(PortalComFolha, SetoresDeLinhasForaDoFiltroSoDeMatriculaDoFiltro)
+{
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_FALSE(matriculas.isEmpty());
+    QList<qint64> livres;
+    {
+        db::Query q(tx, QStringLiteral("SELECT FIRST 2 T.CODIGO FROM SETOR T WHERE NOT EXISTS (SELECT 1 FROM FOLHA F "
+                                       "WHERE F.CD_SETOR = T.CODIGO) ORDER BY T.CODIGO"));
+        q.execute();
+        while (q.next())
+            livres << q.value(0).toInt();
+    }
+    ASSERT_EQ(livres.size(), 2);
+    const QString colunas = QStringLiteral(
+        "DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, "
+        "BASE_CALCULO, ACAO, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, "
+        "VINCULO");
+    // A row of the payroll "F" in a sector no row has: under the first bond's registration, and
+    // under one no row of the filter has.
+    const std::pair<QString, qint64> linhas[] = {{matriculas.first(), livres.at(0)},
+                                                 {QStringLiteral("9999999"), livres.at(1)}};
+    for (const auto& [matricula, setor] : linhas)
+        tx.execute(QStringLiteral("INSERT INTO FOLHA (%1, MATRICULA, TIPOFOLHA, CD_SETOR) SELECT %1, :N, 'F', :S "
+                                  "FROM FOLHA WHERE CODIGO = (SELECT MIN(CODIGO) FROM FOLHA WHERE MATRICULA = :M "
+                                  "AND ANO_REF = '2024' AND MES_REF = '05')")
+                       .arg(colunas),
+                   {{QStringLiteral("N"), db::Value(matricula)}, {QStringLiteral("S"), db::Value(setor)},
+                    {QStringLiteral("M"), db::Value(matriculas.first())}});
+    for (const qsizetype memoria : {qsizetype(0), qsizetype(1)}) {
+        OpcoesPortal o = opcoes(QStringLiteral("setores.txt"));
+        o.memoriaDasOrdens = memoria;
+        exportarPortal(tx, o);
+        QSet<qint64> setores;
+        for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
+            const QList<QByteArray> c = l.split('|');
+            if (c.size() > 3 && c[0] == "K120")
+                setores << c[3].toLongLong();
+        }
+        EXPECT_TRUE(setores.contains(livres.at(0))) << memoria;
+        EXPECT_FALSE(setores.contains(livres.at(1))) << memoria;
+    }
+}
+
 TEST_F(PortalComFolha, EstruturaNumerada)
 {
     // Numbers of the structure in place of its codes; one budget unit without a number.
@@ -984,6 +1038,18 @@ protected:
         comLinhas = impostos = true;
         PortalSiprev::SetUp();
     }
+    // Amounts on every row (the salary by person) and every event of the month's payroll in
+    // the income tax.
+    void valoresEEventosDoImposto()
+    {
+        tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', IIF(CPROV = 'SB', 3000 + 700 * CD_FUNCIONA, 100.50), "
+                   "NULL), VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
+        tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR) "
+                   "SELECT DISTINCT '2024', '05', 'N', CD_PROVENTO, 'S' FROM FOLHA WHERE NOT EXISTS (SELECT 1 FROM "
+                   "PROVENTOS_HISTORICOS H WHERE H.ANO_REF = '2024' AND H.MES_REF = '05' AND H.TIPOFOLHA = 'N' "
+                   "AND H.CD_PROVENTO = FOLHA.CD_PROVENTO)");
+        tx.execute("UPDATE PROVENTOS_HISTORICOS SET IR = 'S' WHERE ANO_REF = '2024' AND MES_REF = '05'");
+    }
 };
 
 TEST_F(PortalComImpostos, BaseDoImpostoDeRendaDosMestres)
@@ -1075,13 +1141,7 @@ TEST_F(PortalComImpostos, BasesPelaMatriculaAparada)
 // payroll's under the bare one), so its income-tax base is its bases' whole sum.
 TEST_F(PortalComImpostos, DeducoesSoDeMatriculaComLinhasNaFolha)
 {
-    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = IIF(TIPOPROV = 'P', IIF(CPROV = 'SB', 3000 + 700 * CD_FUNCIONA, 100.50), "
-               "NULL), VL_TOTAL_DSP = IIF(TIPOPROV = 'D', 10, NULL)");
-    tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR) "
-               "SELECT DISTINCT '2024', '05', 'N', CD_PROVENTO, 'S' FROM FOLHA WHERE NOT EXISTS (SELECT 1 FROM "
-               "PROVENTOS_HISTORICOS H WHERE H.ANO_REF = '2024' AND H.MES_REF = '05' AND H.TIPOFOLHA = 'N' "
-               "AND H.CD_PROVENTO = FOLHA.CD_PROVENTO)");
-    tx.execute("UPDATE PROVENTOS_HISTORICOS SET IR = 'S' WHERE ANO_REF = '2024' AND MES_REF = '05'");
+    valoresEEventosDoImposto();
     const auto [matriculas, pessoas] = vinculosDoMes();
     ASSERT_GE(matriculas.size(), 3);
     const QString m = matriculas.at(1), comBranco = u' ' + m;
@@ -1104,6 +1164,65 @@ TEST_F(PortalComImpostos, DeducoesSoDeMatriculaComLinhasNaFolha)
             basesIr << c[21];
     }
     EXPECT_EQ(basesIr, QByteArrayList {portal::valor(soma).toLatin1()});
+}
+
+// A bond asks whether it is the filter's by its registration without trailing blanks, and for
+// its deductions by its registration as stored, and the deductions of every run of rows of a
+// registration add up, whether the marks are kept in memory or in temporary files: a bond
+// whose stored registration has a trailing blank (its rows without) is still listed, and a
+// bond whose rows come in two runs, the second under its registration with a trailing blank,
+// has the deductions of both.
+TEST_F(PortalComImpostos, MarcasComBrancoFinalEDeVariasCorridas)
+{
+    valoresEEventosDoImposto();
+    const auto [matriculas, pessoas] = vinculosDoMes();
+    ASSERT_GE(matriculas.size(), 3);
+    const QString listada = matriculas.at(0) + u' ', duasCorridas = matriculas.at(1);
+    tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET MATRICULA = :N WHERE MATRICULA = :M"),
+               {{QStringLiteral("N"), db::Value(listada)}, {QStringLiteral("M"), db::Value(matriculas.at(0))}});
+    // Without dependants nor debits, the bond's deduction is the simplified discount; a debit
+    // of 100.00 of a legal deduction is added to its rows, which are then copied under a
+    // registration without bond and, after those, under its own with a trailing blank.
+    tx.execute(QStringLiteral("DELETE FROM DEPENDENTES WHERE COD_FUNCIO = :P"), {{QStringLiteral("P"), pessoas.at(1)}});
+    calculation::MotorImpostos motor(tx);
+    const sys::Currency desconto = motor.DeducoesIRRF({}, duasCorridas, QStringLiteral("05"), QStringLiteral("N"),
+                                                      QStringLiteral("2024"));
+    ASSERT_GT(desconto, sys::Currency::fromUnits(200));
+    tx.execute(QStringLiteral(
+                   "INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+                   "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+                   "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_DSP) "
+                   "SELECT DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, 'PD', 'D', "
+                   "OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, "
+                   "CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, 100 FROM FOLHA "
+                   "WHERE MATRICULA = :M AND ANO_REF = '2024' AND MES_REF = '05' AND TIPOFOLHA = 'N'"),
+               {{QStringLiteral("M"), db::Value(duasCorridas)}});
+    copiarLinhas(duasCorridas, QStringLiteral("9999999"));
+    copiarLinhas(duasCorridas, duasCorridas + u' ');
+    // The database compares the registrations without trailing blanks: the sum holds both runs.
+    const sys::Currency soma = db::scalar(tx, "SELECT SUM(COALESCE(VL_TOTAL_PRO, 0) - COALESCE(VL_TOTAL_DSP, 0)) "
+                                              "FROM FOLHA WHERE ANO_REF = '2024' AND MES_REF = '05' "
+                                              "AND TIPOFOLHA = 'N' AND MATRICULA = :M",
+                                          {{QStringLiteral("M"), duasCorridas}})
+                                   .toCurrency();
+    // Its deduction: the discount less both runs' debits.
+    const sys::Currency deducao = desconto - sys::Currency::fromUnits(200);
+    for (const qsizetype memoria : {qsizetype(0), qsizetype(1)}) {
+        OpcoesPortal o = opcoes(QStringLiteral("marcas.txt"));
+        o.memoriaDasOrdens = memoria;
+        exportarPortal(tx, o);
+        QStringList empregados;
+        QByteArrayList basesIr;
+        for (const QByteArray& l : lerArquivo(o.caminho).split('\n')) {
+            const QList<QByteArray> c = l.split('|');
+            if (c.size() > 3 && c[0] == "K050")
+                empregados << QString::fromLatin1(c[3]);
+            if (c.size() > 21 && c[0] == "K250" && QString::fromLatin1(c[7]) == duasCorridas)
+                basesIr << c[21];
+        }
+        EXPECT_TRUE(empregados.contains(listada)) << memoria;
+        EXPECT_EQ(basesIr, QByteArrayList {portal::valor(soma - deducao).toLatin1()}) << memoria;
+    }
 }
 
 TEST_F(PortalSiprev, PortalQueNaoSeCompletaNaoDeixaArquivo)
