@@ -10,12 +10,14 @@ namespace calculation {
 
 namespace salfam_detail {
 
-// `anos` years after `d`, one at a time (29 February stays 28 once moved).
+// `anos` years after `d` as if added one at a time: 29 February becomes 28 at the first year
+// and stays 28, even in a leap year.
 QDate somaAnos(QDate d, int anos)
 {
-    for (int i = 0; i < anos; ++i)
-        d = d.addYears(1);
-    return d;
+    if (anos <= 0)
+        return d;
+    const QDate r = d.addYears(anos);
+    return d.month() == 2 && d.day() == 29 ? QDate(r.year(), 2, 28) : r;
 }
 
 bool mesmoMes(const QDate& a, const QDate& b) { return a.isValid() && a.year() == b.year() && a.month() == b.month(); }
