@@ -5,6 +5,7 @@
 #include "data/FuncaoGeralSql.h"
 #include "data/ChaveMatricula.h"
 #include "data/OrdemBanco.h"
+#include "platform/db/ValueBytes.h"
 #include "platform/system/BlocosTemporarios.h"
 #include "platform/system/OrdenacaoExterna.h"
 #include "platform/system/RegistrosTemporarios.h"
@@ -477,9 +478,9 @@ bool igual(const db::Value& v, const char* texto) { return !v.isNull() && chave(
 
 QString aparado(const db::Value& v) { return v.toString().trimmed(); }
 
-// Rows of values (null, whole numbers, texts and dates) kept in a temporary file in the order they
-// were added, a bounded part in memory, and given back in that order: what the walk over the bonds
-// keeps for the writers that come after it.
+// Rows of values kept in a temporary file in the order they were added, a bounded part in memory,
+// and given back in that order: what the walk over the bonds keeps for the writers that come after
+// it.
 class LinhasGuardadas
 {
 public:
@@ -492,7 +493,7 @@ public:
         const qint32 n = qint32(campos.size());
         m_pendente.append(reinterpret_cast<const char*>(&n), sizeof n);
         for (const db::Value& v : campos)
-            gravar(v);
+            db::appendValue(m_pendente, v);
         ++m_noPendente;
         if (m_pendente.size() >= kBloco)
             descarregar();
@@ -512,7 +513,7 @@ public:
                 pos += qsizetype(sizeof n);
                 campos.clear();
                 for (qint32 i = 0; i < n; ++i)
-                    campos.push_back(ler(bloco, pos));
+                    campos.push_back(db::readValue(bloco, pos));
                 linha(campos);
             }
         }
@@ -520,7 +521,6 @@ public:
 
 private:
     static constexpr qsizetype kBloco = qsizetype(1) << 18;
-    enum Tipo : char { Nulo, Numero, Texto, Data };
 
     void descarregar()
     {
@@ -530,47 +530,6 @@ private:
         m_pendente.clear();
         m_noPendente = 0;
     }
-    void gravar(const db::Value& v)
-    {
-        const auto& st = v.storage();
-        if (v.isNull()) {
-            m_pendente.append(char(Nulo));
-        } else if (const auto* n = std::get_if<std::int64_t>(&st)) {
-            m_pendente.append(char(Numero));
-            m_pendente.append(reinterpret_cast<const char*>(n), sizeof *n);
-        } else if (const auto* t = std::get_if<QString>(&st)) {
-            m_pendente.append(char(Texto));
-            const qint32 n = qint32(t->size());
-            m_pendente.append(reinterpret_cast<const char*>(&n), sizeof n);
-            m_pendente.append(reinterpret_cast<const char*>(t->utf16()), qsizetype(n) * qsizetype(sizeof(char16_t)));
-        } else if (const auto* d = std::get_if<QDate>(&st)) {
-            m_pendente.append(char(Data));
-            const qint64 j = d->toJulianDay();
-            m_pendente.append(reinterpret_cast<const char*>(&j), sizeof j);
-        } else {
-            throw std::logic_error("LinhasGuardadas: a value of a kind it does not keep");
-        }
-    }
-    static db::Value ler(const QByteArray& b, qsizetype& pos)
-    {
-        const char tipo = b[pos++];
-        if (tipo == Nulo)
-            return db::Value();
-        if (tipo == Texto) {
-            qint32 n = 0;
-            std::memcpy(&n, b.constData() + pos, sizeof n);
-            pos += qsizetype(sizeof n);
-            QString t(n, Qt::Uninitialized);
-            std::memcpy(t.data(), b.constData() + pos, std::size_t(n) * sizeof(char16_t));
-            pos += qsizetype(n) * qsizetype(sizeof(char16_t));
-            return db::Value(t);
-        }
-        qint64 n = 0;
-        std::memcpy(&n, b.constData() + pos, sizeof n);
-        pos += qsizetype(sizeof n);
-        return tipo == Numero ? db::Value(n) : db::Value(QDate::fromJulianDay(n));
-    }
-
     mutable sys::BlocosTemporarios m_spool;
     QByteArray m_pendente;
     qint32 m_noPendente = 0;

@@ -1,6 +1,7 @@
 #include "ErrosIntegracao.h"
 
 #include "platform/system/BlocosTemporarios.h"
+#include "platform/system/ChavesEscritas.h"
 
 #include <QtEndian>
 
@@ -24,39 +25,13 @@ void anexarTamanho(QByteArray& b, quint32 n)
 
 quint32 tamanhoEm(const char* p) { return qFromLittleEndian<quint32>(p); }
 
-// `t` as UTF-8 after its size, written straight into `b` (the bytes QString::toUtf8 gives: a
-// surrogate without its pair becomes '?').
+// `t` as UTF-8 after its size.
 void anexarTexto(QByteArray& b, QStringView t)
 {
     const qsizetype inicio = b.size();
-    b.resize(inicio + 4 + 3 * t.size());
-    char* const dados = b.data() + inicio + 4;
-    char* d = dados;
-    const char16_t* s = t.utf16();
-    const char16_t* const fim = s + t.size();
-    while (s < fim) {
-        const char32_t u = *s++;
-        if (u < 0x80) {
-            *d++ = char(u);
-        } else if (u < 0x800) {
-            *d++ = char(0xC0 | (u >> 6));
-            *d++ = char(0x80 | (u & 0x3F));
-        } else if (QChar::isHighSurrogate(u) && s < fim && QChar::isLowSurrogate(*s)) {
-            const char32_t c = QChar::surrogateToUcs4(char16_t(u), *s++);
-            *d++ = char(0xF0 | (c >> 18));
-            *d++ = char(0x80 | ((c >> 12) & 0x3F));
-            *d++ = char(0x80 | ((c >> 6) & 0x3F));
-            *d++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isSurrogate(u)) {
-            *d++ = '?';
-        } else {
-            *d++ = char(0xE0 | (u >> 12));
-            *d++ = char(0x80 | ((u >> 6) & 0x3F));
-            *d++ = char(0x80 | (u & 0x3F));
-        }
-    }
-    qToLittleEndian(quint32(d - dados), b.data() + inicio);
-    b.truncate(d - b.constData());
+    anexarTamanho(b, 0);
+    sys::anexarUtf8(b, t);
+    qToLittleEndian(quint32(b.size() - inicio - 4), b.data() + inicio);
 }
 
 [[noreturn]] void arquivoDanificado()

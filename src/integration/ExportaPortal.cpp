@@ -6,11 +6,11 @@
 #include "data/SomasSinalizadas.h"
 #include "integration/PortalReferencia.h"
 #include "integration/UGeradorRH.h"
+#include "platform/db/ValueBytes.h"
 #include "platform/system/BlocosTemporarios.h"
 #include "platform/system/OrdenacaoExterna.h"
 #include "platform/system/RegistrosTemporarios.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -23,7 +23,6 @@
 #include <set>
 #include <stdexcept>
 #include <tuple>
-#include <variant>
 
 namespace integration {
 
@@ -905,65 +904,6 @@ private:
 };
 } // namespace marca
 
-// A row's values kept in a record's bytes, to be read again as the query gave them: each its
-// kind (the index of db::Value's storage), then its contents.
-void gravarValor(QByteArray& r, const db::Value& v)
-{
-    const db::Value::Storage& s = v.storage();
-    marca::acrescentarBytes(r, char(s.index()));
-    std::visit(
-        [&r](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, QString>) {
-                gravarTexto(r, x);
-            } else if constexpr (std::is_same_v<T, QByteArray>) {
-                marca::acrescentarBytes(r, qint32(x.size()));
-                r.append(x);
-            } else if constexpr (std::is_same_v<T, QDate>) {
-                marca::acrescentarBytes(r, qint64(x.toJulianDay()));
-            } else if constexpr (std::is_same_v<T, QTime>) {
-                marca::acrescentarBytes(r, qint32(x.isValid() ? x.msecsSinceStartOfDay() : -1));
-            } else if constexpr (std::is_same_v<T, QDateTime>) {
-                marca::acrescentarBytes(r, qint64(x.date().toJulianDay()));
-                marca::acrescentarBytes(r, qint32(x.time().isValid() ? x.time().msecsSinceStartOfDay() : -1));
-            } else if constexpr (!std::is_same_v<T, std::monostate>) {
-                static_assert(std::is_trivially_copyable_v<T>);
-                marca::acrescentarBytes(r, x);
-            }
-        },
-        s);
-}
-db::Value lerValor(QByteArrayView r, qsizetype& pos)
-{
-    const auto hora = [](qint32 ms) { return ms < 0 ? QTime() : QTime::fromMSecsSinceStartOfDay(ms); };
-    switch (marca::lerBytes<char>(r, pos)) {
-    case 0: return db::Value();
-    case 1: return db::Value(marca::lerBytes<bool>(r, pos));
-    case 2: return db::Value(marca::lerBytes<std::int64_t>(r, pos));
-    case 3: return db::Value(marca::lerBytes<double>(r, pos));
-    case 4: return db::Value(marca::lerBytes<sys::Currency>(r, pos));
-    case 5: {
-        const qint32 n = marca::lerBytes<qint32>(r, pos);
-        QString texto(n, Qt::Uninitialized);
-        std::memcpy(texto.data(), r.data() + pos, std::size_t(n) * sizeof(char16_t));
-        pos += qsizetype(n) * qsizetype(sizeof(char16_t));
-        return db::Value(texto);
-    }
-    case 6: {
-        const qint32 n = marca::lerBytes<qint32>(r, pos);
-        const QByteArray b = r.sliced(pos, n).toByteArray();
-        pos += n;
-        return db::Value(b);
-    }
-    case 7: return db::Value(QDate::fromJulianDay(marca::lerBytes<qint64>(r, pos)));
-    case 8: return db::Value(hora(marca::lerBytes<qint32>(r, pos)));
-    default: {
-        const QDate d = QDate::fromJulianDay(marca::lerBytes<qint64>(r, pos));
-        return db::Value(QDateTime(d, hora(marca::lerBytes<qint32>(r, pos))));
-    }
-    }
-}
-static_assert(std::variant_size_v<db::Value::Storage> == 10);
 
 // What the month's read gives: the filter's rows, and the flagged sums of RetornaBases for
 // every bond of the chosen payroll (by registration without trailing blanks, still to be
@@ -1625,7 +1565,7 @@ ResultadoPortal Execucao::run()
         while (q.next()) {
             bytesDoRegistro.resize(0);
             for (int i = 0; i < kColunasVinculo; ++i)
-                gravarValor(bytesDoRegistro, q.value(i));
+                db::appendValue(bytesDoRegistro, q.value(i));
             lidos.acrescentar(bytesDoRegistro);
             perguntar(mes, bytesDoRegistro, q.value(vMatricula).toString(), marca::Pessoa::de(q.value(vPessoa)));
         }
@@ -1706,7 +1646,7 @@ ResultadoPortal Execucao::run()
         while (cursorLidos.proximo(lido)) {
             qsizetype pos = 0;
             for (db::Value& c : v)
-                c = lerValor(lido, pos);
+                c = db::readValue(lido, pos);
             const db::Value codigoPessoa = v[vPessoa];
             const std::int64_t pessoa = codigoPessoa.toInt();
             if (pessoas == 0 || pessoa != ultima) {

@@ -136,17 +136,38 @@ void ChavesEscritas::crescer()
 
 void anexarUtf8(QByteArray& chave, QStringView texto, bool maiusculas)
 {
-    if (!std::all_of(texto.begin(), texto.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
-        chave += maiusculas ? texto.toString().toUpper().toUtf8() : texto.toUtf8();
+    if (maiusculas && !std::all_of(texto.begin(), texto.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+        chave += texto.toString().toUpper().toUtf8();
         return;
     }
+    // At most three bytes a UTF-16 unit (a pair of two gives four); the rest cut off after.
     const qsizetype inicio = chave.size();
-    chave.resize(inicio + texto.size());
+    chave.resize(inicio + 3 * texto.size());
     char* d = chave.data() + inicio;
-    for (const QChar ch : texto) {
-        const char16_t u = ch.unicode();
-        *d++ = maiusculas && u >= u'a' && u <= u'z' ? char(u - u'a' + u'A') : char(u);
+    const char16_t* s = texto.utf16();
+    const char16_t* const fim = s + texto.size();
+    while (s < fim) {
+        const char32_t u = *s++;
+        if (u < 0x80) {
+            *d++ = char(maiusculas && u >= u'a' && u <= u'z' ? u - u'a' + u'A' : u);
+        } else if (u < 0x800) {
+            *d++ = char(0xC0 | (u >> 6));
+            *d++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && s < fim && QChar::isLowSurrogate(*s)) {
+            const char32_t c = QChar::surrogateToUcs4(char16_t(u), *s++);
+            *d++ = char(0xF0 | (c >> 18));
+            *d++ = char(0x80 | ((c >> 12) & 0x3F));
+            *d++ = char(0x80 | ((c >> 6) & 0x3F));
+            *d++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            *d++ = '?'; // a surrogate without its pair, as QString::toUtf8 writes it
+        } else {
+            *d++ = char(0xE0 | (u >> 12));
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
+            *d++ = char(0x80 | (u & 0x3F));
+        }
     }
+    chave.truncate(d - chave.constData());
 }
 
 } // namespace sys

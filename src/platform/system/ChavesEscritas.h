@@ -51,8 +51,8 @@ private:
     size_t m_chaves = 0;
 };
 
-// Appends `texto` to `chave` as UTF-8 (ASCII copied a byte at a time), its letters made upper
-// case when `maiusculas` is set: the bytes a key of ChavesEscritas is built from.
+// Appends `texto` to `chave` as UTF-8, the bytes QString::toUtf8 gives (written in place), its
+// letters made upper case when `maiusculas` is set: the bytes a key of ChavesEscritas is built from.
 void anexarUtf8(QByteArray& chave, QStringView texto, bool maiusculas = false);
 
 } // namespace sys

@@ -1,5 +1,6 @@
 #include "platform/db/SqlParameters.h"
 #include "platform/db/Db.h"
+#include "platform/db/ValueBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,37 @@ TEST(DbValue, ConvertsBetweenTypesAsDocumented)
     EXPECT_TRUE(db::Value(short(5)).holds<std::int64_t>());
     EXPECT_EQ(db::Value('S').toString(), "S");
     EXPECT_EQ(db::Value(QChar(u'Ç')).toString(), QString::fromUtf8("Ç"));
+}
+
+TEST(DbValue, EveryKindComesBackFromItsBytesAsItWent)
+{
+    const std::vector<db::Value> valores = {
+        db::Value(),
+        db::Value(true),
+        db::Value(std::int64_t(-9007199254740993)),
+        db::Value(0.1),
+        db::Value(sys::Currency::fromRaw(-123456789)),
+        db::Value(QString()),
+        db::Value(QStringLiteral("JOSÉ | ação \u00e7 😀")),
+        db::Value(QByteArray("\0a\xff", 3)),
+        db::Value(QDate(1899, 12, 30)),
+        db::Value(QDate()),
+        db::Value(QTime(23, 59, 59, 999)),
+        db::Value(QTime()),
+        db::Value(QDateTime(QDate(2024, 2, 29), QTime(0, 0, 0, 1))),
+        db::Value(QString(1000, u'x')),
+    };
+    // One record holding every value after a byte, so that none starts aligned.
+    QByteArray r("*");
+    for (const db::Value& v : valores)
+        db::appendValue(r, v);
+    qsizetype pos = 1;
+    for (const db::Value& v : valores) {
+        const db::Value lido = db::readValue(r, pos);
+        EXPECT_EQ(lido.storage().index(), v.storage().index());
+        EXPECT_TRUE(lido == v) << lido.toString().toStdString();
+    }
+    EXPECT_EQ(pos, r.size());
 }
 
 } // namespace
