@@ -8,6 +8,7 @@
 #include "integration/UGeradorRH.h"
 #include "platform/db/ValueBytes.h"
 #include "platform/system/BlocosTemporarios.h"
+#include "platform/system/BytesRegistro.h"
 #include "platform/system/OrdenacaoExterna.h"
 #include "platform/system/RegistrosTemporarios.h"
 
@@ -734,21 +735,8 @@ struct Pessoa
 };
 static_assert(std::is_trivially_copyable_v<Pessoa>);
 
-template <class T>
-void acrescentarBytes(QByteArray& r, const T& v)
-{
-    const qsizetype inicio = r.size();
-    r.resize(inicio + qsizetype(sizeof v));
-    std::memcpy(r.data() + inicio, &v, sizeof v);
-}
-template <class T>
-T lerBytes(QByteArrayView r, qsizetype& pos)
-{
-    T v;
-    std::memcpy(&v, r.data() + pos, sizeof v);
-    pos += qsizetype(sizeof v);
-    return v;
-}
+using sys::acrescentarBytes;
+using sys::lerBytes;
 
 // Starts a record of `chave` of kind `tipo` in `r`.
 void iniciar(QByteArray& r, QStringView chave, Tipo tipo)
