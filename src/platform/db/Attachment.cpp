@@ -371,6 +371,7 @@ Attachment Attachment::create(const ConnectParams& p, int pageSize)
     out.d = std::make_shared<Impl>();
     out.d->att = a;
     out.d->name = p.database;
+    out.d->params = p;
     out.d->owner = &out;
     return out;
 }
@@ -388,6 +389,7 @@ Attachment Attachment::attach(const ConnectParams& p)
     out.d = std::make_shared<Impl>();
     out.d->att = a;
     out.d->name = p.database;
+    out.d->params = p;
     out.d->owner = &out;
     return out;
 }

@@ -332,6 +332,19 @@ public:
 
     // Runs the statement. For a select, rows are then read with next().
     void execute();
+    // Runs a select as execute() does, for a long read whose rows are worked on one at a time:
+    // the rows are read on a connection of their own (the attachment's database, user and role),
+    // in a thread of their own, while the caller works on those already read. They wait for
+    // next() in memory up to 1 MiB, beyond that in a temporary file, so the read never waits for
+    // the caller and holds no more memory however long it is. It reads what execute() would:
+    // it is used only on a read committed transaction that has changed nothing yet (a statement
+    // other than a select run on it, until its next commit or rollback retaining), for a
+    // statement without blob columns; otherwise, or when the second connection cannot be made,
+    // this is execute() itself. A failure of the read comes out of next() after the rows read
+    // before it; close() or a new run stops the read (after the fetch under way).
+    void executeAhead();
+    // Whether the rows of the last run come from a read ahead (for tests and measurements).
+    bool readsAhead() const;
     bool next();
     // Runs a statement that returns no rows (or one row of returning values);
     // returns the number of rows affected.

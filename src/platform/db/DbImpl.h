@@ -86,6 +86,8 @@ struct Attachment::Impl : std::enable_shared_from_this<Attachment::Impl>
     Attachment* owner = nullptr;
     Firebird::IAttachment* att = nullptr;
     QString name;
+    // What the attachment was made with: a read ahead opens another one alike.
+    ConnectParams params;
 
     std::uint64_t prepares = 0;
     int cacheLimit = 256;
@@ -115,6 +117,10 @@ struct Transaction::Impl : std::enable_shared_from_this<Transaction::Impl>
 {
     std::shared_ptr<Attachment::Impl> att;
     Firebird::ITransaction* tra = nullptr;
+    Isolation isolation = Isolation::ReadCommittedRecVersion;
+    // A statement other than a select ran since the start (or the last commit or rollback
+    // retaining): the transaction may see changes nobody else sees.
+    bool changed = false;
 
     ~Impl();
     Firebird::ITransaction* handle() const;  // throws when not active

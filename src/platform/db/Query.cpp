@@ -1,8 +1,16 @@
 #include "DbImpl.h"
 
+#include "platform/system/BlocosTemporarios.h"
+
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 using namespace Firebird;
 
@@ -158,6 +166,120 @@ Value decodeText(const unsigned char* data, unsigned len, int charSet, int decla
 
 using namespace db_query_impl;
 
+// A select's rows read on a second connection by a thread of their own, handed over in blocks
+// of whole rows (each the row message as the server's layout gives it, the same on both
+// connections): in memory up to kMemoria bytes, later blocks in a temporary file, in order.
+struct LeituraAdiante
+{
+    static constexpr std::size_t kBloco = std::size_t(1) << 16;
+    static constexpr std::size_t kMemoria = std::size_t(1) << 20;
+
+    struct Entrada
+    {
+        std::vector<unsigned char> bytes;   // empty when in the file
+        sys::BlocosTemporarios::Lugar lugar;
+        unsigned linhas = 0;
+    };
+
+    explicit LeituraAdiante(unsigned tamanhoLinha)
+        : linha(tamanhoLinha)
+        , arquivo([](const QString& acao, const QString& motivo) {
+            throw Error(QStringLiteral("Não foi possível %1 o arquivo temporário de uma leitura: %2").arg(acao, motivo),
+                        {}, 0, {});
+        }, QStringLiteral("leitura-XXXXXX"))
+    {
+    }
+
+    ~LeituraAdiante() { parar(); }
+
+    void parar() noexcept
+    {
+        {
+            std::lock_guard<std::mutex> g(m);
+            pare = true;
+        }
+        if (trabalho.joinable())
+            trabalho.join();
+    }
+
+    // Worker side: a block of `n` rows read.
+    void entregar(std::vector<unsigned char>&& bytes, unsigned n)
+    {
+        std::lock_guard<std::mutex> g(m);
+        Entrada e;
+        e.linhas = n;
+        if (emMemoria + bytes.size() > kMemoria) {
+            e.lugar = arquivo.gravar(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        } else {
+            emMemoria += bytes.size();
+            e.bytes = std::move(bytes);
+        }
+        fila.push_back(std::move(e));
+        cv.notify_one();
+    }
+
+    void semConexao()
+    {
+        std::lock_guard<std::mutex> g(m);
+        conexaoNegada = fim = true;
+        cv.notify_one();
+    }
+
+    void terminar(std::exception_ptr erro)
+    {
+        std::lock_guard<std::mutex> g(m);
+        falha = erro;
+        fim = true;
+        cv.notify_one();
+    }
+
+    bool parando()
+    {
+        std::lock_guard<std::mutex> g(m);
+        return pare;
+    }
+
+    enum class Bloco { Lido, Fim, SemConexao };
+
+    // Caller side: the next block into `atual`; the read's failure thrown after its rows.
+    Bloco proximoBloco()
+    {
+        std::unique_lock<std::mutex> g(m);
+        cv.wait(g, [this] { return !fila.empty() || fim; });
+        if (fila.empty()) {
+            if (falha)
+                std::rethrow_exception(falha);
+            return conexaoNegada ? Bloco::SemConexao : Bloco::Fim;
+        }
+        Entrada e = std::move(fila.front());
+        fila.pop_front();
+        if (e.bytes.empty() && e.linhas > 0) {
+            const QByteArray b = arquivo.ler(e.lugar);
+            atual.assign(reinterpret_cast<const unsigned char*>(b.constData()),
+                         reinterpret_cast<const unsigned char*>(b.constData()) + b.size());
+        } else {
+            emMemoria -= e.bytes.size();
+            atual = std::move(e.bytes);
+        }
+        linhasAtual = e.linhas;
+        proxima = 0;
+        return Bloco::Lido;
+    }
+
+    const unsigned linha;
+    std::thread trabalho;
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<Entrada> fila;
+    std::size_t emMemoria = 0;
+    sys::BlocosTemporarios arquivo;
+    bool pare = false, fim = false, conexaoNegada = false;
+    std::exception_ptr falha;
+    // The caller's block.
+    std::vector<unsigned char> atual;
+    unsigned linhasAtual = 0, proxima = 0;
+};
+
 struct Query::Impl
 {
     std::shared_ptr<Transaction::Impl> tx;
@@ -173,6 +295,10 @@ struct Query::Impl
     // The status of the fetches, made at the first and cleared before each: a row read costs no
     // status of its own.
     std::unique_ptr<fb::Status> fetchStatus;
+    // The current row's bytes: the row buffer, or a row of a block read ahead.
+    const unsigned char* row = nullptr;
+    std::unique_ptr<LeituraAdiante> adiante;
+    bool leuAdiante = false;
 
     ~Impl()
     {
@@ -183,6 +309,7 @@ struct Query::Impl
 
     void closeCursor() noexcept
     {
+        adiante.reset();
         if (rs) {
             fb::Status st;
             rs->close(st.get());
@@ -205,9 +332,9 @@ struct Query::Impl
             throw std::out_of_range("column index " + std::to_string(index) + " out of range");
         if (!hasRow)
             throw std::logic_error("no current row");
-        if (load<short>(outBuf.data() + p->outNullOffsets[std::size_t(index)]) != 0)
+        if (load<short>(row + p->outNullOffsets[std::size_t(index)]) != 0)
             return nullptr;
-        return outBuf.data() + p->outOffsets[std::size_t(index)];
+        return row + p->outOffsets[std::size_t(index)];
     }
 };
 
@@ -337,6 +464,7 @@ Query::Query(Transaction& tx, const QString& sql)
     d->p = d->att->acquire(d->tx->handle(), sql);
     d->bound.resize(std::size_t(d->p->parsed.names.size()));
     d->outBuf.assign(d->p->outLength, 0);
+    d->row = d->outBuf.data();
 }
 
 Query::~Query() = default;
@@ -390,7 +518,11 @@ void Query::execute()
 {
     d->closeCursor();
     d->affected = 0;
+    d->leuAdiante = false;
+    d->row = d->outBuf.data();
     ITransaction* tra = d->tx->handle();
+    if (!d->p->hasCursor || d->p->type == isc_info_sql_stmt_select_for_upd)
+        d->tx->changed = true;
     IMessageMetadata* inMeta = nullptr;
     try {
         inMeta = d->buildInput(tra);
@@ -416,8 +548,113 @@ void Query::execute()
     d->pendingRow = returnsRow;
 }
 
+void Query::executeAhead()
+{
+    const auto& cols = d->p->columns;
+    const bool leitura = d->p->hasCursor && d->p->type == isc_info_sql_stmt_select;
+    const bool semBlob = std::none_of(cols.begin(), cols.end(), [](const Column& c) {
+        return c.type == SQL_BLOB || c.type == SQL_ARRAY;
+    });
+    const bool comprometida = d->tx->isolation == Isolation::ReadCommittedRecVersion
+                              || d->tx->isolation == Isolation::ReadCommittedNoRecVersion;
+    if (!leitura || !semBlob || !comprometida || d->tx->changed || !d->att || d->att->params.database.isEmpty()) {
+        execute();
+        return;
+    }
+    d->tx->handle(); // the caller's transaction must be active, as for execute()
+    for (std::size_t i = 0; i < d->bound.size(); ++i)
+        if (!d->bound[i])
+            throw std::invalid_argument("parameter " + d->p->parsed.names[int(i)].toStdString() + " is not bound");
+    d->closeCursor();
+    d->affected = 0;
+    d->row = d->outBuf.data();
+    d->leuAdiante = true;
+    auto leitura_ = std::make_unique<LeituraAdiante>(d->p->outLength);
+    LeituraAdiante* a = leitura_.get();
+    std::vector<Value> valores;
+    valores.reserve(d->bound.size());
+    for (const auto& b : d->bound)
+        valores.push_back(*b);
+    const QString sql = d->p->key;
+    const unsigned tamanho = d->p->outLength;
+    const std::vector<unsigned> offsets = d->p->outOffsets, nulos = d->p->outNullOffsets;
+    a->trabalho = std::thread([a, sql, tamanho, offsets, nulos, valores = std::move(valores),
+                               params = d->att->params]() mutable {
+        Attachment outra;
+        try {
+            outra = Attachment::attach(params);
+        } catch (const Error&) {
+            a->semConexao(); // no second connection (a server's limit, say): the caller reads
+            return;
+        }
+        try {
+            TransactionOptions o;
+            o.readOnly = true;
+            Transaction t(outra, o);
+            Query q(t, sql);
+            if (q.d->p->outLength != tamanho || q.d->p->outOffsets != offsets || q.d->p->outNullOffsets != nulos)
+                throw std::logic_error("the rows read ahead are laid out unlike the caller's: " + sql.toStdString());
+            for (std::size_t i = 0; i < valores.size(); ++i)
+                q.bindAt(int(i), valores[i]);
+            q.execute();
+            const unsigned porBloco = unsigned(std::max<std::size_t>(1, LeituraAdiante::kBloco / std::max(1u, tamanho)));
+            std::vector<unsigned char> bloco;
+            unsigned n = 0;
+            while (!a->parando()) {
+                if (bloco.empty())
+                    bloco.reserve(std::size_t(porBloco) * tamanho);
+                if (!q.next())
+                    break;
+                bloco.insert(bloco.end(), q.d->outBuf.begin(), q.d->outBuf.end());
+                if (++n == porBloco) {
+                    a->entregar(std::move(bloco), n);
+                    bloco = {};
+                    n = 0;
+                }
+            }
+            if (n > 0)
+                a->entregar(std::move(bloco), n);
+            q.close();
+            t.commit();
+            a->terminar(nullptr);
+        } catch (...) {
+            a->terminar(std::current_exception());
+        }
+    });
+    d->adiante = std::move(leitura_);
+}
+
+bool Query::readsAhead() const
+{
+    return d->leuAdiante;
+}
+
 bool Query::next()
 {
+    if (d->adiante) {
+        LeituraAdiante& a = *d->adiante;
+        if (a.proxima == a.linhasAtual) {
+            LeituraAdiante::Bloco b;
+            try {
+                b = a.proximoBloco();
+            } catch (...) {
+                d->closeCursor();
+                throw;
+            }
+            if (b == LeituraAdiante::Bloco::SemConexao) {
+                execute();
+                return next();
+            }
+            if (b == LeituraAdiante::Bloco::Fim) {
+                d->closeCursor();
+                return false;
+            }
+        }
+        d->row = a.atual.data() + std::size_t(a.proxima++) * a.linha;
+        d->hasRow = true;
+        ++d->affected;
+        return true;
+    }
     if (d->rs) {
         if (d->fetchStatus)
             d->fetchStatus->reset();
@@ -589,7 +826,7 @@ bool Query::isNull(const QString& name) const
         throw std::invalid_argument("unknown column " + name.toStdString());
     if (!d->hasRow)
         throw std::logic_error("no current row");
-    return load<short>(d->outBuf.data() + d->p->outNullOffsets[std::size_t(i)]) != 0;
+    return load<short>(d->row + d->p->outNullOffsets[std::size_t(i)]) != 0;
 }
 
 } // namespace db

@@ -100,6 +100,7 @@ void Transaction::start(Attachment& att, const TransactionOptions& opt)
     st.check();
     auto impl = std::make_shared<Impl>();
     impl->tra = t;
+    impl->isolation = opt.isolation;
     // Shared state, not the Attachment object: that one may be moved later.
     impl->att = att.impl()->shared_from_this();
     impl->att->transactions.insert(impl.get());
@@ -126,6 +127,7 @@ void Transaction::commitRetaining()
     fb::Status st;
     t->commitRetaining(st.get());
     st.check();
+    d->changed = false; // what it changed is everyone's now
 }
 
 void Transaction::rollback()
@@ -151,6 +153,7 @@ void Transaction::rollbackRetaining()
     fb::Status st;
     t->rollbackRetaining(st.get());
     st.check();
+    d->changed = false;
 }
 
 Attachment& Transaction::attachment() const
@@ -181,6 +184,7 @@ void Transaction::executeImmediate(const QString& sql)
     if (isSchemaStatement(sql))
         d->att->clearCache();
     const QByteArray text = sql.toUtf8();
+    d->changed = true; // whatever the text is, it may change what this transaction sees
     fb::Status st;
     ITransaction* after =
         a->execute(st.get(), t, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
