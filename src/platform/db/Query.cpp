@@ -2,6 +2,8 @@
 
 #include "platform/system/BlocosTemporarios.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -160,6 +162,14 @@ Value decodeText(const unsigned char* data, unsigned len, int charSet, int decla
         }
     }
     return Value(s);
+}
+
+// A select that locks the rows it reads (FOR UPDATE, WITH LOCK): it acts as a change.
+bool trava(const fb::Prepared& p)
+{
+    static const QRegularExpression comTrava(QStringLiteral("\\bWITH\\s+LOCK\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return p.type == isc_info_sql_stmt_select_for_upd || p.key.contains(comTrava);
 }
 
 } // namespace db_query_impl
@@ -521,7 +531,7 @@ void Query::execute()
     d->leuAdiante = false;
     d->row = d->outBuf.data();
     ITransaction* tra = d->tx->handle();
-    if (!d->p->hasCursor || d->p->type == isc_info_sql_stmt_select_for_upd)
+    if (!d->p->hasCursor || trava(*d->p))
         d->tx->changed = true;
     IMessageMetadata* inMeta = nullptr;
     try {
@@ -551,7 +561,7 @@ void Query::execute()
 void Query::executeAhead()
 {
     const auto& cols = d->p->columns;
-    const bool leitura = d->p->hasCursor && d->p->type == isc_info_sql_stmt_select;
+    const bool leitura = d->p->hasCursor && !trava(*d->p);
     const bool semBlob = std::none_of(cols.begin(), cols.end(), [](const Column& c) {
         return c.type == SQL_BLOB || c.type == SQL_ARRAY;
     });
@@ -600,17 +610,24 @@ void Query::executeAhead()
             const unsigned porBloco = unsigned(std::max<std::size_t>(1, LeituraAdiante::kBloco / std::max(1u, tamanho)));
             std::vector<unsigned char> bloco;
             unsigned n = 0;
-            while (!a->parando()) {
-                if (bloco.empty())
-                    bloco.reserve(std::size_t(porBloco) * tamanho);
-                if (!q.next())
-                    break;
-                bloco.insert(bloco.end(), q.d->outBuf.begin(), q.d->outBuf.end());
-                if (++n == porBloco) {
-                    a->entregar(std::move(bloco), n);
-                    bloco = {};
-                    n = 0;
+            try {
+                while (!a->parando()) {
+                    if (bloco.empty())
+                        bloco.reserve(std::size_t(porBloco) * tamanho);
+                    if (!q.next())
+                        break;
+                    bloco.insert(bloco.end(), q.d->outBuf.begin(), q.d->outBuf.end());
+                    if (++n == porBloco) {
+                        a->entregar(std::move(bloco), n);
+                        bloco = {};
+                        n = 0;
+                    }
                 }
+            } catch (...) {
+                // The rows read before a failing one reach the caller before the failure.
+                if (n > 0)
+                    a->entregar(std::move(bloco), n);
+                throw;
             }
             if (n > 0)
                 a->entregar(std::move(bloco), n);
