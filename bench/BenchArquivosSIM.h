@@ -54,18 +54,22 @@ inline qint64 lerAoFim(db::Transaction& tx, const QString& sql, const FuncaoGera
 inline int corridaArquivo(const QString& pasta, const QString& lado, const QString& codigo,
                           const std::function<qint64()>& passo)
 {
-    double melhor = 0;
+    double melhor = 0, processador = 0;
     qint64 quantos = 0;
     for (int i = 0; i < 2; ++i) {
         const auto t0 = benchentidade::Clock::now();
+        const double c0 = benchentidade::processadorDoProcesso();
         quantos = passo();
         const double s = benchentidade::secondsSince(t0);
-        melhor = i == 0 ? s : std::min(melhor, s);
+        if (i == 0 || s < melhor) {
+            melhor = s;
+            processador = benchentidade::processadorDoProcesso() - c0;
+        }
     }
     benchentidade::gravar(pasta, qPrintable(lado + codigo + QStringLiteral(".txt")),
                           QByteArray::number(melhor, 'g', 10) + ' '
                               + QByteArray::number(qlonglong(benchentidade::picoProprioMiB())) + ' '
-                              + QByteArray::number(quantos));
+                              + QByteArray::number(quantos) + ' ' + QByteArray::number(processador, 'g', 10));
     return 0;
 }
 
@@ -74,6 +78,7 @@ struct Medida
     QString codigo;
     qint64 linhasR = 0, linhasT = 0, linhasF = 0;
     double r = 0, t = 0, f = 0; // f: 0 when the benchmark measures no F
+    double cpuR = 0, cpuT = 0;   // processor time of the counted passes, every thread's
     long picoR = 0, picoT = 0;
 };
 
@@ -115,6 +120,10 @@ inline std::vector<Medida> medirArquivos(const QString& pasta, int n, const QStr
             // F, when the R process measured it this round.
             const QList<QByteArray> f =
                 benchentidade::ler(pasta, qPrintable(QStringLiteral("F") + codigo + QStringLiteral(".txt"))).split(' ');
+            if (rodada == 0 || r.value(0).toDouble() < m.r)
+                m.cpuR = r.value(3).toDouble();
+            if (rodada == 0 || t.value(0).toDouble() < m.t)
+                m.cpuT = t.value(3).toDouble();
             m.r = rodada == 0 ? r.value(0).toDouble() : std::min(m.r, r.value(0).toDouble());
             m.f = rodada == 0 ? f.value(0).toDouble() : std::min(m.f, f.value(0).toDouble());
             m.linhasF = f.value(2).toLongLong();
@@ -126,6 +135,8 @@ inline std::vector<Medida> medirArquivos(const QString& pasta, int n, const QStr
         });
         std::printf("%s: R %lld rows %.2f s, T %lld out %.2f s, T/R %.2f; peak R %ld MiB, T %ld MiB\n",
                     qPrintable(codigo), m.linhasR, m.r, m.linhasT, m.t, m.r > 0 ? m.t / m.r : 0.0, m.picoR, m.picoT);
+        std::printf("%s: processor time (every thread) R %.2f s, T %.2f s, T/R %.2f\n", qPrintable(codigo), m.cpuR,
+                    m.cpuT, m.cpuR > 0 ? m.cpuT / m.cpuR : 0.0);
         if (m.f > 0)
             std::printf("%s: beside it F %lld rows %.2f s (the other rows it must read), T/(R+F) %.2f\n",
                         qPrintable(codigo), m.linhasF, m.f, m.t / (m.r + m.f));

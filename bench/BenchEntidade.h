@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <algorithm>
 #include <span>
 
@@ -98,6 +99,15 @@ inline int numeroDeVinculos(int argc, char** argv, int padrao, const char* uso)
     if (n <= 0)
         std::fprintf(stderr, "usage: %s\n", uso);
     return std::max(n, 0);
+}
+
+// The processor time this process has used so far, every thread's, in seconds: beside a wall
+// time, what a run that reads on other threads spends in all.
+inline double processadorDoProcesso()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 // The machine's load averages (1, 5 and 15 minutes) as the kernel gives them; "?" when unreadable.

@@ -41,11 +41,12 @@ namespace {
 // Every column of every pay row of the condition, read and converted; run twice, the
 // faster pass counting (the second finds the caches the first warmed, as the run does).
 qint64 leituraBruta(db::Transaction& tx, const QString& condicao, const QString& ano, const QString& mes,
-                    double& segundos)
+                    double& segundos, double* processador = nullptr)
 {
     qint64 n = 0;
     for (int passo = 0; passo < 2; ++passo) {
         const auto t0 = Clock::now();
+        const double c0 = processadorDoProcesso();
         db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA F WHERE ") + condicao);
         q.bind(QStringLiteral("ANO"), ano);
         if (q.hasParameter(QStringLiteral("MES")))
@@ -53,6 +54,8 @@ qint64 leituraBruta(db::Transaction& tx, const QString& condicao, const QString&
         q.execute();
         n = lerAteOFim(q);
         const double t = secondsSince(t0);
+        if (processador && (passo == 0 || t < segundos))
+            *processador = processadorDoProcesso() - c0;
         segundos = passo == 0 ? t : std::min(segundos, t);
     }
     return n;
@@ -202,12 +205,12 @@ int main(int argc, char** argv)
     }
     db::Transaction tx(att);
     // The portal file of the month.
-    double brutoMes = 0, portal = 0, primeiraPassada = 0, outras = 0;
+    double brutoMes = 0, portal = 0, primeiraPassada = 0, outras = 0, cpuBruto = 0, cpuPortal = 0;
     qint64 linhasMes = 0, linhasOutras = 0;
     integration::ResultadoPortal r;
     if (comPortal) {
         linhasMes = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"), ano, mes,
-                                 brutoMes);
+                                 brutoMes, &cpuBruto);
         linhasOutras = leituraOutras(tx, ano, mes, outras);
 
         data::FiltroBaseEscolhas e;
@@ -229,8 +232,11 @@ int main(int argc, char** argv)
         const QString primeiro = dir.filePath(QStringLiteral("portal-1.txt"));
         for (int passo = 0; passo < 2; ++passo) {
             const auto t0 = Clock::now();
+            const double c0 = processadorDoProcesso();
             r = integration::exportarPortal(tx, o);
             const double t = secondsSince(t0);
+            if (passo == 0 || t < portal)
+                cpuPortal = processadorDoProcesso() - c0;
             if (passo == 0) {
                 primeiraPassada = portal = t;
                 if (!QFile::rename(o.caminho, primeiro)) {
@@ -276,6 +282,9 @@ int main(int argc, char** argv)
                     "ratio %.2f (first pass %.3f s, ratio %.2f)\n",
                     static_cast<long long>(linhasMes), brutoMes, r.linhas, r.k250, r.k300, portal, portal / brutoMes,
                     primeiraPassada, primeiraPassada / brutoMes);
+    if (comPortal)
+        std::printf("portal: processor time (every thread) of the raw read %.3f s, of the file %.3f s; ratio %.2f\n",
+                    cpuBruto, cpuPortal, cpuPortal / cpuBruto);
     if (comPortal)
         std::printf("portal, beside the target: the other rows it must read, %lld, raw in %.3f s (F); "
                     "file / (pay rows + F) %.2f\n",
