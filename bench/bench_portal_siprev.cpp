@@ -25,6 +25,7 @@
 
 #include "integration/ExportaPortal.h"
 #include "integration/Siprev.h"
+#include "platform/db/ReadsAhead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -207,6 +208,7 @@ int main(int argc, char** argv)
     // The portal file of the month.
     double brutoMes = 0, portal = 0, primeiraPassada = 0, outras = 0, cpuBruto = 0, cpuPortal = 0;
     qint64 linhasMes = 0, linhasOutras = 0;
+    std::uint64_t leiturasAdiante = 0;
     integration::ResultadoPortal r;
     if (comPortal) {
         linhasMes = leituraBruta(tx, QStringLiteral("F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"), ano, mes,
@@ -230,6 +232,7 @@ int main(int argc, char** argv)
         int passos = 0;
         o.progresso = [&passos](const QString&, int, int) { ++passos; };
         const QString primeiro = dir.filePath(QStringLiteral("portal-1.txt"));
+        const std::uint64_t adianteAntes = db::readsAheadStarted();
         for (int passo = 0; passo < 2; ++passo) {
             const auto t0 = Clock::now();
             const double c0 = processadorDoProcesso();
@@ -252,6 +255,7 @@ int main(int argc, char** argv)
             return 1;
         }
         QFile::remove(primeiro);
+        leiturasAdiante = db::readsAheadStarted() - adianteAntes;
     }
 
     // The two history files of the year.
@@ -279,9 +283,9 @@ int main(int argc, char** argv)
     std::printf("bonds %d, load average %s\n", n, qPrintable(cargaMedia()));
     if (comPortal)
         std::printf("portal: %lld pay rows read raw in %.3f s; file of %d lines (%d masters, %d items) in %.3f s; "
-                    "ratio %.2f (first pass %.3f s, ratio %.2f)\n",
+                    "ratio %.2f (first pass %.3f s, ratio %.2f; reads ahead in the two passes %llu)\n",
                     static_cast<long long>(linhasMes), brutoMes, r.linhas, r.k250, r.k300, portal, portal / brutoMes,
-                    primeiraPassada, primeiraPassada / brutoMes);
+                    primeiraPassada, primeiraPassada / brutoMes, static_cast<unsigned long long>(leiturasAdiante));
     if (comPortal)
         std::printf("portal: processor time (every thread) of the raw read %.3f s, of the file %.3f s; ratio %.2f\n",
                     cpuBruto, cpuPortal, cpuPortal / cpuBruto);

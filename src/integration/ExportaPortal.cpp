@@ -73,6 +73,17 @@ db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
     return q;
 }
 
+// A long read opened ahead (db::Query::executeAhead): its rows are read on a connection of their
+// own while the run works on what it read before; they are the rows abrir() would give.
+db::Query abrirAdiante(db::Transaction& tx, const QString& sql, const Params& p)
+{
+    db::Query q(tx, sql);
+    for (const auto& [n, v] : p)
+        q.bind(n, v);
+    q.executeAhead();
+    return q;
+}
+
 // The persons whose bonds and dependants a block of the portal's run holds.
 constexpr int kPessoasPorBloco = 2000;
 
@@ -1009,6 +1020,10 @@ private:
             progresso(fase, ++n, total);
         }
     }
+    // Opens the run's long reads ahead, before anything else is read: each is read on a
+    // connection of its own while the run works on the reads before it (the plain reads where
+    // the transaction cannot have them read ahead).
+    void abrirLeiturasLongas();
     // Reads the month's rows into `r`; `doGrupo` says whether a row's post, bond type, organ,
     // budget unit and sector are in their registers.
     void lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::function<bool(const LinhaFixa&)>& doGrupo);
@@ -1050,6 +1065,10 @@ private:
 
     db::Transaction& m_tx;
     const OpcoesPortal& m_o;
+    // The long reads, opened by abrirLeiturasLongas and taken, each once, where the run reads
+    // them: the month's pay rows, the court rows, the dependants, the bonds, the persons and the
+    // month's vacations.
+    std::optional<db::Query> m_folhaDoMes, m_tribunal, m_dependentes, m_vinculosFuncionario, m_pessoas, m_ferias;
     textfile::Writer& m_w;
     TGeradorPortalRH m_g;
     QHash<std::int64_t, Evento> m_eventos;                   // the event register
@@ -1060,6 +1079,47 @@ private:
     int m_totalProgresso = 0;
     QString m_sufixoProgresso, m_textoProgresso;
 };
+
+void Execucao::abrirLeiturasLongas()
+{
+    Params p = m_o.filtro.params;
+    p.emplace_back(QStringLiteral("PT_ANO"), db::Value(m_o.ano));
+    p.emplace_back(QStringLiteral("PT_MES"), db::Value(m_o.mes));
+    m_folhaDoMes.emplace(abrirAdiante(m_tx,
+        QStringLiteral("SELECT F.CODIGO, F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, "
+                       "F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, F.CD_CARGO, F.CD_FUNCAO, F.VINCULO, F.CD_PROVENTO, "
+                       "F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.REF, F.QUANTIDADE, F.BASE_CALCULO, F.OPERACAO, "
+                       "F.TIPOFALTA, F.CPROV, IIF(1 = 1")
+            + m_o.filtro.sql
+            + QStringLiteral(", 1, 0) FROM FOLHA F "
+                             "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES"),
+        p));
+    m_vinculosFuncionario.emplace(abrirAdiante(m_tx,
+        QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.INSS_BRUTO_2VINCULOS, VF.DEDUZIR_INNS_OUTROVINC, "
+                       "VF.INSS_OUTRO, VF.IRRF_BRUTO_2VINCULOS, VF.DEDUZIR_IR_OUTROVINC, VF.APOSENTADO, VF.PINSS, "
+                       "VF.FIXAR_BASE_PM, VF.BASE_PM, VF.VINCULO, VF.ORGAO, VF.SETOR, VF.CD_UNID_ORC, "
+                       "VF.AGENT_NOCIV, VF.BANCO, VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, "
+                       "VF.DAT_ADMISS, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF ORDER BY VF.CD_FUNCIONA"),
+        {}));
+    m_tribunal.emplace(abrirAdiante(m_tx,
+        QStringLiteral("SELECT MATRICULA, TR_SERV_PUBLICO, TIPO_EXPED, NUM_EXPED, DATA_EXPED FROM FUNCIONARIO_TCMCE"), {}));
+    m_pessoas.emplace(abrirAdiante(m_tx,
+        QStringLiteral("SELECT F.MATRICULA, F.DATANASC, F.CD_NATURALIDADE, F.CPF, F.PIS_PASEP, F.NOME, F.RG, F.PAI, "
+                       "F.MAE, F.SEXO, F.ESTADO_CIVIL, F.NACIONALIDADE, F.RUA, F.NRUA, F.BAIRRO, F.CIDADE, "
+                       "F.GRAU_INSTRUCAO, F.DATA_EMISS_RG, F.ORG_EMISSOR, F.DATA_CAD_PASEP, F.T_ELEITOR, "
+                       "F.ZONA_ELEITORAL, F.SECAO_ELEITORAL, F.CTPS, F.SERIE_CTPS, F.UF_CTPS, F.TELEFONE1, "
+                       "F.TELEFONE2, F.NOMECONJUGE, F.CPFCONJUGE, F.DATA_NASCCONJUGE FROM FUNCIONARIO F "
+                       "ORDER BY F.MATRICULA"),
+        {}));
+    m_dependentes.emplace(abrirAdiante(m_tx,
+        QStringLiteral("SELECT ") + QLatin1String(calculation::kColunasDependenteImposto)
+            + QStringLiteral(", NOME FROM DEPENDENTES ORDER BY COD_FUNCIO"),
+        {}));
+    m_ferias.emplace(abrirAdiante(m_tx,
+        QStringLiteral("SELECT MATRICULA, INIAQUIS, FIMAQUISI FROM FERIAS WHERE ANO_REF = :ANO AND MES_REF = :MES "
+                       "ORDER BY MATRICULA, CODIGO"),
+        {{QStringLiteral("ANO"), m_o.ano}, {QStringLiteral("MES"), m_o.mes}}));
+}
 
 void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::function<bool(const LinhaFixa&)>& doGrupo)
 {
@@ -1089,18 +1149,7 @@ void Execucao::lerLinhasDoMes(const QString& letra, LinhasDoMes& r, const std::f
                 pm.insert(codigo);
         }
     }
-    Params p = m_o.filtro.params;
-    p.emplace_back(QStringLiteral("PT_ANO"), db::Value(m_o.ano));
-    p.emplace_back(QStringLiteral("PT_MES"), db::Value(m_o.mes));
-    db::Query q = abrir(m_tx,
-        QStringLiteral("SELECT F.CODIGO, F.MATRICULA, F.CD_FUNCIONA, F.TIPOFOLHA, F.TIPODECIMO, F.ANO_REF, F.MES_REF, "
-                       "F.CD_ORGAO, F.CD_UNID_ORC, F.CD_SETOR, F.CD_CARGO, F.CD_FUNCAO, F.VINCULO, F.CD_PROVENTO, "
-                       "F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, F.REF, F.QUANTIDADE, F.BASE_CALCULO, F.OPERACAO, "
-                       "F.TIPOFALTA, F.CPROV, IIF(1 = 1")
-            + m_o.filtro.sql
-            + QStringLiteral(", 1, 0) FROM FOLHA F "
-                             "WHERE F.ANO_REF = :PT_ANO AND F.MES_REF = :PT_MES"),
-        p);
+    db::Query q = std::move(*m_folhaDoMes);
     const auto valor = [](const db::Value& v) {
         return v.isNull() ? std::nullopt : std::optional<sys::Currency>(v.toCurrency());
     };
@@ -1283,9 +1332,7 @@ void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::P
     QByteArray bytes;
     // The court rows, by registration without trailing blanks (the rows as stored, in the order
     // read).
-    for (db::Query q = abrir(m_tx,
-             QStringLiteral("SELECT MATRICULA, TR_SERV_PUBLICO, TIPO_EXPED, NUM_EXPED, DATA_EXPED FROM FUNCIONARIO_TCMCE"), {});
-         q.next();) {
+    for (db::Query q = std::move(*m_tribunal); q.next();) {
         if (q.value(0).isNull())
             continue;
         marca::iniciar(bytes, semBrancos(q.value(0).toString()), marca::kTribunal);
@@ -1346,6 +1393,7 @@ void Execucao::respostasDasMarcas(LinhasDoMes& r, sys::OrdenacaoExterna<marca::P
 
 ResultadoPortal Execucao::run()
 {
+    abrirLeiturasLongas();
     ResultadoPortal r;
     QString cnpj;
     {
@@ -1471,10 +1519,7 @@ ResultadoPortal Execucao::run()
     bloco.configuracao = registros.configuracao;
     bloco.tabelas = registros.tabelas;
     bloco.eventosAcumFamilia = registros.eventosAcumFamilia;
-    db::Query dependentes = abrir(m_tx,
-        QStringLiteral("SELECT ") + QLatin1String(calculation::kColunasDependenteImposto)
-            + QStringLiteral(", NOME FROM DEPENDENTES ORDER BY COD_FUNCIO"),
-        {});
+    db::Query dependentes = std::move(*m_dependentes);
     bool haDependente = dependentes.next();
     // Completes the block with the dependants of its persons (those up to `ate`, every one
     // left without it), works out its figures and empties it. Persons come in ascending
@@ -1539,13 +1584,7 @@ ResultadoPortal Execucao::run()
             vFixarBasePm, vBasePm, vVinculo, vOrgao, vSetor, vUnidOrc, vAgente, vBanco, vAgencia, vConta, vHoras,
             vNivel, vAdmissao, vDesligamento
         };
-        db::Query q = abrir(m_tx,
-            QStringLiteral("SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.INSS_BRUTO_2VINCULOS, VF.DEDUZIR_INNS_OUTROVINC, "
-                           "VF.INSS_OUTRO, VF.IRRF_BRUTO_2VINCULOS, VF.DEDUZIR_IR_OUTROVINC, VF.APOSENTADO, VF.PINSS, "
-                           "VF.FIXAR_BASE_PM, VF.BASE_PM, VF.VINCULO, VF.ORGAO, VF.SETOR, VF.CD_UNID_ORC, "
-                           "VF.AGENT_NOCIV, VF.BANCO, VF.AGENCIA, VF.CONTA, VF.HORAS_TRAB, VF.CD_NIVSAL, "
-                           "VF.DAT_ADMISS, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF ORDER BY VF.CD_FUNCIONA"),
-            {});
+        db::Query q = std::move(*m_vinculosFuncionario);
         constexpr int kColunasVinculo = vDesligamento + 1;
         // The bonds read first, each kept as read, asking for its marks; then each bond's marks
         // (a bond without any has none), by person.
@@ -1568,14 +1607,7 @@ ResultadoPortal Execucao::run()
             fTitulo, fZona, fSecao, fCtps, fSerieCtps, fUfCtps, fTelefone1, fTelefone2, fConjuge, fCpfConjuge,
             fNascimentoConjuge
         };
-        db::Query p = abrir(m_tx,
-            QStringLiteral("SELECT F.MATRICULA, F.DATANASC, F.CD_NATURALIDADE, F.CPF, F.PIS_PASEP, F.NOME, F.RG, F.PAI, "
-                           "F.MAE, F.SEXO, F.ESTADO_CIVIL, F.NACIONALIDADE, F.RUA, F.NRUA, F.BAIRRO, F.CIDADE, "
-                           "F.GRAU_INSTRUCAO, F.DATA_EMISS_RG, F.ORG_EMISSOR, F.DATA_CAD_PASEP, F.T_ELEITOR, "
-                           "F.ZONA_ELEITORAL, F.SECAO_ELEITORAL, F.CTPS, F.SERIE_CTPS, F.UF_CTPS, F.TELEFONE1, "
-                           "F.TELEFONE2, F.NOMECONJUGE, F.CPFCONJUGE, F.DATA_NASCCONJUGE FROM FUNCIONARIO F "
-                           "ORDER BY F.MATRICULA"),
-            {});
+        db::Query p = std::move(*m_pessoas);
         bool haPessoa = p.next();
         const auto dataDe = [](const db::Value& v) { return v.isNull() ? QDate() : v.toDate(); };
         const db::Value nulo;
@@ -2170,10 +2202,7 @@ ResultadoPortal Execucao::run()
         }
         QHash<QString, std::pair<QDate, QDate>> ferias;
         {
-            db::Query q = abrir(m_tx,
-                QStringLiteral("SELECT MATRICULA, INIAQUIS, FIMAQUISI FROM FERIAS WHERE ANO_REF = :ANO AND MES_REF = :MES "
-                               "ORDER BY MATRICULA, CODIGO"),
-                {{QStringLiteral("ANO"), m_o.ano}, {QStringLiteral("MES"), m_o.mes}});
+            db::Query q = std::move(*m_ferias);
             while (q.next()) {
                 const QString m = t(q.value(0)).trimmed();
                 if (!ferias.contains(m))

@@ -8,6 +8,7 @@
 #include "integration/Siprev.h"
 #include "data/FuncaoGeral.h"
 #include "integration/UGeradorRH.h"
+#include "platform/db/ReadsAhead.h"
 #include "calculation/ImpostosLoads.h"
 #include "calculation/ImpostosMotor.h"
 
@@ -448,6 +449,19 @@ TEST_F(PortalComFolha, FuncionariosComoAsJuncoesDoCadastroOsDao)
     o.memoriaDasOrdens = 1;
     exportarPortal(tx, o);
     EXPECT_EQ(lerArquivo(o.caminho), normal);
+
+    // Committed, the long reads (pay rows, court rows, dependants, bonds, persons, vacations) go
+    // ahead on connections of their own: the same file, with the runs in memory and in files.
+    tx.commitRetaining();
+    for (const qsizetype memoria : {qsizetype(0), qsizetype(1)}) {
+        SCOPED_TRACE(memoria);
+        o.caminho = QDir(pasta.path()).filePath(QStringLiteral("adiante.txt"));
+        o.memoriaDasOrdens = memoria;
+        const std::uint64_t antesAdiante = db::readsAheadStarted();
+        exportarPortal(tx, o);
+        EXPECT_EQ(db::readsAheadStarted() - antesAdiante, 6u);
+        EXPECT_EQ(lerArquivo(o.caminho), normal);
+    }
 }
 
 TEST_F(PortalComFolha, FuncionariosComAPessoaDeCadaVinculo)
@@ -757,8 +771,11 @@ TEST_F(PortalComFolha, OMesmoArquivoComAsOrdensEmArquivosTemporarios)
                    {{QStringLiteral("P"), db::Value(dono)},
                     {QStringLiteral("N"), db::Value(QString::fromLatin1(nome))}});
 
+    // The transaction has changed rows of its own: the run reads them itself.
     OpcoesPortal o = opcoes(QStringLiteral("normal.txt"));
+    const std::uint64_t antes = db::readsAheadStarted();
     exportarPortal(tx, o);
+    EXPECT_EQ(db::readsAheadStarted(), antes);
     const QByteArray normal = lerArquivo(o.caminho);
     QStringList mestres;
     int dependentes = 0, itensSemVinculo = 0;

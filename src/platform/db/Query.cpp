@@ -1,10 +1,12 @@
 #include "DbImpl.h"
+#include "ReadsAhead.h"
 
 #include "platform/system/BlocosTemporarios.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -558,6 +560,12 @@ void Query::execute()
     d->pendingRow = returnsRow;
 }
 
+namespace {
+std::atomic<std::uint64_t> leiturasAdiante {0};
+} // namespace
+
+std::uint64_t readsAheadStarted() { return leiturasAdiante.load(std::memory_order_relaxed); }
+
 void Query::executeAhead()
 {
     const auto& cols = d->p->columns;
@@ -597,6 +605,7 @@ void Query::executeAhead()
             a->semConexao(); // no second connection (a server's limit, say): the caller reads
             return;
         }
+        leiturasAdiante.fetch_add(1, std::memory_order_relaxed);
         try {
             TransactionOptions o;
             o.readOnly = true;

@@ -3,6 +3,7 @@
 // not read what this transaction reads.
 
 #include "DbTestSupport.h"
+#include "platform/db/ReadsAhead.h"
 
 #include <firebird/Interface.h>
 #include <gtest/gtest.h>
@@ -164,9 +165,11 @@ TEST(DbReadAhead, PlainRunWhereAnotherConnectionWouldReadOtherwise)
             tx.commitRetaining();
         db::Query q(tx, QString::fromLatin1(c.sql));
         q.bind("DE", 1);
+        const std::uint64_t antes = db::readsAheadStarted();
         q.executeAhead();
         EXPECT_EQ(q.readsAhead(), c.adiante);
         const QStringList lidas = linhas(q);
+        EXPECT_EQ(db::readsAheadStarted() - antes, c.adiante ? 1u : 0u);
         EXPECT_EQ(lidas.size(), c.linhas);
         if (QByteArray(c.sql).contains("TEXTO"))
             EXPECT_EQ(lidas.value(0), QStringLiteral("1|um texto"));
