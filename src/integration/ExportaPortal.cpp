@@ -64,11 +64,18 @@ QString semBrancos(const QString& s)
     return v.size() == s.size() ? s : v.toString();
 }
 
-db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
+// A statement with its values bound.
+db::Query preparada(db::Transaction& tx, const QString& sql, const Params& p)
 {
     db::Query q(tx, sql);
     for (const auto& [n, v] : p)
         q.bind(n, v);
+    return q;
+}
+
+db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
+{
+    db::Query q = preparada(tx, sql, p);
     q.execute();
     return q;
 }
@@ -77,9 +84,7 @@ db::Query abrir(db::Transaction& tx, const QString& sql, const Params& p)
 // own while the run works on what it read before; they are the rows abrir() would give.
 db::Query abrirAdiante(db::Transaction& tx, const QString& sql, const Params& p)
 {
-    db::Query q(tx, sql);
-    for (const auto& [n, v] : p)
-        q.bind(n, v);
+    db::Query q = preparada(tx, sql, p);
     q.executeAhead();
     return q;
 }
