@@ -3,13 +3,19 @@
 #include "data/CollateBr.h"
 #include "data/FuncaoGeral.h"
 #include "data/OrdemBanco.h"
+#include "platform/system/BytesRegistro.h"
+#include "platform/system/OrdenacaoExterna.h"
+#include "platform/system/RegistrosTemporarios.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <stdexcept>
@@ -472,21 +478,25 @@ void cargos(db::Transaction& tx, Arquivo& arq, Progresso& prog)
 // ------------------------------------------------------------------ history files
 //
 // Both history files list the own-scheme bonds' competences with their person, post,
-// career and organ, grouped and ordered by the person's name and CPF, the registration
-// and the competence. The pay rows are read once over the competences asked, grouped
-// by their narrow codes alone (and, for the financial file, with its three sums); the
-// registers' wide columns are read once into memory and the groups are put in order
-// here by the database's own text order (data::compararTextoComoBanco).
+// career and organ, ordered by the person's name and CPF, the registration, the
+// competence and the person's other columns. The pay rows are read once over the
+// competences asked, grouped as they pass; the groups are joined to the persons and then
+// to the bonds, each by a merge after a sort of the groups by that key, and the lines put
+// in the file's order, every sort holding a bounded part of its records in memory and the
+// rest in a temporary file (sys::OrdenacaoExterna), by the database's own text order
+// (data::compararTextoComoBanco). Only the small registers (posts, careers, organs, bond
+// types) are held whole in memory.
 
-struct Pessoa
+// The memory each of the history's sorts holds by default.
+constexpr qsizetype kMemoriaDaOrdem = qsizetype(1) << 20;
+
+sys::BlocosTemporarios::Falha falhaTemporario(const QString& doQue)
 {
-    QString nome, cpf, pis, rg, mae;
-    QDate nascimento;
-    QString nomePlano, maePlano;
-    int ordem = 0;   // place by name and CPF (equal for equal ones)
-    int ordemTodos = 0;   // place by every column the files show (equal for equal ones)
-    bool temMae = false;
-};
+    return [doQue](const QString& acao, const QString& motivo) {
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível %1 o arquivo temporário %2: %3").arg(acao, doQue, motivo).toStdString());
+    };
+}
 
 struct CargoHistorico
 {
@@ -499,175 +509,31 @@ struct OrgaoHistorico
     QString nome, nomePlano;
 };
 
-struct VinculoHistorico
+// The registers the lines name, small enough to be held whole.
+struct Cadastros
 {
-    QDate admissao;
-    QString situacao;
-    bool semSituacao = true;
-};
-
-// One group of pay rows: a bond's competence with its post, organ, bond type and person.
-struct GrupoFolha
-{
-    int vinculoFuncionario;   // index into Historico::matriculas
-    int competencia;          // index into Historico::competencias
-    int cargo, orgao, vinculo, funcionario;
-    bool noPeriodo;           // of the competences the history lists (the month, when typed)
-};
-
-// The financial file's three sums of a group.
-struct SomasGrupo
-{
-    sys::Currency bruta, cargoSoma, contribuicao;
-    SomasGrupo& operator+=(const SomasGrupo& o)
-    {
-        bruta += o.bruta;
-        cargoSoma += o.cargoSoma;
-        contribuicao += o.contribuicao;
-        return *this;
-    }
-};
-
-auto chaveGrupo(const GrupoFolha& g)
-{
-    return std::tuple(g.vinculoFuncionario, g.competencia, g.cargo, g.orgao, g.vinculo, g.funcionario);
-}
-
-bool mesmoGrupo(const GrupoFolha& a, const GrupoFolha& b) { return chaveGrupo(a) == chaveGrupo(b); }
-
-// One line of a history file: a group with its registers, in the file's order.
-struct LinhaHistorico
-{
-    const Pessoa* pessoa;
-    int vinculoFuncionario, competencia, cargo, orgao, tipoVinculo;
-};
-
-struct Historico
-{
-    std::vector<QString> matriculas;
-    std::vector<int> ordemMatricula;
-    std::vector<std::pair<QString, QString>> competencias;   // year, month
-    std::vector<int> ordemCompetencia;
-    std::vector<GrupoFolha> grupos;
-    std::vector<SomasGrupo> somas;   // by index of grupos, for the financial file
-    QHash<int, Pessoa> pessoas;
     QHash<int, CargoHistorico> cargos;
     QHash<int, QString> carreiras;   // plain names
     QHash<int, OrgaoHistorico> orgaos;
     QHash<int, int> tiposVinculo;    // own-scheme bond type code -> index into tipos
     std::vector<QString> tipos;
-    std::vector<VinculoHistorico> vinculos;   // by index of matriculas
-    std::vector<bool> temVinculo;
-    std::vector<LinhaHistorico> linhas;
+
+    // The index into tipos of a group's bond type when the group's registers let it reach a
+    // line (an own-scheme bond type, a post of a career, an organ); -1 when they do not.
+    int tipoDaLinha(int cargo, int orgao, int vinculo) const
+    {
+        const auto tipo = tiposVinculo.constFind(vinculo);
+        const auto c = cargos.constFind(cargo);
+        if (tipo == tiposVinculo.cend() || c == cargos.cend() || !carreiras.contains(c->carreira)
+            || !orgaos.contains(orgao))
+            return -1;
+        return *tipo;
+    }
 };
 
-std::vector<int> ordemDe(int n, const std::function<int(int, int)>& comparar)
+Cadastros lerCadastros(db::Transaction& tx)
 {
-    std::vector<int> idx(n);
-    for (int i = 0; i < n; ++i)
-        idx[i] = i;
-    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return comparar(a, b) < 0; });
-    std::vector<int> ordem(n);
-    int lugar = 0;
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && comparar(idx[i - 1], idx[i]) != 0)
-            ++lugar;
-        ordem[idx[i]] = lugar;
-    }
-    return ordem;
-}
-
-int compararTexto(const QString& a, const QString& b) { return data::compararTextoComoBanco(a, b); }
-
-// The pay rows' groups of the options' competences, the registers they name and the
-// history's lines in order. `financeiro`: with the three sums over the typed year (the
-// lines still of the typed month) and without the functional situation's filter.
-Historico lerHistorico(db::Transaction& tx, const Opcoes& o, bool financeiro)
-{
-    Historico h;
-    QHash<QString, int> porMatricula;
-    QHash<QString, int> porCompetencia;
-    {
-        // Each pay row with its codes, read with no sort in the engine: rows of one group
-        // coming together are joined as they pass; groups of equal codes that come apart
-        // are joined where the lines are put in order and the sums added up.
-        QSet<int> eventosPrevidencia;   // the events counted in the pension base
-        if (financeiro) {
-            db::Query q = abrir(tx, QStringLiteral("select codigo from proventos where ac_pmss = 'S'"), {});
-            while (q.next())
-                eventosPrevidencia.insert(int(q.value(0).toInt()));
-        }
-        const data::CondicaoFiltro comp = competencia(o, !financeiro);
-        db::Query q = abrir(tx,
-            QStringLiteral("select f.matricula, f.ano_ref, f.mes_ref, f.cd_cargo, f.cd_orgao, f.vinculo, f.cd_funciona")
-                + (financeiro ? QStringLiteral(", f.tipofolha, f.cd_provento, f.cprov, f.vl_total_pro, f.vl_total_dsp") : QString())
-                + QStringLiteral(" from folha f where 1 = 1") + comp.sql,
-            comp.params);
-        const bool soMes = financeiro && !o.ano.isEmpty() && !o.mes.isEmpty();
-        const QStringView mes = data::semBrancosFinais(o.mes);
-        QString matriculaAnterior, anoAnterior, mesAnterior;
-        int m = -1, c = -1;
-        bool noPeriodo = true;
-        while (q.next()) {
-            const QString matricula = texto(q.value(0));
-            if (m < 0 || matricula != matriculaAnterior) {
-                auto it = porMatricula.constFind(matricula);
-                if (it == porMatricula.cend()) {
-                    it = porMatricula.insert(matricula, int(h.matriculas.size()));
-                    h.matriculas.push_back(matricula);
-                }
-                m = *it;
-                matriculaAnterior = matricula;
-            }
-            const QString ano = texto(q.value(1)), mesRef = texto(q.value(2));
-            if (c < 0 || ano != anoAnterior || mesRef != mesAnterior) {
-                const QString chave = ano + u'\x1f' + mesRef;
-                auto it = porCompetencia.constFind(chave);
-                if (it == porCompetencia.cend()) {
-                    it = porCompetencia.insert(chave, int(h.competencias.size()));
-                    h.competencias.emplace_back(ano, mesRef);
-                }
-                c = *it;
-                anoAnterior = ano;
-                mesAnterior = mesRef;
-                noPeriodo = !soMes || data::semBrancosFinais(mesRef) == mes;
-            }
-            const GrupoFolha g {m, c, int(q.value(3).toInt()), int(q.value(4).toInt()), int(q.value(5).toInt()),
-                                int(q.value(6).toInt()), noPeriodo};
-            SomasGrupo s;
-            if (financeiro) {
-                const QStringView tipo = data::semBrancosFinais(texto(q.value(7)));
-                const bool normal = !(tipo == u"D" || tipo == u"A" || tipo == u"F" || tipo == u"P");
-                if (normal) {
-                    const db::Value provento = q.value(8);
-                    const bool previdencia = !provento.isNull() && eventosPrevidencia.contains(int(provento.toInt()));
-                    const sys::Currency pro = q.value(10).isNull() ? sys::Currency() : q.value(10).toCurrency();
-                    const sys::Currency dsp = q.value(11).isNull() ? sys::Currency() : q.value(11).toCurrency();
-                    if (previdencia) {
-                        s.bruta = pro;
-                        s.contribuicao = pro - dsp;
-                    }
-                    if (data::semBrancosFinais(texto(q.value(9))) == u"SB")
-                        s.cargoSoma = pro;
-                }
-            }
-            if (!h.grupos.empty() && mesmoGrupo(h.grupos.back(), g)) {
-                if (financeiro)
-                    h.somas.back() += s;
-                continue;
-            }
-            h.grupos.push_back(g);
-            if (financeiro)
-                h.somas.push_back(s);
-        }
-    }
-    h.ordemMatricula = ordemDe(int(h.matriculas.size()),
-                               [&](int a, int b) { return compararTexto(h.matriculas[a], h.matriculas[b]); });
-    h.ordemCompetencia = ordemDe(int(h.competencias.size()), [&](int a, int b) {
-        const int r = compararTexto(h.competencias[a].first, h.competencias[b].first);
-        return r != 0 ? r : compararTexto(h.competencias[a].second, h.competencias[b].second);
-    });
-
+    Cadastros h;
     {
         db::Query q = abrir(tx, QStringLiteral("select codigo, nome, cd_carreira from cargos where cd_carreira is not null"), {});
         while (q.next())
@@ -696,173 +562,552 @@ Historico lerHistorico(db::Transaction& tx, const Opcoes& o, bool financeiro)
             h.tiposVinculo.insert(int(q.value(0).toInt()), *t);
         }
     }
-    h.vinculos.resize(h.matriculas.size());
-    h.temVinculo.assign(h.matriculas.size(), false);
-    {
-        db::Query q = abrir(tx, QStringLiteral("select matricula, dat_admiss, situacao_funcional from vinculos_funcionario "
-                                               "where matricula is not null"), {});
-        while (q.next()) {
-            const auto m = porMatricula.constFind(texto(q.value(0)));
-            if (m == porMatricula.cend())
-                continue;
-            VinculoHistorico& v = h.vinculos[*m];
-            v.admissao = q.value(1).isNull() ? QDate() : q.value(1).toDate();
-            v.semSituacao = q.value(2).isNull();
-            v.situacao = texto(q.value(2));
-            h.temVinculo[*m] = true;
-        }
-    }
-    {
-        QSet<int> usados;
-        for (const GrupoFolha& g : h.grupos)
-            usados.insert(g.funcionario);
-        db::Query q = abrir(tx, QStringLiteral("select matricula, nome, cpf, pis_pasep, rg, datanasc, mae from funcionario"), {});
-        while (q.next()) {
-            const int codigo = int(q.value(0).toInt());
-            if (!usados.contains(codigo))
-                continue;
-            Pessoa p;
-            p.nome = texto(q.value(1));
-            p.cpf = texto(q.value(2));
-            p.pis = texto(q.value(3));
-            p.rg = texto(q.value(4));
-            p.nascimento = q.value(5).isNull() ? QDate() : q.value(5).toDate();
-            p.mae = texto(q.value(6));
-            // A plain name equal to the stored one shares its text.
-            p.nomePlano = udf_CollateBr(p.nome);
-            if (p.nomePlano == p.nome)
-                p.nomePlano = p.nome;
-            p.maePlano = udf_CollateBr(p.mae);
-            if (p.maePlano == p.mae)
-                p.maePlano = p.mae;
-            h.pessoas.insert(codigo, p);
-        }
-    }
-    {
-        std::vector<Pessoa*> ps;
-        ps.reserve(h.pessoas.size());
-        for (Pessoa& p : h.pessoas)
-            ps.push_back(&p);
-        auto nomeCpf = [&](int a, int b) {
-            const int r = compararTexto(ps[a]->nome, ps[b]->nome);
-            return r != 0 ? r : compararTexto(ps[a]->cpf, ps[b]->cpf);
-        };
-        const std::vector<int> ordem = ordemDe(int(ps.size()), nomeCpf);
-        const std::vector<int> todos = ordemDe(int(ps.size()), [&](int a, int b) {
-            int r = nomeCpf(a, b);
-            if (r == 0)
-                r = compararTexto(ps[a]->pis, ps[b]->pis);
-            if (r == 0)
-                r = compararTexto(ps[a]->rg, ps[b]->rg);
-            if (r == 0)
-                r = ps[a]->nascimento < ps[b]->nascimento ? -1 : ps[b]->nascimento < ps[a]->nascimento ? 1 : 0;
-            if (r == 0)
-                r = compararTexto(ps[a]->mae, ps[b]->mae);
-            return r;
-        });
-        // The files show the plain names only: the stored ones served the order.
-        for (std::size_t i = 0; i < ps.size(); ++i) {
-            ps[i]->ordem = ordem[i];
-            ps[i]->ordemTodos = todos[i];
-            ps[i]->nome = QString();
-            ps[i]->temMae = !ps[i]->mae.isEmpty();
-            ps[i]->mae = QString();
-        }
-    }
-
-    // The groups that reach a line: an own-scheme bond type, a post of a career, an
-    // organ, a person and a bond register row (for the functional file, with a
-    // situation other than "14").
-    for (const GrupoFolha& g : h.grupos) {
-        if (!g.noPeriodo || !h.temVinculo[g.vinculoFuncionario])
-            continue;
-        const VinculoHistorico& v = h.vinculos[g.vinculoFuncionario];
-        if (!financeiro && (v.semSituacao || data::semBrancosFinais(v.situacao) == u"14"))
-            continue;
-        const auto tipo = h.tiposVinculo.constFind(g.vinculo);
-        const auto cargo = h.cargos.constFind(g.cargo);
-        const auto pessoa = h.pessoas.constFind(g.funcionario);
-        if (tipo == h.tiposVinculo.cend() || cargo == h.cargos.cend() || !h.carreiras.contains(cargo->carreira)
-            || !h.orgaos.contains(g.orgao) || pessoa == h.pessoas.cend())
-            continue;
-        h.linhas.push_back({&*pessoa, g.vinculoFuncionario, g.competencia, g.cargo, g.orgao, *tipo});
-    }
-    auto chave = [&](const LinhaHistorico& l) {
-        return std::tuple(l.pessoa->ordem, h.ordemMatricula[l.vinculoFuncionario], h.ordemCompetencia[l.competencia],
-                          l.pessoa->ordemTodos, l.cargo, l.orgao, l.tipoVinculo);
-    };
-    std::sort(h.linhas.begin(), h.linhas.end(),
-              [&](const LinhaHistorico& a, const LinhaHistorico& b) { return chave(a) < chave(b); });
-    h.linhas.erase(std::unique(h.linhas.begin(), h.linhas.end(),
-                               [&](const LinhaHistorico& a, const LinhaHistorico& b) { return chave(a) == chave(b); }),
-                   h.linhas.end());
-    h.linhas.shrink_to_fit();
-    if (!financeiro)
-        std::vector<GrupoFolha>().swap(h.grupos);
     return h;
 }
 
-// The servant's description shared by both history files.
-void servidor(XmlElement& s, const Pessoa& p)
+int compararTexto(QStringView a, QStringView b) { return data::compararTextoComoBanco(a, b); }
+
+// A record of the history's sorts: its fixed part, then its texts in the order below, each
+// its length and its characters. The pay rows' groups, the persons, the bonds, the lines
+// and the financial file's sums all take this form, each filling what it has.
+enum Texto : int { tNome, tCpf, tMatricula, tAno, tMes, tPis, tRg, tMae, tSituacao, kTextos };
+
+enum Especie : quint8 { kSoma = 0, kLinha = 1 };
+
+struct Fixo
 {
-    s.set(QStringLiteral("nome"), p.nomePlano);
-    s.set(QStringLiteral("numeroCPF"), p.cpf);
-    if (!p.pis.isEmpty())
-        s.set(QStringLiteral("numeroNIT"), p.pis);
-    if (!p.rg.isEmpty())
-        s.set(QStringLiteral("numeroRG"), p.rg);
-    if (p.nascimento.isValid())
-        s.set(QStringLiteral("dataNascimento"), data(p.nascimento));
-    if (p.temMae)
-        s.set(QStringLiteral("nomeMae"), p.maePlano);
+    sys::Currency bruta, cargoSoma, contribuicao;   // the financial file's sums of a group
+    qint64 admissao = 0, nascimento = 0;            // day numbers (QDate's, that of no date too)
+    qint32 funcionario = 0, cargo = 0, orgao = 0;
+    qint32 tipo = -1;                               // index into Cadastros::tipos
+    quint8 especie = kLinha;
+    quint8 linha = 0;        // a group that reaches a line (in the period, with its registers)
+    quint8 semSituacao = 0;  // a bond with no functional situation
+    quint8 reserva = 0;
+};
+static_assert(std::is_trivially_copyable_v<Fixo>);
+static_assert(sizeof(Fixo) % sizeof(char16_t) == 0);
+
+using Copia = QVarLengthArray<char16_t, 32>;
+using Textos = std::array<QStringView, kTextos>;
+
+// The `n` characters kept at `p`: read where they lie when they lie on a character's
+// boundary, else copied to `copia`.
+QStringView caracteres(const char* p, qsizetype n, Copia& copia)
+{
+    if (reinterpret_cast<quintptr>(p) % alignof(char16_t) == 0)
+        return QStringView(reinterpret_cast<const char16_t*>(p), n);
+    copia.resize(n);
+    if (n > 0)
+        std::memcpy(copia.data(), p, std::size_t(n) * sizeof(char16_t));
+    return QStringView(copia.data(), n);
 }
 
-void cargo(XmlElement& pai, const Historico& h, const LinhaHistorico& l)
+void gravar(QByteArray& r, const Fixo& f, const Textos& t)
 {
-    const CargoHistorico& cg = h.cargos[l.cargo];
+    r.resize(0);
+    sys::acrescentarBytes(r, f);
+    for (const QStringView v : t) {
+        sys::acrescentarBytes(r, qint32(v.size()));
+        r.append(reinterpret_cast<const char*>(v.utf16()), v.size() * qsizetype(sizeof(char16_t)));
+    }
+}
+
+// A record's parts read in their order.
+class Leitura
+{
+public:
+    explicit Leitura(QByteArrayView r) : m_r(r) {}
+    Fixo fixo() const
+    {
+        Fixo f;
+        std::memcpy(&f, m_r.data(), sizeof f);
+        return f;
+    }
+    QStringView texto(Copia& copia)
+    {
+        const qsizetype n = tamanho();
+        const QStringView t = caracteres(m_r.data() + m_pos, n, copia);
+        m_pos += n * qsizetype(sizeof(char16_t));
+        return t;
+    }
+    void pular() { m_pos += tamanho() * qsizetype(sizeof(char16_t)); }
+
+private:
+    qsizetype tamanho()
+    {
+        const qint32 n = sys::lerBytes<qint32>(m_r, m_pos);
+        return qsizetype(n);
+    }
+
+    QByteArrayView m_r;
+    qsizetype m_pos = qsizetype(sizeof(Fixo));
+};
+
+// A record read whole; its texts stay valid while the record's bytes do.
+struct Registro
+{
+    Fixo f;
+    Textos t;
+
+    explicit Registro(QByteArrayView r)
+    {
+        Leitura l(r);
+        f = l.fixo();
+        for (int i = 0; i < kTextos; ++i)
+            t[i] = l.texto(m_copias[i]);
+    }
+    Registro(const Registro&) = delete;
+    Registro& operator=(const Registro&) = delete;
+
+private:
+    std::array<Copia, kTextos> m_copias;
+};
+
+// The groups and persons by the person's code.
+struct PorFuncionario
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        return Leitura(x).fixo().funcionario < Leitura(y).fixo().funcionario;
+    }
+};
+
+// The groups and bonds by registration, as the database compares them.
+struct PorMatricula
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const
+    {
+        Leitura a(x), b(y);
+        Copia ca, cb;
+        for (Leitura* l : {&a, &b}) {
+            l->pular();
+            l->pular();
+        }
+        return compararTexto(a.texto(ca), b.texto(cb)) < 0;
+    }
+};
+
+// The file's order: the person by name and CPF, the registration, the competence; then a
+// competence's sums before its lines, and the lines by the person's other columns, the
+// post, the organ and the bond type. Lines that compare equal are one line of the file;
+// sums that do are added up.
+int compararLinhas(QByteArrayView x, QByteArrayView y)
+{
+    Leitura a(x), b(y);
+    Copia ca, cb;
+    auto textos = [&] { return compararTexto(a.texto(ca), b.texto(cb)); };
+    for (int i = tNome; i <= tMes; ++i)
+        if (const int c = textos())
+            return c;
+    const Fixo fa = a.fixo(), fb = b.fixo();
+    auto numeros = [](auto p, auto q) { return p < q ? -1 : (q < p ? 1 : 0); };
+    if (const int c = numeros(fa.especie, fb.especie))
+        return c;
+    if (fa.especie == kSoma)
+        return 0;
+    for (int i = tPis; i <= tRg; ++i)
+        if (const int c = textos())
+            return c;
+    if (const int c = numeros(fa.nascimento, fb.nascimento))
+        return c;
+    if (const int c = textos())
+        return c;
+    if (const int c = numeros(fa.cargo, fb.cargo))
+        return c;
+    if (const int c = numeros(fa.orgao, fb.orgao))
+        return c;
+    return numeros(fa.tipo, fb.tipo);
+}
+
+struct PorLinha
+{
+    bool operator()(QByteArrayView x, QByteArrayView y) const { return compararLinhas(x, y) < 0; }
+};
+
+template <class Menor>
+using Ordem = sys::OrdenacaoExterna<Menor>;
+using Sequencia = sys::SequenciaTemporaria;
+
+QDate dataDoDia(qint64 dia) { return QDate::fromJulianDay(dia); }
+qint64 diaDe(const db::Value& v) { return (v.isNull() ? QDate() : v.toDate()).toJulianDay(); }
+
+// The pay rows of the options' competences, grouped by their codes as they pass (rows of one
+// group that come apart make groups that compare equal, joined where the lines are put in
+// order and the sums added up). `financeiro`: every group, with its three sums over the
+// typed year (the lines still of the typed month); else the groups that reach a line.
+void lerGrupos(db::Transaction& tx, const Opcoes& o, bool financeiro, const Cadastros& cad, Ordem<PorFuncionario>& grupos)
+{
+    QSet<int> eventosPrevidencia;   // the events counted in the pension base
+    if (financeiro) {
+        db::Query q = abrir(tx, QStringLiteral("select codigo from proventos where ac_pmss = 'S'"), {});
+        while (q.next())
+            eventosPrevidencia.insert(int(q.value(0).toInt()));
+    }
+    const data::CondicaoFiltro comp = competencia(o, !financeiro);
+    db::Query q = abrir(tx,
+        QStringLiteral("select f.matricula, f.ano_ref, f.mes_ref, f.cd_cargo, f.cd_orgao, f.vinculo, f.cd_funciona")
+            + (financeiro ? QStringLiteral(", f.tipofolha, f.cd_provento, f.cprov, f.vl_total_pro, f.vl_total_dsp") : QString())
+            + QStringLiteral(" from folha f where 1 = 1") + comp.sql,
+        comp.params);
+    const bool soMes = financeiro && !o.ano.isEmpty() && !o.mes.isEmpty();
+    const QStringView mes = data::semBrancosFinais(o.mes);
+    struct Grupo
+    {
+        QString matricula, ano, mes;
+        int vinculo = 0;
+        Fixo f;
+    } g;
+    bool temGrupo = false;
+    QByteArray r;
+    auto guardar = [&] {
+        if (!temGrupo || (!financeiro && !g.f.linha))
+            return;
+        Textos t;
+        t[tMatricula] = g.matricula;
+        t[tAno] = g.ano;
+        t[tMes] = g.mes;
+        gravar(r, g.f, t);
+        grupos.acrescentar(r);
+    };
+    while (q.next()) {
+        QString matricula = texto(q.value(0)), ano = texto(q.value(1)), mesRef = texto(q.value(2));
+        const int cargo = int(q.value(3).toInt()), orgao = int(q.value(4).toInt()), vinculo = int(q.value(5).toInt()),
+                  funcionario = int(q.value(6).toInt());
+        sys::Currency bruta, cargoSoma, contribuicao;
+        if (financeiro) {
+            const QStringView tipo = data::semBrancosFinais(texto(q.value(7)));
+            const bool normal = !(tipo == u"D" || tipo == u"A" || tipo == u"F" || tipo == u"P");
+            if (normal) {
+                const db::Value provento = q.value(8);
+                const bool previdencia = !provento.isNull() && eventosPrevidencia.contains(int(provento.toInt()));
+                const sys::Currency pro = q.value(10).isNull() ? sys::Currency() : q.value(10).toCurrency();
+                const sys::Currency dsp = q.value(11).isNull() ? sys::Currency() : q.value(11).toCurrency();
+                if (previdencia) {
+                    bruta = pro;
+                    contribuicao = pro - dsp;
+                }
+                if (data::semBrancosFinais(texto(q.value(9))) == u"SB")
+                    cargoSoma = pro;
+            }
+        }
+        if (temGrupo && g.f.funcionario == funcionario && g.f.cargo == cargo && g.f.orgao == orgao
+            && g.vinculo == vinculo && g.matricula == matricula && g.ano == ano && g.mes == mesRef) {
+            g.f.bruta += bruta;
+            g.f.cargoSoma += cargoSoma;
+            g.f.contribuicao += contribuicao;
+            continue;
+        }
+        guardar();
+        temGrupo = true;
+        const bool noPeriodo = !soMes || data::semBrancosFinais(mesRef) == mes;
+        g.matricula = std::move(matricula);
+        g.ano = std::move(ano);
+        g.mes = std::move(mesRef);
+        g.vinculo = vinculo;
+        g.f = Fixo {};
+        g.f.funcionario = funcionario;
+        g.f.cargo = cargo;
+        g.f.orgao = orgao;
+        g.f.tipo = cad.tipoDaLinha(cargo, orgao, vinculo);
+        g.f.linha = noPeriodo && g.f.tipo >= 0;
+        g.f.bruta = bruta;
+        g.f.cargoSoma = cargoSoma;
+        g.f.contribuicao = contribuicao;
+    }
+    guardar();
+}
+
+// The persons' columns the files show, met in ascending code order; of equal codes the
+// last read.
+class PessoasPorCodigo
+{
+public:
+    struct Pessoa
+    {
+        QString nome, cpf, pis, rg, mae;
+        qint64 nascimento = 0;
+    };
+
+    explicit PessoasPorCodigo(Ordem<PorFuncionario>& ordem) : m_ordem(ordem) { m_tem = m_ordem.proximo(m_atual); }
+
+    // The person of the code; null when there is none. Codes asked never go down.
+    const Pessoa* de(qint32 codigo)
+    {
+        if (m_lida && codigo == m_codigo)
+            return m_achou ? &m_pessoa : nullptr;
+        m_lida = true;
+        m_codigo = codigo;
+        m_achou = false;
+        while (m_tem && Leitura(m_atual).fixo().funcionario < codigo)
+            m_tem = m_ordem.proximo(m_atual);
+        while (m_tem && Leitura(m_atual).fixo().funcionario == codigo) {
+            const Registro p(m_atual);
+            m_pessoa = {p.t[tNome].toString(), p.t[tCpf].toString(), p.t[tPis].toString(), p.t[tRg].toString(),
+                        p.t[tMae].toString(), p.f.nascimento};
+            m_achou = true;
+            m_tem = m_ordem.proximo(m_atual);
+        }
+        return m_achou ? &m_pessoa : nullptr;
+    }
+
+private:
+    Ordem<PorFuncionario>& m_ordem;
+    QByteArrayView m_atual;
+    bool m_tem = false, m_lida = false, m_achou = false;
+    qint32 m_codigo = 0;
+    Pessoa m_pessoa;
+};
+
+// The bonds' register rows, met in ascending registration order; of rows of the same
+// registration the last read.
+class VinculosPorMatricula
+{
+public:
+    struct Vinculo
+    {
+        QString matricula, situacao;
+        qint64 admissao = 0;
+        bool semSituacao = true;
+    };
+
+    explicit VinculosPorMatricula(Ordem<PorMatricula>& ordem) : m_ordem(ordem) { m_tem = m_ordem.proximo(m_atual); }
+
+    // The bond of the registration; null when there is none. Registrations asked never go
+    // down in the database's order.
+    const Vinculo* de(QStringView matricula)
+    {
+        for (;;) {
+            if (!m_bloco.empty()) {
+                const int c = compararTexto(m_bloco.front().matricula, matricula);
+                if (c > 0)
+                    return nullptr;
+                if (c == 0) {
+                    for (auto v = m_bloco.crbegin(); v != m_bloco.crend(); ++v)
+                        if (v->matricula == matricula)
+                            return &*v;
+                    return nullptr;
+                }
+            }
+            if (!carregar())
+                return nullptr;
+        }
+    }
+
+private:
+    // The next rows of registrations the database takes as equal.
+    bool carregar()
+    {
+        m_bloco.clear();
+        while (m_tem) {
+            const Registro v(m_atual);
+            if (!m_bloco.empty() && compararTexto(m_bloco.front().matricula, v.t[tMatricula]) != 0)
+                break;
+            m_bloco.push_back({v.t[tMatricula].toString(), v.t[tSituacao].toString(), v.f.admissao, v.f.semSituacao != 0});
+            m_tem = m_ordem.proximo(m_atual);
+        }
+        return !m_bloco.empty();
+    }
+
+    Ordem<PorMatricula>& m_ordem;
+    QByteArrayView m_atual;
+    bool m_tem = false;
+    std::vector<Vinculo> m_bloco;
+};
+
+// The history's lines in the file's order into `saida`, each once, and for the financial
+// file before each competence's lines the sums of that person's (by name and CPF) bond
+// and competence, added up over the typed year: every pay row of the bond and year with a
+// person counts, whatever its post. Returns the number of lines.
+int lerHistorico(db::Transaction& tx, const Opcoes& o, bool financeiro, const Cadastros& cad, Sequencia& saida)
+{
+    const qsizetype memoria = o.memoriaDasOrdens > 0 ? o.memoriaDasOrdens : kMemoriaDaOrdem;
+    Ordem<PorLinha> linhas(PorLinha {}, falhaTemporario(QStringLiteral("das linhas do histórico")), memoria);
+    QByteArray r;
+    {
+        // The groups that reach a line, with their person, by registration.
+        Ordem<PorMatricula> comPessoa(PorMatricula {}, falhaTemporario(QStringLiteral("dos grupos da folha")), memoria);
+        {
+            Ordem<PorFuncionario> grupos(PorFuncionario {}, falhaTemporario(QStringLiteral("dos grupos da folha")), memoria);
+            lerGrupos(tx, o, financeiro, cad, grupos);
+            Ordem<PorFuncionario> pessoas(PorFuncionario {}, falhaTemporario(QStringLiteral("das pessoas")), memoria);
+            {
+                db::Query q = abrir(tx, QStringLiteral("select matricula, nome, cpf, pis_pasep, rg, datanasc, mae from funcionario"), {});
+                while (q.next()) {
+                    const QString nome = texto(q.value(1)), cpf = texto(q.value(2)), pis = texto(q.value(3)),
+                                  rg = texto(q.value(4)), mae = texto(q.value(6));
+                    Fixo f;
+                    f.funcionario = qint32(q.value(0).toInt());
+                    f.nascimento = diaDe(q.value(5));
+                    Textos t;
+                    t[tNome] = nome;
+                    t[tCpf] = cpf;
+                    t[tPis] = pis;
+                    t[tRg] = rg;
+                    t[tMae] = mae;
+                    gravar(r, f, t);
+                    pessoas.acrescentar(r);
+                }
+            }
+            PessoasPorCodigo porCodigo(pessoas);
+            for (QByteArrayView lido; grupos.proximo(lido);) {
+                const Registro g(lido);
+                const auto* p = porCodigo.de(g.f.funcionario);
+                if (!p)
+                    continue;
+                Fixo f = g.f;
+                Textos t = g.t;
+                t[tNome] = p->nome;
+                t[tCpf] = p->cpf;
+                if (financeiro) {
+                    Fixo s;
+                    s.especie = kSoma;
+                    s.bruta = f.bruta;
+                    s.cargoSoma = f.cargoSoma;
+                    s.contribuicao = f.contribuicao;
+                    gravar(r, s, t);
+                    linhas.acrescentar(r);
+                }
+                if (!f.linha)
+                    continue;
+                t[tPis] = p->pis;
+                t[tRg] = p->rg;
+                t[tMae] = p->mae;
+                f.nascimento = p->nascimento;
+                gravar(r, f, t);
+                comPessoa.acrescentar(r);
+            }
+        }
+        // Joined to their bond register row (for the functional file, one with a situation
+        // other than "14").
+        Ordem<PorMatricula> vinculos(PorMatricula {}, falhaTemporario(QStringLiteral("dos vínculos")), memoria);
+        {
+            db::Query q = abrir(tx, QStringLiteral("select matricula, dat_admiss, situacao_funcional from vinculos_funcionario "
+                                                   "where matricula is not null"), {});
+            while (q.next()) {
+                const QString matricula = texto(q.value(0)), situacao = texto(q.value(2));
+                Fixo f;
+                f.admissao = diaDe(q.value(1));
+                f.semSituacao = q.value(2).isNull() ? 1 : 0;
+                Textos t;
+                t[tMatricula] = matricula;
+                t[tSituacao] = situacao;
+                gravar(r, f, t);
+                vinculos.acrescentar(r);
+            }
+        }
+        VinculosPorMatricula porMatricula(vinculos);
+        for (QByteArrayView lido; comPessoa.proximo(lido);) {
+            const Registro g(lido);
+            const auto* v = porMatricula.de(g.t[tMatricula]);
+            if (!v || (!financeiro && (v->semSituacao || data::semBrancosFinais(v->situacao) == u"14")))
+                continue;
+            Fixo f = g.f;
+            f.admissao = v->admissao;
+            Textos t = g.t;
+            t[tSituacao] = v->situacao;
+            gravar(r, f, t);
+            linhas.acrescentar(r);
+        }
+    }
+    // Each line once and each sum added up.
+    int n = 0;
+    QByteArray anterior, soma;
+    Fixo somaFixo;
+    auto guardarSoma = [&] {
+        if (soma.isEmpty())
+            return;
+        std::memcpy(soma.data(), &somaFixo, sizeof somaFixo);
+        saida.acrescentar(soma);
+        soma.clear();
+    };
+    for (QByteArrayView l; linhas.proximo(l);) {
+        const Fixo f = Leitura(l).fixo();
+        if (f.especie == kSoma) {
+            if (!soma.isEmpty() && compararLinhas(soma, l) == 0) {
+                somaFixo.bruta += f.bruta;
+                somaFixo.cargoSoma += f.cargoSoma;
+                somaFixo.contribuicao += f.contribuicao;
+                continue;
+            }
+            guardarSoma();
+            soma = l.toByteArray();
+            somaFixo = f;
+            continue;
+        }
+        guardarSoma();
+        if (!anterior.isEmpty() && compararLinhas(anterior, l) == 0)
+            continue;
+        anterior = l.toByteArray();
+        saida.acrescentar(l);
+        ++n;
+    }
+    guardarSoma();
+    return n;
+}
+
+// The servant's description shared by both history files.
+void servidor(XmlElement& s, const Registro& l)
+{
+    s.set(QStringLiteral("nome"), udf_CollateBr(l.t[tNome].toString()));
+    s.set(QStringLiteral("numeroCPF"), l.t[tCpf].toString());
+    if (!l.t[tPis].isEmpty())
+        s.set(QStringLiteral("numeroNIT"), l.t[tPis].toString());
+    if (!l.t[tRg].isEmpty())
+        s.set(QStringLiteral("numeroRG"), l.t[tRg].toString());
+    if (const QDate nascimento = dataDoDia(l.f.nascimento); nascimento.isValid())
+        s.set(QStringLiteral("dataNascimento"), data(nascimento));
+    if (!l.t[tMae].isEmpty())
+        s.set(QStringLiteral("nomeMae"), udf_CollateBr(l.t[tMae].toString()));
+}
+
+void cargo(XmlElement& pai, const Cadastros& h, const Registro& l)
+{
+    const CargoHistorico& cg = h.cargos[l.f.cargo];
     XmlElement& c = pai.add(QStringLiteral("cargo"));
     c.set(QStringLiteral("nome"), cg.nomePlano);
     XmlElement& car = c.add(QStringLiteral("carreira"));
     car.set(QStringLiteral("nome"), h.carreiras[cg.carreira]);
     XmlElement& org = car.add(QStringLiteral("orgao"));
-    org.set(QStringLiteral("nome"), h.orgaos[l.orgao].nomePlano);
+    org.set(QStringLiteral("nome"), h.orgaos[l.f.orgao].nomePlano);
     org.set(QStringLiteral("poder"), QStringLiteral("1"));
 }
 
-std::optional<QDate> cortar(CortePeriodos& corte, const Historico& h, const LinhaHistorico& l)
+std::optional<QDate> cortar(CortePeriodos& corte, const Cadastros& h, const Registro& l)
 {
-    const auto& [ano, mes] = h.competencias[l.competencia];
-    return corte.linha(h.matriculas[l.vinculoFuncionario], h.vinculos[l.vinculoFuncionario].admissao, ano, mes,
-                       h.orgaos[l.orgao].nome);
+    return corte.linha(l.t[tMatricula].toString(), dataDoDia(l.f.admissao), l.t[tAno].toString(), l.t[tMes].toString(),
+                       h.orgaos[l.f.orgao].nome);
 }
 
 void historicoFuncional(db::Transaction& tx, const Opcoes& o, Arquivo& arq, Progresso& prog)
 {
-    const Historico h = lerHistorico(tx, o, false);
-    prog.total = int(h.linhas.size());
+    const Cadastros h = lerCadastros(tx);
+    Sequencia linhas(falhaTemporario(QStringLiteral("das linhas do histórico")));
+    prog.total = lerHistorico(tx, o, false, h, linhas);
     CortePeriodos corte;
     int n = 0;
-    for (const LinhaHistorico& l : h.linhas) {
+    Sequencia::Cursor cursor(linhas);
+    for (QByteArrayView lido; cursor.proximo(lido);) {
+        const Registro l(lido);
         if (const auto periodo = cortar(corte, h, l)) {
             const QString dia = data(*periodo);
-            const QString& matricula = h.matriculas[l.vinculoFuncionario];
-            QString situacao = h.vinculos[l.vinculoFuncionario].situacao;
+            QString situacao = l.t[tSituacao].toString();
             if (situacao.isEmpty())
                 situacao = QStringLiteral("1");
             XmlElement v(QStringLiteral("vinculosFuncionaisRpps"));
-            v.set(QStringLiteral("matricula"), udf_CollateBr(matricula));
+            v.set(QStringLiteral("matricula"), udf_CollateBr(l.t[tMatricula].toString()));
             v.set(QStringLiteral("operacao"), QStringLiteral("I"));
             v.set(QStringLiteral("regime"), QStringLiteral("1"));
             v.set(QStringLiteral("situacaoFuncional"), situacao);
             v.set(QStringLiteral("tipoServidor"), QStringLiteral("1"));
-            v.set(QStringLiteral("tipoVinculo"), h.tipos[l.tipoVinculo]);
+            v.set(QStringLiteral("tipoVinculo"), h.tipos[l.f.tipo]);
             v.set(QStringLiteral("dataIngressoOrgao"), dia);
             v.set(QStringLiteral("dataIngressoCarreira"), dia);
             v.set(QStringLiteral("dataExercicioCargo"), dia);
             XmlElement& org = v.add(QStringLiteral("orgao"));
-            org.set(QStringLiteral("nome"), h.orgaos[l.orgao].nome);
+            org.set(QStringLiteral("nome"), h.orgaos[l.f.orgao].nome);
             org.set(QStringLiteral("poder"), QStringLiteral("1"));
-            servidor(v.add(QStringLiteral("servidor")), *l.pessoa);
+            servidor(v.add(QStringLiteral("servidor")), l);
             cargo(v, h, l);
             XmlElement& hf = v.add(QStringLiteral("historicosFuncionaisRpps"));
             hf.set(QStringLiteral("descricaoLocalTrabalho"), QString());
@@ -884,101 +1129,92 @@ void historicoFuncional(db::Transaction& tx, const Opcoes& o, Arquivo& arq, Prog
 
 void historicoFinanceiro(db::Transaction& tx, const Opcoes& o, Arquivo& arq, Progresso& prog)
 {
-    Historico h = lerHistorico(tx, o, true);
-    prog.total = int(h.linhas.size());
+    const Cadastros h = lerCadastros(tx);
+    Sequencia linhas(falhaTemporario(QStringLiteral("das linhas do histórico")));
+    prog.total = lerHistorico(tx, o, true, h, linhas);
 
-    // Each bond's competences of the typed year with their three sums, per person (by
-    // name and CPF): every pay row of the bond and year counts, whatever its post.
+    // A competence's three sums of a person's bond.
     struct Soma
     {
-        int vinculoFuncionario, pessoa, competencia;
+        QString ano, mes;
         sys::Currency bruta, cargoSoma, contribuicao;
     };
-    std::vector<Soma> somas;
-    somas.reserve(h.grupos.size());
-    for (std::size_t i = 0; i < h.grupos.size(); ++i) {
-        const GrupoFolha& g = h.grupos[i];
-        const auto p = h.pessoas.constFind(g.funcionario);
-        if (p != h.pessoas.cend())
-            somas.push_back({h.ordemMatricula[g.vinculoFuncionario], p->ordem, h.ordemCompetencia[g.competencia],
-                             h.somas[i].bruta, h.somas[i].cargoSoma, h.somas[i].contribuicao});
-    }
-    std::vector<GrupoFolha>().swap(h.grupos);
-    std::vector<SomasGrupo>().swap(h.somas);
-    auto chaveSoma = [](const Soma& s) { return std::tuple(s.vinculoFuncionario, s.pessoa, s.competencia); };
-    std::sort(somas.begin(), somas.end(), [&](const Soma& a, const Soma& b) { return chaveSoma(a) < chaveSoma(b); });
-    {
-        std::size_t fim = 0;
-        for (std::size_t i = 0; i < somas.size(); ++i) {
-            if (fim > 0 && chaveSoma(somas[fim - 1]) == chaveSoma(somas[i])) {
-                somas[fim - 1].bruta += somas[i].bruta;
-                somas[fim - 1].cargoSoma += somas[i].cargoSoma;
-                somas[fim - 1].contribuicao += somas[i].contribuicao;
-            } else {
-                somas[fim++] = somas[i];
-            }
-        }
-        somas.resize(fim);
-    }
-    std::vector<int> competenciaPorOrdem(h.competencias.size());
-    for (std::size_t c = 0; c < h.competencias.size(); ++c)
-        competenciaPorOrdem[h.ordemCompetencia[c]] = int(c);
-
+    // One element per run of lines of the same bond; after its lines, the sums of each
+    // person the run's lines came under, in order.
     std::optional<XmlElement> atual;
-    int vinculoAtual = -1;
-    std::vector<int> pessoasAtuais;   // the persons' places the bond's lines came under, in order
+    QString matriculaAtual;
+    std::vector<Soma> somasAtuais;
     auto fechar = [&] {
         if (!atual)
             return;
-        const int ordemVinculo = h.ordemMatricula[vinculoAtual];
-        for (const int pessoa : pessoasAtuais) {
-            auto it = std::lower_bound(somas.begin(), somas.end(), std::tuple(ordemVinculo, pessoa, -1),
-                                       [&](const Soma& s, const auto& k) { return chaveSoma(s) < k; });
-            for (; it != somas.end() && it->vinculoFuncionario == ordemVinculo && it->pessoa == pessoa; ++it) {
-                const auto& [a, m] = h.competencias[competenciaPorOrdem[it->competencia]];
-                XmlElement& d = atual->add(QStringLiteral("dadosHistoricoFinanceiro"));
-                d.set(QStringLiteral("anoContribuicao"), a);
-                d.set(QStringLiteral("mesContribuicao"), m);
-                d.set(QStringLiteral("compoeMediaBeneficio"), QStringLiteral("1"));
-                d.set(QStringLiteral("decimoTerceiroSalario"), QStringLiteral("0"));
-                d.set(QStringLiteral("folhaPagamento"), a + m + QStringLiteral("01"));
-                d.set(QStringLiteral("remuneracaoBruta"), FuncaoGeral::FormatarValor(it->bruta));
-                d.set(QStringLiteral("remuneracaoCargo"), FuncaoGeral::FormatarValor(it->cargoSoma));
-                d.set(QStringLiteral("remuneracaoContrib"), FuncaoGeral::FormatarValor(it->contribuicao));
-            }
+        for (const Soma& s : somasAtuais) {
+            XmlElement& d = atual->add(QStringLiteral("dadosHistoricoFinanceiro"));
+            d.set(QStringLiteral("anoContribuicao"), s.ano);
+            d.set(QStringLiteral("mesContribuicao"), s.mes);
+            d.set(QStringLiteral("compoeMediaBeneficio"), QStringLiteral("1"));
+            d.set(QStringLiteral("decimoTerceiroSalario"), QStringLiteral("0"));
+            d.set(QStringLiteral("folhaPagamento"), s.ano + s.mes + QStringLiteral("01"));
+            d.set(QStringLiteral("remuneracaoBruta"), FuncaoGeral::FormatarValor(s.bruta));
+            d.set(QStringLiteral("remuneracaoCargo"), FuncaoGeral::FormatarValor(s.cargoSoma));
+            d.set(QStringLiteral("remuneracaoContrib"), FuncaoGeral::FormatarValor(s.contribuicao));
         }
+        somasAtuais.clear();
         arq.write(*atual);
         atual.reset();
     };
 
+    // The person (by name and CPF) and bond of the records passing, with their sums until
+    // a line of theirs takes them into the element.
+    QString nomePar, cpfPar, matriculaPar;
+    bool temPar = false, parNoElemento = false;
+    std::vector<Soma> somasDoPar;
+
     CortePeriodos corte;
     int n = 0;
-    for (const LinhaHistorico& l : h.linhas) {
-        if (!atual || l.vinculoFuncionario != vinculoAtual) {
+    Sequencia::Cursor cursor(linhas);
+    for (QByteArrayView lido; cursor.proximo(lido);) {
+        const Registro l(lido);
+        if (!temPar || compararTexto(nomePar, l.t[tNome]) != 0 || compararTexto(cpfPar, l.t[tCpf]) != 0
+            || compararTexto(matriculaPar, l.t[tMatricula]) != 0) {
+            temPar = true;
+            parNoElemento = false;
+            nomePar = l.t[tNome].toString();
+            cpfPar = l.t[tCpf].toString();
+            matriculaPar = l.t[tMatricula].toString();
+            somasDoPar.clear();
+        }
+        if (l.f.especie == kSoma) {
+            (parNoElemento ? somasAtuais : somasDoPar)
+                .push_back({l.t[tAno].toString(), l.t[tMes].toString(), l.f.bruta, l.f.cargoSoma, l.f.contribuicao});
+            continue;
+        }
+        if (!atual || l.t[tMatricula] != matriculaAtual) {
             fechar();
-            vinculoAtual = l.vinculoFuncionario;
-            pessoasAtuais.clear();
+            matriculaAtual = l.t[tMatricula].toString();
             atual.emplace(QStringLiteral("historicosFinanceiros"));
             atual->set(QStringLiteral("operacao"), QStringLiteral("I"));
             XmlElement& vf = atual->add(QStringLiteral("vinculoFuncional"));
             XmlElement& org = vf.add(QStringLiteral("orgao"));
-            org.set(QStringLiteral("nome"), h.orgaos[l.orgao].nomePlano);
+            org.set(QStringLiteral("nome"), h.orgaos[l.f.orgao].nomePlano);
             org.set(QStringLiteral("poder"), QStringLiteral("1"));
-            servidor(vf.add(QStringLiteral("servidor")), *l.pessoa);
+            servidor(vf.add(QStringLiteral("servidor")), l);
             vf.set(QStringLiteral("tipoServidor"), QStringLiteral("1"));
             vf.set(QStringLiteral("regime"), QStringLiteral("1"));
         }
-        if (pessoasAtuais.empty() || pessoasAtuais.back() != l.pessoa->ordem)
-            pessoasAtuais.push_back(l.pessoa->ordem);
+        if (!parNoElemento) {
+            parNoElemento = true;
+            somasAtuais.insert(somasAtuais.end(), somasDoPar.begin(), somasDoPar.end());
+            somasDoPar.clear();
+        }
         if (const auto periodo = cortar(corte, h, l)) {
             const QString dia = data(*periodo);
             XmlElement& vf = *atual->child(QStringLiteral("vinculoFuncional"));
             vf.set(QStringLiteral("dataIngressoOrgao"), dia);
             vf.set(QStringLiteral("dataExercicioCargo"), dia);
             vf.set(QStringLiteral("dataIngressoCarreira"), dia);
-            vf.set(QStringLiteral("matricula"), h.matriculas[l.vinculoFuncionario]);
+            vf.set(QStringLiteral("matricula"), l.t[tMatricula].toString());
             vf.set(QStringLiteral("situacaoFuncional"), QStringLiteral("1"));
-            vf.set(QStringLiteral("tipoVinculo"), h.tipos[l.tipoVinculo]);
+            vf.set(QStringLiteral("tipoVinculo"), h.tipos[l.f.tipo]);
             cargo(vf, h, l);
             vf.add(QStringLiteral("historicoFuncionalRpps")).set(QStringLiteral("situacaoFuncional"), QStringLiteral("1"));
         }

@@ -43,6 +43,9 @@ struct Opcoes
     QString pasta;      // the folder the files go into
     // Called after each row of a file's driving statement: text, row number, row count.
     std::function<void(const QString& texto, int atual, int total)> progresso;
+    // The memory in bytes each sort of the history files holds, the rest of its records
+    // waiting in a temporary file; 0: the default.
+    qsizetype memoriaDasOrdens = 0;
 };
 
 // The folder of the files: the folder part of the chosen file name, or `raiz` when
