@@ -922,15 +922,18 @@ private:
 int lerHistorico(db::Transaction& tx, const Opcoes& o, bool financeiro, const Cadastros& cad, Sequencia& saida)
 {
     const qsizetype memoria = o.memoriaDasOrdens > 0 ? o.memoriaDasOrdens : kMemoriaDaOrdem;
+    // The lines (with the sums) are the most records, the groups fewer, the persons and the
+    // bonds fewest (one row each): each sort's memory in proportion.
+    const qsizetype doGrupo = std::max<qsizetype>(memoria / 2, 1), doCadastro = std::max<qsizetype>(memoria / 4, 1);
     Ordem<PorLinha> linhas(PorLinha {}, falhaTemporario(QStringLiteral("das linhas do histórico")), memoria);
     QByteArray r;
     {
         // The groups that reach a line, with their person, by registration.
-        Ordem<PorMatricula> comPessoa(PorMatricula {}, falhaTemporario(QStringLiteral("dos grupos da folha")), memoria);
+        Ordem<PorMatricula> comPessoa(PorMatricula {}, falhaTemporario(QStringLiteral("dos grupos da folha")), doGrupo);
         {
-            Ordem<PorFuncionario> grupos(PorFuncionario {}, falhaTemporario(QStringLiteral("dos grupos da folha")), memoria);
+            Ordem<PorFuncionario> grupos(PorFuncionario {}, falhaTemporario(QStringLiteral("dos grupos da folha")), doGrupo);
             lerGrupos(tx, o, financeiro, cad, grupos);
-            Ordem<PorFuncionario> pessoas(PorFuncionario {}, falhaTemporario(QStringLiteral("das pessoas")), memoria);
+            Ordem<PorFuncionario> pessoas(PorFuncionario {}, falhaTemporario(QStringLiteral("das pessoas")), doCadastro);
             {
                 db::Query q = abrir(tx, QStringLiteral("select matricula, nome, cpf, pis_pasep, rg, datanasc, mae from funcionario"), {});
                 while (q.next()) {
@@ -980,7 +983,7 @@ int lerHistorico(db::Transaction& tx, const Opcoes& o, bool financeiro, const Ca
         }
         // Joined to their bond register row (for the functional file, one with a situation
         // other than "14").
-        Ordem<PorMatricula> vinculos(PorMatricula {}, falhaTemporario(QStringLiteral("dos vínculos")), memoria);
+        Ordem<PorMatricula> vinculos(PorMatricula {}, falhaTemporario(QStringLiteral("dos vínculos")), doCadastro);
         {
             db::Query q = abrir(tx, QStringLiteral("select matricula, dat_admiss, situacao_funcional from vinculos_funcionario "
                                                    "where matricula is not null"), {});

@@ -1042,6 +1042,14 @@ TEST_F(PortalComFolha, HistoricosNaOrdemEComAsSomasDoBanco)
                        {{QStringLiteral("M"), m}}).toInt() > 0)
             comSituacao << m;
     EXPECT_EQ(funcional, comSituacao);
+
+    // The same files with the sorts' records in runs of one or a few, kept in files.
+    for (const qsizetype memoria : {qsizetype(1), qsizetype(600)}) {
+        SCOPED_TRACE(memoria);
+        o.memoriaDasOrdens = memoria;
+        EXPECT_EQ(QString::fromLatin1(lerArquivo(siprev::gerar(tx, siprev::Arquivo::HistoricosFinanceiros, o))), fin);
+        EXPECT_EQ(QString::fromLatin1(lerArquivo(siprev::gerar(tx, siprev::Arquivo::HistoricoFuncional, o))), fun);
+    }
 }
 
 // The masters' income-tax base is the bond's income-tax sum less its deductions, the
