@@ -17,7 +17,6 @@
 #include <array>
 #include <cstring>
 #include <map>
-#include <tuple>
 #include <stdexcept>
 
 namespace integration::siprev {
@@ -487,7 +486,7 @@ void cargos(db::Transaction& tx, Arquivo& arq, Progresso& prog)
 // (data::compararTextoComoBanco). Only the small registers (posts, careers, organs, bond
 // types) are held whole in memory.
 
-// The memory each of the history's sorts holds by default.
+// The memory the history's sort of lines holds by default; the others hold a part of it.
 constexpr qsizetype kMemoriaDaOrdem = qsizetype(1) << 20;
 
 sys::BlocosTemporarios::Falha falhaTemporario(const QString& doQue)

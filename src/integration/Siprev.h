@@ -54,7 +54,8 @@ QString pastaArquivos(const QString& feArquivo, const QString& raiz);
 
 // Writes one file into the options' folder and returns its path. A failing statement
 // or a file that cannot be saved raises (std::runtime_error naming the file for the
-// latter); nothing is left of that file.
+// latter), as does a temporary file of the history files' sorts that cannot be made,
+// written or read (saying which and why); nothing is left of that file.
 QString gerar(db::Transaction& tx, Arquivo a, const Opcoes& o);
 
 // ------------------------------------------------------------------ pure rules
