@@ -162,6 +162,18 @@ void QryTemp::open(const QString& sql, const SqlParams& params)
     m_open = true;
 }
 
+void QryTemp::openAhead(const QString& sql, const SqlParams& params)
+{
+    prepare(sql, params);
+    try {
+        m_query->executeAhead();
+    } catch (...) {
+        m_query.reset();
+        throw;
+    }
+    m_open = true;
+}
+
 std::int64_t QryTemp::execute(const QString& sql, const SqlParams& params)
 {
     prepare(sql, params);
@@ -251,6 +263,13 @@ bool SelectSQL(QryTemp& q, const QString& sql, const SqlParams& params, bool mos
 {
     return SelectSQLCom(sql, sql_impl::names(params), mostrarEspera, env,
                         [&] { q.open(sql, params); }, true);
+}
+
+bool SelectSQLAdiante(QryTemp& q, const QString& sql, const SqlParams& params, bool mostrarEspera,
+                      const SqlEnv& env)
+{
+    return SelectSQLCom(sql, sql_impl::names(params), mostrarEspera, env,
+                        [&] { q.openAhead(sql, params); }, true);
 }
 
 bool SelectSQL2(QryTemp& q, const QString& sql, const SqlParams& params, bool mostrarEspera,

@@ -112,6 +112,13 @@ public:
     // then read with next(). On failure the query stays closed and the error
     // (db::Error, or std::invalid_argument for a name the statement lacks) is raised.
     void open(const QString& sql, const SqlParams& params = {});
+    // The same opening for a long read worked on row by row: the rows are read ahead on a
+    // connection of their own while the caller works (db::Query::executeAhead), or, where that
+    // would not read what open() reads, by open() itself. A failure of the read after the opening
+    // comes out of next() after the rows read before it.
+    void openAhead(const QString& sql, const SqlParams& params = {});
+    // Whether the rows of the open statement come from a read ahead.
+    bool readsAhead() const { return m_open && m_query && m_query->readsAhead(); }
     // Closes and runs a statement that returns no rows; rows affected.
     std::int64_t execute(const QString& sql, const SqlParams& params = {});
     void close();
@@ -145,6 +152,11 @@ std::unique_ptr<QryTemp> CriaQryTemp(db::Transaction& tx);
 // std::runtime_error carrying the message, so it is never lost.
 bool SelectSQL(QryTemp& q, const QString& sql, const SqlParams& params, bool mostrarEspera,
                const SqlEnv& env);
+
+// SelectSQL for a long read: the query opened with QryTemp::openAhead, a failure of the opening
+// saved, shown and raised as SelectSQL does.
+bool SelectSQLAdiante(QryTemp& q, const QString& sql, const SqlParams& params, bool mostrarEspera,
+                      const SqlEnv& env);
 
 // The same opening; a failure is saved and shown but not raised: returns
 // false with the query closed.

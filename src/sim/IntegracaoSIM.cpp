@@ -97,6 +97,65 @@ const QByteArray& chaveUtf8(QByteArray& k, std::initializer_list<QStringView> pa
 // The competence of the integration tables: month then year.
 QString compIntegracao(const ParametrosIntegracao& p) { return p.mes + p.ano; }
 
+using Abertura = LeitorGerador::Abertura;
+
+// Long reads opened before they are asked for, so that they are read side by side and while the
+// generators work on what they read before: each is taken by the first reader of the same
+// statement and values (a reader finding none opens its own, ahead too). Once one of them cannot
+// go ahead (the transaction has changed something not yet committed), no more are opened before
+// they are asked for: each would then be read on the caller's connection anyway.
+class LeiturasAbertas
+{
+public:
+    void abrir(const ContextoIntegracao& c, const QString& sql, const FuncaoGeral::SqlParams& params)
+    {
+        if (m_semAdiante)
+            return;
+        for (const Aberta& a : m_abertas)
+            if (a.sql == sql && a.params == params)
+                return;
+        auto q = std::make_unique<LeitorGerador>(c.tx, c.env, sql, params, Abertura::Adiante);
+        (q->adiante() ? m_adiante : m_semAdiante) = true;
+        m_abertas.push_back({sql, params, std::move(q)});
+    }
+    // The reader opened for the statement and values, or a new one opened ahead.
+    std::unique_ptr<LeitorGerador> tomar(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& sql,
+                                         const FuncaoGeral::SqlParams& params)
+    {
+        for (auto a = m_abertas.begin(); a != m_abertas.end(); ++a)
+            if (a->sql == sql && a->params == params) {
+                std::unique_ptr<LeitorGerador> q = std::move(a->leitor);
+                m_abertas.erase(a);
+                return q;
+            }
+        return std::make_unique<LeitorGerador>(tx, env, sql, params, Abertura::Adiante);
+    }
+    // Whether the reads opened here went ahead.
+    bool adiante() const { return m_adiante; }
+
+private:
+    struct Aberta
+    {
+        QString sql;
+        FuncaoGeral::SqlParams params;
+        std::unique_ptr<LeitorGerador> leitor;
+    };
+    std::vector<Aberta> m_abertas;
+    bool m_adiante = false, m_semAdiante = false;
+};
+
+// The run's reads opened ahead (in its shared reads), if any.
+LeiturasAbertas* abertas(const ContextoIntegracao& c);
+
+// A long read: the one the run opened at its start when there is one, else opened now, ahead.
+std::unique_ptr<LeitorGerador> leituraLonga(const ContextoIntegracao& c, const QString& sql,
+                                            const FuncaoGeral::SqlParams& params)
+{
+    if (LeiturasAbertas* a = abertas(c))
+        return a->tomar(c.tx, c.env, sql, params);
+    return std::make_unique<LeitorGerador>(c.tx, c.env, sql, params, Abertura::Adiante);
+}
+
 // Progress "<label><n> de <total>" with the gauge; pending messages go through in the sink.
 struct Progresso
 {
@@ -142,28 +201,33 @@ class LeituraContada
 public:
     LeituraContada(const ContextoIntegracao& c, const QString& selecao, const FuncaoGeral::SqlParams& params,
                    const QString& rotulo, bool contada = false)
-        : m_q(c.tx, c.env, c.progresso && !contada ? comTotal(selecao) : selecao, params), m_prog{c.progresso, rotulo}
+        : m_q(leituraLonga(c, texto(c, selecao, contada), params)), m_prog{c.progresso, rotulo}
     {
     }
     // A selection whose number of rows is known already.
     LeituraContada(const ContextoIntegracao& c, const QString& selecao, const FuncaoGeral::SqlParams& params,
                    const QString& rotulo, int total)
-        : m_q(c.tx, c.env, selecao, params), m_prog{c.progresso, rotulo, total}, m_total(true)
+        : m_q(leituraLonga(c, selecao, params)), m_prog{c.progresso, rotulo, total}, m_total(true)
     {
+    }
+    // The statement read for a selection (read long, ahead).
+    static QString texto(const ContextoIntegracao& c, const QString& selecao, bool contada = false)
+    {
+        return c.progresso && !contada ? comTotal(selecao) : selecao;
     }
     bool next()
     {
-        if (!m_q.next())
+        if (!m_q->next())
             return false;
         if (m_n == 0 && m_prog.sink && !m_total)
-            m_prog.total = int(m_q.i(QStringLiteral("TOTAL_LINHAS")));
+            m_prog.total = int(m_q->i(QStringLiteral("TOTAL_LINHAS")));
         m_prog.passo(++m_n);
         return true;
     }
-    const LeitorGerador& q() const { return m_q; }
+    const LeitorGerador& q() const { return *m_q; }
 
 private:
-    LeitorGerador m_q;
+    std::unique_ptr<LeitorGerador> m_q;
     Progresso m_prog;
     bool m_total = false;
     int m_n = 0;
@@ -435,20 +499,18 @@ void textoDeUtf8(QString& destino, QByteArrayView bytes)
         *d++ = char16_t(uchar(b));
 }
 
-// One of the register's selections, its texts read in place (db::Query::textBytes).
+// One of the register's selections (a long read, ahead), its texts read in place
+// (db::Query::textBytes).
 class LeituraCadastro
 {
 public:
-    LeituraCadastro(const ContextoIntegracao& c, const QString& selecao) : m_q(FuncaoGeral::CriaQryTemp(c.tx))
-    {
-        FuncaoGeral::SelectSQL(*m_q, selecao, {}, false, c.env);
-    }
+    LeituraCadastro(const ContextoIntegracao& c, const QString& selecao) : m_q(leituraLonga(c, selecao, {})) {}
     bool next() { return m_q->next(); }
-    db::Value v(int i) const { return m_q->value(i); }
-    std::optional<QByteArrayView> bytes(int i) const { return m_q->query().textBytes(i); }
+    db::Value v(int i) const { return m_q->v(i); }
+    std::optional<QByteArrayView> bytes(int i) const { return m_q->bytes(i); }
 
 private:
-    std::unique_ptr<FuncaoGeral::QryTemp> m_q;
+    std::unique_ptr<LeitorGerador> m_q;
 };
 
 QString estadoCivil(const QString& e)
@@ -467,6 +529,19 @@ QString estadoCivil(const QString& e)
     return QStringLiteral("9");
 }
 
+// The dependants for the family allowance the competence may count, and the selection's values.
+const QString kSelecaoDependentes =
+    QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
+                   "WHERE DEP_SF = 'S' AND (DAT_NASC >= :DESDE OR TIPO_DEP = '05')");
+
+FuncaoGeral::SqlParams parametrosDependentes(const ParametrosIntegracao& p)
+{
+    const QDate primeiroDia(p.ano.toInt(), p.mes.toInt(), 1);
+    // An invalid competence keeps every dependant (NumDepend refuses it).
+    const QDate nascidosDesde = primeiroDia.isValid() ? primeiroDia.addYears(-14).addMonths(-1) : QDate(1, 1, 1);
+    return {{QStringLiteral("DESDE"), nascidosDesde}};
+}
+
 // Each person's dependants for the family allowance in the competence, by person code: the
 // payroll's rule (calculation::NumDepend with "N", which counts only those marked for the
 // allowance) applied to each dependant as it is read, so only the counts are held. A dependant
@@ -476,13 +551,8 @@ QString estadoCivil(const QString& e)
 QHash<std::int64_t, int> dependentesSalarioFamilia(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QHash<std::int64_t, int> r;
-    const QDate primeiroDia(p.ano.toInt(), p.mes.toInt(), 1);
-    // An invalid competence keeps every dependant (NumDepend refuses it).
-    const QDate nascidosDesde = primeiroDia.isValid() ? primeiroDia.addYears(-14).addMonths(-1) : QDate(1, 1, 1);
-    LeitorGerador q(c.tx, c.env,
-                    QStringLiteral("SELECT COD_FUNCIO, DAT_NASC, DTA_VENC_SF, TIPO_DEP FROM DEPENDENTES "
-                                   "WHERE DEP_SF = 'S' AND (DAT_NASC >= :DESDE OR TIPO_DEP = '05')"),
-                    {{QStringLiteral("DESDE"), nascidosDesde}});
+    const std::unique_ptr<LeitorGerador> leitor = leituraLonga(c, kSelecaoDependentes, parametrosDependentes(p));
+    LeitorGerador& q = *leitor;
     // A person's dependants mostly come together: they are counted as a group, the group ending
     // where the person changes.
     std::vector<calculation::DependenteImposto> grupo;
@@ -693,6 +763,10 @@ public:
     explicit CadastroAgentes(const ContextoIntegracao& c)
         : m_blocos(nullptr, QStringLiteral("zz-cadastro-agentes-XXXXXX"))
     {
+        // The three selections opened at once (ahead: read side by side while the rows come).
+        LeituraCadastro tcmLidos(c, kSelecaoDadosTcm);
+        LeituraCadastro vf(c, kSelecaoVinculos);
+        LeituraCadastro pessoas(c, kSelecaoPessoas);
         // The small tables, by their keys.
         QHash<qint64, QString> setores, cargos;
         {
@@ -795,7 +869,7 @@ public:
             encadearUltimo(m_situacoes, m_cadeiasSituacoes[chave]);
         };
         {
-            LeituraCadastro q(c, kSelecaoDadosTcm);
+            LeituraCadastro& q = tcmLidos;
             QByteArray bloco;
             while (q.next()) {
                 for (int i = 0; i < kColunasTcm; ++i)
@@ -846,8 +920,6 @@ public:
 
         // The bonds, each meeting its person (the persons' reader kept at the first number not
         // below the bond's) and its court rows.
-        LeituraCadastro vf(c, kSelecaoVinculos);
-        LeituraCadastro pessoas(c, kSelecaoPessoas);
         bool temPessoa = pessoas.next();
         constexpr int kColunasPessoa = kTipoPis - kCpf + 1;
         std::optional<qint64> pessoaGuardada; // whose columns are in `valores` (none: the nulls')
@@ -1340,17 +1412,25 @@ struct Adiantamento
 // The few advance events are read first and their pay rows of the competence through the index
 // on event and competence (the outer join keeps that order; the payroll-type join then drops an
 // event without rows): joined the other way the database walked every pay row of the month.
+const QString kSelecaoAdiantamentos =
+    QStringLiteral("SELECT FO.MATRICULA, TF.ZAD_OVOV_UVUDU AS CODIGO, SUM(FO.VL_TOTAL_DSP) AS VALOR "
+                   "FROM PROVENTOS P LEFT JOIN FOLHA FO ON FO.CD_PROVENTO = P.CODIGO "
+                   "AND FO.ANO_REF = :ANO AND FO.MES_REF = :MES "
+                   "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = FO.TIPOFOLHA "
+                   "AND (TF.TIPO_DECIMO = FO.TIPODECIMO OR FO.TIPODECIMO = 'R') "
+                   "WHERE P.CPROV = 'DT' AND P.ACUM_LIQUIDO = 'S' GROUP BY 1, 2");
+
+// The competence's year and month as ANO and MES.
+FuncaoGeral::SqlParams anoMes(const QString& ano, const QString& mes)
+{
+    return {{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
+}
+
 QHash<QString, Adiantamento> adiantamentos(const ContextoIntegracao& c, const ParametrosIntegracao& p)
 {
     QHash<QString, Adiantamento> r;
-    LeitorGerador q(c.tx, c.env,
-                    QStringLiteral("SELECT FO.MATRICULA, TF.ZAD_OVOV_UVUDU AS CODIGO, SUM(FO.VL_TOTAL_DSP) AS VALOR "
-                                   "FROM PROVENTOS P LEFT JOIN FOLHA FO ON FO.CD_PROVENTO = P.CODIGO "
-                                   "AND FO.ANO_REF = :ANO AND FO.MES_REF = :MES "
-                                   "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = FO.TIPOFOLHA "
-                                   "AND (TF.TIPO_DECIMO = FO.TIPODECIMO OR FO.TIPODECIMO = 'R') "
-                                   "WHERE P.CPROV = 'DT' AND P.ACUM_LIQUIDO = 'S' GROUP BY 1, 2"),
-                    {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("MES"), p.mes}});
+    const std::unique_ptr<LeitorGerador> leitor = leituraLonga(c, kSelecaoAdiantamentos, anoMes(p.ano, p.mes));
+    LeitorGerador& q = *leitor;
     while (q.next()) {
         Adiantamento& a = r[FuncaoGeral::PadleftChar(q.s(QStringLiteral("MATRICULA")), u'0', 7)];
         const QString codigo = q.s(QStringLiteral("CODIGO"));
@@ -1449,6 +1529,15 @@ public:
     // The generators' walks: CR's, FP's and AF's.
     enum Percurso : int { kConcessoes, kFolhas, kAgentes, kPercursos };
 
+    // The selection of the month's items and its values.
+    static inline const QString kSelecao = QStringLiteral(
+        "SELECT EXERCICIO, CDITEMREMU, CLASSIITEM, CDMATRICUL, CDSECRETA, CDSETOR, CDVINCULO, "
+        "TPFOPAGAME, VLITEMREMU FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP");
+    static FuncaoGeral::SqlParams parametros(const ParametrosIntegracao& p)
+    {
+        return {{QStringLiteral("COMP"), compIntegracao(p)}};
+    }
+
     // `percursos`: the walks to sort the rows for; `memoria`: what each walk's sort holds in
     // memory (the rest waits in a temporary file).
     ItensCompetencia(const ContextoIntegracao& c, const ParametrosIntegracao& p, ItensDoMes& doMes,
@@ -1459,10 +1548,8 @@ public:
             m_ordens[std::size_t(w)] = std::make_unique<Ordem>(
                 Menor{m_postos.get(), w},
                 falhaArquivoTemporario(QStringLiteral("dos itens remuneratórios da competência")), memoria);
-        LeitorGerador q(c.tx, c.env,
-                        QStringLiteral("SELECT EXERCICIO, CDITEMREMU, CLASSIITEM, CDMATRICUL, CDSECRETA, CDSETOR, CDVINCULO, "
-                                       "TPFOPAGAME, VLITEMREMU FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP"),
-                        {{QStringLiteral("COMP"), compIntegracao(p)}});
+        const std::unique_ptr<LeitorGerador> leitor = leituraLonga(c, kSelecao, parametros(p));
+        LeitorGerador& q = *leitor;
         // The selection's column of each of this row's columns (the item, class and registration
         // are read first, for the month's part).
         static constexpr int kNaSelecao[kMat] = {4, 5, 3, 6, 7, 1, 2};
@@ -1873,7 +1960,7 @@ public:
             LeitorGerador q(c.tx, c.env,
                             QStringLiteral("SELECT CDMATRICUL, CDSECRETA, CDSETOR FROM INTEGRAFOL500 WHERE EXERCICIO = :ANO "
                                            "AND DTCOMPFPAG = :COMP AND FRMINGRESS IS NOT NULL"),
-                            competencia);
+                            competencia, Abertura::Adiante);
             while (q.next())
                 proprios.anotar(todos, q.v(0).toString(), q.v(1).toString(), q.v(2).toString());
             proprios.ordenar();
@@ -2032,9 +2119,16 @@ void somarPM(ValoresPM& r, const QString& tipo, Currency v)
 // geraValoresPM_integracao for each (without bond types): INTEGRAFOL220 of the year read once,
 // and each view summed once by secretariat, sector, functional situation, court payroll letter
 // and kind; a line adds up the sums of its organ and unit's secretariats and sectors.
+// `lidas`: the run's reads opened ahead, if any (the month's pay rows may be among them).
 void somasPensao(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
                  std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo, qsizetype memoria,
-                 CadastroAgentes* cadastro);
+                 CadastroAgentes* cadastro, LeiturasAbertas* lidas);
+
+// The month's pay rows the pension sums read.
+const QString kSelecaoFolhaPensao =
+    QStringLiteral("SELECT F.MATRICULA, F.TIPOFOLHA, F.CODIGO, F.CPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, "
+                   "F.VL_TOTAL_DSP, F.BASE_PM, F.TIPODECIMO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR "
+                   "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES");
 
 class ValoresPMFolhas
 {
@@ -2090,7 +2184,8 @@ private:
         if (!m_normal) {
             m_normal.emplace();
             m_decimo.emplace();
-            somasPensao(m_c.tx, m_c.env, m_ano, m_mes, *m_normal, *m_decimo, qsizetype(1) << 20, m_cadastro);
+            somasPensao(m_c.tx, m_c.env, m_ano, m_mes, *m_normal, *m_decimo, qsizetype(1) << 20, m_cadastro,
+                        abertas(m_c));
         }
         return decimo ? *m_decimo : *m_normal;
     }
@@ -2105,6 +2200,37 @@ private:
 } // namespace integracao_detail
 
 using namespace integracao_detail;
+
+// AP's selection B: the agents the accounting sent up to the competence, each with the bonds
+// that match it.
+QString selecaoAgentesEnviados()
+{
+    return QStringLiteral(
+        "SELECT A.EXERCICIO AS A_EX, A.CDORGAO AS A_ORG, A.CDUNIDADE AS A_UNI, A.PAPELAGEN AS A_PAP, "
+        "A.DTINIAGEN AS A_INI, A.CDCFPAGEN AS A_CPF, A.FRMINGRESS AS A_ING, A.TIPOVINCUL AS A_VINC, "
+        "A.NUEXPENOME AS A_ATO, VF.MATRICULA FROM INTEGRAFOL100 A "
+        "LEFT JOIN FUNCIONARIO FP ON FP.CPF = A.CDCFPAGEN "
+        "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = FP.MATRICULA "
+        " AND ((COALESCE(TRIM(A.NUEXPENOME), '') <> '' AND EXISTS (SELECT 1 FROM FUNCIONARIO_TCMCE X "
+        "   WHERE X.MATRICULA = VF.MATRICULA AND X.F_INGRESSO = A.FRMINGRESS "
+        "   AND X.TR_SERV_PUBLICO = A.TIPOVINCUL AND X.NUM_EXPED = A.NUEXPENOME)) "
+        "  OR (COALESCE(TRIM(A.NUEXPENOME), '') = '' AND VF.ATIVO = 'S')) "
+        "WHERE CHAR_LENGTH(A.COMPENVIO) = 6 AND "
+        "SUBSTRING(A.COMPENVIO FROM 3 FOR 4) || SUBSTRING(A.COMPENVIO FROM 1 FOR 2) <= :AAAAMM "
+        "ORDER BY 1, 2, 3, 4, 5, VF.MATRICULA NULLS LAST");
+}
+FuncaoGeral::SqlParams parametrosAgentesEnviados(const ParametrosIntegracao& p)
+{
+    return {{QStringLiteral("AAAAMM"), p.ano + p.mes}};
+}
+
+// INTEGRAFOL500 of the competence, read once for the agents' walk and the items' paid bonds.
+const QString kSelecaoPagos = QStringLiteral("SELECT CDSECRETA, CDSETOR, CDMATRICUL, FRMINGRESS FROM INTEGRAFOL500 "
+                                             "WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP");
+FuncaoGeral::SqlParams parametrosPagos(const ParametrosIntegracao& p)
+{
+    return {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}};
+}
 
 struct LeiturasIntegracao::Dados
 {
@@ -2123,6 +2249,35 @@ struct LeiturasIntegracao::Dados
     std::optional<TabelasItens> tabelas;
     std::optional<CadastroAgentes> cadastro;
     std::optional<QHash<QString, Adiantamento>> adiant;
+    // The long reads of the run, opened ahead when the shared reads are made (adiantar).
+    LeiturasAbertas abertas;
+
+    // Opens ahead the run's long reads, so that they are read while the generators work on what
+    // they read before: at the run's start the month's items (the first generator waits for them),
+    // the dependants and the register's three selections (AP's first reads, which the items do
+    // not slow much); once the items are read, the paid bonds, the agents the accounting sent, the
+    // 13th-salary advances and the month's pay rows of the pension sums. The database reads a few
+    // selections side by side well, but many at once slow each, the one waited for too.
+    void adiantar(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        abertas.abrir(c, ItensCompetencia::kSelecao, ItensCompetencia::parametros(p));
+        abertas.abrir(c, kSelecaoDependentes, parametrosDependentes(p));
+        abertas.abrir(c, kSelecaoDadosTcm, {});
+        abertas.abrir(c, kSelecaoVinculos, {});
+        abertas.abrir(c, kSelecaoPessoas, {});
+        depoisDosItens = true;
+    }
+    bool depoisDosItens = false; // the reads to open once the items are read
+    void adiantarDepoisDosItens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
+    {
+        if (!depoisDosItens)
+            return;
+        depoisDosItens = false;
+        abertas.abrir(c, kSelecaoPagos, parametrosPagos(p));
+        abertas.abrir(c, LeituraContada::texto(c, selecaoAgentesEnviados()), parametrosAgentesEnviados(p));
+        abertas.abrir(c, kSelecaoAdiantamentos, anoMes(p.ano, p.mes));
+        abertas.abrir(c, kSelecaoFolhaPensao, anoMes(p.ano, p.mes));
+    }
 
     // The month's items read once for both.
     void lerItens(const ContextoIntegracao& c, const ParametrosIntegracao& p)
@@ -2132,6 +2287,7 @@ struct LeiturasIntegracao::Dados
         ItensDoMes mes;
         itens540.emplace(c, p, mes, percursosItens, memoriaItens);
         doMes = std::move(mes);
+        adiantarDepoisDosItens(c, p);
     }
     const ItensDoMes& itensMes(const ContextoIntegracao& c, const ParametrosIntegracao& p)
     {
@@ -2170,10 +2326,8 @@ struct LeiturasIntegracao::Dados
         lerItens(c, p);
         BondsPagos bonds;
         PagosDosItens pagos;
-        LeitorGerador q(c.tx, c.env,
-                        QStringLiteral("SELECT CDSECRETA, CDSETOR, CDMATRICUL, FRMINGRESS FROM INTEGRAFOL500 "
-                                       "WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
-                        {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
+        const std::unique_ptr<LeitorGerador> leitor = leituraLonga(c, kSelecaoPagos, parametrosPagos(p));
+        LeitorGerador& q = *leitor;
         while (q.next()) {
             const db::Value secreta = q.v(0), setor = q.v(1);
             const QString cdmatricul = q.v(2).toString();
@@ -2205,6 +2359,11 @@ struct LeiturasIntegracao::Dados
 LeiturasIntegracao::LeiturasIntegracao() = default;
 LeiturasIntegracao::~LeiturasIntegracao() = default;
 
+bool LeiturasIntegracao::leuAdiante() const
+{
+    return dados && dados->abertas.adiante();
+}
+
 namespace integracao_detail {
 
 // The context's shared reads for the competence (those of another competence dropped), or
@@ -2217,13 +2376,20 @@ LeiturasIntegracao::Dados& leituras(const ContextoIntegracao& c, const Parametro
     const QString competencia = p.ano + kSep + p.mes;
     std::unique_ptr<LeiturasIntegracao::Dados>& d = c.leituras->dados;
     if (!d || d->competencia != competencia) {
+        d.reset(); // the reads of another competence go first
         d = std::make_unique<LeiturasIntegracao::Dados>(
             std::vector<ItensCompetencia::Percurso>{ItensCompetencia::kConcessoes, ItensCompetencia::kFolhas,
                                                     ItensCompetencia::kAgentes},
             c.leituras->memoriaItens);
         d->competencia = competencia;
+        d->adiantar(c, p);
     }
     return *d;
+}
+
+LeiturasAbertas* abertas(const ContextoIntegracao& c)
+{
+    return c.leituras && c.leituras->dados ? &c.leituras->dados->abertas : nullptr;
 }
 
 // The agents' walk takes the paid bonds from the run's shared read when there is one (once: a
@@ -2243,7 +2409,7 @@ BondsPagos::BondsPagos(const ContextoIntegracao& c, const ParametrosIntegracao& 
     LeitorGerador q(c.tx, c.env,
                     QStringLiteral("SELECT CDSECRETA, CDSETOR, SUBSTRING(CDMATRICUL FROM 2) AS MAT FROM INTEGRAFOL500 "
                                    "WHERE EXERCICIO = :ANO AND DTCOMPFPAG = :COMP"),
-                    {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}});
+                    {{QStringLiteral("ANO"), p.ano}, {QStringLiteral("COMP"), compIntegracao(p)}}, Abertura::Adiante);
     while (q.next())
         adicionar(q.v(0), q.v(1), q.v(2).toString());
     ordenar();
@@ -2298,9 +2464,9 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 {
     QDir().mkpath(p.caminho);
     c.dm.cdsAP.emptyDataset();
-    const Setores220 setores(c, p.ano);
     LeiturasIntegracao::Dados proprias;
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const Setores220 setores(c, p.ano);
     const MatriculasO& classeO = lidas.matriculasO(c, p);
     const QHash<std::int64_t, int> deps = dependentesSalarioFamilia(c, p);
     const CbosTcm cbos = cbosTcm(c);
@@ -2376,20 +2542,7 @@ void GeraAPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     // few columns: sorted and counted with the register's columns it held some 9 KiB an agent.
     {
         CadastroAgentes& cadastro = lidas.agentes(c);
-        const FuncaoGeral::SqlParams params{{QStringLiteral("AAAAMM"), p.ano + p.mes}};
-        const QString de =
-            QStringLiteral("SELECT A.EXERCICIO AS A_EX, A.CDORGAO AS A_ORG, A.CDUNIDADE AS A_UNI, A.PAPELAGEN AS A_PAP, "
-                           "A.DTINIAGEN AS A_INI, A.CDCFPAGEN AS A_CPF, A.FRMINGRESS AS A_ING, A.TIPOVINCUL AS A_VINC, "
-                           "A.NUEXPENOME AS A_ATO, VF.MATRICULA FROM INTEGRAFOL100 A "
-                           "LEFT JOIN FUNCIONARIO FP ON FP.CPF = A.CDCFPAGEN "
-                           "LEFT JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = FP.MATRICULA "
-                           " AND ((COALESCE(TRIM(A.NUEXPENOME), '') <> '' AND EXISTS (SELECT 1 FROM FUNCIONARIO_TCMCE X "
-                           "   WHERE X.MATRICULA = VF.MATRICULA AND X.F_INGRESSO = A.FRMINGRESS "
-                           "   AND X.TR_SERV_PUBLICO = A.TIPOVINCUL AND X.NUM_EXPED = A.NUEXPENOME)) "
-                           "  OR (COALESCE(TRIM(A.NUEXPENOME), '') = '' AND VF.ATIVO = 'S')) "
-                           "WHERE CHAR_LENGTH(A.COMPENVIO) = 6 AND "
-                           "SUBSTRING(A.COMPENVIO FROM 3 FOR 4) || SUBSTRING(A.COMPENVIO FROM 1 FOR 2) <= :AAAAMM");
-        LeituraContada leitura(c, de + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, VF.MATRICULA NULLS LAST"), params,
+        LeituraContada leitura(c, selecaoAgentesEnviados(), parametrosAgentesEnviados(p),
                                QStringLiteral("Gerando dados dos Agentes Públicos Registro "));
         const LeitorGerador& q = leitura.q();
         // The selection's columns by position (A_EX, A_ORG, A_UNI, A_PAP, A_INI, A_CPF, A_ING,
@@ -2452,9 +2605,11 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     QDir().mkpath(p.caminho);
     ds::Dataset& cds = c.dm.cdsIR;
     c.dm.cdsIR.emptyDataset();
-    const Eventos eventos(c);
+    // The run's shared reads first: their long reads then go on while the small ones are read.
     LeiturasIntegracao::Dados proprias;
-    const QStringList& codigos = leituras(c, p, proprias).itensMes(c, p).codigos;
+    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const Eventos eventos(c);
+    const QStringList& codigos = lidas.itensMes(c, p).codigos;
     // The item checks count each court code's events from one read.
     struct Contagem
     {
@@ -2504,10 +2659,10 @@ void GeraCRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 {
     QDir().mkpath(p.caminho);
     c.dm.cdsCR.emptyDataset();
-    const Setores220 setores(c, p.ano);
-    const Eventos eventos(c);
     LeiturasIntegracao::Dados proprias({ItensCompetencia::kConcessoes});
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const Setores220 setores(c, p.ano);
+    const Eventos eventos(c);
     const MatriculasO& classeO = lidas.matriculasO(c, p);
     const TabelasItens& tabelas = lidas.itens(c, p, ItensCompetencia::kConcessoes);
     CadastroAgentes& cadastro = lidas.agentes(c);
@@ -2610,6 +2765,9 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     c.tx.commitRetaining();
     ds::Dataset& cds = c.dm.cdsFP;
     c.dm.cdsFP.emptyDataset();
+    // After the commit: reads opened ahead from here see the work table as this transaction does.
+    LeiturasIntegracao::Dados proprias({ItensCompetencia::kFolhas});
+    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
 
     // Rates of the competence.
     Currency percPatronal, percEmpregados;
@@ -2629,8 +2787,6 @@ void GeraFPIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
 
     const Setores220 setores(c, p.ano);
     const Eventos eventos(c);
-    LeiturasIntegracao::Dados proprias({ItensCompetencia::kFolhas});
-    LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
     const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
     const TabelasItens& tabelas = lidas.itens(c, p, ItensCompetencia::kFolhas);
 
@@ -2811,16 +2967,35 @@ ValoresPM geraValoresPM_integracao(db::Transaction& tx, const FuncaoGeral::SqlEn
 void somasPensaoMunicipal(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano, const QString& mes,
                           std::vector<SomaPensao>& normal, std::vector<SomaPensao>& decimo, qsizetype memoria)
 {
-    integracao_detail::somasPensao(tx, env, ano, mes, normal, decimo, memoria, nullptr);
+    integracao_detail::somasPensao(tx, env, ano, mes, normal, decimo, memoria, nullptr, nullptr);
 }
 
 // The sums, the bonds' own-scheme settings and the court rows' situations read from the
 // database, or taken from `cadastro` when given (the same rows, read by the register).
 void integracao_detail::somasPensao(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& ano,
                                     const QString& mes, std::vector<SomaPensao>& normal,
-                                    std::vector<SomaPensao>& decimo, qsizetype memoria, CadastroAgentes* cadastro)
+                                    std::vector<SomaPensao>& decimo, qsizetype memoria, CadastroAgentes* cadastro,
+                                    LeiturasAbertas* lidas)
 {
-    const FuncaoGeral::SqlParams competencia{{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}};
+    const FuncaoGeral::SqlParams competencia = anoMes(ano, mes);
+    // The long reads opened at once, ahead: the month's pay rows and, without the register read
+    // already, its functional situations and bonds' settings.
+    std::unique_ptr<LeitorGerador> pagamentos =
+        lidas ? lidas->tomar(tx, env, kSelecaoFolhaPensao, competencia)
+              : std::make_unique<LeitorGerador>(tx, env, kSelecaoFolhaPensao, competencia, Abertura::Adiante);
+    std::unique_ptr<LeitorGerador> situacoesLidas, vinculosLidos;
+    if (!cadastro) {
+        situacoesLidas = std::make_unique<LeitorGerador>(
+            tx, env,
+            QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
+                           "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
+            FuncaoGeral::SqlParams(), Abertura::Adiante);
+        vinculosLidos = std::make_unique<LeitorGerador>(
+            tx, env,
+            QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
+                           "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
+            FuncaoGeral::SqlParams(), Abertura::Adiante);
+    }
     // The events' flags as each payroll counts them, the bond types, the rates and the ceiling.
     data::ContribuicoesFolha regras(tx, ano + mes, ano + mes);
 
@@ -2908,11 +3083,7 @@ void integracao_detail::somasPensao(db::Transaction& tx, const FuncaoGeral::SqlE
         }
     };
     {
-        LeitorGerador q(tx, env,
-                        QStringLiteral("SELECT F.MATRICULA, F.TIPOFOLHA, F.CODIGO, F.CPROV, F.CD_PROVENTO, F.VL_TOTAL_PRO, "
-                                       "F.VL_TOTAL_DSP, F.BASE_PM, F.TIPODECIMO, F.VINCULO, F.CD_ORGAO, F.CD_SETOR "
-                                       "FROM FOLHA F WHERE F.ANO_REF = :ANO AND F.MES_REF = :MES"),
-                        competencia);
+        LeitorGerador& q = *pagamentos;
         enum { kMatricula, kTipoFolha, kCodigo, kCprov, kEvento, kPro, kDsp, kBasePm, kTipoDecimo, kVinculo, kOrgao, kSetor };
         quint32 tipoFolha = 0;
         data::FolhaContribuicoes* regrasFolha = nullptr;
@@ -2977,11 +3148,11 @@ void integracao_detail::somasPensao(db::Transaction& tx, const FuncaoGeral::SqlE
             gravar(std::int64_t(q.v(kSetor).toInt()));
             acrescentar();
         }
+        pagamentos.reset();
     }
     // The register rows of the bonds with counting pay rows (the registration first), each a
     // record of `tipo` whose fields `campos` writes.
-    const auto lerCadastro = [&](const QString& selecao, Tipo tipo, auto&& campos) {
-        LeitorGerador q(tx, env, selecao, {});
+    const auto lerCadastro = [&](LeitorGerador& q, Tipo tipo, auto&& campos) {
         while (q.next()) {
             const qint64 n = matriculas.numero(utf8(q.v(0).toString()));
             if (n < 0)
@@ -2992,14 +3163,13 @@ void integracao_detail::somasPensao(db::Transaction& tx, const FuncaoGeral::SqlE
         }
     };
     if (!cadastro) {
-        lerCadastro(QStringLiteral("SELECT MATRICULA, SIT_FUNC FROM FUNCIONARIO_TCMCE "
-                                   "WHERE MATRICULA IS NOT NULL AND SIT_FUNC IS NOT NULL"),
-                    kSituacao, [&](const LeitorGerador& q) { gravar(numeroTexto(comoBanco(q.v(1)))); });
-        lerCadastro(QStringLiteral("SELECT MATRICULA, OPT_PM, AGENT_NOCIV, APOSENTADO, FIXAR_BASE_PM, BASE_PM FROM "
-                                   "VINCULOS_FUNCIONARIO WHERE MATRICULA IS NOT NULL"),
-                    kRegistro, [&](const LeitorGerador& q) {
-                        gravarVinculo(data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));
-                    });
+        lerCadastro(*situacoesLidas, kSituacao,
+                    [&](const LeitorGerador& q) { gravar(numeroTexto(comoBanco(q.v(1)))); });
+        lerCadastro(*vinculosLidos, kRegistro, [&](const LeitorGerador& q) {
+            gravarVinculo(data::VinculoContribuicao::de(q.v(1), q.v(2), q.v(3), q.v(4), q.v(5)));
+        });
+        situacoesLidas.reset();
+        vinculosLidos.reset();
     }
 
     // The situations' payroll types and 13th kinds to court letters, and the organ and sector numbers.
@@ -3193,10 +3363,10 @@ void GeraAFIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
     const ParametrosIntegracao p = comDias(pIn);
     QDir().mkpath(p.caminho);
     c.dm.cdsAF.emptyDataset();
-    const Setores220 setores(c, p.ano);
-    const Eventos eventos(c);
     LeiturasIntegracao::Dados proprias({ItensCompetencia::kAgentes});
     LeiturasIntegracao::Dados& lidas = leituras(c, p, proprias);
+    const Setores220 setores(c, p.ano);
+    const Eventos eventos(c);
     const MatriculasO& classeO = lidas.matriculasO(c, p);
     const QHash<QString, Adiantamento>& adiant = lidas.adiantamentos13(c, p);
     const TabelasItens& tabelas = lidas.itens(c, p, ItensCompetencia::kAgentes);

@@ -54,6 +54,10 @@ public:
     LeiturasIntegracao& operator=(const LeiturasIntegracao&) = delete;
     struct Dados;
     std::unique_ptr<Dados> dados;
+    // Whether the run's long reads, opened at its first generator, went ahead: each read on a
+    // connection of its own while the generators work (not when the transaction had changed
+    // something not yet committed).
+    bool leuAdiante() const;
     // What each walk of the month's items holds of its rows in memory (the rest waits in a
     // temporary file).
     static constexpr qsizetype kMemoriaItens = qsizetype(512) << 10;

@@ -106,16 +106,24 @@ inline void progresso(const ContextoGeracao& ctx, int posicao, int maximo, const
 namespace sim {
 
 // The payroll generators' reader: one statement opened through SelectSQL (a failure is saved,
-// shown and raised), its values trimmed.
+// shown and raised), its values trimmed. A long read is opened `Adiante`: its rows are read on a
+// connection of their own while the generator works on those already read (SelectSQLAdiante),
+// where that reads what the plain opening would.
 class LeitorGerador
 {
 public:
+    enum class Abertura { Agora, Adiante };
     LeitorGerador(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& sql,
-                  const FuncaoGeral::SqlParams& params)
+                  const FuncaoGeral::SqlParams& params, Abertura abertura = Abertura::Agora)
         : m_q(FuncaoGeral::CriaQryTemp(tx))
     {
-        FuncaoGeral::SelectSQL(*m_q, sql, params, false, env);
+        if (abertura == Abertura::Adiante)
+            FuncaoGeral::SelectSQLAdiante(*m_q, sql, params, false, env);
+        else
+            FuncaoGeral::SelectSQL(*m_q, sql, params, false, env);
     }
+    // Whether the rows come from a read ahead.
+    bool adiante() const { return m_q->readsAhead(); }
     bool next() { return m_q->next(); }
     db::Value v(const QString& c) const { return m_q->value(c); }
     QString s(const QString& c) const { return m_q->value(c).toString().trimmed(); }

@@ -9,6 +9,7 @@
 #include "platform/dataset/Dataset.h"
 #include "sim/AnalisadorSIM.h"
 #include "sim/IntegracaoSIM.h"
+#include "sim/LeituraGeradores.h"
 #include "sim/LinhaSIM.h"
 
 #include <QDir>
@@ -526,6 +527,93 @@ TEST_F(IntegracaoSIM, ItemsOfUnpaidBondsLeftOutAndSharedReadsFollowTheCompetence
     // Item 1 one more, bond 3's 500.00 gone, no 13th-salary advance in April.
     EXPECT_EQ(arquivo("FP").at(0).split(u',').mid(9, 1), QStringList({"2011.00"}));
     EXPECT_EQ(arquivo("CR").size(), 5); // bond 3's two concessions gone
+}
+
+// The run's long reads go ahead, each on a connection of its own, when the transaction has
+// changed nothing since its last commit, and are read on the transaction itself after a change it
+// has not committed (however harmless): the five files and the findings are the same either way.
+// With a progress display, so that the selections carrying their number of rows go ahead too.
+TEST_F(IntegracaoSIM, TheFilesAreTheSameWhetherTheReadsGoAheadOrOnTheTransaction)
+{
+    agenteEnviado("05", "012023", "");
+    agenteEnviado("09", "012024", "N2");
+    pagamento(3, "002", "C", "14", "O", "30.00");
+    tx.commitRetaining();
+    FuncaoGeral::SqlEnv env;
+    env.root = raiz.path();
+    env.mensagens = &mensagens;
+    struct Mudo : sim::ProgressoSIM
+    {
+        void status(const QString&) override {}
+        void posicao(int, int) override {}
+    } progresso;
+    // The files (name and bytes) and the findings of a run into `pasta`; `mudar`: the
+    // transaction first runs an update that changes nothing.
+    const auto cinco = [&](bool mudar, const QString& pasta) {
+        if (mudar)
+            sql("UPDATE PARAMS_SYSTEM SET COD_MUN = COD_MUN");
+        sim::AnalisadorSIM a(txSim, raiz.path(), &mensagens);
+        a.fano = QStringLiteral("2024");
+        a.fmes = QStringLiteral("03");
+        dm->erros.limpar();
+        sim::LeiturasIntegracao leituras;
+        const sim::ContextoIntegracao c{tx, env, *dm, a, &progresso, &leituras};
+        sim::ParametrosIntegracao p = pi;
+        p.caminho = raiz.filePath(pasta);
+        for (auto gerador : {sim::GeraIRIntegracao, sim::GeraAPIntegracao, sim::GeraCRIntegracao,
+                             sim::GeraFPIntegracao, sim::GeraAFIntegracao})
+            gerador(c, p);
+        EXPECT_EQ(leituras.leuAdiante(), !mudar) << pasta.toStdString();
+        QStringList r;
+        for (const QString& nome : QDir(p.caminho).entryList(QDir::Files, QDir::Name)) {
+            QFile f(QDir(p.caminho).filePath(nome));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            r << nome + u'\n' + QString::fromLatin1(f.readAll());
+        }
+        return r << erros().join(u'\n');
+    };
+    const QStringList adiante = cinco(false, QStringLiteral("adiante"));
+    ASSERT_EQ(adiante.size(), 6);
+    EXPECT_EQ(adiante, cinco(true, QStringLiteral("na-transacao")));
+    pi.caminho = raiz.filePath(QStringLiteral("adiante"));
+    EXPECT_EQ(arquivo("AP").size(), 4); // bonds 1 and 3, and the two agents the accounting sent
+    EXPECT_EQ(arquivo("CR").size(), 8);
+}
+
+// A long read opened ahead keeps the opening's discipline: a statement that cannot be opened is
+// saved to the failed-statement file, the message is shown and the run stops, as with the plain
+// opening; one that can is read ahead on the committed transaction, with the same rows.
+TEST_F(IntegracaoSIM, ALongReadOpenedAheadKeepsTheOpeningsDiscipline)
+{
+    using A = sim::LeitorGerador::Abertura;
+    FuncaoGeral::SqlEnv env = contexto().env;
+    env.hoje = [] { return QDate(2026, 12, 14); };
+    const QString falhas = QDir(raiz.path()).filePath(FuncaoGeral::NomeArquivoConsulta(QDate(2026, 12, 14)));
+    const FuncaoGeral::SqlParams comp{{QStringLiteral("COMP"), QStringLiteral("032024")}};
+    const QString errada = QStringLiteral("SELECT NADA FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP");
+    const QString certa =
+        QStringLiteral("SELECT CDMATRICUL, CDITEMREMU, VLITEMREMU FROM INTEGRAFOL540 WHERE DTCOMPFPAG = :COMP "
+                       "ORDER BY CDMATRICUL, CDITEMREMU, VLITEMREMU");
+    QStringList lidas[2];
+    for (const A abertura : {A::Agora, A::Adiante}) {
+        SCOPED_TRACE(abertura == A::Adiante ? "adiante" : "agora");
+        QFile::remove(falhas);
+        mensagens.vistas.clear();
+        EXPECT_THROW(sim::LeitorGerador(tx, env, errada, comp, abertura), data::MessageShownError);
+        ASSERT_EQ(mensagens.vistas.size(), 1);
+        EXPECT_EQ(mensagens.vistas.at(0), FuncaoGeral::MensagemFalhaConsulta(QDate(2026, 12, 14)));
+        QFile f(falhas);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith(errada.toUtf8()));
+
+        sim::LeitorGerador q(tx, env, certa, comp, abertura);
+        EXPECT_EQ(q.adiante(), abertura == A::Adiante);
+        while (q.next())
+            lidas[abertura == A::Adiante] << q.s(QStringLiteral("CDMATRICUL")) + u'|' + q.s(QStringLiteral("CDITEMREMU")) +
+                                                 u'|' + q.m(QStringLiteral("VLITEMREMU")).toString(2);
+    }
+    EXPECT_EQ(lidas[0].size(), 8);
+    EXPECT_EQ(lidas[1], lidas[0]);
 }
 
 // The month's items come back to CR, FP and AF in the database's order of their texts whether
