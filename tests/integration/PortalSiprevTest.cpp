@@ -153,6 +153,261 @@ TEST_F(PortalSiprev, PortalDeCompetenciaVazia)
     EXPECT_EQ(r.linhas, 34);
 }
 
+// A small competence written whole: two bonds of the thirteenth's payroll of a month that ends
+// on a Saturday, built row by row, and the file expected byte by byte.
+class PortalPequeno : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase files;
+    QTemporaryDir pasta;
+    db::Attachment att;
+    db::Transaction tx;
+
+    void SetUp() override
+    {
+        db::ConnectParams p;
+        p.database = files.mainPath();
+        att = db::Attachment::attach(p);
+        tx.start(att);
+    }
+
+    // An event in the register and, with the same flags, in the November 2024 thirteenth's payroll.
+    void evento(int codigo, const char* nome, const char* cprov, const char* tipo, const char* ir, const char* inss,
+                const char* pmss)
+    {
+        const std::vector<std::pair<QString, db::Value>> p {
+            {QStringLiteral("C"), codigo}, {QStringLiteral("N"), QString::fromLatin1(nome)},
+            {QStringLiteral("CP"), QString::fromLatin1(cprov)}, {QStringLiteral("T"), QString::fromLatin1(tipo)},
+            {QStringLiteral("IR"), QString::fromLatin1(ir)}, {QStringLiteral("INSS"), QString::fromLatin1(inss)},
+            {QStringLiteral("PM"), QString::fromLatin1(pmss)}};
+        tx.execute(QStringLiteral(
+                       "INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
+                       "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, "
+                       "AC_MARGEM_CONS, AC_PMSS, PERMITE_REPETICAO, TIPO, OPERACAO, FIXO, VALOR_FIXO, ATIVO) VALUES (:C, :N, "
+                       ":IR, :INSS, 'N', 'S', 'N', 'N', 'N', :CP, 'N', 'N', 'N', 'N', 'N', '1', 'N', :PM, 'N', :T, 'M', 'N', "
+                       "'N', 'S')"),
+                   p);
+        tx.execute(QStringLiteral("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR, INSS, "
+                                  "AC_PMSS) VALUES ('2024', '11', 'D', :C, :IR, :INSS, :PM)"),
+                   {p[0], p[4], p[5], p[6]});
+    }
+
+    // A pay row of November 2024 in organ 1 and budget unit 1; `valores` gives, in order, the
+    // person, registration, event, category, kind, operation, quantity, base, payroll type, kind
+    // of thirteenth, sector, post, function, bond type, credit and debit.
+    void linha(const char* valores)
+    {
+        tx.execute(QStringLiteral("INSERT INTO FOLHA (CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, "
+                                  "QUANTIDADE, BASE_CALCULO, TIPOFOLHA, TIPODECIMO, CD_SETOR, CD_CARGO, CD_FUNCAO, VINCULO, "
+                                  "VL_TOTAL_PRO, VL_TOTAL_DSP, DAT_GERAR, ANO_REF, MES_REF, USUARIO, FIXO, ACAO, "
+                                  "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_LOTA, CD_FONTE, CD_DEPTO) VALUES (")
+                   + QLatin1String(valores)
+                   + QStringLiteral(", '2024-11-29', '2024', '11', 'TESTE', 'N', 'C', '1', 1, 1, 0, 0, 0)"));
+    }
+};
+
+TEST_F(PortalPequeno, ArquivoInteiroDeUmaCompetencia)
+{
+    tx.execute("INSERT INTO ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, PORTE, "
+               "ENDERECO, NRUA, BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, FAP, INSS_EMPRESA, ENT_PADRAO, DIA_COMERC, "
+               "COD_CONVBB_PG, NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, CNPJENTASSIS, CNPJENTCONF, NOMEENTSIND, "
+               "NOMEENTASSOC, NOMEENTASSIS, NOMEENTCONF, FGTS) VALUES (1, 'MUNICÍPIO DE TESTE', '07654321000112', '1', "
+               "'1244', '582', '8411600', '1', '2', 'RUA DAS FLORES', '10', 'CENTRO', '60000000', '2304400', "
+               "'PREFEITO', '2402', 2, 1, 20, 'S', 30, '0000', '0000', '0000', '0000', '0000', '0000', '0000', '0000', "
+               "'0000', '0000', 8)");
+    tx.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'SECRETARIA DE EDUCAÇÃO', '01', '01')");
+    tx.execute("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) "
+               "VALUES (1, 'FUNDO DE EDUCACAO', 1, '01', '01')");
+    for (const char* s : {"(1, 'ESCOLA A', 1)", "(2, 'ESCOLA B', 1)", "(3, 'ESCOLA C', 1)"})
+        tx.execute(QStringLiteral("INSERT INTO SETOR (CODIGO, NOME, CD_ORGAO) VALUES ") + QLatin1String(s));
+    tx.execute("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) "
+               "VALUES (1, 'PROFESSOR', '1', 1500.00, '231205', 'N')");
+    tx.execute("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) "
+               "VALUES (2, 'AUXILIAR ADMINISTRATIVO', '2', 1234.50, '411005', 'N')");
+    tx.execute("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) "
+               "VALUES (3, 'VIGIA', '3', 1412.00, '517420', 'N')");
+    tx.execute("INSERT INTO CLASSES (CODIGO, NOME, CD_CARGO) VALUES (1, 'CLASSE A', 1)");
+    tx.execute("INSERT INTO NIVEL_SALARIO (CODIGO, SALARIO, REF, CARGA_HORARIA, CD_CARGO, CD_CLASSE) "
+               "VALUES (1, 1500.00, 'N1', 200, 1, 1)");
+    tx.execute("INSERT INTO NIVEL_SALARIO (CODIGO, SALARIO, REF, CARGA_HORARIA, CD_CARGO, CD_CLASSE) "
+               "VALUES (2, 1234.50, 'N2', 180, 2, 1)");
+    tx.execute("INSERT INTO NIVEL_SALARIO (CODIGO, SALARIO, REF, CARGA_HORARIA, CD_CARGO, CD_CLASSE) "
+               "VALUES (3, 1412.00, 'N3', 200, 3, 1)");
+    for (const char* v : {"(1, 'EFETIVO', 'S', 'S', 'N', 'N', NULL, NULL, '2', 4)",
+                          "(2, 'CELETISTA', 'S', 'S', 'S', 'N', 'N', 'S', '1', 1)",
+                          "(3, 'TEMPORARIO', 'N', 'S', 'N', 'N', 'S', 'N', '1', 2)"})
+        tx.execute(QStringLiteral("INSERT INTO VINCULOS (CODIGO, NOME, RAIS, INFSEFIP, CALC_FGTS, AUTONOMO, DESC_RAT, "
+                                  "DESC_PTR, REG_PREV, CATEGORIA, VINC_BB, VINCULO_RAIS, LICITACAO, VINCULO_DIRF) VALUES ")
+                       .append(QLatin1String(v).chopped(1))
+                       .append(QStringLiteral(", 'X', '10', 'N', 1)")));
+    // The income-tax table in force: 50.00 a dependant.
+    tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (1, '01', '2024', 50, 0)");
+    evento(1, "SALARIO BASE", "SB", "+", "S", "S", "N");
+    evento(7, "INSS", "IN", "-", "S", "N", "N");
+    evento(9, "PREVIDENCIA MUNICIPAL", "PM", "-", "S", "N", "S");
+    evento(10, "SALARIO FAMILIA", "SF", "+", "N", "N", "N");
+    evento(14, "13 SALARIO", "DS", "+", "S", "S", "N");
+    evento(20, "PASEP", "PA", "+", "N", "N", "N");
+    // The register changed since the payroll was calculated: the masters' bases go by the
+    // payroll's own flags (an event without them counts in none), the items' indicators by the
+    // register.
+    tx.execute("UPDATE PROVENTOS SET INSS = 'N' WHERE CODIGO = 1");
+    tx.execute("UPDATE PROVENTOS SET IR = 'S' WHERE CODIGO = 10");
+    tx.execute("DELETE FROM PROVENTOS_HISTORICOS WHERE CD_PROVENTO = 10");
+
+    // Three persons. ANA (with her son) and BRUNO are paid in the thirteenth's payroll;
+    // CARLA (with a son) only in the PASEP payment.
+    tx.execute("INSERT INTO FUNCIONARIO (MATRICULA, NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, CIDADE, "
+               "GRAU_INSTRUCAO, RG, ORG_EMISSOR, DATA_EMISS_RG, TIPO_PIS_PASEP, PIS_PASEP, DATA_CAD_PASEP, T_ELEITOR, "
+               "ZONA_ELEITORAL, SECAO_ELEITORAL, CTPS, SERIE_CTPS, UF_CTPS, DATA_EMISS_CTPS, TELEFONE1, TELEFONE2, "
+               "ESTADO_CIVIL, SEXO, NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, PAI, MAE, NOMECONJUGE, CPFCONJUGE, "
+               "DATA_NASCCONJUGE) VALUES (1, 'ANA PEREIRA', '1980-04-15', '11122233344', 'RUA DAS FLORES', '120', "
+               "'CENTRO', '60000000', '2304400', 'FORTALEZA', '07', '2001002003', 'SSP', '1998-07-01', '1', "
+               "'12345678901', '2010-04-05', '123456789012', '045', '123', '1234567', '00012', 'CE', '2005-03-03', "
+               "'8532001000', NULL, 'CASADA', 'F', 'BRASILEIRA', '2304400', 'CAPAZ', 'JOSE PEREIRA', 'MARIA PEREIRA', "
+               "'PAULO PEREIRA', '55566677788', '1978-09-30')");
+    tx.execute("INSERT INTO FUNCIONARIO (MATRICULA, NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, CIDADE, "
+               "GRAU_INSTRUCAO, RG, ORG_EMISSOR, DATA_EMISS_RG, TIPO_PIS_PASEP, PIS_PASEP, DATA_CAD_PASEP, T_ELEITOR, "
+               "ZONA_ELEITORAL, SECAO_ELEITORAL, CTPS, SERIE_CTPS, UF_CTPS, DATA_EMISS_CTPS, TELEFONE1, TELEFONE2, "
+               "ESTADO_CIVIL, SEXO, NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, PAI, MAE, NOMECONJUGE, CPFCONJUGE, "
+               "DATA_NASCCONJUGE) VALUES (2, 'BRUNO CONCEIÇÃO', '1990-12-01', '22233344455', 'RUA B', '7', 'JARDIM', "
+               "'61600000', '2303709', NULL, '00', '3003004005', 'SSP', '2008-01-02', '2', NULL, NULL, "
+               "'987654321098', '012', '034', NULL, NULL, NULL, NULL, NULL, '85999990000', 'SOLTEIRO', 'M', "
+               "'BRASILEIRA', '2303709', 'CAPAZ', NULL, 'ROSA CONCEIÇÃO', NULL, NULL, NULL)");
+    tx.execute("INSERT INTO FUNCIONARIO (MATRICULA, NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, "
+               "GRAU_INSTRUCAO, RG, ORG_EMISSOR, DATA_EMISS_RG, TIPO_PIS_PASEP, PIS_PASEP, T_ELEITOR, ZONA_ELEITORAL, "
+               "SECAO_ELEITORAL, ESTADO_CIVIL, SEXO, NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE) VALUES (3, "
+               "'CARLA DIAS', '1985-02-02', '33344455566', 'RUA C', '3', 'CENTRO', '60000000', '2304400', '05', "
+               "'4004005006', 'SSP', '2003-03-03', '2', '99988877766', '111222333444', '001', '002', 'SOLTEIRA', 'F', "
+               "'BRASILEIRA', '2304400', 'CAPAZ', 'LUCIA DIAS')");
+    tx.execute("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, DAT_NASC, IRRF, DEP_SF) "
+               "VALUES (1, 'LUCAS PEREIRA', 'FILHO', '2015-06-10', 'S', 'S')");
+    tx.execute("INSERT INTO DEPENDENTES (COD_FUNCIO, NOME, PARENTE, DAT_NASC, IRRF, DEP_SF) "
+               "VALUES (3, 'DAVI DIAS', 'FILHO', '2016-07-07', 'S', 'S')");
+    // The bonds: ANA's with a court row; BRUNO's dismissed the day before his admission and
+    // without a court row.
+    for (const char* v : {"(1, '0000001', 1, 1, 1, 1, 200, 40, '2010-03-01', NULL, '001', '1234', '55501', '01')",
+                          "(2, '0000002', 2, 2, 2, 2, 180, 36, '2020-05-10', '2020-05-09', '104', '0567', '99887', '00')",
+                          "(3, '0000003', 3, 3, 3, 3, 200, 40, '2015-01-01', NULL, '001', '4321', '11122', '00')"})
+        tx.execute(QStringLiteral("INSERT INTO VINCULOS_FUNCIONARIO (CODIGO, MATRICULA, CD_FUNCIONA, VINCULO, CARGO, "
+                                  "CD_NIVSAL, HORAS_TRAB, HORA_SEM, DAT_ADMISS, DATA_DESLIG, BANCO, AGENCIA, CONTA, "
+                                  "AGENT_NOCIV, ORGAO, CD_UNID_ORC, SETOR, LOTACAO, DEPARTAMENTO, FONTE, ATIVO, PROCESSA, "
+                                  "CONTRA_CHEQUE, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
+                                  "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL) VALUES ")
+                       .append(QLatin1String(v).chopped(1))
+                       .append(QStringLiteral(", 1, 1, 1, 0, 0, 0, 'S', 'S', 'S', 'N', 'N', 'N', 'N', 'N', 'N', 'N', "
+                                              "'S', 'N')")));
+    tx.execute("INSERT INTO FUNCIONARIO_TCMCE (MATRICULA, CD_FUNCIONA, DATA_POSSE, TIPO_DE_CARGO, F_INGRESSO, SIT_FUNC, "
+               "TR_SERV_PUBLICO, REG_FUNC, REG_PREV, NUM_EXPED, DATA_EXPED, TIPO_EXPED, NUM_AMPARO, DATA_AMPARO, "
+               "DATA_PUBLI_AMPARO, TIPO_AMPARO) VALUES ('0000001', 1, '2010-03-01', '01', 'C', 'A', 'E', 'E', 'P', "
+               "'15', '2010-02-20', 'D', '1', '2010-02-20', '2010-02-20', 'L')");
+
+    // ANA: the final instalment of the thirteenth (100.00), her pension contribution (10.00) and
+    // the PASEP in another sector and post. BRUNO, as a clerk in the teacher's function: the
+    // advance of the thirteenth (a salary of 0.50), an INSS of nothing and a family allowance.
+    // CARLA: the PASEP only.
+    linha("1, '0000001', 14, 'DS', 'P', 'M', 1, 0, 'D', 'F', 1, 1, NULL, 1, 100.00, NULL");
+    linha("1, '0000001', 9, 'PM', 'D', 'M', 1, 14, 'D', 'F', 1, 1, NULL, 1, NULL, 10.00");
+    linha("1, '0000001', 20, 'PA', 'P', 'M', 1, 0, 'P', 'N', 2, 3, NULL, 1, 300.00, NULL");
+    linha("2, '0000002', 1, 'SB', 'P', 'M', 30, 0.5, 'D', 'A', 1, 2, 1, 2, 0.50, NULL");
+    linha("2, '0000002', 7, 'IN', 'D', 'M', 1, 7.5, 'D', 'A', 1, 2, 1, 2, NULL, 0");
+    linha("2, '0000002', 10, 'SF', 'P', 'M', 2, 12.5, 'D', 'A', 1, 2, 1, 2, 25.00, NULL");
+    linha("3, '0000003', 20, 'PA', 'P', 'M', 1, 0, 'P', 'N', 3, 3, NULL, 3, 300.00, NULL");
+
+    data::FiltroBaseEscolhas e;
+    e.ano = QStringLiteral("2024");
+    e.mes = QStringLiteral("11");
+    e.tipoFolha = QStringLiteral("D");
+    e.vinculos = {1, 2, 3};
+    OpcoesPortal o;
+    o.ano = e.ano;
+    o.mes = e.mes;
+    o.tipoFolha = e.tipoFolha;
+    o.vinculos = e.vinculos;
+    o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    o.caminho = QDir(pasta.path()).filePath(QStringLiteral("portal.txt"));
+    o.hoje = QDate(2024, 12, 2);
+
+    // The PASEP payment names nothing but ANA's sector B (the sectors come from every payroll
+    // of the bonds listed). Windows-1252: \xC7 Ç, \xC3 Ã, \xCD Í, \xE9 é.
+    const QByteArray esperado =
+        "0000|MUNIC\xCD" "PIO DE TESTE|07654321000112||||CE||2304400|||0|02122024|02122024|003|1|2|3.0\r\n"
+        "0001|0\r\n"
+        "0990|5\r\n"
+        "I001|1\r\n"
+        "I990|2\r\n"
+        "K001|0\r\n"
+        "K050|07654321000112|02122024|0000001|11122233344|12345678901|4|ANA PEREIRA|15041980|01032010||5|2|15|"
+        "20022010|1|2001002003|JOSE PEREIRA|MARIA PEREIRA|FORTALEZA|F|CASADA|BRASILEIRA|RUA DAS FLORES|120|CENTRO|"
+        "FORTALEZA|Ensino M\xE9" "dio|01071998|SSP|12345678901|05042010|123456789012|045|123|1234567|00012|CE||"
+        "8532001000||PAULO PEREIRA|55566677788|30/09/1978\r\n"
+        "K050|07654321000112|02122024|0000002|22233344455||1|BRUNO CONCEI\xC7\xC3O|01121990|10052020||9|9||30121899|2|"
+        "3003004005||ROSA CONCEI\xC7\xC3O|CAUCAIA|M|SOLTEIRO|BRASILEIRA|RUA B|7|JARDIM|||02012008|SSP||30121899|"
+        "987654321098|012|034||||||85999990000|||\r\n"
+        "K051|LUCAS PEREIRA|10/06/2015|11122233344\r\n"
+        "K060|1|EFETIVO|S|S|N|N|||2\r\n"
+        "K060|2|CELETISTA|S|S|S|N|N|S|1\r\n"
+        "K060|3|TEMPORARIO|N|S|N|N|S|N|1\r\n"
+        "K070|1|PROFESSOR|1500|231205\r\n"
+        "K070|1|PROFESSOR|1500|231205\r\n"
+        "K070|2|AUXILIAR ADMINISTRATIVO|1234,5|411005\r\n"
+        "K080|1|CLASSE A\r\n"
+        "K080|1|CLASSE A\r\n"
+        "K090|1|N1|1\r\n"
+        "K090|2|N2|1\r\n"
+        "K100|02122024|1|07654321000112|SECRETARIA DE EDUCA\xC7\xC3O|\r\n"
+        "K110|1|1|FUNDO DE EDUCACAO\r\n"
+        "K120|1|1|1|ESCOLA A\r\n"
+        "K120|1|1|2|ESCOLA B\r\n"
+        "K150|07654321000112|02122024|1|SALARIO BASE|P\r\n"
+        "K150|07654321000112|02122024|7|INSS|D\r\n"
+        "K150|07654321000112|02122024|9|PREVIDENCIA MUNICIPAL|D\r\n"
+        "K150|07654321000112|02122024|10|SALARIO FAMILIA|P\r\n"
+        "K150|07654321000112|02122024|14|13 SALARIO|P\r\n"
+        "K250|07654321000112|D|F|1|1|1|0000001|132024|29112024|231205|01|1|PROFESSOR|1|EFETIVO|001|1234|55501|1|1|"
+        "40|0|0|0|0||1|200\r\n"
+        "K250|07654321000112|D|A|1|1|1|0000002|112024|29112024|411005|00|2|AUXILIAR ADMINISTRATIVO|2|CELETISTA|104|"
+        "0567|99887|0|0|,5|,5|0|,5|,5|1|2|180\r\n"
+        "K300|07654321000112|D|1|0000001|132024|14|100|P|2|2|12/12\r\n"
+        "K300|07654321000112|D|1|0000001|132024|9|10|D|2|9|14%\r\n"
+        "K300|07654321000112|D|1|0000002|112024|1|,5|P|2|9|30d\r\n"
+        "K300|07654321000112|D|1|0000002|112024|10|25|P|2|4|2\r\n"
+        "K990|30\r\n"
+        "L001|1\r\n"
+        "L990|2\r\n"
+        "9001|0\r\n"
+        "9900|0000|1\r\n"
+        "9900|0001|1\r\n"
+        "9900|I001|1\r\n"
+        "9900|I990|1\r\n"
+        "9900|0050|1\r\n"
+        "9900|0100|1\r\n"
+        "9900|0990|1\r\n"
+        "9900|K001|1\r\n"
+        "9900|K050|2\r\n"
+        "9900|K100|1\r\n"
+        "9900|K150|5\r\n"
+        "9900|K250|2\r\n"
+        "9900|K300|4\r\n"
+        "9900|K990|1\r\n"
+        "9900|L001|1\r\n"
+        "9900|L990|1\r\n"
+        "9900|9001|1\r\n"
+        "9900|9900|20\r\n"
+        "9900|9990|1\r\n"
+        "9900|9999|1\r\n"
+        "9990|23\r\n"
+        "9999|60\r\n";
+    // The same bytes with the orders kept in memory and with every record in a run of its own.
+    for (const qsizetype memoria : {qsizetype(0), qsizetype(1)}) {
+        SCOPED_TRACE(memoria);
+        o.memoriaDasOrdens = memoria;
+        const ResultadoPortal r = exportarPortal(tx, o);
+        EXPECT_EQ(lerArquivo(o.caminho).toStdString(), esperado.toStdString());
+        EXPECT_EQ(r.linhas, 60);
+    }
+}
+
 // The counts the closing records carry, checked against the lines themselves.
 void conferirContagens(const QByteArray& bytes, QHash<QByteArray, int>* porCodigo)
 {
