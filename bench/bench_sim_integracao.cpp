@@ -15,7 +15,8 @@
 //   bench_sim_integracao [N,N... [DIR]]   with the options of BenchArquivosSIM.h
 //                                         (ZZ_BENCH_JOBS=SIM leaves the long whole flow out);
 //   ZZ_BENCH_SAIDA=FOLDER                 copies the five files of job SIM into FOLDER, and the
-//                                         error list's rows into FOLDER/erros.txt.
+//                                         error list's rows into FOLDER/erros.txt (inside the
+//                                         timed pass: to compare builds' output, not to time).
 
 #include "BenchArquivosSIM.h"
 #include "BenchDadosSim.h"

@@ -350,18 +350,6 @@ struct LinhaFixa
 };
 static_assert(std::is_trivially_copyable_v<LinhaFixa>);
 
-// The `n` characters kept at `p`: read where they lie when they lie on a character's
-// boundary, else copied to `copia`.
-QStringView caracteres(const char* p, qsizetype n, QVarLengthArray<char16_t, 32>& copia)
-{
-    if (reinterpret_cast<quintptr>(p) % alignof(char16_t) == 0)
-        return QStringView(reinterpret_cast<const char16_t*>(p), n);
-    copia.resize(n);
-    if (n > 0)
-        std::memcpy(copia.data(), p, std::size_t(n) * sizeof(char16_t));
-    return QStringView(copia.data(), n);
-}
-
 // A pay row as the month's orders keep it: its fixed part, then its registration's characters.
 using RegistroLinha = QVarLengthArray<char, 192>;
 void gravarLinha(RegistroLinha& r, const LinhaFixa& l, QStringView matricula)
@@ -382,7 +370,7 @@ struct LinhaMes : LinhaFixa
     {
         std::memcpy(static_cast<LinhaFixa*>(this), r.data(), sizeof(LinhaFixa));
         const qsizetype n = (r.size() - qsizetype(sizeof(LinhaFixa))) / qsizetype(sizeof(char16_t));
-        matricula = caracteres(r.data() + sizeof(LinhaFixa), n, texto);
+        matricula = sys::caracteres(r.data() + sizeof(LinhaFixa), n, texto);
     }
 };
 
@@ -488,7 +476,7 @@ QStringView lerTexto(QByteArrayView r, qsizetype& pos, QVarLengthArray<char16_t,
     qint32 n = 0;
     std::memcpy(&n, r.data() + pos, sizeof n);
     pos += qsizetype(sizeof n);
-    const QStringView texto = caracteres(r.data() + pos, n, t);
+    const QStringView texto = sys::caracteres(r.data() + pos, n, t);
     pos += qsizetype(n) * qsizetype(sizeof(char16_t));
     return texto;
 }

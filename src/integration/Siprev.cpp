@@ -590,18 +590,6 @@ static_assert(sizeof(Fixo) % sizeof(char16_t) == 0);
 using Copia = QVarLengthArray<char16_t, 32>;
 using Textos = std::array<QStringView, kTextos>;
 
-// The `n` characters kept at `p`: read where they lie when they lie on a character's
-// boundary, else copied to `copia`.
-QStringView caracteres(const char* p, qsizetype n, Copia& copia)
-{
-    if (reinterpret_cast<quintptr>(p) % alignof(char16_t) == 0)
-        return QStringView(reinterpret_cast<const char16_t*>(p), n);
-    copia.resize(n);
-    if (n > 0)
-        std::memcpy(copia.data(), p, std::size_t(n) * sizeof(char16_t));
-    return QStringView(copia.data(), n);
-}
-
 void gravar(QByteArray& r, const Fixo& f, const Textos& t)
 {
     r.resize(0);
@@ -626,7 +614,7 @@ public:
     QStringView texto(Copia& copia)
     {
         const qsizetype n = tamanho();
-        const QStringView t = caracteres(m_r.data() + m_pos, n, copia);
+        const QStringView t = sys::caracteres(m_r.data() + m_pos, n, copia);
         m_pos += n * qsizetype(sizeof(char16_t));
         return t;
     }

@@ -340,7 +340,9 @@ public:
     // it is used only on a read committed transaction that has changed nothing yet (a statement
     // other than a select run on it, until its next commit or rollback retaining), for a
     // statement without blob columns; otherwise, or when the second connection cannot be made,
-    // this is execute() itself. A failure of the read comes out of next() after the rows read
+    // this is execute() itself (when the second connection fails, that run is made at the first
+    // next(): a caller that changes its transaction between the two must not rely on the rows
+    // from before its change). A failure of the read comes out of next() after the rows read
     // before it; close() or a new run stops the read (after the fetch under way).
     void executeAhead();
     // Whether the rows of the last run come from a read ahead (for tests and measurements).

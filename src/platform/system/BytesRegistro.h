@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <cstring>
 #include <type_traits>
@@ -32,6 +34,19 @@ T lerBytes(QByteArrayView r, qsizetype& pos)
     std::memcpy(&v, r.data() + pos, sizeof v);
     pos += qsizetype(sizeof v);
     return v;
+}
+
+// The `n` UTF-16 characters kept at `p` in a record: read where they lie when they lie on a
+// character's boundary, else copied to `copia` (which the view then shows).
+template <qsizetype N>
+QStringView caracteres(const char* p, qsizetype n, QVarLengthArray<char16_t, N>& copia)
+{
+    if (reinterpret_cast<quintptr>(p) % alignof(char16_t) == 0)
+        return QStringView(reinterpret_cast<const char16_t*>(p), n);
+    copia.resize(n);
+    if (n > 0)
+        std::memcpy(copia.data(), p, std::size_t(n) * sizeof(char16_t));
+    return QStringView(copia.data(), n);
 }
 
 } // namespace sys
