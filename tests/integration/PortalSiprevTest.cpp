@@ -34,6 +34,27 @@ QByteArray lerArquivo(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The portal's options for a competence, payroll type and bond types, with the filter made from
+// them as the form makes it.
+OpcoesPortal opcoesDoPortal(const QString& ano, const QString& mes, const QString& tipoFolha, const QList<std::int64_t>& vinculos,
+                            const QString& caminho, const QDate& hoje)
+{
+    data::FiltroBaseEscolhas e;
+    e.ano = ano;
+    e.mes = mes;
+    e.tipoFolha = tipoFolha;
+    e.vinculos = vinculos;
+    OpcoesPortal o;
+    o.ano = e.ano;
+    o.mes = e.mes;
+    o.tipoFolha = e.tipoFolha;
+    o.vinculos = e.vinculos;
+    o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
+    o.caminho = caminho;
+    o.hoje = hoje;
+    return o;
+}
+
 class PortalSiprev : public ::testing::Test
 {
 protected:
@@ -60,20 +81,8 @@ protected:
 
     OpcoesPortal opcoes(const QString& nome)
     {
-        data::FiltroBaseEscolhas e;
-        e.ano = QStringLiteral("2024");
-        e.mes = QStringLiteral("05");
-        e.tipoFolha = QStringLiteral("N");
-        e.vinculos = {1, 2};
-        OpcoesPortal o;
-        o.ano = e.ano;
-        o.mes = e.mes;
-        o.tipoFolha = e.tipoFolha;
-        o.vinculos = e.vinculos;
-        o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
-        o.caminho = QDir(pasta.path()).filePath(nome);
-        o.hoje = QDate(2024, 6, 3);
-        return o;
+        return opcoesDoPortal(QStringLiteral("2024"), QStringLiteral("05"), QStringLiteral("N"), {1, 2},
+                              QDir(pasta.path()).filePath(nome), QDate(2024, 6, 3));
     }
 
     // The filter's bonds with pay rows in the month (registrations and their persons), in
@@ -314,19 +323,8 @@ TEST_F(PortalPequeno, ArquivoInteiroDeUmaCompetencia)
     linha("2, '0000002', 10, 'SF', 'P', 'M', 2, 12.5, 'D', 'A', 1, 2, 1, 2, 25.00, NULL");
     linha("3, '0000003', 20, 'PA', 'P', 'M', 1, 0, 'P', 'N', 3, 3, NULL, 3, 300.00, NULL");
 
-    data::FiltroBaseEscolhas e;
-    e.ano = QStringLiteral("2024");
-    e.mes = QStringLiteral("11");
-    e.tipoFolha = QStringLiteral("D");
-    e.vinculos = {1, 2, 3};
-    OpcoesPortal o;
-    o.ano = e.ano;
-    o.mes = e.mes;
-    o.tipoFolha = e.tipoFolha;
-    o.vinculos = e.vinculos;
-    o.filtro = data::filtroBase(e, data::FiltroSobre::Folha, true);
-    o.caminho = QDir(pasta.path()).filePath(QStringLiteral("portal.txt"));
-    o.hoje = QDate(2024, 12, 2);
+    OpcoesPortal o = opcoesDoPortal(QStringLiteral("2024"), QStringLiteral("11"), QStringLiteral("D"), {1, 2, 3},
+                                    QDir(pasta.path()).filePath(QStringLiteral("portal.txt")), QDate(2024, 12, 2));
 
     // The PASEP payment names nothing but ANA's sector B (the sectors come from every payroll
     // of the bonds listed). Windows-1252: \xC7 Ç, \xC3 Ã, \xCD Í, \xE9 é.
