@@ -763,7 +763,8 @@ void lerGrupos(db::Transaction& tx, const Opcoes& o, bool financeiro, const Cada
                   funcionario = int(q.value(6).toInt());
         sys::Currency bruta, cargoSoma, contribuicao;
         if (financeiro) {
-            const QStringView tipo = data::semBrancosFinais(texto(q.value(7)));
+            const QString tipoLido = texto(q.value(7));
+            const QStringView tipo = data::semBrancosFinais(tipoLido);
             const bool normal = !(tipo == u"D" || tipo == u"A" || tipo == u"F" || tipo == u"P");
             if (normal) {
                 const db::Value provento = q.value(8);

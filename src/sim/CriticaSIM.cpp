@@ -134,7 +134,8 @@ DadosMes lerDadosMes(const ContextoCritica& ctx, const ParametrosCritica& p)
                 }
                 continue;
             }
-            const QStringView matricula = data::semBrancosFinais(c.s(QStringLiteral("MATRICULA")));
+            const QString lida = c.s(QStringLiteral("MATRICULA"));
+            const QStringView matricula = data::semBrancosFinais(lida);
             if (matricula.size() > 255 || d.textos.size() > qsizetype(std::numeric_limits<quint32>::max() - 255))
                 throw std::runtime_error("matrícula longa demais");
             MatriculaMes m;

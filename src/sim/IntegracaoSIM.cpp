@@ -711,7 +711,14 @@ public:
     QByteArrayView ler(const sys::BlocosTemporarios::Lugar& lugar)
     {
         if (lugar.inicio < m_inicio || lugar.inicio + lugar.tamanho > m_inicio + m_janela.size()) {
-            const qint64 tamanho = std::max<qint64>(lugar.tamanho, std::min(kJanela, m_fim - lugar.inicio));
+            // Asked on in the file's order (up to a window past this one): a window's worth read
+            // from there; asked elsewhere, the block alone (a window read for each block asked out
+            // of order would copy the window for every one).
+            const qint64 fimDaJanela = m_inicio + m_janela.size();
+            const bool adiante = lugar.inicio >= fimDaJanela && lugar.inicio < fimDaJanela + kJanela;
+            const qint64 tamanho = adiante || m_janela.isEmpty()
+                ? std::max<qint64>(lugar.tamanho, std::min(kJanela, m_fim - lugar.inicio))
+                : lugar.tamanho;
             m_janela = m_blocos.ler({lugar.inicio, qint32(tamanho)});
             m_inicio = lugar.inicio;
         }
