@@ -675,6 +675,8 @@ public:
         std::memcpy(p + sizeof nulos, fins.data(), sizeof fins);
         p += kCabecalho;
         for (const QStringView& t : textos) {
+            if (t.isEmpty())
+                continue; // a null text has no characters to copy (nor a pointer to copy from)
             std::memcpy(p, t.utf16(), std::size_t(t.size()) * sizeof(char16_t));
             p += t.size() * qsizetype(sizeof(char16_t));
         }
