@@ -64,6 +64,7 @@ protected:
     db::Transaction tx;
     bool comLinhas = false;
     bool impostos = false;
+    bool semEntidade = false; // the database as created, the test writing every row itself
 
     void SetUp() override
     {
@@ -71,6 +72,8 @@ protected:
         p.database = files.mainPath();
         att = db::Attachment::attach(p);
         tx.start(att);
+        if (semEntidade)
+            return;
         entidade::Parametros ep;
         ep.vinculos = 6;
         ep.orgaos = 2;
@@ -164,20 +167,13 @@ TEST_F(PortalSiprev, PortalDeCompetenciaVazia)
 
 // A small competence written whole: two bonds of the thirteenth's payroll of a month that ends
 // on a Saturday, built row by row, and the file expected byte by byte.
-class PortalPequeno : public ::testing::Test
+class PortalPequeno : public PortalSiprev
 {
 protected:
-    testsupport::TestDatabase files;
-    QTemporaryDir pasta;
-    db::Attachment att;
-    db::Transaction tx;
-
     void SetUp() override
     {
-        db::ConnectParams p;
-        p.database = files.mainPath();
-        att = db::Attachment::attach(p);
-        tx.start(att);
+        semEntidade = true;
+        PortalSiprev::SetUp();
     }
 
     // An event in the register and, with the same flags, in the November 2024 thirteenth's payroll.
