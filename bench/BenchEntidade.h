@@ -292,9 +292,12 @@ inline void inserirLinhas(db::Query& ins, std::span<const Ev> eventos, int b, co
 }
 
 // The organ, budget unit, source, department, district, sector, posting,
-// post, bond type and minimum wage every bond points at.
+// post, bond type and minimum wage every bond points at. The official tax
+// tables and minimum wages a new database holds go first: a bench types its own.
 inline void inserirEstrutura(db::Transaction& tx)
 {
+    for (const char* t : {"ITENS_IRRF", "PIRRF", "IRRF_REDUCAO", "INSS_DESC_PREV", "INSS_SAL_FAMILIA", "CAD_SALARIO"})
+        tx.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     tx.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'Orgao', '01', '01')");
     tx.execute("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (1, 'UO', 1, '01', '01')");
     tx.execute("INSERT INTO FONTE (CODIGO, NOME) VALUES (1, 'Fonte')");

@@ -190,6 +190,10 @@ void inserirTabelasImpostos(db::Transaction& tx, const QString& ano)
 
 Resumo gerar(db::Transaction& tx, const Parametros& p)
 {
+    // The entity computes with its own tables alone (or none): the official ones a new database
+    // is made with go first.
+    for (const char* t : {"ITENS_IRRF", "PIRRF", "IRRF_REDUCAO", "INSS_DESC_PREV", "INSS_SAL_FAMILIA", "CAD_SALARIO"})
+        tx.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     inserirCadastros(tx, p);
     if (p.impostos) {
         inserirTabelasImpostos(tx, p.ano);

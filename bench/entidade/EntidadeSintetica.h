@@ -60,7 +60,8 @@ struct Parametros
     // family-allowance band (62.04 up to 1,819.26) in force from January of
     // `ano`, and bonds that pay INSS and income
     // tax (PINSS, PIRRF 'N') but every fifth; without it every bond is exempt
-    // and no table is written.
+    // and no table is written. Either way the official tax tables and minimum
+    // wages a new database holds are deleted first.
     bool impostos = false;
 };
 

@@ -1,5 +1,7 @@
 #include "access/ListasReferencia.h"
 
+#include "platform/system/Currency.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -17,8 +19,8 @@ namespace {
         QStringLiteral("Lista de referência inválida, linha %1: %2").arg(linha).arg(motivo).toStdString());
 }
 
-// The values of "('x', 1, NULL)" without the parentheses: quoted texts ('' for
-// a quote inside), integers and NULL.
+// The values of "('x', 1, 2.50, NULL)" without the parentheses: quoted texts
+// ('' for a quote inside), integers, decimals ("." as decimal mark) and NULL.
 std::vector<db::Value> valores(const QString& texto, int linha)
 {
     std::vector<db::Value> r;
@@ -54,8 +56,11 @@ std::vector<db::Value> valores(const QString& texto, int linha)
             const QString bruto = texto.mid(i, fim - i).trimmed();
             bool ok = false;
             const qlonglong numero = bruto.toLongLong(&ok);
+            static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
             if (ok)
                 r.emplace_back(std::int64_t(numero));
+            else if (decimal.match(bruto).hasMatch())
+                r.emplace_back(*sys::Currency::parse(bruto));
             else if (bruto.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
                 r.emplace_back();
             else
@@ -74,10 +79,26 @@ std::vector<db::Value> valores(const QString& texto, int linha)
 
 } // namespace
 
-std::vector<ListaReferencia> lerListasReferencia(const QString& sql)
+Insercao lerInsercao(const QString& texto, int linha)
 {
     static const QRegularExpression insert(
-        QStringLiteral("^INSERT INTO ([A-Z0-9_]+) \\(([A-Z0-9_, ]+)\\) VALUES \\((.*)\\);$"));
+        QStringLiteral("^INSERT INTO ([A-Z0-9_]+) \\(([A-Z0-9_, ]+)\\) VALUES \\((.*)\\);?$"));
+    const QRegularExpressionMatch m = insert.match(texto.trimmed());
+    if (!m.hasMatch())
+        falha(linha, QStringLiteral("não é uma inclusão"));
+    Insercao r;
+    r.tabela = m.captured(1);
+    r.colunas = m.captured(2).split(u',');
+    for (QString& c : r.colunas)
+        c = c.trimmed();
+    r.valores = valores(m.captured(3), linha);
+    if (r.valores.size() != std::size_t(r.colunas.size()))
+        falha(linha, QStringLiteral("%1 colunas e %2 valores").arg(r.colunas.size()).arg(r.valores.size()));
+    return r;
+}
+
+std::vector<ListaReferencia> lerListasReferencia(const QString& sql)
+{
     std::vector<ListaReferencia> listas;
     bool comentario = false;
     const QStringList linhas = sql.split(u'\n');
@@ -89,24 +110,17 @@ std::vector<ListaReferencia> lerListasReferencia(const QString& sql)
         }
         if (l.isEmpty())
             continue;
-        const QRegularExpressionMatch m = insert.match(l);
-        if (!m.hasMatch())
+        if (!l.endsWith(u';'))
             falha(i + 1, QStringLiteral("não é uma inclusão"));
-        const QString tabela = m.captured(1);
-        QStringList colunas = m.captured(2).split(u',');
-        for (QString& c : colunas)
-            c = c.trimmed();
-        std::vector<db::Value> v = valores(m.captured(3), i + 1);
-        if (v.size() != std::size_t(colunas.size()))
-            falha(i + 1, QStringLiteral("%1 colunas e %2 valores").arg(colunas.size()).arg(v.size()));
-        auto it = std::find_if(listas.begin(), listas.end(), [&](const ListaReferencia& x) { return x.tabela == tabela; });
+        Insercao ins = lerInsercao(l, i + 1);
+        auto it = std::find_if(listas.begin(), listas.end(), [&](const ListaReferencia& x) { return x.tabela == ins.tabela; });
         if (it == listas.end()) {
-            listas.push_back({tabela, colunas, {}});
+            listas.push_back({ins.tabela, ins.colunas, {}});
             it = listas.end() - 1;
-        } else if (it->colunas != colunas) {
-            falha(i + 1, QStringLiteral("colunas diferentes das outras linhas de %1").arg(tabela));
+        } else if (it->colunas != ins.colunas) {
+            falha(i + 1, QStringLiteral("colunas diferentes das outras linhas de %1").arg(ins.tabela));
         }
-        it->linhas.push_back(std::move(v));
+        it->linhas.push_back(std::move(ins.valores));
     }
     return listas;
 }

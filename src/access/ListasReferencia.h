@@ -22,6 +22,18 @@ struct ListaReferencia
     std::vector<std::vector<db::Value>> linhas;   // one value per column: text or integer
 };
 
+// One row statement "INSERT INTO T (A, B) VALUES ('x', 1, 2.50, NULL)" (the
+// terminator may follow): quoted texts ('' for a quote inside), integers,
+// decimals with "." (as sys::Currency) and NULL. Any other text raises
+// std::runtime_error naming `linha`.
+struct Insercao
+{
+    QString tabela;
+    QStringList colunas;
+    std::vector<db::Value> valores;     // one per column
+};
+Insercao lerInsercao(const QString& texto, int linha);
+
 // The lists of the SQL text, in the order of their first statement. The text
 // holds one "INSERT INTO T (A, B) VALUES ('x', 1);" per line; comments and
 // empty lines are skipped. A line of any other form raises std::runtime_error

@@ -1,6 +1,7 @@
 #include "access/NamedUpdateSteps.h"
 
 #include "access/ListasReferencia.h"
+#include "access/TabelasOficiais.h"
 #include "data/FuncaoGeralHistorico.h"
 #include "data/HistoricoEventos.h"
 #include "data/TDm.h"
@@ -179,6 +180,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_ALTER_TOTAIS_FOLHA", &S::UPD_ALTER_TOTAIS_FOLHA},
         {"UPD_DROP_INDICES_REDUNDANTES", &S::UPD_DROP_INDICES_REDUNDANTES},
         {"UPD_DROP_INDICES_HIST_TCE_PI", &S::UPD_DROP_INDICES_HIST_TCE_PI},
+        {"UPD_ADD_TABELAS_OFICIAIS", &S::UPD_ADD_TABELAS_OFICIAIS},
     };
     return list;
 }
@@ -688,6 +690,50 @@ UpgradeOutcome NamedUpdateSteps::UPD_ADD_PROVENTOS_HISTORICOS()
         return UpgradeOutcome::Continue;
     }
     m_scripts.SalvaScriptAtualizacao(nome);
+    return UpgradeOutcome::Continue;
+}
+
+// ------------------------------------------------------------------ official tax tables
+
+UpgradeOutcome NamedUpdateSteps::UPD_ADD_TABELAS_OFICIAIS()
+{
+    const QString nome = QStringLiteral("UPD_ADD_TABELAS_OFICIAIS");
+    db::Transaction& tx = m_dm.VADIravid;
+    try {
+        const TabelasOficiais& tabelas = tabelasOficiais();
+        if (!named_steps_impl::exists(tx, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"),
+                                      {{QStringLiteral("T"), kTabelaReducaoIrrf}})) {
+            QString script;
+            for (const QString& s : tabelas.criacao)
+                script += s + QStringLiteral("^\n");
+            if (!m_scripts.ExecuteScript(script))
+                return fatal(msgAtualizacaoFalhou(nome));
+            m_dm.commitRetaining();
+        }
+    } catch (const std::exception&) {
+        return fatal(msgAtualizacaoFalhou(nome));
+    }
+    QStringList tratadas;
+    try {
+        for (const VersaoOficial& v : tabelasOficiais().versoes) {
+            const QString registro = v.nomeAtualizacao();
+            if (m_scripts.VerificaScriptAtualizacao(registro))
+                continue;
+            if (!versaoPresente(tx, v))
+                incluirVersao(tx, v);
+            tratadas << registro;
+        }
+        m_dm.commitRetaining();
+    } catch (const std::exception&) {
+        rollback();
+        if (m_messages)
+            m_messages->show(data::kAppTitle,
+                             QStringLiteral("Não foi possível incluir as tabelas oficiais (INSS, IRRF, salário mínimo "
+                                            "e salário família). Contate o suporte."));
+        return UpgradeOutcome::Continue;
+    }
+    for (const QString& registro : tratadas)
+        m_scripts.SalvaScriptAtualizacao(registro);
     return UpgradeOutcome::Continue;
 }
 

@@ -83,6 +83,12 @@ public:
     // reads by, dropped from an older database (NamedUpdateStepsIndices.cpp); a failure is
     // retried at the next login, not fatal.
     UpgradeOutcome UPD_DROP_INDICES_HIST_TCE_PI();
+    // The official tax tables (access/TabelasOficiais.h): the reduction's table
+    // where it is missing (its failure is fatal: the calculation reads it), then
+    // each version the database holds no row of, once (recorded by its name, so
+    // a version the operator deletes stays deleted); a failure of the rows is
+    // rolled back, told and tried again at the next login.
+    UpgradeOutcome UPD_ADD_TABELAS_OFICIAIS();
 
     // An index a newer database is made without, by its table.
     struct IndiceDispensado

@@ -255,6 +255,16 @@ DadosImpostos CargaImpostos::registros()
     }
     {
         db::Query q = executar(QStringLiteral(
+            "SELECT CODIGO, ANO_VIRG, MES_VIRG, LIMITE_ISENCAO, REDUCAO_MAXIMA, PARCELA_FIXA, PERC_RENDIMENTO, "
+            "LIMITE_SUPERIOR FROM IRRF_REDUCAO"));
+        while (q.next())
+            d.tabelas.reducaoIrrf.push_back(VersaoReducaoIrrf{q.value(0).toInt(), textoImp(q.value(1)),
+                                                              textoImp(q.value(2)), q.value(3).toCurrency(),
+                                                              q.value(4).toCurrency(), q.value(5).toCurrency(),
+                                                              q.value(6).toCurrency(), q.value(7).toCurrency()});
+    }
+    {
+        db::Query q = executar(QStringLiteral(
             "SELECT CODIGO, ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, VALOR FROM INSS_SAL_FAMILIA"));
         while (q.next())
             d.tabelas.salarioFamilia.push_back(LinhaSalarioFamilia{q.value(0).toInt(), textoImp(q.value(1)),

@@ -119,6 +119,68 @@ Currency deducaoDaBanda(const ImpostoContext& c, Currency base)
     return b ? b->deducao : Currency();
 }
 
+// The flagged sums of the month's rows SalIRRF reads: the income less every
+// flagged debit, and the legal-deduction debits among those debits. None when
+// another bond of the person takes the tax on the gross of all.
+struct SomasMensais
+{
+    Currency salIr;
+    Currency deducoes;
+    // The income before the legal deductions: the reduction's R.
+    Currency rendimento() const { return salIr + deducoes; }
+};
+
+std::optional<SomasMensais> somasMensais(const ImpostoContext& c, const PayRow* atual)
+{
+    if (outroVinculoTributaBruto(c))
+        return std::nullopt;
+    const VinculoImposto& v = c.vinculo();
+    const bool todos = c.dados.configuracao.calcIrrfIndiv == QLatin1String("N") || v.irrfBruto2Vinculos == QLatin1String("S");
+    const std::vector<QString> mats = todos ? vinculosPessoa(c) : std::vector<QString>{v.matricula};
+    SomasMensais s;
+    for (const QString& m : mats)
+        for (const PayRow& r : c.item.folhas.linhas(m)) {
+            const EventoItem* e = c.item.tabelas.evento(r.cdProvento);
+            if (e && e->ir && !mesmaLinha(r, atual) && naCompetencia(r, c.item) && mesmoGrupo(r.tipoFolha, c.item.tipoFolha)) {
+                s.salIr += r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
+                s.deducoes += deducaoLegal(c, r);
+            }
+        }
+    return s;
+}
+
+// The thirteenth's rows SalIRRF13 reads: the thirteenth (DP) less its
+// contributions (ID, PS), and the thirteenth alone (the reduction's R).
+struct Somas13
+{
+    Currency salIr;
+    Currency rendimento;
+};
+
+Somas13 somas13(const ImpostoContext& c, const PayRow* atual)
+{
+    const VinculoImposto& v = c.vinculo();
+    std::vector<QString> mats;
+    if (v.irrfBruto2Vinculos == QLatin1String("S"))
+        mats = vinculosPessoa(c);
+    else if (v.irrfBruto2Vinculos == QLatin1String("N"))
+        mats = {v.matricula};
+    Somas13 s;
+    for (const QString& m : mats)
+        for (const PayRow& r : c.item.folhas.linhas(m)) {
+            const QString cp = cprovDe(c.item, r);
+            const bool decimo = cp == QLatin1String("DP");
+            if ((decimo || cp == QLatin1String("ID") || cp == QLatin1String("PS")) && !mesmaLinha(r, atual)
+                && naCompetencia(r, c.item) && r.tipoFolha == c.item.tipoFolha) {
+                const Currency valor = r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
+                s.salIr += valor;
+                if (decimo)
+                    s.rendimento += valor;
+            }
+        }
+    return s;
+}
+
 Currency abatimento(const ImpostoContext& c, const PayRow* atual)
 {
     return soma(c, {c.item.vinculo.matricula}, "AI", true, atual,
@@ -180,42 +242,44 @@ Currency DedAposentado(const ImpostoContext& c, const IrrfVigente& tabela)
 
 Currency SalIRRF(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual)
 {
-    if (outroVinculoTributaBruto(c))
+    const std::optional<SomasMensais> s = somasMensais(c, atual);
+    if (!s)
         return Currency();
-    const VinculoImposto& v = c.vinculo();
-    const bool todos = c.dados.configuracao.calcIrrfIndiv == QLatin1String("N") || v.irrfBruto2Vinculos == QLatin1String("S");
-    const std::vector<QString> mats = todos ? vinculosPessoa(c) : std::vector<QString>{v.matricula};
-    Currency salIr, deducoes;
-    for (const QString& m : mats)
-        for (const PayRow& r : c.item.folhas.linhas(m)) {
-            const EventoItem* e = c.item.tabelas.evento(r.cdProvento);
-            if (e && e->ir && !mesmaLinha(r, atual) && naCompetencia(r, c.item) && mesmoGrupo(r.tipoFolha, c.item.tipoFolha)) {
-                salIr += r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
-                deducoes += deducaoLegal(c, r);
-            }
-        }
     if (!IrrfComDescontoSimplificado(c.item.ano, c.item.mes, c.item.tipoFolha))
-        return baseLiquida(c, salIr, TipoDecimo, atual);
-    return baseLiquida(c, salIr, TipoDecimo, atual, deducoes);
+        return baseLiquida(c, s->salIr, TipoDecimo, atual);
+    return baseLiquida(c, s->salIr, TipoDecimo, atual, s->deducoes);
+}
+
+Currency RendimentoIRRF(const ImpostoContext& c, const PayRow* atual)
+{
+    const std::optional<SomasMensais> s = somasMensais(c, atual);
+    return s ? s->rendimento() : Currency();
 }
 
 Currency SalIRRF13(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual)
 {
-    const VinculoImposto& v = c.vinculo();
-    std::vector<QString> mats;
-    if (v.irrfBruto2Vinculos == QLatin1String("S"))
-        mats = vinculosPessoa(c);
-    else if (v.irrfBruto2Vinculos == QLatin1String("N"))
-        mats = {v.matricula};
-    Currency salIr;
-    for (const QString& m : mats)
-        for (const PayRow& r : c.item.folhas.linhas(m)) {
-            const QString cp = cprovDe(c.item, r);
-            if ((cp == QLatin1String("DP") || cp == QLatin1String("ID") || cp == QLatin1String("PS"))
-                && !mesmaLinha(r, atual) && naCompetencia(r, c.item) && r.tipoFolha == c.item.tipoFolha)
-                salIr += r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
-        }
-    return baseLiquida(c, salIr, TipoDecimo, atual);
+    return baseLiquida(c, somas13(c, atual).salIr, TipoDecimo, atual);
+}
+
+Currency RendimentoIRRF13(const ImpostoContext& c, const PayRow* atual)
+{
+    return somas13(c, atual).rendimento;
+}
+
+Currency ReducaoIRRF(const TabelasImpostos& t, const QString& ano, const QString& mes, Currency rendimento,
+                     Currency imposto)
+{
+    if (imposto <= Currency())
+        return Currency();
+    const std::optional<VersaoReducaoIrrf> v = ReducaoVigente(t, ano, mes);
+    if (!v)
+        return Currency();
+    if (rendimento <= v->limiteIsencao)
+        return std::min(imposto, v->reducaoMaxima);
+    if (rendimento > v->limiteSuperior)
+        return Currency();
+    const Currency formula = v->parcelaFixa - rendimento * sys::Rate::percent(v->percentual);
+    return std::clamp(formula, Currency(), imposto);
 }
 
 ResultadoItem CalculaIRRF(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo)
@@ -231,7 +295,12 @@ ResultadoItem CalculaIRRF(const ImpostoContext& c, const PayRow& linha, TTipoDec
             ? soma(c, outrosVinculos(c), "IR", false, &linha,
                    [&](const PayRow& x) { return naCompetencia(x, c.item) && x.tipoFolha == tipo; })
             : Currency();
-        const Currency total = (salir * sys::Rate::percent(taxa) - deducaoDaBanda(c, salir)) - outVinc - abatimento(c, &linha);
+        // The tax on the month's combined base, less the reduction on the combined income, before
+        // what other bonds and payrolls of the month withheld.
+        const Currency tabela = salir * sys::Rate::percent(taxa) - deducaoDaBanda(c, salir);
+        const Currency reducao
+            = ReducaoIRRF(c.dados.tabelas, c.item.ano, mesTabela(c.item.mes), RendimentoIRRF(c, &linha), tabela);
+        const Currency total = (tabela - reducao) - outVinc - abatimento(c, &linha);
         const Currency parc1 = decimoParc1(c, "IR", TipoDecimo, &linha);
         const std::vector<QString> escopo = conjunto ? vinculosPessoa(c) : std::vector<QString>{c.item.vinculo.matricula};
         Currency outras;
@@ -264,7 +333,10 @@ ResultadoIrrf13 CalculaIRRF13(const ImpostoContext& c, const PayRow& linha, TTip
         ? soma(c, outrosVinculos(c), "IR", false, &linha,
                [&](const PayRow& x) { return naCompetencia(x, c.item) && x.tipoFolha == c.item.tipoFolha; })
         : Currency();
-    const Currency total = base * sys::Rate::percent(taxa) - deducaoDaBanda(c, base) - outVinc - abatimento(c, &linha);
+    const Currency tabela = base * sys::Rate::percent(taxa) - deducaoDaBanda(c, base);
+    const Currency reducao
+        = ReducaoIRRF(c.dados.tabelas, c.item.ano, mesTabela(c.item.mes), RendimentoIRRF13(c, &linha), tabela);
+    const Currency total = tabela - reducao - outVinc - abatimento(c, &linha);
     const Currency parc1 = decimoParc1(c, "IR", TipoDecimo, &linha);
     r.linha.valor = total > Currency() ? std::max(total - parc1, Currency()) : Currency();
     return r;
@@ -309,7 +381,10 @@ Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, cons
         deducoes = std::max(deducoes, DescontoSimplificado(tab));
     const Currency base = Bruto - deducoes;
     const FaixaIrrf* b = BandaIrrf(tab, base);
-    return b ? base * sys::Rate::percent(b->aliquota) - b->deducao : Currency();
+    if (!b)
+        return Currency();
+    const Currency imposto = base * sys::Rate::percent(b->aliquota) - b->deducao;
+    return imposto - ReducaoIRRF(t, Ano, mes, Bruto, imposto);
 }
 
 } // namespace calculation

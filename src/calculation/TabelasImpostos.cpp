@@ -74,6 +74,22 @@ IrrfVigente TabelaVigente(const TabelasImpostos& tabelas, const QString& ano, co
     return r;
 }
 
+std::optional<VersaoReducaoIrrf> ReducaoVigente(const TabelasImpostos& tabelas, const QString& ano, const QString& mes)
+{
+    std::vector<QString> validades;
+    validades.reserve(tabelas.reducaoIrrf.size());
+    for (const VersaoReducaoIrrf& v : tabelas.reducaoIrrf)
+        validades.push_back(v.anoVirg + v.mesVirg);
+    const QString validade = ValidadeVigente(validades, ano + mes);
+    std::optional<VersaoReducaoIrrf> r;
+    if (validade.isEmpty())
+        return r;
+    for (const VersaoReducaoIrrf& v : tabelas.reducaoIrrf)
+        if (v.anoVirg + v.mesVirg == validade && (!r || v.codigo < r->codigo))
+            r = v;
+    return r;
+}
+
 void DadosImpostos::indexar()
 {
     porPessoa.clear();

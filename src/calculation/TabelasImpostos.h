@@ -58,6 +58,24 @@ struct FaixaIrrf
     sys::Currency deducao;                  // DEDUCAO
 };
 
+// A version of the monthly reduction of the income tax (IRRF_REDUCAO): from
+// 2026 the tax withheld on a month's income is lowered by Lei 9.250/1995,
+// art. 3º-A. With R the month's taxable income and T the tax by the table:
+// up to `limiteIsencao` the reduction is T, at most `reducaoMaxima`; above it
+// and up to `limiteSuperior` it is `parcelaFixa` - R x `percentual` %, never
+// below 0 nor above T; above `limiteSuperior` there is none.
+struct VersaoReducaoIrrf
+{
+    std::int64_t codigo = 0;                // CODIGO
+    QString anoVirg;                        // ANO_VIRG
+    QString mesVirg;                        // MES_VIRG
+    sys::Currency limiteIsencao;            // LIMITE_ISENCAO (5,000.00 in 2026)
+    sys::Currency reducaoMaxima;            // REDUCAO_MAXIMA (312.89)
+    sys::Currency parcelaFixa;              // PARCELA_FIXA (978.62)
+    sys::Currency percentual;               // PERC_RENDIMENTO, percent of R (13.3145 for the law's 0.133145)
+    sys::Currency limiteSuperior;           // LIMITE_SUPERIOR (7,350.00)
+};
+
 // A band of the family-allowance table (INSS_SAL_FAMILIA).
 struct LinhaSalarioFamilia
 {
@@ -75,6 +93,7 @@ struct TabelasImpostos
     std::vector<VersaoIrrf> irrf;
     std::vector<FaixaIrrf> itensIrrf;
     std::vector<LinhaSalarioFamilia> salarioFamilia;
+    std::vector<VersaoReducaoIrrf> reducaoIrrf;
 };
 
 // The greatest validity ("YYYYMM") of `validades` not greater than
@@ -94,6 +113,9 @@ struct IrrfVigente
     std::vector<FaixaIrrf> faixas;
 };
 IrrfVigente TabelaVigente(const TabelasImpostos& tabelas, const QString& ano, const QString& mes);
+// The reduction's version in force for the competence `ano`||`mes` (the
+// lowest CODIGO of its validity); none when no version holds yet.
+std::optional<VersaoReducaoIrrf> ReducaoVigente(const TabelasImpostos& tabelas, const QString& ano, const QString& mes);
 
 // ---------------------------------------------------------------- bonds and settings
 
@@ -250,6 +272,14 @@ bool IrrfComDescontoSimplificado(const QString& ano, const QString& mes, QChar t
 // The simplified monthly discount of a version: 25 % of the upper limit of its
 // zero-rate band (564.80 for 02/2024, 607.20 for 05/2025); 0 without such a band.
 sys::Currency DescontoSimplificado(const IrrfVigente& tabela);
+// The monthly reduction of the tax `imposto` (T, computed by the table) on
+// the taxable income `rendimento` (R: the income before the legal deductions,
+// the dependants, the retiree's portion and the simplified discount), by the
+// reduction's version in force for `ano`||`mes` (the caller reads "13" as
+// "12" where it does); 0 without a version or when T is not above 0. Four
+// places, ties to even: the caller withholds T - the reduction.
+sys::Currency ReducaoIRRF(const TabelasImpostos& t, const QString& ano, const QString& mes, sys::Currency rendimento,
+                          sys::Currency imposto);
 // ALIQUOTA of the band of `salIr` in the table in force ("13" read as "12"); 0 when none.
 sys::Currency Faixa_IRRF(const TabelasImpostos& t, const QString& mes, const QString& ano, sys::Currency salIr);
 // Whole calendar years from `nascimento` to `fim` (a birthday not yet
@@ -261,7 +291,21 @@ sys::Currency DedAposentado(const ImpostoContext& c, const IrrfVigente& tabela);
 // The monthly and the thirteenth taxable bases (never below 0).
 sys::Currency SalIRRF(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual = nullptr);
 sys::Currency SalIRRF13(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual = nullptr);
-// An IR row: its rate (base) and amount.
+// The taxable income of the monthly reduction (R), from the rows SalIRRF sums
+// (same bonds and payroll types): the income-tax flagged credits less the
+// flagged debits that reduce the income itself (absences, advance
+// deductions); the legal deductions (INSS, own scheme, alimony and the other
+// debits), the dependants, the retiree's portion and the simplified discount
+// are not subtracted. 0 where SalIRRF's base is 0 because another bond takes
+// the tax on the gross of all.
+sys::Currency RendimentoIRRF(const ImpostoContext& c, const PayRow* atual = nullptr);
+// The same for the thirteenth salary (the rows SalIRRF13 sums): the DP
+// credits less the DP debits, without the thirteenth's contributions (ID, PS).
+sys::Currency RendimentoIRRF13(const ImpostoContext& c, const PayRow* atual = nullptr);
+// An IR row: its rate (base) and amount. From the reduction's first version
+// (2026/01) the tax by the table on the month's combined base is lowered by
+// ReducaoIRRF before the tax withheld on other bonds and payrolls of the month
+// and the rebates are subtracted.
 ResultadoItem CalculaIRRF(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
 // The BASES row of the thirteenth's income-tax base, written by the caller.
 struct BaseIrrf13
@@ -277,6 +321,8 @@ struct ResultadoIrrf13
     ResultadoItem linha;                     // the RD row's rate and amount
     BaseIrrf13 bases;                        // the BASES row to edit or append
 };
+// The RD row's tax is reduced as the monthly one, on the thirteenth's own
+// income (RendimentoIRRF13), before the other bonds' tax and the rebates.
 ResultadoIrrf13 CalculaIRRF13(const ImpostoContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
 // What the payslip subtracts from the bond's income-tax flagged sum: the
 // dependants and the retiree's portion, on the person's first bond with rows
@@ -287,7 +333,8 @@ ResultadoIrrf13 CalculaIRRF13(const ImpostoContext& c, const PayRow& linha, TTip
 sys::Currency DeducoesIRRF(const ImpostoContext& c, std::optional<sys::Currency> deducoesEventos = std::nullopt);
 // The tax of an autonomous worker (no month-13 rule, no floor; 0 without a band);
 // from May 2023 the contribution and the dependants give way to the simplified
-// discount where it is greater.
+// discount where it is greater; the reduction in force lowers the tax, R being
+// the gross.
 sys::Currency CalculaIRRF_Autonomo(const TabelasImpostos& t, const QString& Ano, const QString& mes, int Dependentes,
                                    sys::Currency Bruto, sys::Currency Previdencia);
 inline void BaseCalculoIRRF(const QString&) {}

@@ -51,6 +51,7 @@ const std::vector<Def> kDatasets = {
     {"tblErros_Sim", "ERROS_SIM", "COD_ERRO,TABELA", nullptr, KF::Caller, nullptr, false, T::Main},
     {"TblItens_ESIm", "ERROS_SIM_ITENS", "CODIGO", nullptr, KF::Caller, nullptr, false, T::Main},
     {"TblItens_IRRF", "ITENS_IRRF", "CODIGO", "GEN_ITENS_IRRF_ID", KF::Generator, nullptr, false, T::Main},
+    {"TblIRRF_Reducao", "IRRF_REDUCAO", "CODIGO", "GEN_IRRF_REDUCAO_ID", KF::Generator, nullptr, false, T::Main},
     {"tblAP", "AP", "ANO,C1,C2,C3,C4,C5,C6,C7,C8,C9", nullptr, KF::Caller, nullptr, false, T::Main},
     {"TblCR", "CR", "ANO,C1,C2,C3,C4,C5,C6,C7,C8,C9,C10", nullptr, KF::Caller, nullptr, false, T::Main},
     {"tblBaseCalc", "BASES", "ANO,MATRICULA,MES,TIPO_FOL", nullptr, KF::Caller, nullptr, false, T::Main},

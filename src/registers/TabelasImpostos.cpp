@@ -171,8 +171,24 @@ RegisterDescription descricaoIRRF()
     itens.formCheck = true;
     itens.rereadAfterInsert = false;
     itens.openOnStart = false;      // the bands of the current version, read when the page opens
-    d.sources = {versoes, itens};
-    d.pages = {{kPaginaTabelasIRRF, 0, {}}, {kPaginaItensIRRF, 1, {}}};
+    // The monthly reduction of the tax, in versions of its own by validity.
+    SourceDescription reducao;
+    reducao.index = 2;
+    reducao.dataset = QStringLiteral("TblIRRF_Reducao");
+    reducao.listSql = QStringLiteral("SELECT * FROM IRRF_REDUCAO ORDER BY ANO_VIRG || MES_VIRG, CODIGO");
+    reducao.keys = {QStringLiteral("CODIGO")};
+    reducao.columns = {{QStringLiteral("ANO_VIRG"), QStringLiteral("Ano")},
+                       {QStringLiteral("MES_VIRG"), QStringLiteral("Mês")},
+                       {QStringLiteral("LIMITE_ISENCAO"), QStringLiteral("Isento até")},
+                       {QStringLiteral("REDUCAO_MAXIMA"), QStringLiteral("Redução máxima")},
+                       {QStringLiteral("PARCELA_FIXA"), QStringLiteral("Parcela fixa")},
+                       {QStringLiteral("PERC_RENDIMENTO"), QStringLiteral("% do rendimento")},
+                       {QStringLiteral("LIMITE_SUPERIOR"), QStringLiteral("Reduz até")}};
+    reducao.page = kPaginaReducaoIRRF;
+    reducao.formCheck = true;
+    reducao.rereadAfterInsert = false;
+    d.sources = {versoes, itens, reducao};
+    d.pages = {{kPaginaTabelasIRRF, 0, {}}, {kPaginaItensIRRF, 1, {}}, {kPaginaReducaoIRRF, 2, {}}};
     d.fields = {anoTabela(QStringLiteral("Ano Virg.*"), 0, kPaginaTabelasIRRF),
                 mesTabela(QStringLiteral("Mês Virg.*"), false, 0, kPaginaTabelasIRRF),
                 campoTabela(QStringLiteral("VALOR_MIN"), QStringLiteral("Salário Mínimo*"), ControlKind::Money, 1,
@@ -182,7 +198,19 @@ RegisterDescription descricaoIRRF()
                 campoTabela(QStringLiteral("ALIQUOTA"), QStringLiteral("Alíquota*"), ControlKind::Money, 1,
                       kPaginaItensIRRF),
                 campoTabela(QStringLiteral("DEDUCAO"), QStringLiteral("Dedução*"), ControlKind::Money, 1,
-                      kPaginaItensIRRF)};
+                      kPaginaItensIRRF),
+                anoTabela(QStringLiteral("Ano Virg.*"), 2, kPaginaReducaoIRRF),
+                mesTabela(QStringLiteral("Mês Virg.*"), false, 2, kPaginaReducaoIRRF),
+                campoTabela(QStringLiteral("LIMITE_ISENCAO"), QStringLiteral("Rendimento com imposto zerado até*"),
+                            ControlKind::Money, 2, kPaginaReducaoIRRF),
+                campoTabela(QStringLiteral("REDUCAO_MAXIMA"), QStringLiteral("Redução máxima*"), ControlKind::Money, 2,
+                            kPaginaReducaoIRRF),
+                campoTabela(QStringLiteral("PARCELA_FIXA"), QStringLiteral("Parcela fixa da redução*"),
+                            ControlKind::Money, 2, kPaginaReducaoIRRF),
+                campoTabela(QStringLiteral("PERC_RENDIMENTO"), QStringLiteral("% do rendimento subtraído*"),
+                            ControlKind::Money, 2, kPaginaReducaoIRRF),
+                campoTabela(QStringLiteral("LIMITE_SUPERIOR"), QStringLiteral("Rendimento com redução até*"),
+                            ControlKind::Money, 2, kPaginaReducaoIRRF)};
     comunsTabela(d);
     return d;
 }

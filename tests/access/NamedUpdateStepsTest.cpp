@@ -98,8 +98,9 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
                         "ON P.COD_TAB = I.COD_TAB WHERE P.ANO_VIRG = '2015' ORDER BY I.VALOR_MIN"),
               (QStringList{"0.01|1903.98|0.00|0.00", "1903.99|2826.65|7.50|142.80", "2826.66|3751.05|15.00|354.80",
                            "3751.06|4664.68|22.50|636.13", "4664.68|999999.99|27.50|869.36"}));
+    // The yearly versions of the steps (a new database holds the official ones from 2024 besides).
     EXPECT_EQ(r.db.rows("SELECT ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, SERV_PERC, PATR_PERC, TETOMAX FROM INSS_DESC_PREV "
-                        "ORDER BY ANO_VIRG, MINIMO"),
+                        "WHERE ANO_VIRG < '2024' ORDER BY ANO_VIRG, MINIMO"),
               (QStringList{"2016|01|0.01|1556.94|8.00|0.00|570.88", "2016|01|1556.95|2594.92|9.00|0.00|570.88",
                            "2016|01|2594.93|5189.82|11.00|0.00|570.88", "2016|01|5189.83|9999999.99|11.00|0.00|570.88",
                            "2017|01|0.01|1659.38|8.00|0.00|608.44", "2017|01|1659.39|2765.66|9.00|0.00|608.44",
@@ -107,14 +108,19 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
                            "2018|01|0.01|1693.72|8.00|0.00|621.04", "2018|01|1693.73|2822.90|9.00|0.00|621.04",
                            "2018|01|2822.91|5645.80|11.00|0.00|621.04", "2018|01|5645.81|9999999.99|11.00|0.00|621.04"}));
     EXPECT_EQ(r.db.rows("SELECT ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, VALOR, IDADE_MAX FROM INSS_SAL_FAMILIA "
-                        "ORDER BY ANO_VIRG, MINIMO"),
+                        "WHERE ANO_VIRG < '2024' ORDER BY ANO_VIRG, MINIMO"),
               (QStringList{"2016|01|0.01|806.80|41.37|14", "2016|01|806.81|1212.64|29.16|14",
                            "2017|01|0.01|859.88|44.09|14", "2017|01|859.89|1292.43|31.07|14",
                            "2018|01|0.01|877.67|45.00|14", "2018|01|877.68|1319.18|31.71|14"}));
-    // TEMPO_SERVICO exists, so its step keeps no record; the others record themselves.
+    // TEMPO_SERVICO exists, so its step keeps no record; the others record themselves, the
+    // official tables one version at a time (a new database holds them all).
     EXPECT_EQ(r.db.rows("SELECT NOME_ARQUIVO FROM ATUALIZA_DDL ORDER BY NOME_ARQUIVO"),
               (QStringList{"ADD_COD_0", "ADD_F_CLASS_TO_PROV", "ADD_F_TPFOL_DODID_TO_TPFOL", "ADD_LISTAS_REFERENCIA",
-                           "ADD_LOG", "ADD_PROVENTOS_HISTORICOS", "UPD_ADD_PM13", "UPD_ADD_VIEWS_RELATORIOS", "UPD_ALTER_TOTAIS_FOLHA",
+                           "ADD_LOG", "ADD_PROVENTOS_HISTORICOS", "OFICIAL_INSS_202401", "OFICIAL_INSS_202501",
+                           "OFICIAL_INSS_202601", "OFICIAL_IRRF_202402", "OFICIAL_IRRF_202505",
+                           "OFICIAL_IRRF_REDUCAO_202601", "OFICIAL_SAL_FAMILIA_202401", "OFICIAL_SAL_FAMILIA_202501",
+                           "OFICIAL_SAL_FAMILIA_202601", "OFICIAL_SAL_MINIMO_20240101", "OFICIAL_SAL_MINIMO_20250101",
+                           "OFICIAL_SAL_MINIMO_20260101", "UPD_ADD_PM13", "UPD_ADD_VIEWS_RELATORIOS", "UPD_ALTER_TOTAIS_FOLHA",
                            "UPD_CORRECT_CARGOS_FK",
                            "UPD_CORRECT_DEPTO_FK", "UPD_CORRECT_LOTA_FK",
                            "UPD_CORRECT_ORGAO_FK", "UPD_CORRECT_SETOR_FK", "UPD_CORRECT_TVINCTCMDUPLIC",
@@ -227,7 +233,7 @@ TEST(NamedUpdateSteps, FailedTaxTableRollsBackShowsItsMessageAndStops)
     EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização UPD_ADD_TABIRRF2015 , o sistema será "
                                         "fechado, contate o suporte"});
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM PIRRF WHERE ANO_VIRG = '2015'"), 0);     // rolled back
-    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM INSS_DESC_PREV"), 0);                    // later steps never ran
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM INSS_DESC_PREV WHERE ANO_VIRG < '2024'"), 0); // later steps never ran
     EXPECT_FALSE(r.scripts->VerificaScriptAtualizacao("UPD_ADD_PM13"));
     EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("ADD_COD_0"));                     // earlier ones stay
 }
@@ -252,7 +258,7 @@ TEST(NamedUpdateSteps, ReserveInstallationRunsNoStep)
     r.start();
     EXPECT_EQ(r.steps->ATUALIZA_DDL_FONTE(), UpgradeOutcome::Continue);
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM ATUALIZA_DDL"), 0);
-    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM INSS_DESC_PREV"), 0);
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM INSS_DESC_PREV WHERE ANO_VIRG < '2024'"), 0);   // no yearly step
 }
 
 TEST(NamedUpdateSteps, AuditDatabaseWithoutItsLogTableEndsTheLogin)
@@ -351,4 +357,75 @@ TEST(NamedUpdateSteps, ClosedPayrollsGetTheMissingEventsOfTheirHistoryFromTheCur
                         "ORDER BY MES_REF, CD_PROVENTO"),
               (QStringList{"03|901|S|S|N", "03|902|S|S|<null>"}));
     EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("ADD_PROVENTOS_HISTORICOS"));
+}
+
+// An older database: no reduction table, no 05/2025 income tax, no 2025 minimum wage, no family
+// allowance; the operator changed the 2026 INSS ceiling and deleted a band of it. The step adds
+// what is missing, leaves the operator's version as it is, and adds a version once only.
+TEST(NamedUpdateSteps, OfficialTablesAreAddedWhereTheirValidityIsMissingOnce)
+{
+    StepsRun r;
+    r.db.ddl("DROP TABLE IRRF_REDUCAO");
+    r.db.ddl("DROP SEQUENCE GEN_IRRF_REDUCAO_ID");
+    r.db.exec("DELETE FROM ITENS_IRRF WHERE COD_TAB = 2");
+    r.db.exec("DELETE FROM PIRRF WHERE COD_TAB = 2");
+    r.db.exec("DELETE FROM CAD_SALARIO WHERE DAT_VIRG = '2025-01-01'");
+    r.db.exec("DELETE FROM INSS_SAL_FAMILIA");
+    r.db.exec("UPDATE INSS_DESC_PREV SET TETOMAX = 999.99 WHERE ANO_VIRG = '2026'");
+    r.db.exec("DELETE FROM INSS_DESC_PREV WHERE ANO_VIRG = '2026' AND MINIMO > 4000");
+    r.start();
+
+    EXPECT_EQ(r.steps->UPD_ADD_TABELAS_OFICIAIS(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+    EXPECT_EQ(r.db.rows("SELECT ANO_VIRG, MES_VIRG, LIMITE_ISENCAO, REDUCAO_MAXIMA, PARCELA_FIXA, PERC_RENDIMENTO, "
+                        "LIMITE_SUPERIOR FROM IRRF_REDUCAO"),
+              QStringList{"2026|01|5000.00|312.89|978.62|13.3145|7350.00"});
+    // The table came with its key: a row typed later gets the next.
+    r.db.exec("INSERT INTO IRRF_REDUCAO (ANO_VIRG, MES_VIRG, LIMITE_ISENCAO, REDUCAO_MAXIMA, PARCELA_FIXA, "
+              "PERC_RENDIMENTO, LIMITE_SUPERIOR) VALUES ('2027', '01', 1, 1, 1, 1, 1)");
+    EXPECT_EQ(r.db.rows("SELECT CODIGO FROM IRRF_REDUCAO ORDER BY CODIGO"), (QStringList{"1", "2"}));
+    // 05/2025 under a new key, with its bands.
+    EXPECT_EQ(r.db.rows("SELECT COD_TAB, DED_DEP, DEP_APON FROM PIRRF WHERE ANO_VIRG = '2025'"),
+              QStringList{"3|189.59|1903.98"});
+    EXPECT_EQ(r.db.rows("SELECT VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO FROM ITENS_IRRF WHERE COD_TAB = 3 "
+                        "ORDER BY VALOR_MIN"),
+              (QStringList{"0.01|2428.80|0.00|0.00", "2428.81|2826.65|7.50|182.16", "2826.66|3751.05|15.00|394.16",
+                           "3751.06|4664.68|22.50|675.49", "4664.69|9999999.99|27.50|908.73"}));
+    EXPECT_EQ(r.db.rows("SELECT DAT_VIRG, VALOR FROM CAD_SALARIO ORDER BY DAT_VIRG"),
+              (QStringList{"2024-01-01|1412.00", "2025-01-01|1518.00", "2026-01-01|1621.00"}));
+    EXPECT_EQ(r.db.rows("SELECT ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, VALOR, IDADE_MAX FROM INSS_SAL_FAMILIA "
+                        "ORDER BY ANO_VIRG"),
+              (QStringList{"2024|01|0.01|1819.26|62.04|14", "2025|01|0.01|1906.04|65.00|14",
+                           "2026|01|0.01|1980.38|67.54|14"}));
+    // The operator's 2026 INSS as they left it; the other years' untouched.
+    EXPECT_EQ(r.db.rows("SELECT MINIMO, MAXIMO, SERV_PERC, TETOMAX FROM INSS_DESC_PREV WHERE ANO_VIRG = '2026' "
+                        "ORDER BY MINIMO"),
+              (QStringList{"0.01|1621.00|7.50|999.99", "1621.01|2902.84|9.00|999.99", "2902.85|4354.27|12.00|999.99"}));
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM INSS_DESC_PREV WHERE ANO_VIRG IN ('2024', '2025')"), 8);
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM PIRRF WHERE ANO_VIRG = '2024'"), 1);
+    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("OFICIAL_INSS_202601"));
+
+    // Once only: a version the operator deletes afterwards stays deleted.
+    r.dm.VADIravid.execute("DELETE FROM CAD_SALARIO WHERE DAT_VIRG = '2025-01-01'");
+    r.dm.commitRetaining();
+    EXPECT_EQ(r.steps->UPD_ADD_TABELAS_OFICIAIS(), UpgradeOutcome::Continue);
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM CAD_SALARIO WHERE DAT_VIRG = '2025-01-01'"), 0);
+}
+
+// Rows that cannot be written are rolled back, told, and tried again at the next login.
+TEST(NamedUpdateSteps, OfficialTablesThatCannotBeWrittenAreToldAndTriedAgain)
+{
+    StepsRun r;
+    r.db.exec("DELETE FROM CAD_SALARIO");
+    r.db.exec("DELETE FROM INSS_SAL_FAMILIA");
+    r.db.ddl("CREATE EXCEPTION E_TESTE 'recusado'");
+    r.db.ddl("CREATE TRIGGER SAL_FAMILIA_RECUSA FOR INSS_SAL_FAMILIA BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END");
+    r.start();
+
+    EXPECT_EQ(r.steps->UPD_ADD_TABELAS_OFICIAIS(), UpgradeOutcome::Continue);
+    ASSERT_EQ(r.sink.texts.size(), 1);
+    EXPECT_TRUE(r.sink.texts[0].startsWith("Não foi possível incluir as tabelas oficiais"));
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM CAD_SALARIO"), 0);   // the whole run rolled back
+    EXPECT_FALSE(r.scripts->VerificaScriptAtualizacao("OFICIAL_SAL_MINIMO_20240101"));
+    EXPECT_FALSE(r.scripts->VerificaScriptAtualizacao("OFICIAL_INSS_202401"));
 }

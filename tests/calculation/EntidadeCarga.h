@@ -1,9 +1,10 @@
 // A small entity for the tests of the calculation's loads: the structure,
 // three events, a salary level, two minimum wages and the given number of
-// bonds, each with a pay row in six competences.
+// bonds, each with a pay row in six competences; no official tax table.
 
 #pragma once
 
+#include "TabelasOficiaisTeste.h"
 #include "TestDatabase.h"
 
 #include "platform/db/Db.h"
@@ -22,6 +23,7 @@ struct EntidadeCarga
         p.database = files.mainPath();
         att = db::Attachment::attach(p);
         tx.start(att);
+        testsupport::apagarTabelasOficiais(tx);   // the tables and minimum wages typed below, alone
         tx.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'Orgao', '01', '01')");
         tx.execute("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (1, 'UO', 1, '01', '01')");
         tx.execute("INSERT INTO FONTE (CODIGO, NOME) VALUES (1, 'Fonte')");

@@ -49,7 +49,8 @@ TEST(CargaImpostos, SameStatementsForOneBondAndTwoHundred)
     const auto b = carregarImpostos(duzentos, &d);
     EXPECT_EQ(a.first, b.first);
     EXPECT_EQ(a.second, b.second);
-    EXPECT_EQ(b.first, 9);
+    // Settings, entity, the four tables, the income tax's reduction, the events, bonds, dependants.
+    EXPECT_EQ(b.first, 10);
     EXPECT_EQ(d.vinculos.size(), 200);
 }
 

@@ -1,11 +1,13 @@
 // A small entity for the engines' tests: the structure, one event of each
-// category the engines handle, the INSS and income-tax tables of 2024, three
+// category the engines handle, the INSS and income-tax tables of 2024 in place
+// of the official ones a new database holds (or those, kept as shipped), three
 // bond types (general regime, own scheme, own scheme by option), helpers to
 // add bonds, pay rows and loans and to read a payroll back, and a run of the
 // engine the configuration chooses (the older one unless CALCULOS_NOVOS is 'S').
 
 #pragma once
 
+#include "TabelasOficiaisTeste.h"
 #include "TestDatabase.h"
 
 #include "calculation/CalculoFolha.h"
@@ -52,7 +54,13 @@ struct MotorFixture
     FuncaoGeral::SqlEnv env;
     calculation::ConfiguracaoCalculo configuracao;
 
-    MotorFixture()
+    // Which tax tables the entity computes with.
+    enum class Tabelas {
+        De2024,      // only the INSS of 01/2024 and the income tax of 02/2024, typed here
+        Oficiais,    // the official tables of a new database, as shipped
+    };
+
+    explicit MotorFixture(Tabelas tabelas = Tabelas::De2024)
     {
         db::ConnectParams p;
         p.database = files.mainPath();
@@ -108,7 +116,12 @@ struct MotorFixture
         tx.execute("INSERT INTO BASE_DE_CALCULO (CODIGO, CD_PROV1, CD_PROV2) VALUES (2, :P, :S)",
                    {{"P", int(ev::AS)}, {"S", int(ev::SB)}});
 
-        // INSS of 01/2024 and income tax of 02/2024.
+        if (tabelas == Tabelas::Oficiais) {
+            tx.commitRetaining();
+            return;
+        }
+        // INSS of 01/2024 and income tax of 02/2024, alone.
+        testsupport::apagarTabelasOficiais(tx);
         const char* const inss[][3] = {{"0", "1412.00", "7.5"}, {"1412.01", "2666.68", "9"},
                                        {"2666.69", "4000.03", "12"}, {"4000.04", "7786.02", "14"}};
         for (const auto& b : inss)

@@ -3,6 +3,7 @@
 
 #include "EntidadeSintetica.h"
 #include "RegistroTribunal.h"
+#include "TabelasOficiaisTeste.h"
 #include "TestDatabase.h"
 #include "integration/ExportaPortal.h"
 #include "integration/Siprev.h"
@@ -245,7 +246,8 @@ TEST_F(PortalPequeno, ArquivoInteiroDeUmaCompetencia)
                                   "DESC_PTR, REG_PREV, CATEGORIA, VINC_BB, VINCULO_RAIS, LICITACAO, VINCULO_DIRF) VALUES ")
                        .append(QLatin1String(v).chopped(1))
                        .append(QStringLiteral(", 'X', '10', 'N', 1)")));
-    // The income-tax table in force: 50.00 a dependant.
+    // The income-tax table in force: 50.00 a dependant (the fixture's tables alone).
+    testsupport::apagarTabelasOficiais(tx);
     tx.execute("INSERT INTO PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) VALUES (1, '01', '2024', 50, 0)");
     evento(1, "SALARIO BASE", "SB", "+", "S", "S", "N");
     evento(7, "INSS", "IN", "-", "S", "N", "N");

@@ -8,6 +8,7 @@
 
 #include "../leave/LeaveDb.h"
 #include "ReportsFixture.h"
+#include "TabelasOficiaisTeste.h"
 #include "TestDatabase.h"
 #include "calculation/ImpostosMotor.h"
 #include "data/PayRowStore.h"
@@ -54,6 +55,7 @@ protected:
         p.database = tdb.mainPath();
         att.emplace(db::Attachment::attach(p));
         tx.emplace(*att);
+        testsupport::apagarTabelasOficiais(*tx);   // the fixture's tables alone
         leavetest::estrutura(*tx);
         tx->execute("update or insert into MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) values ('2304400', 'FORTALEZA', 'CE') "
                     "matching (COD_IBGE)");

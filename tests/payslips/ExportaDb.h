@@ -5,6 +5,7 @@
 // counts for no net pay and one that moves no money; an entity that pays FGTS.
 
 #include "../leave/LeaveDb.h"
+#include "TabelasOficiaisTeste.h"
 #include "platform/db/Db.h"
 #include "platform/system/Currency.h"
 
@@ -50,6 +51,7 @@ inline void linha(db::Transaction& tx, const char* matricula, int pessoa, int or
 
 inline void popular(db::Transaction& tx)
 {
+    testsupport::apagarTabelasOficiais(tx);   // the fixture's tables alone
     leavetest::estrutura(tx);
     tx.execute("insert into ORGAO (CODIGO, NOME, CDORG_TCM) values (2, 'SECRETARIA DE SAÚDE', '02')");
     tx.execute("insert into ORGAO (CODIGO, NOME, CDORG_TCM) values (12, 'FUNDO DE EDUCAÇÃO', '12')");

@@ -9,6 +9,11 @@ namespace {
 class SalarioMinimoTest : public regrules::DbTest
 {
 protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        exec(QStringLiteral("delete from CAD_SALARIO"));   // the official minimum wages: the fixture's alone
+    }
     void salario(int codigo, const QString& data, const QString& valor)
     {
         exec(QStringLiteral("insert into CAD_SALARIO (CODIGO, DAT_VIRG, VALOR) values (%1, '%2', %3)")

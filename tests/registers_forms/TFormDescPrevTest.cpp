@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         RegisterFormTest::SetUp();
+        exec("delete from INSS_DESC_PREV");   // the official bands of a new database: the fixture's alone
         // Two versions: 12/2023 (rows 1-2, ceiling 876.97) and 01/2024 (rows 3-4, ceiling 908.86).
         faixa(1, "1320.00", "7.50", "876.97", "2023", "12");
         faixa(2, "9999999.99", "14.00", "876.97", "2023", "12");

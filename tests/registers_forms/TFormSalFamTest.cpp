@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         RegisterFormTest::SetUp();
+        exec("delete from INSS_SAL_FAMILIA");   // the official bands of a new database: the fixture's alone
         exec("insert into INSS_SAL_FAMILIA (CODIGO, ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, VALOR, IDADE_MAX) "
              "values (1, '2024', '01', 0, 1819.26, 62.04, 14)");
         exec("insert into INSS_SAL_FAMILIA (CODIGO, ANO_VIRG, MES_VIRG, MINIMO, MAXIMO, VALOR, IDADE_MAX) "

@@ -28,6 +28,9 @@ protected:
     void SetUp() override
     {
         RegisterFormTest::SetUp();
+        // The fixture's versions in place of the official ones a new database holds.
+        exec("delete from ITENS_IRRF");
+        exec("delete from PIRRF");
         // 05/2025 first by key, 02/2024 second: the list is ordered by validity.
         exec("insert into PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) values (1, '05', '2025', 189.59, 1903.98)");
         exec("insert into PIRRF (COD_TAB, MES_VIRG, ANO_VIRG, DED_DEP, DEP_APON) values (2, '02', '2024', 189.59, 1903.98)");
@@ -190,6 +193,74 @@ TEST_F(TFrmIRRFTest, PagesAndEscape)
     QTest::keyClick(f, Qt::Key_Escape);
     EXPECT_FALSE(f->dataset(1)->isEditing());
     EXPECT_TRUE(f->isVisible());
+}
+
+// The monthly reduction's versions on a page of their own, under the register's rights: the
+// official 01/2026 version a new database holds, a new one typed, a changed one, one deleted.
+TEST_F(TFrmIRRFTest, MonthlyReductionOnItsOwnPage)
+{
+    auto* f = open();
+    f->show();
+    ASSERT_TRUE(f->choosePage(registers::kPaginaReducaoIRRF));
+    ds::Dataset* r = f->dataset(2);
+    ASSERT_EQ(r->recordCount(), 1);
+    EXPECT_EQ(edit(f, "LIMITE_ISENCAO", 2)->text(), "5000,00");
+    EXPECT_EQ(edit(f, "REDUCAO_MAXIMA", 2)->text(), "312,89");
+    EXPECT_EQ(edit(f, "PARCELA_FIXA", 2)->text(), "978,62");
+    EXPECT_EQ(edit(f, "PERC_RENDIMENTO", 2)->text(), "13,3145");
+    EXPECT_EQ(edit(f, "LIMITE_SUPERIOR", 2)->text(), "7350,00");
+    EXPECT_EQ(qobject_cast<QComboBox*>(f->control("MES_VIRG", 2))->currentText(), "01 - Janeiro");
+
+    gate.granted.remove(ui::kRightInsert);
+    f->BTNnovo->click();
+    EXPECT_EQ(gate.asks.last(), "T2369011:INSERIR");
+    EXPECT_FALSE(r->isEditing());
+    gate.granted.insert(ui::kRightInsert);
+    f->BTNnovo->click();
+    ASSERT_EQ(r->state(), ds::DatasetState::Insert);
+    EXPECT_TRUE(edit(f, "ANO_VIRG", 2)->hasFocus());
+    EXPECT_EQ(r->fieldByName("MES_VIRG").asString(), "03");
+    // The figures are required: nothing is posted without them.
+    f->BTNSalvar->click();
+    EXPECT_TRUE(r->isEditing());
+    EXPECT_TRUE(sink.texts().last().startsWith("Preencha")) << sink.texts().join('|').toStdString();
+    apagar(edit(f, "ANO_VIRG", 2));
+    QTest::keyClicks(edit(f, "ANO_VIRG", 2), "2027");
+    QTest::keyClicks(edit(f, "LIMITE_ISENCAO", 2), "5200,00");
+    QTest::keyClicks(edit(f, "REDUCAO_MAXIMA", 2), "325,00");
+    QTest::keyClicks(edit(f, "PARCELA_FIXA", 2), "1000,00");
+    QTest::keyClicks(edit(f, "PERC_RENDIMENTO", 2), "13,2500");
+    QTest::keyClicks(edit(f, "LIMITE_SUPERIOR", 2), "7500,00");
+    f->BTNSalvar->click();
+    EXPECT_FALSE(r->isEditing());
+    EXPECT_EQ(committed("select ANO_VIRG || MES_VIRG || ' ' || LIMITE_ISENCAO || ' ' || REDUCAO_MAXIMA || ' ' || "
+                        "PARCELA_FIXA || ' ' || PERC_RENDIMENTO || ' ' || LIMITE_SUPERIOR from IRRF_REDUCAO "
+                        "where ANO_VIRG = '2027'")
+                  .toString(),
+              "202703 5200.00 325.00 1000.00 13.2500 7500.00");
+    // Read again by validity, on the last row.
+    EXPECT_EQ(r->recordCount(), 2);
+    EXPECT_EQ(r->currentRow(), 1);
+
+    // Edit and delete ask their rights; delete asks no question.
+    gate.granted.remove(ui::kRightEdit);
+    f->BTNeditar->click();
+    EXPECT_EQ(gate.asks.last(), "T2369011:EDITAR");
+    EXPECT_FALSE(r->isEditing());
+    gate.granted.insert(ui::kRightEdit);
+    f->BTNeditar->click();
+    ASSERT_TRUE(r->isEditing());
+    apagar(edit(f, "REDUCAO_MAXIMA", 2));
+    QTest::keyClicks(edit(f, "REDUCAO_MAXIMA", 2), "330,00");
+    f->BTNSalvar->click();
+    EXPECT_EQ(committed("select REDUCAO_MAXIMA from IRRF_REDUCAO where ANO_VIRG = '2027'").toString(), "330.00");
+    const int asked = question.asked.size();
+    f->BTNExcluir->click();
+    EXPECT_EQ(question.asked.size(), asked);
+    EXPECT_EQ(gate.asks.last(), "T2369011:EXCLUIR");
+    EXPECT_EQ(committed("select list(ANO_VIRG) from IRRF_REDUCAO").toString(), "2026");
+    // The versions and bands are not touched.
+    EXPECT_EQ(committed("select count(*) from PIRRF").toInt(), 2);
 }
 
 TEST_F(TFrmIRRFTest, RegisteredUnderTheMenusClassName)

@@ -39,6 +39,10 @@ protected:
              "'1244', '582', '8411600', '1', '2', 'RUA DAS FLORES', '10', 'CENTRO', '60000000', '2304400', 'PREFEITO', "
              "'2402', 2, 1.2345, 20, 'S', 30, '0000', '0000', '0000', '0000', '0000', '0000', '0000', '0000', '0000', "
              "'0000')");
+        // The fixture's tables in place of the official ones a new database holds (its reduction of
+        // the income tax, 01/2026, stays).
+        for (const char* t : {"ITENS_IRRF", "PIRRF", "INSS_DESC_PREV", "INSS_SAL_FAMILIA"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
         // INSS: 12/2023 (not of the year), 01/2024 (published) and a made-up 07/2024 whose bands
         // fall between the others'; 01/2025 (not of the year).
         int k = 0;
@@ -132,8 +136,9 @@ TEST_F(TRptTabelasImpostosTest, TablesOfTheYearWithTheLatestIncomeTax)
                       "MUNICIPIO DE TESTE", "RUA DAS FLORES,10 - CENTRO - FORTALEZA/CE",
                   });
     // Other years' bands, the older and the later-created income-tax versions, no own scheme.
+    // The monthly reduction holds from 01/2026: not in 2024's tables.
     for (const char* ausente : {"1.320,00", "1.518,00", "1.906,04", "2.259,21", "99,00 %", "111,11",
-                                "PREVIDÊNCIA MUNICIPAL", "CNPJ"})
+                                "PREVIDÊNCIA MUNICIPAL", "CNPJ", "REDUÇÃO MENSAL"})
         EXPECT_EQ(text.indexOf(QString::fromUtf8(ausente)), -1) << ausente;
 
     // Page 1 as a picture, for a person to look at.
@@ -149,7 +154,13 @@ TEST_F(TRptTabelasImpostosTest, OwnSchemeWhenTheEntityHasItsRateAndEmptyTablesSt
     const QString text = pdfText(TRptTabelasImpostos::documento(ctx(), "2030"));
     emOrdem(text, {"TABELAS DE REFERÊNCIA - 2030", "INSS", "TETO MÁXIMO -\\s*\\n", "IRRF",
                    // The latest income-tax version is printed for any year.
-                   "2\\.428,81\\s+2\\.826,65", "SALÁRIO FAMÍLIA", "PREVIDÊNCIA MUNICIPAL",
+                   "2\\.428,81\\s+2\\.826,65",
+                   // The reduction's version in force in the year, as a new database holds it.
+                   "REDUÇÃO MENSAL DO IRRF", "VIGÊNCIA -\\s+01/2026",
+                   "RENDIMENTO COM IMPOSTO ZERADO ATÉ -\\s+5\\.000,00", "REDUÇÃO MÁXIMA -\\s+312,89",
+                   "PARCELA FIXA DA REDUÇÃO -\\s+978,62", "PERCENTUAL DO RENDIMENTO SUBTRAÍDO -\\s+13,3145 %",
+                   "RENDIMENTO COM REDUÇÃO ATÉ -\\s+7\\.350,00",
+                   "SALÁRIO FAMÍLIA", "PREVIDÊNCIA MUNICIPAL",
                    "PERCENTUAL PATRONAL -\\s+14,50 %", "PERCENTUAL FUNDO DE RESERVA -\\s+2,00 %"});
     EXPECT_EQ(text.indexOf("7,50 %\n"), -1);
 }

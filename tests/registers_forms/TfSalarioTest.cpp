@@ -23,6 +23,7 @@ protected:
              "values (1, 'AUXILIAR', '5- EXECUCAO', 500, '231105', 'S', 2)");
         exec("insert into CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO, QTDE_SMIN) "
              "values (2, 'DIRETOR', '1- DIRECAO', 9000, '231105', 'N', null)");
+        exec("delete from CAD_SALARIO");   // the official minimum wages of a new database: the fixture's alone
         exec("insert into CAD_SALARIO (CODIGO, DAT_VIRG, VALOR) values (gen_id(GEN_SALARIO, 1), '2024-01-01', 1000)");
     }
     registers::forms::TfSalario* open()

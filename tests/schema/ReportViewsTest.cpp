@@ -77,7 +77,8 @@ protected:
             tx->execute("insert into FAP_COMPETENCIA (ANO, MES, FAP, RAT, INSS_EMPRESA, PERC_OUTRAS_INSS, PERC_PMSS, "
                         "PM_FUND_RESERVA) values ('2024', :M, 1.5, 3, 22, 5.8, 14, 2.5)",
                         {{"M", comp}});
-        // The 2024 ceiling: 908.86 x 100 / 11 = 8,262.3636.
+        // The 2024 ceiling: 908.86 x 100 / 11 = 8,262.3636 (the fixture's bands, not the official ones).
+        tx->execute("delete from INSS_DESC_PREV");
         tx->execute("insert into INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
                     "values (0, 7786.02, 11, 908.86, '2024', '01')");
         tx->execute("insert into INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "

@@ -58,6 +58,11 @@ bool TFrmIRRF::naPaginaItens() const
     return IndiceDataSource == 1;
 }
 
+bool TFrmIRRF::naPaginaReducao() const
+{
+    return IndiceDataSource == 2;
+}
+
 void TFrmIRRF::mostrarDeducoes()
 {
     const ds::Dataset* versoes = dataset(0);
@@ -104,6 +109,11 @@ void TFrmIRRF::BTNnovoClick()
             focusField(QStringLiteral("VALOR_MIN"), 1);
             return;
         }
+        if (naPaginaReducao()) {
+            if (novaLinhaVigencia())
+                focusField(QStringLiteral("ANO_VIRG"), 2);
+            return;
+        }
         if (novaLinhaVigencia())
             focusField(QStringLiteral("ANO_VIRG"), 0);
     });
@@ -118,6 +128,10 @@ void TFrmIRRF::BTNSalvarClick()
                 return;
             itens->fieldByName(QStringLiteral("COD_TAB")).setValue(
                 dataset(0)->fieldByName(QStringLiteral("COD_TAB")).value());
+            salvarLinha({});
+            return;
+        }
+        if (naPaginaReducao()) {
             salvarLinha({});
             return;
         }

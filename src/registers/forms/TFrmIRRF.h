@@ -1,7 +1,8 @@
 #pragma once
-// "Tabela do Imposto de Renda": the income-tax versions ("Tabelas") and the
+// "Tabela do Imposto de Renda": the income-tax versions ("Tabelas"), the
 // bands of the current version ("Itens da Tabela", read again whenever the
-// page opens). The deductions per dependant and of a retiree are typed in two
+// page opens) and the versions of the monthly reduction of the tax ("Redução
+// Mensal", by validity, with the same rights as the rest). The deductions per dependant and of a retiree are typed in two
 // edits of their own, filled from the current version and copied into it on
 // save. A band takes the current version on save; deleting a version leaves
 // its bands.
@@ -35,6 +36,7 @@ protected:
 
 private:
     bool naPaginaItens() const;
+    bool naPaginaReducao() const;
     void carregarItens();
     void mostrarDeducoes();
 };

@@ -12,6 +12,7 @@ namespace tabelas_impostos_impl {
 
 const QString kValor = QStringLiteral("###,##0.00");
 const QString kPercentual = QStringLiteral("###,##0.00 %");
+const QString kPercentualFino = QStringLiteral("###,##0.0000 %");
 
 // The rows of a statement, its columns renamed as the report prints them.
 report::DataSource ler(const FuncaoGeral::DbCtx& c, const QString& sql, const FuncaoGeral::SqlParams& params,
@@ -148,6 +149,14 @@ DadosTabelasImpostos TRptTabelasImpostos::dados(const FuncaoGeral::DbCtx& c, con
                  QStringLiteral("SELECT VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO FROM ITENS_IRRF WHERE COD_TAB = ")
                      + ultimaVersao + QStringLiteral(" ORDER BY VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO"),
                  {}, {QStringLiteral("DE"), QStringLiteral("ATE"), QStringLiteral("ALIQUOTA"), QStringLiteral("DEDUCAO")});
+    d.reducaoIrrf = ler(c,
+                        QStringLiteral("SELECT FIRST 1 MES_VIRG || '/' || ANO_VIRG, LIMITE_ISENCAO, REDUCAO_MAXIMA, "
+                                       "PARCELA_FIXA, PERC_RENDIMENTO, LIMITE_SUPERIOR FROM IRRF_REDUCAO "
+                                       "WHERE ANO_VIRG || MES_VIRG <= :FIM ORDER BY ANO_VIRG || MES_VIRG DESC, CODIGO"),
+                        {{QStringLiteral("FIM"), FuncaoGeral::ParamTexto(ano + QStringLiteral("12"), 6)}},
+                        {QStringLiteral("VIGENCIA"), QStringLiteral("LIMITE_ISENCAO"), QStringLiteral("REDUCAO_MAXIMA"),
+                         QStringLiteral("PARCELA_FIXA"), QStringLiteral("PERC_RENDIMENTO"),
+                         QStringLiteral("LIMITE_SUPERIOR")});
     d.salarioFamilia = ler(c,
                            QStringLiteral("SELECT MINIMO, MAXIMO, VALOR FROM INSS_SAL_FAMILIA WHERE ANO_VIRG = :ANO "
                                           "ORDER BY MINIMO, MAXIMO, VALOR, IDADE_MAX"),
@@ -222,6 +231,18 @@ report::Report TRptTabelasImpostos::definicao(const report::EntityInfo& entidade
     r.children << filho(QStringLiteral("irrfRodape"), d.parametros,
                         valores(QStringLiteral("irrfRodape"), BandKind::ChildDetail,
                                 {{QStringLiteral("DEDUÇÃO POR DEPENDENTE -"), QStringLiteral("DED_DEP"), kValor}}));
+    r.children << filho(QStringLiteral("irrfReducao"), d.reducaoIrrf,
+                        valores(QStringLiteral("irrfReducao"), BandKind::ChildDetail,
+                                {{QStringLiteral("VIGÊNCIA -"), QStringLiteral("VIGENCIA"), QString()},
+                                 {QStringLiteral("RENDIMENTO COM IMPOSTO ZERADO ATÉ -"), QStringLiteral("LIMITE_ISENCAO"),
+                                  kValor},
+                                 {QStringLiteral("REDUÇÃO MÁXIMA -"), QStringLiteral("REDUCAO_MAXIMA"), kValor},
+                                 {QStringLiteral("PARCELA FIXA DA REDUÇÃO -"), QStringLiteral("PARCELA_FIXA"), kValor},
+                                 {QStringLiteral("PERCENTUAL DO RENDIMENTO SUBTRAÍDO -"),
+                                  QStringLiteral("PERC_RENDIMENTO"), kPercentualFino},
+                                 {QStringLiteral("RENDIMENTO COM REDUÇÃO ATÉ -"), QStringLiteral("LIMITE_SUPERIOR"),
+                                  kValor}},
+                                QStringLiteral("REDUÇÃO MENSAL DO IRRF")));
     r.children << filho(QStringLiteral("sfTitulo"), d.parametros,
                         secao(QStringLiteral("sf"), QStringLiteral("SALÁRIO FAMÍLIA"),
                               {QStringLiteral("DE"), QStringLiteral("ATÉ"), QStringLiteral("QUOTA")}, w));

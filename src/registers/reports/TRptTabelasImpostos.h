@@ -3,7 +3,9 @@
 // them, under the page frame of the entity in use. In this order: the INSS
 // bands of the year with the version's ceiling and the employer's rates of the
 // entity in use; the income-tax bands of the latest version of all (whatever
-// the year asked) with its deduction per dependant; the family-allowance bands
+// the year asked) with its deduction per dependant; the monthly reduction of
+// the income tax in force in the year (its latest version not after December),
+// when there is one; the family-allowance bands
 // of the year; the own pension scheme's rates, only when the entity has its
 // employer rate.
 
@@ -19,6 +21,10 @@ struct DadosTabelasImpostos
     report::DataSource inss;
     // DE, ATE, ALIQUOTA, DEDUCAO: the bands of the latest income-tax version.
     report::DataSource irrf;
+    // VIGENCIA ("MM/YYYY"), LIMITE_ISENCAO, REDUCAO_MAXIMA, PARCELA_FIXA,
+    // PERC_RENDIMENTO, LIMITE_SUPERIOR: the reduction's version in force in the
+    // year; no row when none.
+    report::DataSource reducaoIrrf;
     // DE, ATE, QUOTA: the family-allowance bands whose ANO_VIRG is the year.
     report::DataSource salarioFamilia;
     // One row: ANO, TETOMAX (the first INSS band's), INSS_EMPRESA, FAP, RAT,
