@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -210,6 +211,10 @@ TEST_F(TFrmIRRFTest, MonthlyReductionOnItsOwnPage)
     EXPECT_EQ(edit(f, "PERC_RENDIMENTO", 2)->text(), "13,3145");
     EXPECT_EQ(edit(f, "LIMITE_SUPERIOR", 2)->text(), "7350,00");
     EXPECT_EQ(qobject_cast<QComboBox*>(f->control("MES_VIRG", 2))->currentText(), "01 - Janeiro");
+    EXPECT_LE(f->width(), 1366);
+    EXPECT_LE(f->height(), 768);
+    if (qEnvironmentVariableIsSet("ZZ_SCREENSHOT_DIR"))
+        f->grab().save(qEnvironmentVariable("ZZ_SCREENSHOT_DIR") + QStringLiteral("/irrf_reducao.png"));
 
     gate.granted.remove(ui::kRightInsert);
     f->BTNnovo->click();
