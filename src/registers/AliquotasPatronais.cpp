@@ -7,7 +7,7 @@ namespace registers {
 namespace {
 namespace aliquotas_impl {
 
-FieldDescription campo(const char* field, const char* caption, ControlKind kind)
+FieldDescription campoAliquota(const char* field, const char* caption, ControlKind kind)
 {
     FieldDescription f{QString::fromLatin1(field), QString::fromUtf8(caption), kind};
     return f;
@@ -24,8 +24,6 @@ const char* const kRotuloReserva = "Fundo de Reserva Prev. Municipal (%)";
 
 } // namespace aliquotas_impl
 } // namespace
-
-using namespace aliquotas_impl;
 
 RegisterDescription descricaoAliquotasPatronais()
 {
@@ -49,20 +47,20 @@ RegisterDescription descricaoAliquotasPatronais()
     // The form checks every field itself and names them all in one message.
     s.formCheck = false;
     d.sources = {s};
-    FieldDescription ano = campo("ANO", "Ano*", ControlKind::Number);
+    FieldDescription ano = aliquotas_impl::campoAliquota("ANO", "Ano*", ControlKind::Number);
     ano.maxLength = 4;
-    FieldDescription mes = campo("MES", "Mês*", ControlKind::List);
+    FieldDescription mes = aliquotas_impl::campoAliquota("MES", "Mês*", ControlKind::List);
     mes.items = mesesVigencia();
     mes.items[10] = QStringLiteral("11 - Novembro");
     mes.storeChars = 2;
     d.fields = {ano,
                 mes,
-                campo("FAP", "FAP*", ControlKind::Money),
-                campo("RAT", "RAT (%)*", ControlKind::Money),
-                campo("INSS_EMPRESA", "INSS Patronal (%)*", ControlKind::Money),
-                campo("PERC_OUTRAS_INSS", "Outras Entidades (%)", ControlKind::Money),
-                campo("PERC_PMSS", "Patronal Prev. Municipal (%)", ControlKind::Money),
-                campo("PM_FUND_RESERVA", "Fundo de Reserva Prev. Municipal (%)", ControlKind::Money)};
+                aliquotas_impl::campoAliquota("FAP", "FAP*", ControlKind::Money),
+                aliquotas_impl::campoAliquota("RAT", "RAT (%)*", ControlKind::Money),
+                aliquotas_impl::campoAliquota("INSS_EMPRESA", "INSS Patronal (%)*", ControlKind::Money),
+                aliquotas_impl::campoAliquota("PERC_OUTRAS_INSS", "Outras Entidades (%)", ControlKind::Money),
+                aliquotas_impl::campoAliquota("PERC_PMSS", "Patronal Prev. Municipal (%)", ControlKind::Money),
+                aliquotas_impl::campoAliquota("PM_FUND_RESERVA", "Fundo de Reserva Prev. Municipal (%)", ControlKind::Money)};
     d.focusOnNew = QStringLiteral("ANO");
     d.focusOnEdit = QStringLiteral("FAP");
     d.olderKeys = true;
@@ -81,15 +79,15 @@ std::vector<CampoRecusado> verificarAliquotas(const AliquotasDigitadas& a)
     bool anoOk = false;
     const int nAno = ano.toInt(&anoOk);
     if (ano.isEmpty())
-        recusar("ANO", kRotuloAno, QStringLiteral("preencha o ano"));
+        recusar("ANO", aliquotas_impl::kRotuloAno, QStringLiteral("preencha o ano"));
     else if (ano.size() != 4 || !anoOk || nAno < 1900)
-        recusar("ANO", kRotuloAno, QStringLiteral("o ano tem quatro dígitos"));
+        recusar("ANO", aliquotas_impl::kRotuloAno, QStringLiteral("o ano tem quatro dígitos"));
     bool mesOk = false;
     const int nMes = a.mes.trimmed().toInt(&mesOk);
     if (!mesOk || nMes < 1 || nMes > 12)
-        recusar("MES", kRotuloMes, QStringLiteral("escolha o mês"));
+        recusar("MES", aliquotas_impl::kRotuloMes, QStringLiteral("escolha o mês"));
     if (a.competenciaRepetida && r.empty())
-        recusar("ANO", kRotuloAno,
+        recusar("ANO", aliquotas_impl::kRotuloAno,
                 QStringLiteral("a competência %1/%2 já tem alíquotas cadastradas").arg(a.mes.trimmed(), ano));
 
     const sys::Currency zero;
@@ -97,20 +95,20 @@ std::vector<CampoRecusado> verificarAliquotas(const AliquotasDigitadas& a)
     const sys::Currency fapMin = sys::Currency::fromRaw(5000);
     const sys::Currency fapMax = sys::Currency::fromUnits(2);
     if (!a.fap)
-        recusar("FAP", kRotuloFap, QStringLiteral("preencha o FAP (de 0,5000 a 2,0000)"));
+        recusar("FAP", aliquotas_impl::kRotuloFap, QStringLiteral("preencha o FAP (de 0,5000 a 2,0000)"));
     else if (*a.fap < fapMin || *a.fap > fapMax)
-        recusar("FAP", kRotuloFap, QStringLiteral("o FAP vai de 0,5000 a 2,0000"));
+        recusar("FAP", aliquotas_impl::kRotuloFap, QStringLiteral("o FAP vai de 0,5000 a 2,0000"));
     const struct
     {
         const char* campo;
         const char* rotulo;
         const std::optional<sys::Currency>& valor;
         bool obrigatorio;
-    } taxas[] = {{"RAT", kRotuloRat, a.rat, true},
-                 {"INSS_EMPRESA", kRotuloInss, a.inssEmpresa, true},
-                 {"PERC_OUTRAS_INSS", kRotuloOutras, a.outrasEntidades, false},
-                 {"PERC_PMSS", kRotuloPmss, a.percPmss, false},
-                 {"PM_FUND_RESERVA", kRotuloReserva, a.fundoReserva, false}};
+    } taxas[] = {{"RAT", aliquotas_impl::kRotuloRat, a.rat, true},
+                 {"INSS_EMPRESA", aliquotas_impl::kRotuloInss, a.inssEmpresa, true},
+                 {"PERC_OUTRAS_INSS", aliquotas_impl::kRotuloOutras, a.outrasEntidades, false},
+                 {"PERC_PMSS", aliquotas_impl::kRotuloPmss, a.percPmss, false},
+                 {"PM_FUND_RESERVA", aliquotas_impl::kRotuloReserva, a.fundoReserva, false}};
     for (const auto& t : taxas) {
         if (!t.valor) {
             if (t.obrigatorio)

@@ -11,7 +11,7 @@ namespace registers::forms {
 
 namespace {
 
-std::optional<sys::Currency> taxa(const ds::Dataset& d, const char* campo)
+std::optional<sys::Currency> taxaDigitada(const ds::Dataset& d, const char* campo)
 {
     const ds::Field& f = d.fieldByName(QString::fromLatin1(campo));
     if (f.isNull())
@@ -19,7 +19,7 @@ std::optional<sys::Currency> taxa(const ds::Dataset& d, const char* campo)
     return f.asCurrency();
 }
 
-const char* const kTaxas[] = {"FAP", "RAT", "INSS_EMPRESA", "PERC_OUTRAS_INSS", "PERC_PMSS", "PM_FUND_RESERVA"};
+const char* const kColunasAliquotas[] = {"FAP", "RAT", "INSS_EMPRESA", "PERC_OUTRAS_INSS", "PERC_PMSS", "PM_FUND_RESERVA"};
 
 } // namespace
 
@@ -55,7 +55,7 @@ void TFrmAliquotasPatronais::BTNnovoClick()
         d->fieldByName(QStringLiteral("ANO")).setText(QString::number(proxima.year()));
         d->fieldByName(QStringLiteral("MES")).setText(QStringLiteral("%1").arg(proxima.month(), 2, 10, QLatin1Char('0')));
         for (std::size_t i = 0; i < valores.size(); ++i)
-            d->fieldByName(QString::fromLatin1(kTaxas[i])).setValue(valores[i]);
+            d->fieldByName(QString::fromLatin1(kColunasAliquotas[i])).setValue(valores[i]);
     });
 }
 
@@ -82,12 +82,12 @@ void TFrmAliquotasPatronais::BTNSalvarClick()
         AliquotasDigitadas a;
         a.ano = d->fieldByName(QStringLiteral("ANO")).asString().trimmed();
         a.mes = d->fieldByName(QStringLiteral("MES")).asString().trimmed();
-        a.fap = taxa(*d, "FAP");
-        a.rat = taxa(*d, "RAT");
-        a.inssEmpresa = taxa(*d, "INSS_EMPRESA");
-        a.outrasEntidades = taxa(*d, "PERC_OUTRAS_INSS");
-        a.percPmss = taxa(*d, "PERC_PMSS");
-        a.fundoReserva = taxa(*d, "PM_FUND_RESERVA");
+        a.fap = taxaDigitada(*d, "FAP");
+        a.rat = taxaDigitada(*d, "RAT");
+        a.inssEmpresa = taxaDigitada(*d, "INSS_EMPRESA");
+        a.outrasEntidades = taxaDigitada(*d, "PERC_OUTRAS_INSS");
+        a.percPmss = taxaDigitada(*d, "PERC_PMSS");
+        a.fundoReserva = taxaDigitada(*d, "PM_FUND_RESERVA");
         if (inserindo && !a.ano.isEmpty() && !a.mes.isEmpty())
             a.competenciaRepetida = !db::scalar(dm().VADIravid,
                                                 QStringLiteral("SELECT 1 FROM FAP_COMPETENCIA WHERE ANO = :A AND MES = :M"),
