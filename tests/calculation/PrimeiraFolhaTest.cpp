@@ -74,7 +74,7 @@ protected:
                    "'0000', '0000', '0000')");
         tx.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'SECRETARIA', '01', '01')");
         tx.execute("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (1, 'GABINETE', 1, "
-                   "'0101', '01')");
+                   "'01', '01')");
         tx.execute("INSERT INTO SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, INF_TCM, ATIVO) VALUES (1, 'PESSOAL', 1, "
                    "'001', 'N', 'S')");
         tx.execute("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) VALUES (1, "
@@ -89,9 +89,10 @@ protected:
                    "'2000-01-01', '1', '1', '1', 'SOLTEIRO', 'F', 'BRASILEIRA', '2304400', 'CAPAZ', 'MAE')");
         tx.execute("INSERT INTO VINCULOS_FUNCIONARIO (CODIGO, MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, "
                    "CD_UNID_ORC, SETOR, LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, "
-                   "PROCESSA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
+                   "PROCESSA, BANCO, AGENCIA, CONTA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
                    "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL, SAL_PROP_CH, OPT_PM) "
-                   "VALUES (1, '0000001', 1, 1, 1, 1, 1, 1, 0, 0, 0, 200, 40, '2026-01-02', 'S', 'S', 'S', '00', 'N', "
+                   "VALUES (1, '0000001', 1, 1, 1, 1, 1, 1, 0, 0, 0, 200, 40, '2026-01-02', 'S', 'S', '001', '1234', "
+                   "'123456', 'S', '00', 'N', "
                    "'N', 'N', 'N', 'N', 'N', 'N', 'S', 'N', 'N', 'N')");
         // The base salary the clerk adds in the month's maintenance, to be calculated.
         tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
