@@ -129,6 +129,9 @@ void inserirCadastros(db::Transaction& tx, const Parametros& p)
         vinc.bind("C", t.c).bind("N", t.n).bind("R", t.rais).bind("CAT", t.cat).bind("P", t.prev).bind("A", t.auton)
             .executeUpdate();
     tx.execute("INSERT INTO CAD_SALARIO (CODIGO, DAT_VIRG, VALOR) VALUES (1, '2024-01-01', 1412)");
+    // The entity's events are its own vocabulary (codes, categories, incidences): the events a
+    // new database ships make way for them.
+    tx.execute("DELETE FROM PROVENTOS");
     db::Query ev(tx, QStringLiteral(
         "INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
         "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, "

@@ -64,6 +64,7 @@ const ItemDef kItens[] = {
     {"T2369016", "Pagamento Caixa", nullptr},
     {"T2369021", "Cadastro de Classes", nullptr},
     {"T2369022", "Cadastro de Niveis Salariais", "Cadastro de Níveis Salarias"},
+    {"T2369023", "Alíquotas Patronais (FAP)", nullptr},
     {"R000001S", "Relatorio Analítico", nullptr},
     {"R000002S", "Relatorio Sintetico", nullptr},
     {"R000003S", "Relatorio Ficha Funcional", nullptr},

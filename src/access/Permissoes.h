@@ -36,15 +36,15 @@ struct ItemPermissao
     QString legendaLista;  // the caption its rows are listed under
 };
 
-// The 164 items, in the order the form offers them.
+// The 166 items, in the order the form offers them.
 const std::vector<ItemPermissao>& itensPermissao();
 
 // Every code an operator can hold, in order: the distinct codes of the items
-// and the two codes no item stores (U000017S, U0000012); 162 codes.
+// and the two codes no item stores (U000017S, U0000012); 164 codes.
 const QStringList& codigosPermissao();
 
 // The codes the profile "Cliente" receives: the full list without the users
-// and permission forms (160 codes).
+// and permission forms (162 codes).
 QStringList codigosPerfilCliente();
 
 // The caption a row of that code is listed under; the code itself for a code

@@ -301,6 +301,7 @@ std::vector<Command> montarTabela()
     add(ler(uti({"&Tabelas", "INSS-&Desconto Previdenciário"}), "T2369009", "TFormDescPrev", "DESCPREV"));
     add(ler(uti({"&Tabelas", "INSS-&Salário Família"}), "T2369010", "TFormSalFam", "SALFAM"));
     add(ler(uti({"&Tabelas", "&Receita Federal - IRRF"}), "T2369011", "TFrmIRRF", "IRRF"));
+    add(ler(uti({"&Tabelas", "Alíquotas &Patronais (FAP)"}), "T2369023", "TFrmAliquotasPatronais", "FAPCOMPETENCIA"));
 
     add(ler(exp({"&Banco do Brasil S.A.", "&Pagamento", "&Remessa"}), "U000007S", "TFrmFiltroPagamentoBB", "PAGBB"));
     add(retornoCmd(ler(exp({"&Banco do Brasil S.A.", "&Pagamento", "Re&torno"}), "U000008S", "TFrmRetorno", "RETORNO"),

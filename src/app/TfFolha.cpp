@@ -580,6 +580,8 @@ void TfFolha::FormActivate()
             sessao_.fsenha = true;
             if (normalizarUf(ufConfigurada()) == QLatin1String("PB") && !conectarSagresPB())
                 return; // the rest waits for the next activation
+            if (servicos_.pedirUf && ufConfigurada().trimmed().isEmpty())
+                servicos_.pedirUf(*this);
         }
         aplicarMenusEstado(ufConfigurada());
     } catch (...) {

@@ -69,6 +69,9 @@ struct TfFolhaServices {
     // The main window's title as the database gives it now (the entity in use may have been
     // renamed or registered by the form that just closed); empty answer: the title stays.
     std::function<QString()> legenda;
+    // After a login, when the configuration holds no state (a new installation): asks the operator
+    // for it; empty: nothing is asked.
+    std::function<void(TfFolha&)> pedirUf;
 };
 
 inline const QString kMsgRecursoIndisponivel = ui::kMsgFormularioIndisponivel;

@@ -111,6 +111,7 @@
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
 #include "calculation/forms/TFrmCompetencia.h"
+#include "app/TFrmUfEntidade.h"
 #include "employees/forms/EmployeeForms.h"
 #include "leave/forms/LeaveForms.h"
 #include "payslips/forms/PayslipForms.h"
@@ -229,6 +230,16 @@ ZevorOzoze::ZevorOzoze(Options options)
     services.encerrar = m_options.encerrar;
     services.tratarExcecao = [this](std::exception_ptr e) { AppException(e); };
     services.legenda = [this] { return acesso::AtualizaFrmPrincipal(*m_dm); };
+    // A new installation's state, asked once after the login (the configuration's alter right).
+    services.pedirUf = [this](TfFolha& principal) {
+        if (!principal.ChecarPermissoesScript(QStringLiteral("T2369012"), QStringLiteral("LER")))
+            return;
+        TFrmUfEntidade f(*m_dm, *m_sink, &principal);
+        if (f.exec() == QDialog::Accepted && !f.ufGravada().isEmpty())
+            m_sessao.COD_UF_ENTIDADE = f.ufGravada();
+        else
+            m_sink->show(data::kAttentionTitle, kMsgUfDepois, data::MessageSink::Icon::Warning);
+    };
     m_fFolha = std::make_unique<TfFolha>(m_sessao, std::move(services));
     m_principal = m_fFolha.get();
     registerForms();
@@ -353,6 +364,12 @@ void ZevorOzoze::registerForms()
             return principal->checarpermissoes(cod, dir);
         };
         c.abrirManutencao = [principal](const calculation::FolhaManutencao& f) { return principal->abrirManutencao(f); };
+        // The filters opened from now on start on the competence just opened.
+        Session* sessao = &r.sessao;
+        c.competenciaAberta = [sessao](const QString& competencia) {
+            sessao->comp_aberta = competencia;
+            sessao->comp_aberta_normal = competencia;
+        };
         c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
         c.calcular = [this, operador = r.sessao.NOME_U](const QString& ano, const QString& mes,
                                                          const std::vector<calculation::VinculoACalcular>& vinculos,

@@ -72,4 +72,21 @@ bool sequenciaValida(const QString& compAnt, const QString& competencia)
     return competencia.toInt() - compAnt.toInt() < 2;
 }
 
+bool registrarCompetenciaAberta(db::Transaction& tx, const QString& competencia, const QString& compAnt)
+{
+    if (competencia.size() != 6)
+        return false;
+    const QString atual = db::scalar(tx, QStringLiteral("SELECT FIRST 1 COMP_ABERTA FROM PARAMS_SYSTEM"))
+                              .toString()
+                              .trimmed();
+    if (atual == competencia)
+        return false;
+    const bool primeira = compAnt.trimmed().isEmpty();
+    const bool maisRecente = competencia >= compAnt && (atual.isEmpty() || atual < competencia);
+    if (!primeira && !maisRecente)
+        return false;
+    return tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET COMP_ABERTA = :C"), {{QStringLiteral("C"), competencia}})
+           > 0;
+}
+
 } // namespace calculation

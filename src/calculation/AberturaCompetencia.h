@@ -1,9 +1,10 @@
 #pragma once
 // The checks of the competence opening: what may be opened, read from the pay
 // rows, with the operator's messages. The competence form asks them in order
-// and shows their messages; nothing here writes.
+// and shows their messages; nothing here writes but the open competence.
 
 #include "data/FuncaoGeralLookups.h"
+#include "platform/db/Db.h"
 
 #include <QString>
 
@@ -39,5 +40,13 @@ bool temFolha(const FuncaoGeral::DbCtx& c, const QString& competencia, QChar tip
 // The sequence of normal months: a later year only with month 01, the same
 // year only the next month. Both competences "YYYYMM", `compAnt` before.
 bool sequenciaValida(const QString& compAnt, const QString& competencia);
+
+// The open competence (PARAMS_SYSTEM.COMP_ABERTA) after a normal payroll of
+// `competencia` was handed over: the first normal payroll of a database (no
+// `compAnt`) defines it, and a later one moves it forward when it is the
+// latest normal competence and the recorded one is older or empty. A normal
+// month opened with its carry-forward records it itself. Answers whether the
+// row was changed. No commit.
+bool registrarCompetenciaAberta(db::Transaction& tx, const QString& competencia, const QString& compAnt);
 
 } // namespace calculation

@@ -1534,8 +1534,8 @@ TaxasPatronais lerTaxasPatronais(db::Transaction& tx, const QString& ano, const 
         if (!q.next() || q.value(0).isNull())
             throw TaxasAusentes(
                 QStringLiteral("Não há alíquotas patronais (FAP) cadastradas para a competência %1/%2.\n"
-                               "Cadastre as alíquotas da competência antes de emitir o relatório.")
-                    .arg(mes, ano));
+                               "Cadastre as alíquotas da competência em %3 antes de emitir o relatório.")
+                    .arg(mes, ano, kMenuAliquotasPatronais));
         t.fap = q.value(0).toCurrency();
         t.percPmss = q.value(1).toCurrency();
         t.fundoReserva = q.value(2).toCurrency();

@@ -378,8 +378,13 @@ struct TaxasPatronais
     sys::Currency fundoReserva;  // FAP_COMPETENCIA.PM_FUND_RESERVA cast to two places, percent
 };
 
+// Where the operator keeps the employer rates of each competence: the menu
+// path of their register, named by every message about missing rates.
+inline const QString kMenuAliquotasPatronais =
+    QStringLiteral("Utilitários > Tabelas > Alíquotas Patronais (FAP)");
+
 // Raised when a competence has no rates row (or its FAP is null): the message
-// names the competence.
+// names the competence and the register where the rates are typed.
 class TaxasAusentes : public std::runtime_error
 {
 public:

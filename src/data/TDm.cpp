@@ -30,6 +30,7 @@ const std::vector<Def> kDatasets = {
     {"tblEntidade", "ENTIDADE", "CODIGO", "GEN_ENTIDADE_ID", KF::Generator, nullptr, false, T::Main},
     {"TblDistrito", "DISTRITO", "CODIGO", "GEN_DISTRITO_ID", KF::Generator, nullptr, false, T::Main},
     {"tblDescPrev", "INSS_DESC_PREV", "CODIGO", nullptr, KF::Caller, nullptr, false, T::Main},
+    {"TblFapCompetencia", "FAP_COMPETENCIA", "ANO,MES", nullptr, KF::Caller, "select * from FAP_COMPETENCIA order by ANO, MES", false, T::Main},
     {"TblSalFam", "INSS_SAL_FAMILIA", "CODIGO", nullptr, KF::Caller, nullptr, false, T::Main},
     {"TblIRRF", "PIRRF", "COD_TAB", "GEN_PIRRF_ID", KF::Generator, nullptr, false, T::Main},
     {"TblUnidOrc", "UNID_ORC", "CODIGO", "GEN_UNID_ORC_ID", KF::Generator, nullptr, false, T::Main},

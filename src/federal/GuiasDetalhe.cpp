@@ -2,6 +2,7 @@
 
 #include "calculation/ImpostosLoads.h"
 #include "calculation/TabelasImpostos.h"
+#include "data/FigurasFolha.h"
 #include "data/FuncaoGeralSql.h"
 
 #include <functional>
@@ -59,9 +60,9 @@ std::optional<Currency> taxaCompetencia(db::Transaction& tx, const QString& colu
 
 QString semTaxa(const QString& oque, const QString& ano, const QString& mes)
 {
-    return QStringLiteral("A competência %1/%2 não tem %3 informado na tabela de FAP por competência "
-                          "(FAP_COMPETENCIA).")
-        .arg(mes, ano, oque);
+    return QStringLiteral("A competência %1/%2 não tem %3 informado nas alíquotas patronais da competência.\n"
+                          "Informe-o em %4.")
+        .arg(mes, ano, oque, data::kMenuAliquotasPatronais);
 }
 
 } // namespace guiasdetalhe_impl

@@ -113,6 +113,21 @@ ConfiguracaoManutencao LerConfiguracaoManutencao(db::Transaction& tx)
     return c;
 }
 
+QString AvisoSalarioBase(const calculation::PayRow& linha, const QString& salBase)
+{
+    if (linha.cprov != QLatin1String("SB") || linha.acao != QChar(calculation::kAcaoCalculada)
+        || salBase.trimmed() != QLatin1String("02"))
+        return {};
+    if (linha.vlTotalPro && !linha.vlTotalPro->isZero())
+        return {};
+    return kMsgSalarioBaseDigitado;
+}
+
+QString LerSalBase(db::Transaction& tx)
+{
+    return db::scalar(tx, QStringLiteral("SELECT FIRST 1 SALBASE FROM PARAMS_SYSTEM")).toString().trimmed();
+}
+
 // ---------------------------------------------------------------- the reads
 
 struct ManutencaoCarga::Impl

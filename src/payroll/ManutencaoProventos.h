@@ -137,6 +137,18 @@ struct ConfiguracaoManutencao
 };
 ConfiguracaoManutencao LerConfiguracaoManutencao(db::Transaction& tx);
 
+// Why a base-salary row the calculation computes came out 0,00 while the
+// configuration keeps the base salary typed on the payroll ("02 - Digitar na
+// Folha"), for the form's status line; empty for any other row or setting.
+// `salBase` is PARAMS_SYSTEM.SALBASE.
+QString AvisoSalarioBase(const calculation::PayRow& linha, const QString& salBase);
+inline const QString kMsgSalarioBaseDigitado = QStringLiteral(
+    "Salário base 0,00: a configuração \"Salário Base\" está em \"02 - Digitar na Folha\". Digite o valor em "
+    "\"Valor Base\" com a ação \"Digitar\", ou escolha \"01 - Fixado no Cadastro Cargo\" em Utilitários > "
+    "Configurações.");
+// PARAMS_SYSTEM.SALBASE.
+QString LerSalBase(db::Transaction& tx);
+
 // An event as the item panel shows it.
 struct EventoTela
 {

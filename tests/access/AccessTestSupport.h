@@ -122,7 +122,7 @@ inline const QString kRootPassword = QStringLiteral("Raiz#Teste1");
 // the main database, and a root with its config/ folder.
 struct Installation
 {
-    testsupport::TestDatabase db;
+    testsupport::TestDatabase db{testsupport::Eventos::DoTeste};
     QTemporaryDir programDir;
     QTemporaryDir rootDir;
 

@@ -92,8 +92,8 @@ void folha(db::Transaction& tx, const char* ano, const char* mes, const char* ma
 class AnexarTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase este;
-    testsupport::TestDatabase outro;
+    testsupport::TestDatabase este{testsupport::Eventos::DoTeste};
+    testsupport::TestDatabase outro{testsupport::Eventos::DoTeste};
     accesstest::RecordingSink sink;
     TDm dm {&sink};
     std::unique_ptr<AnexarBaseDados> anexar;

@@ -63,7 +63,7 @@ struct AuditTrailRows
 class AuditTrail : public ::testing::TestWithParam<Where>, protected AuditTrailRows
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     FirebirdServer* server = nullptr;
 
     void SetUp() override
@@ -680,7 +680,7 @@ std::string killName(const ::testing::TestParamInfo<KillCase>& i)
 TEST_P(AuditMoveKilled, TheNextConnectionMovesEveryOperationOnce)
 {
     // What a move that nothing interrupts writes.
-    testsupport::TestDatabase reference;
+    testsupport::TestDatabase reference{testsupport::Eventos::DoTeste};
     stageMixedOperations(reference.mainPath());
     {
         db::ConnectParams m, a;
@@ -696,7 +696,7 @@ TEST_P(AuditMoveKilled, TheNextConnectionMovesEveryOperationOnce)
     ASSERT_EQ(expected.size(), kMixedOperations);
 
     // The same operations, the move killed in its second group.
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     stageMixedOperations(files.mainPath());
     const KillCase& c = GetParam();
     QProcess child;
@@ -786,7 +786,7 @@ TEST(AuditPayRowTrigger, TheTypedFormRecordsWhatThePerColumnFormRecords)
         dm.disconnectAll();
         return auditSummary(files.auditPath());
     };
-    testsupport::TestDatabase typed, perColumn;
+    testsupport::TestDatabase typed{testsupport::Eventos::DoTeste}, perColumn{testsupport::Eventos::DoTeste};
     const QStringList a = apply(typed, false);
     const QStringList b = apply(perColumn, true);
     EXPECT_EQ(a, b);

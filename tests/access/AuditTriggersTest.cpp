@@ -97,7 +97,7 @@ TriggerRow triggerRow(const QString& database, const QString& name)
 class AuditTriggersTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     TDm dm;
 
     void connect()

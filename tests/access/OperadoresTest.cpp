@@ -105,7 +105,7 @@ TEST_F(OperadoresDb, ClienteGetsEveryRightButUsersAndPermissions)
     EXPECT_TRUE(login->usuario_OK("ana", "Segredo1"));
     EXPECT_FALSE(login->usuario_OK("ana", "segredo1"));
 
-    EXPECT_EQ(committedRights("ana"), 161);
+    EXPECT_EQ(committedRights("ana"), 162);
     UsuarioTabelaRights rights(dm.VADIravid);
     for (const QString& code : {QStringLiteral("T236730"), QStringLiteral("U000017S"), QStringLiteral("U0000012"),
                                 QStringLiteral("R000063S"), QStringLiteral("T2369013")})
@@ -124,7 +124,7 @@ TEST_F(OperadoresDb, ClienteGetsEveryRightButUsersAndPermissions)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->mensagem, kMsgUsuarioExistente);
     EXPECT_TRUE(login->usuario_OK("ana", "Segredo1"));
-    EXPECT_EQ(committedRights("ana"), 161);
+    EXPECT_EQ(committedRights("ana"), 162);
 }
 
 // Creating an account needs only the insert right on the users form: a
@@ -206,13 +206,13 @@ TEST_F(OperadoresDb, DeletingAnAccountDeletesItsRightsSoANewOneOfTheSameNameStar
 {
     ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Cliente, "root"}));
     ASSERT_FALSE(operadores->criar({"beto", "x", "x", Perfil::Cliente, "root"}));
-    EXPECT_EQ(committedRights("ana"), 161);
+    EXPECT_EQ(committedRights("ana"), 162);
 
     EXPECT_TRUE(operadores->excluir("ana"));
     EXPECT_FALSE(operadores->excluir("ana"));
     EXPECT_EQ(committedAccounts("ana"), 0);
     EXPECT_EQ(committedRights("ana"), 0);
-    EXPECT_EQ(committedRights("beto"), 161);   // others keep theirs
+    EXPECT_EQ(committedRights("beto"), 162);   // others keep theirs
     EXPECT_FALSE(login->usuario_OK("ana", "x"));
 
     ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Personalizado, {}}));
@@ -225,6 +225,6 @@ TEST_F(OperadoresDb, DeletingAnAccountDeletesItsRightsSoANewOneOfTheSameNameStar
     accesstest::addRights(inst.db.mainPath(), "ana", "T2368101", true, true, true, true);
     accesstest::addRights(inst.db.mainPath(), "ana", "T236730", true, true, true, true);
     ASSERT_FALSE(operadores->criar({"ana", "x", "x", Perfil::Cliente, "root"}));
-    EXPECT_EQ(committedRights("ana"), 161);
+    EXPECT_EQ(committedRights("ana"), 162);
     EXPECT_EQ(rights.flag("ana", kCodigoUsuarios, kRightLer), Flag::NoRow);
 }

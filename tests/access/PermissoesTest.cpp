@@ -45,10 +45,12 @@ struct PermissoesDb : ::testing::Test
 TEST(PermissoesCatalogo, ItemsAndFullCodeList)
 {
     const auto& itens = itensPermissao();
-    ASSERT_EQ(itens.size(), 165u);
+    ASSERT_EQ(itens.size(), 166u);
     const QStringList& codigos = codigosPermissao();
-    EXPECT_EQ(codigos.size(), 163);
-    EXPECT_EQ(QSet<QString>(codigos.begin(), codigos.end()).size(), 163);
+    EXPECT_EQ(codigos.size(), 164);
+    EXPECT_EQ(QSet<QString>(codigos.begin(), codigos.end()).size(), 164);
+    // The employer rates' register has its own code.
+    EXPECT_TRUE(codigos.contains("T2369023"));
 
     // Every code has one of the known forms; the irregular ones are exactly these.
     const QRegularExpression regular(QStringLiteral("^(T\\d{7}|R\\d{6}S|U\\d{6}S)$"));
@@ -70,13 +72,13 @@ TEST(PermissoesCatalogo, ItemsAndFullCodeList)
             deItens.insert(i.codigo);
     }
     EXPECT_EQ(semCodigo, 2);
-    EXPECT_EQ(deItens.size(), 161);
+    EXPECT_EQ(deItens.size(), 162);
     QSet<QString> extra(codigos.begin(), codigos.end());
     extra.subtract(deItens);
     EXPECT_EQ(extra, (QSet<QString>{"U000017S", "U0000012"}));
 
     const QStringList cliente = codigosPerfilCliente();
-    EXPECT_EQ(cliente.size(), 161);
+    EXPECT_EQ(cliente.size(), 162);
     EXPECT_FALSE(cliente.contains(kCodigoUsuarios));
     EXPECT_FALSE(cliente.contains(kCodigoPermissoes));
     EXPECT_TRUE(cliente.contains("U000017S"));

@@ -103,7 +103,7 @@ public:
     void connect(TDm& dm) { dm.connectMain(paramsOf(files.mainPath())); }
     void connectAudit(TDm& dm) { dm.connectAudit(paramsOf(files.auditPath())); }
 
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
 
 private:
     db::Attachment m_setup;

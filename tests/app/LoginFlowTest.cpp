@@ -42,7 +42,7 @@ struct RecordingSink : data::MessageSink
 class LoginFlow : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase db;
+    testsupport::TestDatabase db{testsupport::Eventos::DoTeste};
     QTemporaryDir root;
     RecordingSink sink;
     bool ended = false;

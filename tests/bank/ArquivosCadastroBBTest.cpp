@@ -19,7 +19,7 @@ std::string s(const QString& q) { return q.toStdString(); }
 class CadastroBB : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir dir;

@@ -15,7 +15,7 @@ using bank::ResultadoRemessa;
 class RemessaBanPara : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir dir;

@@ -23,7 +23,7 @@ const QDate kPagamento(2024, 5, 31);
 class RemessaBradesco : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir dir;

@@ -57,7 +57,7 @@ bank::OpcoesPagamentoCaixa opcoesCaixa(const QDateTime& geracao = QDateTime(QDat
 class RemessaOutrosBancos : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir dir;

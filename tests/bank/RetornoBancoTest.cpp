@@ -54,7 +54,7 @@ QString abertura(const char* nome, const char* matricula, const char* agencia, c
 class RetornoBanco : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir dir;

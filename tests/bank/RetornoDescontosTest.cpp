@@ -52,7 +52,7 @@ QString cef(const char* matricula, const char* nome, const char* cents, const ch
 class RetornoDescontos : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir dir;

@@ -22,7 +22,7 @@ namespace bankformtest {
 class BankFormTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     uitest::RecordingSink sink;
     uitest::FakeQuestion question;
     TDm dm{&sink};

@@ -29,7 +29,7 @@ struct NoMessages : data::MessageSink
 class Contrato : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     QTemporaryDir root;
     NoMessages sink;
     TDm dm{&sink};

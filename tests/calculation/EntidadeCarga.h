@@ -13,7 +13,7 @@ namespace calctest {
 
 struct EntidadeCarga
 {
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
 

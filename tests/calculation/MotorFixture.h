@@ -47,7 +47,7 @@ struct MensagensGravadas : data::MessageSink
 
 struct MotorFixture
 {
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     MensagensGravadas sink;

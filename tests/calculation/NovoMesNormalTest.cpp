@@ -18,7 +18,7 @@ using entidade::Perfil;
 class NovoMesNormalTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
 

@@ -18,7 +18,7 @@ namespace aberturatest {
 class FormsTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     uitest::RecordingSink sink;
     TDm dm{&sink};
 

@@ -40,6 +40,7 @@ protected:
     int cancelarEm = 0;             // with the engines: the bond whose progress answers "cancel"
     QList<int> calculados;
     QStringList relatorios;
+    QStringList abertas;            // the open competence told to the session
     QStringList erros;              // what reached the error handler
     QStringList gerados;            // calculations of generated payrolls: "type:configured engine:bonds"
     // The collective-vacation filter: given the candidates, the chosen bonds (none: closed).
@@ -79,6 +80,7 @@ protected:
             entregues << f;
             return true;
         };
+        c.competenciaAberta = [this](const QString& comp) { abertas << comp; };
         c.filtro = [this](QChar tipo, bool pedeEvento) {
             filtros << QStringLiteral("%1:%2").arg(tipo).arg(pedeEvento);
             return filtroConfirma;
@@ -214,8 +216,16 @@ protected:
     }
 };
 
-TEST_F(CompetenciaTest, NoNormalPayrollGoesToMaintenanceWritingNothing)
+TEST_F(CompetenciaTest, NoNormalPayrollGoesToMaintenanceRecordingTheOpenCompetenceAndTheEntitysRates)
 {
+    // The entity of a new installation, its rates typed on its form.
+    exec("INSERT INTO ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, PORTE, "
+         "ENDERECO, NRUA, BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, FAP, INSS_EMPRESA, PERC_PMSS, "
+         "PM_FUND_RESERVA, ENT_PADRAO, DIA_COMERC, COD_CONVBB_PG, NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, "
+         "CNPJENTASSIS, CNPJENTCONF, NOMEENTSIND, NOMEENTASSOC, NOMEENTASSIS, NOMEENTCONF) VALUES (1, 'MUNICIPIO', "
+         "'12345678000190', '1', '1244', '582', '8411600', '1', '2', 'RUA', '10', 'CENTRO', '60000000', '2304400', "
+         "'PREFEITO', '2402', 2, 1, 20, 14, 2, 'S', 30, '0000', '0000', '0000', '0000', '0000', '0000', '0000', "
+         "'0000', '0000', '0000')");
     auto f = form();
     EXPECT_EQ(f->JvDBLookupCombo1->currentText(), "Folha Normal");
     escolher(f.get(), "2024", 6, "Folha Normal");
@@ -226,7 +236,14 @@ TEST_F(CompetenciaTest, NoNormalPayrollGoesToMaintenanceWritingNothing)
     EXPECT_EQ(entregues[0], (calculation::FolhaManutencao{"2024", "06", "N", calculation::tdNone}));
     EXPECT_EQ(f->result(), QDialog::Accepted);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM FOLHA").toInt(), 0);
-    EXPECT_TRUE(valor("SELECT COMP_ABERTA FROM PARAMS_SYSTEM").isNull());
+    // The first opening is the open competence the filters start on, at once and after the next login.
+    EXPECT_EQ(valor("SELECT COMP_ABERTA FROM PARAMS_SYSTEM").toString(), "202406");
+    EXPECT_EQ(abertas, QStringList{"202406"});
+    // The month's employer rates start from the entity's.
+    EXPECT_EQ(valor("SELECT FAP || '|' || RAT || '|' || INSS_EMPRESA || '|' || PERC_PMSS || '|' || PM_FUND_RESERVA "
+                    "FROM FAP_COMPETENCIA WHERE ANO = '2024' AND MES = '06'")
+                  .toString(),
+              "1.0000|2.0000|20.0000|14.0000|2.0000");
 }
 
 TEST_F(CompetenciaTest, RefusalsInOrder)
@@ -319,8 +336,11 @@ TEST_F(CompetenciaTest, NewNormalMonthInOneTransaction)
 {
     gerar("2024", "05");
     fechar("2024", "05");
+    exec("INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, RAT, INSS_EMPRESA, PERC_PMSS) VALUES ('2024', '05', 1.1, 3, 22, 13)");
     pergunta.answer = true;
     const int antes = valor("SELECT COUNT(*) FROM FOLHA").toInt();
+    const QString taxasDe = QStringLiteral("SELECT FAP || '|' || RAT || '|' || INSS_EMPRESA || '|' || PERC_PMSS FROM "
+                                           "FAP_COMPETENCIA WHERE ANO = '2024' AND MES = '%1'");
 
     // The calculation fails: every table as before, the form open.
     calculo = [](const auto&) { throw std::runtime_error("falha no cálculo do vínculo 0000007"); };
@@ -333,6 +353,7 @@ TEST_F(CompetenciaTest, NewNormalMonthInOneTransaction)
     EXPECT_TRUE(entregues.isEmpty());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM FOLHA").toInt(), antes);
     EXPECT_TRUE(valor("SELECT COMP_ABERTA FROM PARAMS_SYSTEM").isNull());
+    EXPECT_TRUE(valor(taxasDe.arg("06")).isNull());
 
     // A second OK opens the month.
     calculo = nullptr;
@@ -341,6 +362,9 @@ TEST_F(CompetenciaTest, NewNormalMonthInOneTransaction)
     EXPECT_EQ(calculados, (QList<int>{30, 30}));
     EXPECT_GT(linhas("2024", "06"), 30);
     EXPECT_EQ(valor("SELECT COMP_ABERTA FROM PARAMS_SYSTEM").toString(), "202406");
+    EXPECT_EQ(abertas, QStringList{"202406"});
+    // May's employer rates carried into June.
+    EXPECT_EQ(valor(taxasDe.arg("06")).toString(), "1.1000|3.0000|22.0000|13.0000");
     EXPECT_EQ(relatorios, QStringList{"202406"});
     ASSERT_EQ(entregues.size(), 1);
     EXPECT_EQ(entregues[0], (calculation::FolhaManutencao{"2024", "06", "N", calculation::tdNone}));
@@ -365,8 +389,11 @@ TEST_F(CompetenciaTest, TheEnginesComputeTheNewMonthAndACancelLeavesNothing)
 {
     gerar("2024", "05");
     fechar("2024", "05");
+    exec("INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, RAT, INSS_EMPRESA, PERC_PMSS) VALUES ('2024', '05', 1.1, 3, 22, 13)");
     pergunta.answer = true;
     const int antes = valor("SELECT COUNT(*) FROM FOLHA").toInt();
+    const QString taxasDe = QStringLiteral("SELECT FAP || '|' || RAT || '|' || INSS_EMPRESA || '|' || PERC_PMSS FROM "
+                                           "FAP_COMPETENCIA WHERE ANO = '2024' AND MES = '%1'");
 
     comMotores = true;
     cancelarEm = 7;

@@ -26,7 +26,7 @@ QString b(int n) { return QString(n, u' '); }
 class Anexo27 : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb{true};
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste, true};
     db::Attachment att, attAnexo;
     db::Transaction tx, txAnexo;
     QTemporaryDir root;

@@ -21,7 +21,7 @@ struct Andamento : data::AndamentoExportacao
 class EContasDb : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir root;

@@ -34,7 +34,7 @@ struct Andamento : data::AndamentoExportacao
 class ExportacaoSagres : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir root;

@@ -27,7 +27,7 @@ struct SemAndamento : data::AndamentoExportacao
 class GeracaoEContas : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir root;

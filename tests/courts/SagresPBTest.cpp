@@ -39,7 +39,7 @@ struct AndamentoPB : data::AndamentoExportacao
 class SagresPB : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir root;

@@ -34,7 +34,7 @@ const QString kEscola = QStringLiteral("12345678;ESCOLA MUNICIPAL A;200;1;PROFIS
 class Siope : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir root;

@@ -37,7 +37,7 @@ struct Resposta : ui::IQuestion
 class EducacaoForms : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb{true};
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste, true};
     db::Attachment att, attAnexo;
     db::Transaction tx, txAnexo;
     QTemporaryDir root;

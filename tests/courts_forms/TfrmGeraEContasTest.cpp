@@ -24,7 +24,7 @@ using courts::forms::TFRMGERARSIMPARA;
 class GeraEContasForm : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir root;

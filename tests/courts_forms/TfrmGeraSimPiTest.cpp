@@ -45,7 +45,7 @@ QStringList letrasRepetidas(QWidget* form)
 class GeraSimPiForm : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir root;

@@ -21,7 +21,7 @@ using courts::forms::TfrmGerarParaiba;
 class GerarParaibaForm : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir root;

@@ -20,7 +20,7 @@ namespace fgdbtest {
 class FuncaoGeralDb : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     QTemporaryDir root;
     core4test::RecordingSink sink;
     TDm dm {&sink};

@@ -32,7 +32,7 @@ struct NullSink : data::MessageSink
 class SearchDb
 {
 public:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     NullSink sink;
     TDm dm{&sink};
     TDmAux aux{dm};

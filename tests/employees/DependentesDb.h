@@ -85,7 +85,7 @@ inline std::int64_t linhaFolha(db::Transaction& tx, int evento, const sys::Curre
 class DbTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
 

@@ -35,7 +35,7 @@ struct Mensagens : data::MessageSink
 class AgendaPrevidencia : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir raiz;

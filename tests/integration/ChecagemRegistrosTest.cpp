@@ -135,7 +135,7 @@ struct Sink : data::MessageSink
 class Modulo : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     QTemporaryDir root;
     Sink sink;
     TDm dm{&sink};

@@ -95,7 +95,7 @@ public:
 class PontoDb : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     Mudo sink;

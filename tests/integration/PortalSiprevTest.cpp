@@ -59,7 +59,7 @@ OpcoesPortal opcoesDoPortal(const QString& ano, const QString& mes, const QStrin
 class PortalSiprev : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     QTemporaryDir pasta;
     db::Attachment att;
     db::Transaction tx;

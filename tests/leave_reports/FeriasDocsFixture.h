@@ -139,7 +139,7 @@ protected:
         return reports_fixture::textoPdf(path);
     }
 
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     QTemporaryDir root;
     TDm dm;
     Mensagens mensagens;

@@ -22,7 +22,7 @@ using remessatest::montar;
 class ConsignacaoArquivos : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir dir;

@@ -67,7 +67,7 @@ inline QString banPara(const QString& mat, int evento, const QString& centavos, 
 class Base : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     QTemporaryDir pasta;
     db::Attachment att;
     db::Transaction tx;

@@ -291,7 +291,7 @@ TEST_F(ImportaConsignados, PercentageBondsRecalculatedOnceLeaveWhatAPerInstalmen
     const QString caminho = arquivo("genp.txt", linhas);
 
     // The same entity on a second database, imported with a recalculation after each instalment.
-    testsupport::TestDatabase outra;
+    testsupport::TestDatabase outra{testsupport::Eventos::DoTeste};
     db::ConnectParams cp;
     cp.database = outra.mainPath();
     db::Attachment att2 = db::Attachment::attach(cp);

@@ -28,7 +28,7 @@ QString detalhe(const char* cpf, const char* cents)
 class RetornoConsignacaoBB : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     QTemporaryDir dir;

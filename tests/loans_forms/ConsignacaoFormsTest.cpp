@@ -29,7 +29,7 @@ namespace consignacao_forms_test {
 class ConsignacaoForms : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     uitest::RecordingSink sink;
     TDm dm{&sink};
     QTemporaryDir dir;

@@ -37,7 +37,7 @@ using loans::forms::TFrmFIltroRptMargemConsig;
 class MargemConsigForm : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     uitest::RecordingSink sink;
     uitest::FakeQuestion question;
     TDm dm{&sink};

@@ -23,7 +23,7 @@ struct Sink : data::MessageSink
 class RetornoConsignacaoBBForm : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     Sink sink;

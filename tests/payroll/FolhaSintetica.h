@@ -52,7 +52,7 @@ inline void prepararFolha(db::Transaction& tx, int vinculos, data::MessageSink& 
 class FolhaSintetica : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
     Gravador sink;

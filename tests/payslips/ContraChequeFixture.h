@@ -44,7 +44,7 @@ const Ev kEventos[] = {
 class ContraChequeTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     std::optional<db::Attachment> att;
     std::optional<db::Transaction> tx;
     QTemporaryDir dir;

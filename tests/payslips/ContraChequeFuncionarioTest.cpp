@@ -16,7 +16,7 @@ using namespace payslips;
 class ContraChequeFuncionarioTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     std::optional<db::Attachment> att;
     std::optional<db::Transaction> tx;
 

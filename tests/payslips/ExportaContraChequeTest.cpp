@@ -130,7 +130,7 @@ TEST(RegistrosExportacao, EventAndTotalsRecords)
 class ExportaContraChequeTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     std::optional<db::Attachment> att;
     std::optional<db::Transaction> tx;
     QTemporaryDir dir;

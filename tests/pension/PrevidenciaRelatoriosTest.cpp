@@ -19,7 +19,7 @@ using sys::Currency;
 class PrevidenciaRelatorios : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     db::Attachment att;
     db::Transaction tx;
 

@@ -22,7 +22,7 @@ namespace regtest {
 class RegisterFormTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     uitest::RecordingSink sink;
     uitest::FakeGate gate;
     uitest::FakeQuestion question;

@@ -276,7 +276,7 @@ TEST_F(FolhaLotacaoTest, OwnSchemePostingAndOptionsOff)
 TEST(FolhaLotacaoComandos, EqualForTenAndTwoHundredBonds)
 {
     const auto rodar = [](int vinculos) {
-        testsupport::TestDatabase tdb;
+        testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
         db::ConnectParams p;
         p.database = tdb.mainPath();
         db::Attachment att = db::Attachment::attach(p);

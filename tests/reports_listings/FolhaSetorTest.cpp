@@ -217,7 +217,7 @@ TEST_F(FolhaSetorTest, DraftCarriesTheStyleOfItsRunOnly)
 TEST(FolhaSetorComandos, EqualForTenAndTwoHundredBonds)
 {
     const auto rodar = [](int vinculos, bool porTipo) {
-        testsupport::TestDatabase tdb;
+        testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
         db::ConnectParams p;
         p.database = tdb.mainPath();
         db::Attachment att = db::Attachment::attach(p);

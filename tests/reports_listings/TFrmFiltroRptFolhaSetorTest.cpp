@@ -149,7 +149,8 @@ TEST_F(FiltroFolhaSetorTest, OkRefusesEmptyRunsAndHandsTheStyleToThatRunOnly)
     competencia(f, "03");
     EXPECT_FALSE(f->executarOK());
     EXPECT_EQ(mensagens.textos.last(), "Não há alíquotas patronais (FAP) cadastradas para a competência 03/2026.\n"
-                                       "Cadastre as alíquotas da competência antes de emitir o relatório.");
+                                       "Cadastre as alíquotas da competência em Utilitários > Tabelas > "
+                                       "Alíquotas Patronais (FAP) antes de emitir o relatório.");
     EXPECT_TRUE(saidas.empty());
     exec("delete from FAP_COMPETENCIA");
     EXPECT_FALSE(f->executarOK());

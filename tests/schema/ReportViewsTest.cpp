@@ -55,7 +55,7 @@ const Tipo kTipos[] = {{1, "1", "S"}, {2, "2", "S"}, {3, "3", "S"}, {4, "1", "N"
 class ReportViewsTest : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     std::optional<db::Attachment> att;
     std::optional<db::Transaction> tx;
 
@@ -524,7 +524,7 @@ TEST_F(ReportViewsTest, RepeatedEventsAndTheEventComparison)
 
 TEST(CalculaIdade, WholeYearsAsTheProgramCountsThem)
 {
-    testsupport::TestDatabase tdb;
+    testsupport::TestDatabase tdb{testsupport::Eventos::DoTeste};
     db::ConnectParams p;
     p.database = tdb.mainPath();
     db::Attachment att = db::Attachment::attach(p);

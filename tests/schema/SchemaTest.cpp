@@ -27,7 +27,7 @@ db::ConnectParams paramsFor(const QString& path)
 // A copy of the template databases with the main one attached.
 struct SchemaDb
 {
-    TestDatabase files;
+    TestDatabase files{testsupport::Eventos::DoTeste};
     db::Attachment att = db::Attachment::attach(paramsFor(files.mainPath()));
 };
 

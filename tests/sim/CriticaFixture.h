@@ -25,7 +25,7 @@ struct Mensagens : data::MessageSink
 class CriticaFixture : public ::testing::Test
 {
 protected:
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     QTemporaryDir raiz;
     db::Attachment att;
     db::Transaction tx;

@@ -104,7 +104,7 @@ protected:
         return textoPdf(path);
     }
 
-    testsupport::TestDatabase files;
+    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
     QTemporaryDir root;
     TDm dm;
     Mensagens mensagens;

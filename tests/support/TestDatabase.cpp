@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "platform/db/Db.h"
+
 #include <QFile>
 #include <stdexcept>
 
@@ -33,6 +35,21 @@ TestDatabase::TestDatabase(bool allDatabases)
         copyOrThrow(tpl + "/SIM.FDB", simPath());
         copyOrThrow(tpl + "/anexo27.fdb", anexo27Path());
     }
+}
+
+TestDatabase::TestDatabase(Eventos eventos, bool allDatabases) : TestDatabase(allDatabases)
+{
+    if (eventos == Eventos::DaInstalacao)
+        return;
+    db::ConnectParams p;
+    p.database = mainPath();
+    db::Attachment a = db::Attachment::attach(p);
+    db::Transaction tx(a);
+    tx.execute(QStringLiteral("DELETE FROM PROVENTOS"));
+    // The deletes are the fixture's, not an operator's change: nothing of them is staged for the audit.
+    tx.execute(QStringLiteral("DELETE FROM LOG_STAGING"));
+    tx.commit();
+    a.detach();
 }
 
 QString TestDatabase::mainPath() const { return m_dir.path() + "/folha.fdb"; }

@@ -11,6 +11,7 @@
 #include "PilotoTelas.h"
 
 #include "app/ZevorOzoze.h"
+#include "app/TFrmUfEntidade.h"
 
 #include "ReportsFixture.h"
 #include "TestDatabase.h"
@@ -303,10 +304,19 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         piloto.fotografar(f, "senha-root");
         QTest::mouseClick(f.BtnConfirmar, Qt::LeftButton);
     });
+    // A new installation has no state: it is asked once, after the first login.
+    piloto.quando("app::TFrmUfEntidade", [&](QWidget& w) {
+        auto& f = static_cast<app::TFrmUfEntidade&>(w);
+        f.CBBUF->setCurrentIndex(f.CBBUF->findText(QStringLiteral("PB")));
+        piloto.fotografar(f, "uf");
+        QTest::mouseClick(f.BTNOK, Qt::LeftButton);
+    });
     janela.showMaximized();
     janela.FormActivate();
     ASSERT_FALSE(encerrado) << piloto.mensagens.join("\n").toStdString();
     ASSERT_EQ(programa.sessao().NOME_U, "root") << piloto.mensagens.join("\n").toStdString();
+    EXPECT_EQ(programa.sessao().COD_UF_ENTIDADE, "PB");
+    EXPECT_EQ(consultar("select UF from PARAMS_SYSTEM"), "PB");
     piloto.fotografar(janela, "principal");
 
     auto ditas = [&] { return piloto.mensagens.join("\n").toStdString(); };

@@ -1,6 +1,7 @@
 #include "calculation/forms/TFrmCompetencia.h"
 
 #include "calculation/AberturaCompetencia.h"
+#include "calculation/AliquotasCompetencia.h"
 #include "calculation/forms/TFrmFiltroFolha.h"
 
 #include "data/AppErrors.h"
@@ -175,8 +176,8 @@ void TFrmCompetencia::BTNOK1Click()
             }
 
             // A new normal month.
+            const QString compAnt = codTipo == QLatin1Char('N') ? ultimaCompetenciaNormal(db) : QString();
             if (codTipo == QLatin1Char('N')) {
-                const QString compAnt = ultimaCompetenciaNormal(db);
                 if (!compAnt.isEmpty() && compAnt.toInt() < comp.toInt()) {
                     if (!FuncaoGeral::VerificaFolhaFechada(db, compAnt, QStringLiteral("N"))) {
                         aviso(mensagemFecharAnterior(compAnt));
@@ -242,6 +243,7 @@ void TFrmCompetencia::BTNOK1Click()
             }
             if (gerar && !gerarFolha(comp, codTipo, tipoDecimo))
                 return;
+            registrarAbertura(comp, codTipo, compAnt);
             entregar(comp, codTipo, tipoDecimo);
         },
         m_ctx.errorHandler);
@@ -386,6 +388,28 @@ std::optional<std::vector<VinculoGerado>> TFrmCompetencia::escolherFerias(const 
         r.push_back(std::move(v));
     }
     return r;
+}
+
+void TFrmCompetencia::registrarAbertura(const QString& comp, QChar codTipo, const QString& compAnt)
+{
+    TDm& dm = *m_ctx.dm;
+    db::Transaction& tx = dm.VADIravid;
+    QString aberta;
+    try {
+        if (codTipo == QLatin1Char('N')) {
+            registrarCompetenciaAberta(tx, comp, compAnt);
+            aberta = db::scalar(tx, QStringLiteral("SELECT FIRST 1 COMP_ABERTA FROM PARAMS_SYSTEM")).toString().trimmed();
+        }
+        // The month's employer rates, typed once and kept until they change.
+        prepararAliquotasPatronais(tx, comp.left(4), comp.mid(4, 2));
+        dm.commitRetaining();
+    } catch (...) {
+        dm.rollbackRetaining();
+        throw;
+    }
+    // The filters of this run start on the open competence at once, as after the next login.
+    if (!aberta.isEmpty() && m_ctx.competenciaAberta)
+        m_ctx.competenciaAberta(aberta);
 }
 
 const ui::NamedForms& TFrmCompetencia::formularios() const

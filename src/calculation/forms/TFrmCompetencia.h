@@ -80,6 +80,9 @@ struct CompetenciaContext
     //   ("ano", "mes").
     // Required when an opening reaches them.
     const ui::NamedForms* formularios = nullptr;
+    // Told the open competence ("YYYYMM") after a normal payroll was opened or
+    // handed over, so that the session's filters start on it; empty: nobody.
+    std::function<void(const QString& competencia)> competenciaAberta;
     std::function<QDate()> hoje;                // empty: today
     ui::ExceptionHandler errorHandler;          // empty: the application's
 };
@@ -124,6 +127,9 @@ private:
     void aviso(const QString& texto, data::MessageSink::Icon icone = data::MessageSink::Icon::Warning);
     const ui::NamedForms& formularios() const;
     void entregar(const QString& comp, QChar codTipo, QChar tipoDecimo);
+    // What every opening that passed its checks records before the hand-over: the open
+    // competence (normal payrolls) and the month's employer rates; committed.
+    void registrarAbertura(const QString& comp, QChar codTipo, const QString& compAnt);
 
     CompetenciaContext m_ctx;
     std::unique_ptr<ui::MessageBoxQuestion> m_perguntaPadrao;

@@ -324,6 +324,13 @@ void TfManuProve::montarTela()
     gl->addWidget(valor("LFim", gLista), 2, 7);
     raiz->addWidget(gLista, 1);
 
+    // The status line: why a row the calculation left at zero is zero.
+    auto* status = new QLabel(this);
+    status->setObjectName(QStringLiteral("LStatus"));
+    status->setWordWrap(true);
+    status->setStyleSheet(QStringLiteral("color: #a00000;"));
+    raiz->addWidget(status);
+
     // The buttons.
     auto* bl = new QHBoxLayout;
     const std::pair<const char*, const char*> botoes[] = {
@@ -525,7 +532,7 @@ void TfManuProve::limparTela()
 {
     for (const char* nome : {"LNome", "LOrgao", "LUnidOrc", "LSetor", "LLotacao", "LDepto", "LFonte", "LCargo", "LCBO",
                              "LVinculo", "LAdmissao", "LCh", "LVinc", "LSFamilia", "LIRRF", "LEvento", "LModo", "LTipo",
-                             "LFixo", "LObs", "LInicio", "LFim"})
+                             "LFixo", "LObs", "LInicio", "LFim", "LStatus"})
         rotulo(QString::fromLatin1(nome))->clear();
     for (const char* nome : {"LProventos", "LDescontos", "LLiquido", "LRemuneracao"})
         rotulo(QString::fromLatin1(nome))->setText(QStringLiteral("0,00"));
@@ -795,6 +802,14 @@ void TfManuProve::mostrarLista()
     rotulo(QStringLiteral("LProventos"))->setText(payroll::ValorTela(t.proventos));
     rotulo(QStringLiteral("LDescontos"))->setText(payroll::ValorTela(t.descontos));
     rotulo(QStringLiteral("LLiquido"))->setText(payroll::ValorTela(t.liquido));
+    QString aviso;
+    if (!m_lista.empty()) {
+        const QString salBase = payroll::LerSalBase(m_ctx.dm->VADIravid);
+        for (const payroll::ItemLista& it : m_lista)
+            if (aviso = payroll::AvisoSalarioBase(it.linha, salBase); !aviso.isEmpty())
+                break;
+    }
+    rotulo(QStringLiteral("LStatus"))->setText(aviso);
 }
 
 void TfManuProve::linhaEscolhida(int linha)

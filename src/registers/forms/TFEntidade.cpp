@@ -61,6 +61,14 @@ TFEntidade::TFEntidade(RegisterEnv env, QWidget* parent)
         auto* layout = static_cast<QVBoxLayout*>(holder->layout());
         layout->insertWidget(layout->count() - 1, w);
     };
+    // The rates typed here start the first competence's employer rates; each month's are kept
+    // on their own register, which the reports and guides read.
+    for (int pagina : {1, 2}) {
+        auto* aviso = new QLabel(kAvisoAliquotasDoMes, pages()->widget(pagina));
+        aviso->setObjectName(QStringLiteral("LAvisoAliquotas%1").arg(pagina));
+        aviso->setWordWrap(true);
+        addTo(pagina, aviso);
+    }
     addTo(0, painelLogo(QString(), m_logoEnt, m_btnLogoEnt, QStringLiteral("LOGO_ENT")));
     addTo(2, painelLogo(QStringLiteral("Logo do IPM"), m_logoIpm, m_btnLogoIpm, QStringLiteral("LOGO_IPM")));
     connect(m_btnLogoEnt, &QPushButton::clicked, this, [this] { BtnLogoENTClick(); });

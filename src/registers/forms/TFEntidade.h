@@ -13,6 +13,14 @@ class QPushButton;
 
 namespace registers::forms {
 
+// Where the monthly employer rates are kept, shown beside the entity's rates.
+inline const QString kAvisoAliquotasDoMes = QStringLiteral(
+    "As alíquotas patronais digitadas aqui (INSS, RAT, FAP, outras entidades, patronal e fundo de reserva da "
+    "previdência municipal) são o ponto de partida da primeira competência aberta. As de cada mês, que os "
+    "relatórios e as guias usam, ficam em Utilitários > Tabelas > Alíquotas Patronais (FAP) e passam de um mês "
+    "para o outro até serem mudadas lá.");
+
+
 class TFEntidade : public TfrmCadastro
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "registers/forms/EstruturaFormsSupport.h"
 #include "registers/forms/TFormDescPrev.h"
+#include "registers/forms/TFrmAliquotasPatronais.h"
 #include "registers/forms/TFormSalFam.h"
 #include "registers/forms/TFrmFiltroRptTabelasImposto.h"
 #include "registers/forms/TFrmIRRF.h"
@@ -20,6 +21,8 @@ const std::vector<TabelaImpostoFormEntry>& tabelasImpostosFormTable()
         {QStringLiteral("TFormSalFam"),
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFormSalFam(std::move(e), p); }},
         {QStringLiteral("TFrmIRRF"), [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFrmIRRF(std::move(e), p); }},
+        {QStringLiteral("TFrmAliquotasPatronais"),
+         [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFrmAliquotasPatronais(std::move(e), p); }},
         {QStringLiteral("TFrmFiltroRptTabelasImposto"),
          [](RegisterEnv e, QWidget* p) -> QDialog* { return new TFrmFiltroRptTabelasImposto(std::move(e), p); }},
     };

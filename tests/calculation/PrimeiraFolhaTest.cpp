@@ -1,0 +1,142 @@
+// A new database, as the installation creates it, calculates its first payroll
+// with no setting changed: the bond's base salary comes from its post and the
+// INSS and income-tax rows are added by the events the database ships, by both
+// engines.
+
+#include "TestDatabase.h"
+
+#include "calculation/CalculoLote.h"
+#include "data/MessageSink.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Mensagens : public data::MessageSink
+{
+public:
+    QStringList textos;
+    void show(const QString&, const QString& texto, Icon) override { textos << texto; }
+};
+
+// ---- to drop once the tax tables ship with the database ------------------
+// The 2026 INSS bands and the income-tax table in force in 2026 that a new
+// database holds: written only when the database has none, so this is a no-op
+// once they ship (nothing of the tax tables is typed over shipped rows).
+void tabelasDe2026SeAusentes(db::Transaction& tx)
+{
+    if (db::scalar(tx, "SELECT COUNT(*) FROM INSS_DESC_PREV").toInt() == 0) {
+        const char* faixas[][3] = {{"0", "1621.00", "7.5"}, {"1621.01", "2902.84", "9"},
+                                   {"2902.85", "4354.27", "12"}, {"4354.28", "8475.55", "14"}};
+        for (const auto& f : faixas)
+            tx.execute(QStringLiteral("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, PATR_PERC, TETOMAX, "
+                                      "ANO_VIRG, MES_VIRG) VALUES (%1, %2, %3, 0, 988.07, '2026', '01')")
+                           .arg(QLatin1String(f[0]), QLatin1String(f[1]), QLatin1String(f[2])));
+    }
+    if (db::scalar(tx, "SELECT COUNT(*) FROM PIRRF").toInt() == 0) {
+        tx.execute("INSERT INTO PIRRF (COD_TAB, ANO_VIRG, MES_VIRG, DED_DEP, DEP_APON) VALUES (1, '2025', '05', 189.59, "
+                   "1903.98)");
+        const char* faixas[][4] = {{"0", "2428.80", "0", "0"}, {"2428.81", "2826.65", "7.5", "182.16"},
+                                   {"2826.66", "3751.05", "15", "394.16"}, {"3751.06", "4664.68", "22.5", "675.49"},
+                                   {"4664.69", "999999999", "27.5", "908.73"}};
+        for (const auto& f : faixas)
+            tx.execute(QStringLiteral("INSERT INTO ITENS_IRRF (COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
+                                      "VALUES (1, %1, %2, %3, %4)")
+                           .arg(QLatin1String(f[0]), QLatin1String(f[1]), QLatin1String(f[2]), QLatin1String(f[3])));
+    }
+}
+// ---------------------------------------------------------------------------
+
+class PrimeiraFolha : public ::testing::TestWithParam<calculation::Motor>
+{
+protected:
+    testsupport::TestDatabase files;
+    db::Attachment att;
+    db::Transaction tx;
+    Mensagens mensagens;
+
+    void SetUp() override
+    {
+        db::ConnectParams cp;
+        cp.database = files.mainPath();
+        att = db::Attachment::attach(cp);
+        tx.start(att);
+        tabelasDe2026SeAusentes(tx);
+        // The registers a clerk types before the first month: entity, structure, post, bond type, person, bond.
+        tx.execute("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', "
+                   "'FORTALEZA', 'CE') MATCHING (COD_IBGE)");
+        tx.execute("INSERT INTO ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, "
+                   "PORTE, ENDERECO, NRUA, BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, FAP, INSS_EMPRESA, ENT_PADRAO, "
+                   "DIA_COMERC, COD_CONVBB_PG, NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, CNPJENTASSIS, CNPJENTCONF, "
+                   "NOMEENTSIND, NOMEENTASSOC, NOMEENTASSIS, NOMEENTCONF) VALUES (1, 'MUNICIPIO', '12345678000190', "
+                   "'1', '1244', '582', '8411600', '1', '2', 'RUA', '10', 'CENTRO', '60000000', '2304400', "
+                   "'PREFEITO', '2402', 2, 1, 20, 'S', 30, '0000', '0000', '0000', '0000', '0000', '0000', '0000', "
+                   "'0000', '0000', '0000')");
+        tx.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'SECRETARIA', '01', '01')");
+        tx.execute("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (1, 'GABINETE', 1, "
+                   "'01', '01')");
+        tx.execute("INSERT INTO SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, INF_TCM, ATIVO) VALUES (1, 'PESSOAL', 1, "
+                   "'001', 'N', 'S')");
+        tx.execute("INSERT INTO CARGOS (CODIGO, NOME, NCARGO, SALARIO_BASE, CBO, SALARIO_MINIMO) VALUES (1, "
+                   "'ASSISTENTE', '1', 6000, '411010', 'N')");
+        tx.execute("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
+                   "VINCULO_DIRF, REG_PREV, AUTONOMO) VALUES (1, 'CELETISTA', 'X', 'S', '10', 'S', 1, 'N', 1, '1', "
+                   "'N')");
+        tx.execute("INSERT INTO FUNCIONARIO (MATRICULA, NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, "
+                   "GRAU_INSTRUCAO, RG, ORG_EMISSOR, DATA_EMISS_RG, T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, "
+                   "ESTADO_CIVIL, SEXO, NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE) VALUES (1, 'MARIA', "
+                   "'1985-03-15', '52998224725', 'RUA A', '10', 'CENTRO', '60000000', '2304400', '7', '1', 'SSP', "
+                   "'2000-01-01', '1', '1', '1', 'SOLTEIRO', 'F', 'BRASILEIRA', '2304400', 'CAPAZ', 'MAE')");
+        tx.execute("INSERT INTO VINCULOS_FUNCIONARIO (CODIGO, MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, "
+                   "CD_UNID_ORC, SETOR, LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, "
+                   "PROCESSA, BANCO, AGENCIA, CONTA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
+                   "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL, SAL_PROP_CH, OPT_PM) "
+                   "VALUES (1, '0000001', 1, 1, 1, 1, 1, 1, 0, 0, 0, 200, 40, '2026-01-02', 'S', 'S', '001', '1234', "
+                   "'123456', 'S', '00', 'N', "
+                   "'N', 'N', 'N', 'N', 'N', 'N', 'S', 'N', 'N', 'N')");
+        // The base salary the clerk adds in the month's maintenance, to be calculated.
+        tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+                   "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, "
+                   "TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, "
+                   "VINCULO) SELECT '2026-01-05', '2026', '01', 'root', 1, '0000001', P.CODIGO, 'SB', 'P', 'M', 'S', "
+                   "30, 0, 0, 'C', 'N', 'N', '1', 1, 1, 1, 0, 0, 0, 1, 1 FROM PROVENTOS P WHERE P.CPROV = 'SB'");
+    }
+
+    // The bond's rows: "CPROV amount" in the events' order.
+    QStringList linhas()
+    {
+        db::Query q(tx, "SELECT F.CPROV, COALESCE(F.VL_TOTAL_PRO, 0) + COALESCE(F.VL_TOTAL_DSP, 0) FROM FOLHA F "
+                        "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE F.MATRICULA = '0000001' ORDER BY P.ORDEM");
+        q.execute();
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toCurrency().toString(2);
+        return r;
+    }
+};
+
+TEST_P(PrimeiraFolha, TheBaseSalaryComesFromThePostAndTheTaxRowsAreAdded)
+{
+    // Nothing of the configuration changed: the base salary is fixed by the post.
+    EXPECT_EQ(db::scalar(tx, "SELECT SALBASE FROM PARAMS_SYSTEM").toString(), "01");
+    calculation::calcularVinculosLote({tx, "2026", "01", QChar('N'), GetParam(), "root", QDate(2026, 1, 5), mensagens},
+                                      {{"0000001", 1, std::nullopt, 1, calculation::tdNone}}, {});
+    const QStringList r = linhas();
+    ASSERT_EQ(r.size(), 3) << r.join(", ").toStdString() << " | " << mensagens.textos.join(" | ").toStdString();
+    EXPECT_EQ(r[0], "SB 6000.00");
+    // 2026 INSS by bands on 6.000,00.
+    EXPECT_EQ(r[1], "IN 641.51");
+    EXPECT_TRUE(r[2].startsWith("IR ")) << r[2].toStdString();
+    EXPECT_GT(r[2].mid(3).toDouble(), 0.0) << r[2].toStdString();
+    EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join(" | ").toStdString();
+    // Net pay counts every row: the shipped events all count in it.
+    EXPECT_EQ(db::scalar(tx, "SELECT COUNT(*) FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+                             "WHERE F.MATRICULA = '0000001' AND P.ACUM_LIQUIDO = 'S'")
+                  .toInt(),
+              3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, PrimeiraFolha,
+                         ::testing::Values(calculation::Motor::Novo, calculation::Motor::Antigo));
+
+} // namespace
