@@ -29,7 +29,7 @@ struct FormRequest {
 };
 
 // Builds the form of a command. The main window shows it modally and deletes it once closed
-// (unless the form deleted itself). Returning null means the form could not be built; the
+// (the form never deletes itself: see ui::TfrmBase). Returning null means the form could not be built; the
 // factory then throws with the reason instead.
 using FormFactory = std::function<QDialog*(const FormRequest&)>;
 

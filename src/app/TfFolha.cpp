@@ -441,7 +441,7 @@ void TfFolha::abrir(const Command& comando, const QString& classe)
     }
     form->setWindowModality(Qt::ApplicationModal);
     form->exec();
-    // Forms free themselves when closed; one that did not is freed here.
+    // The form run is the main window's to free, once closed (ui::TfrmBase).
     if (!form.isNull())
         delete form.data();
     // The entity registered or renamed shows in the title at once, not at the next login.

@@ -769,6 +769,8 @@ void ZevorOzoze::registerForms()
         QPointer<QDialog> form = new courts::forms::TFRMGERARSIMPARA(std::move(c), &r.principal);
         form->setWindowModality(Qt::ApplicationModal);
         form->exec();
+        if (!form.isNull())
+            delete form.data();
     });
     // The TCU financial report, the CESMA files and the e-Contas critique filter.
     m_formularios.registrar(QStringLiteral("TFrmFiltroRptFinanceiro"), [this](const FormRequest& r) -> QDialog* {

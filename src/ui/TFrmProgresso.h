@@ -23,6 +23,11 @@ public:
 
     // Employee n of m: the bar at n, "Funcionario n de m", and the screen repaints.
     void atualizar(int n, int total);
+
+protected:
+    // Shown modeless, it frees itself on close (ui::TfrmBase: how a form is owned): made with
+    // new, never on the stack, and never deleted by its maker.
+    ~TFrmProgresso() override = default;
 };
 
 } // namespace ui

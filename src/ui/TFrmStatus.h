@@ -46,6 +46,10 @@ public:
     bool fecha() const { return m_fecha; }
 
 protected:
+    // Shown modeless, it frees itself on close (ui::TfrmBase: how a form is owned): made with
+    // new, never on the stack, and never deleted by its maker.
+    ~TFrmStatus() override = default;
+
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 

@@ -103,8 +103,6 @@ TfrmBase::TfrmBase(RegisterFormContext context, QWidget* parent)
 {
     if (!m_context.gate)
         throw std::invalid_argument("TfrmBase: the permission gate is required");
-    // The form frees itself when it closes.
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Formulário Base"));
     setObjectName(QStringLiteral("frmBase"));
     if (m_context.nomeform)
@@ -178,6 +176,14 @@ TfrmBase::TfrmBase(RegisterFormContext context, QWidget* parent)
 }
 
 TfrmBase::~TfrmBase() = default;
+
+int TfrmBase::exec()
+{
+    // A form run modally belongs to its maker, who frees it once; deleting itself on close as
+    // well would free it twice (or free a form made on the stack).
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    return QDialog::exec();
+}
 
 DataSource* TfrmBase::dataSource(int index) const
 {

@@ -18,6 +18,22 @@
 // the active data source browses, except those whose dynamic property "tag"
 // is not 0 (filters and search fields that work while browsing); all are
 // enabled while it edits or inserts.
+//
+// How a form is owned (the rule for every form and dialog of the program):
+//
+//   - A form run with exec() belongs to whoever made it, and is freed by its
+//     maker once exec() returns: made on the stack, in a std::unique_ptr, or
+//     with new and deleted by the caller (the main window deletes the form of
+//     a command that way; a QPointer tells whether it is still there). Such a
+//     form never deletes itself: exec() below switches WA_DeleteOnClose off,
+//     so closing it ("Sair", Esc, the window's close) only hides it and its
+//     owner frees it once.
+//   - Only a window shown modeless, that nobody waits for, deletes itself on
+//     close (WA_DeleteOnClose): it is made with new, its maker keeps at most a
+//     QPointer to it and never deletes it, and it is never run with exec()
+//     (the status and progress windows, whose destructors are protected so
+//     that nothing else can free them; the date pickers' calendars; the
+//     payroll maintenance form in the main window).
 
 #include "ui/DataSource.h"
 #include "ui/ExceptionHook.h"
@@ -131,6 +147,9 @@ public:
     void setOlderRegisterKeys(bool on) { m_olderKeys = on; }
 
 public slots:
+    // Runs the form modally; its maker owns it (see above): closing it never deletes it.
+    int exec() override;
+
     virtual void BTNnovoClick();
     virtual void BTNeditarClick();
     virtual void BTNSalvarClick();

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -311,11 +310,11 @@ void TFormUsuario::BTNeditarClick()
     ctx.question = m_context.question;
     ctx.mainTransaction = &m_dm.VADIravid;
     ctx.errorHandler = m_context.errorHandler;
-    // The form frees itself when it closes.
-    QPointer<TfrmMudarSenhaUsu2> form = new TfrmMudarSenhaUsu2(m_dm, nome, std::move(ctx), this);
-    exibirModal(*form);
-    if (form && form->isVisible())
-        form->close();
+    // Run modally, the form is ours to free (ui::TfrmBase).
+    TfrmMudarSenhaUsu2 form(m_dm, nome, std::move(ctx), this);
+    exibirModal(form);
+    if (form.isVisible())
+        form.close();
     if (m_context.nomeform)
         *m_context.nomeform = kNomeformUsuarios;
     aplicarEstado(false);

@@ -23,7 +23,6 @@ TFrmImportaLotacoesINEP::TFrmImportaLotacoesINEP(ImportaLotacoesINEPContext ctx,
 {
     setObjectName(QStringLiteral("TFrmImportaLotacoesINEP"));
     setWindowTitle(QStringLiteral("Importar Lotações - SIOPE"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     EOrg = new QLineEdit(this);
     EOrg->setObjectName(QStringLiteral("EOrg"));

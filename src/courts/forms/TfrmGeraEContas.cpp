@@ -101,7 +101,6 @@ TFRMGERARSIMPARA::TFRMGERARSIMPARA(GeraEContasContext ctx, QWidget* parent) : QD
 {
     setObjectName(QStringLiteral("TFRMGERARSIMPARA"));
     setWindowTitle(QStringLiteral("Geração EContas - Pará"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     Cbano = new QComboBox(this);
     Cbano->setObjectName(QStringLiteral("Cbano"));

@@ -57,7 +57,6 @@ TfrmGeraSimPi::TfrmGeraSimPi(GeraSimPiContext ctx, QWidget* parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("TfrmGeraSimPi"));
     setWindowTitle(QStringLiteral("Geração Sagres PI/PE"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     Cbmes = new QComboBox(this);
     Cbmes->setObjectName(QStringLiteral("Cbmes"));

@@ -26,7 +26,6 @@ TfrmGerarAnexo27::TfrmGerarAnexo27(GerarAnexo27Context ctx, QWidget* parent) : Q
 {
     setObjectName(QStringLiteral("TfrmGerarAnexo27"));
     setWindowTitle(QStringLiteral("Gera Anexo 27"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     auto* grupo = new QGroupBox(QStringLiteral("Geraçao do Anexo 27"), this);
     eano = new QLineEdit(grupo);

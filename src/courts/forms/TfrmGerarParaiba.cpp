@@ -54,7 +54,6 @@ TfrmGerarParaiba::TfrmGerarParaiba(GerarParaibaContext ctx, QWidget* parent) : Q
 {
     setObjectName(QStringLiteral("TfrmGerarParaiba"));
     setWindowTitle(QStringLiteral("Geração dos arquivos do Sagres - PB"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     m_hoje = m_ctx.env.dataDeHoje();
     m_nascMax = m_hoje.addYears(-10);

@@ -92,7 +92,6 @@ TfrmGerarSIAIRN::TfrmGerarSIAIRN(GerarSIAIRNContext ctx, QWidget* parent) : QDia
 {
     setObjectName(QStringLiteral("TfrmGerarSIAIRN"));
     setWindowTitle(QStringLiteral("Gerar SIAI-RN"));
-    setAttribute(Qt::WA_DeleteOnClose);
     const QDate hoje = m_ctx.env.dataDeHoje();
 
     auto* grupo = new QGroupBox(this);

@@ -22,7 +22,6 @@ TfrmSiope::TfrmSiope(SiopeContext ctx, QWidget* parent) : QDialog(parent), m_ctx
 {
     setObjectName(QStringLiteral("TfrmSiope"));
     setWindowTitle(QStringLiteral("SIOPE"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     auto* grupo = new QGroupBox(QStringLiteral("Geraçao do SIOPE"), this);
     Cbano = new QComboBox(grupo);

@@ -25,7 +25,6 @@ TFrmImportaFotoRecadastramento::TFrmImportaFotoRecadastramento(TrocaFormContext 
 {
     setObjectName(QStringLiteral("FrmImportaFotoRecadastramento"));
     setWindowTitle(QStringLiteral("Importar fotos do Recadastramento"));
-    setAttribute(Qt::WA_DeleteOnClose);
     auto* raizLayout = new QVBoxLayout(this);
     auto* topo = new QHBoxLayout;
     m_modelo = new QFileSystemModel(this);
