@@ -2,15 +2,15 @@
 // bond's rows, measured in the same run on the program's own database with
 // every bond's pay rows of two months in FOLHA:
 //   term: per dismissed bond, lerTRCT (the rescission, bond, person and entity;
-//         the bond's rows of the month; the previous month's pay through
-//         REMUNERACAO; the totals through TOTAIS_FOLHA; the union) and the
-//         record built from it;
+//         the bond's rows of the month with their net-pay flag; the previous
+//         month's pay through REMUNERACAO; the union) and the record built
+//         from it (its totals from those rows);
 //   raw:  per bond, one prepared select of the bond's rows of the month
 //         reading every column.
-// The two views group FOLHA; the term stays flat in the number of bonds only
+// The view groups FOLHA; the term stays flat in the number of bonds only
 // when the bond's registration reaches the rows through the index, which the
 // optimizer chooses once FOLHA's index statistics are current (they are set
-// after loading, as a restore does). The time of each view per bond is shown.
+// after loading, as a restore does). The view's time per bond is shown.
 //
 //   bench_trct [N [DIR]]
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
@@ -109,10 +109,8 @@ int main(int argc, char** argv)
         raw.close();
         tRaw += secondsSince(t0);
     }
-    // Where the term's time goes: the two views, one bond at a time.
+    // Where the term's time goes: the view, one bond at a time.
     const std::pair<const char*, const char*> vistas[] = {
-        {"TOTAIS_FOLHA", "SELECT COALESCE(SUM(T.BRUTO), 0), COALESCE(SUM(T.LIQUIDO), 0) FROM TOTAIS_FOLHA T "
-                         "WHERE T.MATRICULA = :M AND T.ANO = :A AND T.MES = :MES AND T.TIPOFOLHA = 'N'"},
         {"REMUNERACAO", "SELECT FIRST 1 SUM(R.REMUNERACAO) FROM REMUNERACAO R WHERE R.MATRICULA = :M AND "
                         "R.TIPOFOLHA IN ('N', 'C', 'O') AND R.ANO || R.MES < :A || :MES GROUP BY R.ANO, R.MES "
                         "ORDER BY R.ANO DESC, R.MES DESC"},
@@ -136,6 +134,6 @@ int main(int argc, char** argv)
     std::printf("term: %.1f ms per term (%.0f terms/s), net pay summed %s\n", 1000 * tTermo / termos,
                 termos / tTermo, qPrintable(liquido.toString(2)));
     std::printf("raw:  %.2f ms per bond's select (%ld rows)\n", 1000 * tRaw / termos, linhasRaw);
-    std::printf("ratio term/raw: %.1f (five statements against one); peak %ld MiB\n", tTermo / tRaw, picoMiB());
+    std::printf("ratio term/raw: %.1f (four statements against one); peak %ld MiB\n", tTermo / tRaw, picoMiB());
     return 0;
 }

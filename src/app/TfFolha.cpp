@@ -13,6 +13,7 @@
 #include "data/DmCipher.h"
 #include "platform/system/Folders.h"
 #include "ui/AjusteTela.h"
+#include "ui/TfrmBase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -703,6 +704,20 @@ void TfFolha::falhou(std::exception_ptr erro)
 
 void TfFolha::encerrarPrograma()
 {
+    close();
+}
+
+void TfFolha::encerrarPorSinal()
+{
+    // Nobody is there to answer "leave with an item in edit?": the edits go, as a "Sim" would drop them.
+    if (calculation::ManutencaoFolha* m = manutencao())
+        m->descartarEdicao();
+    for (QWidget* janela : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<ui::TfrmBase*>(janela))
+            form->descartarEdicoes();
+        for (ui::TfrmBase* form : janela->findChildren<ui::TfrmBase*>())
+            form->descartarEdicoes();
+    }
     close();
 }
 

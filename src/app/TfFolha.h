@@ -112,6 +112,9 @@ public:
     void FormActivate();
     // The button "Logoff": the login again.
     void Logoff();
+    // The system asked the program to end (SIGTERM): every edit open in a form is cancelled
+    // without a question, then the program leaves as on "Sair"; nothing is written.
+    void encerrarPorSinal();
 
     // Brings to the front the open window of that object name; false when there is none.
     bool FormAberto(const QString& NomeForm);

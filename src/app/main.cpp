@@ -1,5 +1,8 @@
 #include "app/ZevorOzoze.h"
 
+#include "app/SinalTermino.h"
+#include "app/TfFolha.h"
+
 #include "access/AccessSettings.h"
 #include "data/ExceptionLog.h"
 #include "platform/system/Folders.h"
@@ -94,6 +97,11 @@ int main(int argc, char** argv)
     // written on the way (every confirmed change was already committed).
     options.encerrar = [] { ::_exit(0); };
     app::ZevorOzoze program(options);
+    // SIGTERM (a session's logout, a shutdown) ends the program as "Sair" does, edits cancelled;
+    // installed before the first attachment, whose engine then leaves the signal to the program.
+    app::SinalTermino::recusarEncerramentoDoBanco();
+    app::SinalTermino termino;
+    QObject::connect(&termino, &app::SinalTermino::recebido, &program.fFolha(), &app::TfFolha::encerrarPorSinal);
     program.fFolha().showMaximized();
     return application.exec();
 }

@@ -36,13 +36,45 @@ QString tipoDecimoExistente(const FuncaoGeral::DbCtx& c, const QString& competen
         .trimmed();
 }
 
+QString mensagemDecimoAdiantamento(const QString& nomeTipo)
+{
+    return QStringLiteral("Já existe uma folha de décimo como parcela de adiantamento nesta competência: para "
+                          "abri-la, escolha \"%1\" em \"Tipo de Folha\".")
+        .arg(nomeTipo);
+}
+
+QString mensagemDecimoFinal(const QString& nomeTipo)
+{
+    return QStringLiteral("Já existe uma folha de décimo aberta como parcela final nesta competência: para abri-la, "
+                          "escolha \"%1\" em \"Tipo de Folha\".")
+        .arg(nomeTipo);
+}
+
+namespace {
+
+// The name "Tipo de Folha" shows for the thirteenth of kind `tipoDecimo`.
+QString nomeTipoDecimo(const FuncaoGeral::DbCtx& c, const QString& tipoDecimo)
+{
+    const QString nome = FuncaoGeral::FindBySql(c,
+                                                QStringLiteral("SELECT FIRST 1 NOME FROM TIPOS_FOLHA WHERE COD_TIPO = "
+                                                               "'D' AND TIPO_DECIMO = :T ORDER BY CODIGO"),
+                                                {{QStringLiteral("T"), tipoDecimo}}, QStringLiteral("NOME"))
+                             .trimmed();
+    if (!nome.isEmpty())
+        return nome;
+    return tipoDecimo == QLatin1String("A") ? QStringLiteral("Adiantamento de Décimo Terceiro")
+                                            : QStringLiteral("Décimo Terceiro");
+}
+
+} // namespace
+
 QString verificarDecimo(const FuncaoGeral::DbCtx& c, const QString& competencia, QChar tipoDecimoEscolhido)
 {
     const QString existente = tipoDecimoExistente(c, competencia);
     if (tipoDecimoEscolhido == QLatin1Char('F') && existente == QLatin1String("A"))
-        return kMsgDecimoAdiantamento;
+        return mensagemDecimoAdiantamento(nomeTipoDecimo(c, existente));
     if (tipoDecimoEscolhido == QLatin1Char('A') && existente == QLatin1String("F"))
-        return kMsgDecimoFinal;
+        return mensagemDecimoFinal(nomeTipoDecimo(c, existente));
     return {};
 }
 

@@ -12,10 +12,11 @@
 
 namespace calculation {
 
-inline const QString kMsgDecimoAdiantamento = QStringLiteral(
-    "Já existe uma folha de décimo como parcela de adiantamento,desmarque a opção parcela final.");
-inline const QString kMsgDecimoFinal = QStringLiteral(
-    "Já existe uma folha de décimo aberta como parcela final,marque a opção parcela final.");
+// The refusal of a second kind of thirteenth salary in a month, naming the
+// item of "Tipo de Folha" that opens the thirteenth the month has
+// (`nomeTipo`, TIPOS_FOLHA.NOME): the competence form has no parcel box.
+QString mensagemDecimoAdiantamento(const QString& nomeTipo);
+QString mensagemDecimoFinal(const QString& nomeTipo);
 inline const QString kMsgMesSeguinte = QStringLiteral("Só é permitido abrir a folha do mês seguinte");
 inline const QString kMsgSemFerias = QStringLiteral(
     "Não existe funcionário com cadastro de férias a ser paga nessa competência.\rAcesse o Cadastro de Férias.");
@@ -30,6 +31,7 @@ QString mensagemFolhasAbertas(const QString& nomes);
 // The thirteenth-salary kind ('A' or 'F') of the competence's first 'D' row; empty without one.
 QString tipoDecimoExistente(const FuncaoGeral::DbCtx& c, const QString& competencia);
 // The refusal of a second kind of thirteenth salary in the competence; empty when none.
+// Names the payroll type the operator can choose instead.
 QString verificarDecimo(const FuncaoGeral::DbCtx& c, const QString& competencia, QChar tipoDecimoEscolhido);
 
 // The latest normal competence (MAX(ANO_REF||MES_REF) of the 'N' rows); empty without one.

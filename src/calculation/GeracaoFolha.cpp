@@ -3,6 +3,8 @@
 #include "data/AppErrors.h"
 #include "data/DbErrorMessages.h"
 
+#include <QStringList>
+
 #include <stdexcept>
 
 namespace calculation {
@@ -40,16 +42,29 @@ QString geradosAtivosCom(bool somenteNormal)
 } // namespace
 
 std::vector<VinculoGerado> vinculosDaGeracao(db::Transaction& tx, const ParametrosGeracao& p,
-                                             const RespostasFiltroFolha& respostas)
+                                             const RespostasFiltroFolha& respostas,
+                                             std::vector<VinculoGerado>* deixados)
 {
     const data::CondicaoFiltro filtro = condicaoVinculos(respostas);
     FuncaoGeral::SqlParams params = filtro.params;
+    // DESLIGADO: dismissed by the competence's end, or with a rescission paid in the competence (its
+    // receipt competence, or the dismissal's month when the record has none). No second payment.
     QString sql = QStringLiteral(
         "SELECT VF.MATRICULA, FU.NOME, VF.CD_FUNCIONA, VF.CARGO, VF.CD_NIVSAL, "
-        "CASE WHEN EXTRACT(MONTH FROM VF.DAT_ADMISS) = :G_MES THEN '1' ELSE '0' END AS FE "
+        "CASE WHEN EXTRACT(MONTH FROM VF.DAT_ADMISS) = :G_MES THEN '1' ELSE '0' END AS FE, "
+        "CASE WHEN VF.DATA_DESLIG <= :G_FIM OR EXISTS (SELECT 1 FROM RESCISAO R WHERE R.MATRICULA = VF.MATRICULA "
+        "AND ((R.ANO_REF = :G_RANO AND R.MES_REF = :G_RMES) OR (COALESCE(TRIM(R.ANO_REF), '') = '' "
+        "AND R.DATA_DESLIG BETWEEN :G_INI AND :G_FIM2))) THEN 1 ELSE 0 END AS DESLIGADO "
         "FROM VINCULOS_FUNCIONARIO VF JOIN FUNCIONARIO FU ON FU.MATRICULA = VF.CD_FUNCIONA WHERE 1 = 1");
     sql += filtro.sql;
     params.emplace_back(QStringLiteral("G_MES"), db::Value(std::int64_t(p.mes.toInt())));
+    const QDate inicio(p.ano.toInt(), p.mes.toInt(), 1);
+    const QDate fim = inicio.addMonths(1).addDays(-1);
+    params.emplace_back(QStringLiteral("G_FIM"), db::Value(fim));
+    params.emplace_back(QStringLiteral("G_RANO"), db::Value(p.ano));
+    params.emplace_back(QStringLiteral("G_RMES"), db::Value(p.mes));
+    params.emplace_back(QStringLiteral("G_INI"), db::Value(inicio));
+    params.emplace_back(QStringLiteral("G_FIM2"), db::Value(fim));
     const bool ferias = p.tipoFolha == QLatin1Char('F');
     const bool adiantamentoDecimo = p.tipoFolha == QLatin1Char('D') && p.tipoDecimo == QLatin1Char('A');
     auto noAno = [&] {
@@ -97,10 +112,32 @@ std::vector<VinculoGerado> vinculosDaGeracao(db::Transaction& tx, const Parametr
         v.cdCargo = q.value(3).toInt();
         v.cdNivSal = q.value(4);
         v.fe = q.value(5).toString();
+        if (q.value(6).toInt() != 0) {
+            if (deixados)
+                deixados->push_back(std::move(v));
+            continue;
+        }
         r.push_back(std::move(v));
     }
     q.close();
     return r;
+}
+
+QString mensagemVinculosDeixados(const std::vector<VinculoGerado>& deixados)
+{
+    if (deixados.empty())
+        return {};
+    // A long list would not fit a message box: the first ones and their count.
+    constexpr std::size_t kListados = 30;
+    QStringList linhas;
+    for (std::size_t i = 0; i < deixados.size() && i < kListados; ++i)
+        linhas << deixados[i].matricula.trimmed() + QStringLiteral(" - ") + deixados[i].nome;
+    if (deixados.size() > kListados)
+        linhas << QStringLiteral("... e mais %1.").arg(deixados.size() - kListados);
+    return QStringLiteral("%1 vínculo(s) ficaram fora desta folha por estarem desligados até o fim da competência "
+                          "ou terem rescisão nela (a rescisão paga o que lhes é devido):\r\r")
+               .arg(deixados.size())
+        + linhas.join(QLatin1Char('\r'));
 }
 
 std::vector<std::int64_t> eventosDaGeracao(db::Transaction& tx, const ParametrosGeracao& p,

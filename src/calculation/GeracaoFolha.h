@@ -52,9 +52,17 @@ struct VinculoGerado
 //   active processed bonds with rows in the latest competence present;
 // - vacation advance: the filter's bond types and codes, active and
 //   processed unless "Incluir Inativos", with their person's name and FE.
-// In registration order.
+// Never a bond dismissed on or before the competence's last day, nor one
+// with a rescission paid in the competence (RESCISAO.ANO_REF/MES_REF, or its
+// dismissal date when those are empty): its rescission pays what it is owed.
+// Those of the filter's bonds that would otherwise have been listed go to
+// `deixados` when asked. In registration order; one statement.
 std::vector<VinculoGerado> vinculosDaGeracao(db::Transaction& tx, const ParametrosGeracao& p,
-                                             const RespostasFiltroFolha& respostas);
+                                             const RespostasFiltroFolha& respostas,
+                                             std::vector<VinculoGerado>* deixados = nullptr);
+
+// The end message of a generation that left bonds out (`deixados`, registration and name); empty when none.
+QString mensagemVinculosDeixados(const std::vector<VinculoGerado>& deixados);
 
 // The events each bond gets: the filter's event for 'D' and 'A'; every event
 // of category FE or UT for 'F' (in code order).

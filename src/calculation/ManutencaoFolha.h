@@ -49,6 +49,10 @@ public:
     // insertion and clears it afterwards, also on failure: use Ocupada).
     virtual bool ocupada() const = 0;
     virtual void setOcupada(bool on) = 0;
+
+    // Drops the pay row in edit, if any, without asking (the program is ending
+    // on the system's request); nothing is written.
+    virtual void descartarEdicao() {}
 };
 
 // Sets the busy flag for a scope and clears it on leaving, also on failure.

@@ -100,6 +100,53 @@ Currency base_terco_prop(const ItemContext& c, const PayRow* atual)
     return total;
 }
 
+Currency base_terco_ferias(const ItemContext& c, const PayRow* atual)
+{
+    bool temTerco = false;
+    for (const PayRow& r : c.linhas())
+        if (apoio::naCompetencia(r, c.ano, c.mes) && r.tipoFolha == c.tipoFolha && r.cprov == QLatin1String("UT"))
+            temTerco = true;
+    Currency total;
+    for (const PayRow& r : c.linhas()) {
+        if (!apoio::naCompetencia(r, c.ano, c.mes) || r.tipoFolha != c.tipoFolha || apoio::mesma(r, atual))
+            continue;
+        const bool ferias = r.cprov == QLatin1String("FP") || r.cprov == QLatin1String("FI")
+                            || (!temTerco && r.cprov == QLatin1String("FE"));
+        if (ferias)
+            total += r.vlTotalPro.value_or(Currency());
+    }
+    return total;
+}
+
+int anosCompletosServico(const QDate& admissao, const QDate& deslig)
+{
+    if (!admissao.isValid() || !deslig.isValid() || deslig < admissao)
+        return 0;
+    // The day after the last day worked closes the year that began on the admission's day.
+    const QDate fim = deslig.addDays(1);
+    int anos = fim.year() - admissao.year();
+    while (anos > 0 && admissao.addYears(anos) > fim)
+        --anos;
+    return anos;
+}
+
+int diasAvisoPrevio(const QString& tipoRescisao, const QDate& admissao, const QDate& deslig)
+{
+    if (tipoRescisao.trimmed() != QLatin1String("2"))
+        return 30;
+    return std::min(30 + 3 * anosCompletosServico(admissao, deslig), 90);
+}
+
+ResultadoItem calcula_aviso_previo(const RescisaoContext& c, Currency salario, const QDate& admissao,
+                                   const QDate& deslig)
+{
+    ResultadoItem res;
+    const int dias = diasAvisoPrevio(c.tipoRescisao(), admissao, deslig);
+    res.quantidade = Currency::fromUnits(dias);
+    res.valor = salario * sys::Rate::ratio(dias, 30);
+    return res;
+}
+
 Currency calcula_terco_prop(Currency salario)
 {
     return salario / 3;

@@ -28,6 +28,9 @@ struct DadosRescisao
     QString decProporcional;                      // PARAMS_SYSTEM.DEC_PROPORCIONAL
     std::set<std::int64_t> eventosAcum3Ferias;    // events with ACUM_3FERIAS 'S'
     QHash<QString, QDate> dataDeslig;             // DATA_DESLIG of the dismissed bonds, by MATRICULA
+    // RESCISAO.TIPO of each dismissed bond's rescission (the one of its
+    // current dismissal date, else its latest), by MATRICULA; none without one.
+    QHash<QString, QString> tipoRescisao;
     // The rows of the month before each dismissal (every payroll type), for
     // the dismissed bonds the loads were asked for; read when that month lies
     // outside the competences the item routines' rows cover.
@@ -42,6 +45,8 @@ struct RescisaoContext
 
     // The bond's dismissal date; invalid when it has none.
     QDate dataDeslig() const { return dados.dataDeslig.value(item.vinculo.matricula); }
+    // The kind of the bond's rescission ('1' .. '4'); empty without one.
+    QString tipoRescisao() const { return dados.tipoRescisao.value(item.vinculo.matricula); }
 };
 
 // The competence ("YYYYMM") whose rows base a rescission dismissed on `deslig`:
@@ -58,10 +63,28 @@ sys::Currency base_rescisao(const RescisaoContext& c, QChar regPrev, bool ferias
                             const PayRow* atual = nullptr);
 // The sum of VL_TOTAL_PRO of the bond's FP rows in the competence and payroll type.
 sys::Currency base_terco_prop(const ItemContext& c, const PayRow* atual = nullptr);
+// The vacation of the competence and payroll type whose constitutional third
+// (Constitution art. 7, XVII) the TP rows pay: the credits of the proportional
+// (FP) and indemnified (FI) vacation and, when the payroll has no third of its
+// own (no UT row), of the vacation due (FE).
+sys::Currency base_terco_ferias(const ItemContext& c, const PayRow* atual = nullptr);
 // salario / 3 and salario / 12, to four places (halves to even).
 sys::Currency calcula_terco_prop(sys::Currency salario);
 sys::Currency calcula_ferias_indenizadas(sys::Currency salario);
 sys::Currency calcula_13_indenizado(sys::Currency salario);
+
+// The full years of service from the admission to the dismissal, the
+// dismissal day being the last day worked (admitted 01/03/2020: one year on
+// 28/02/2021).
+int anosCompletosServico(const QDate& admissao, const QDate& deslig);
+// The days of the indemnified notice: in a dismissal without cause (TIPO
+// '2'), 30 days plus 3 for each full year of service, at most 90 (Lei
+// 12.506/2011); any other kind of rescission 30 days.
+int diasAvisoPrevio(const QString& tipoRescisao, const QDate& admissao, const QDate& deslig);
+// The indemnified notice (AV): `quantidade` the days of diasAvisoPrevio and
+// the amount salario / 30 x the days, rounded once.
+ResultadoItem calcula_aviso_previo(const RescisaoContext& c, sys::Currency salario, const QDate& admissao,
+                                   const QDate& deslig);
 
 // Proportional vacation: the labour-law months from the admission's
 // anniversary in the dismissal year (a year earlier when admitted before the

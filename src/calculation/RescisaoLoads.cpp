@@ -19,10 +19,19 @@ DadosRescisao CargaRescisao::ler(const QString& filtroVinculo, const std::vector
             d.eventosAcum3Ferias.insert(q.value(0).toInt());
     }
     {
-        db::Query q = executar(QStringLiteral("SELECT MATRICULA, DATA_DESLIG FROM VINCULOS_FUNCIONARIO V "
-                                              "WHERE DATA_DESLIG IS NOT NULL") + filtroVinculo, params);
-        while (q.next())
-            d.dataDeslig.insert(q.value(0).toString(), q.value(1).toDate());
+        // With the kind of the bond's rescission: the record of its dismissal date, else its latest.
+        db::Query q = executar(QStringLiteral("SELECT V.MATRICULA, V.DATA_DESLIG, (SELECT FIRST 1 R.TIPO FROM RESCISAO R "
+                                              "WHERE R.MATRICULA = V.MATRICULA ORDER BY "
+                                              "IIF(R.DATA_DESLIG = V.DATA_DESLIG, 0, 1), R.CODIGO DESC) "
+                                              "FROM VINCULOS_FUNCIONARIO V WHERE V.DATA_DESLIG IS NOT NULL")
+                                   + filtroVinculo,
+                               params);
+        while (q.next()) {
+            const QString matricula = q.value(0).toString();
+            d.dataDeslig.insert(matricula, q.value(1).toDate());
+            if (!q.value(2).isNull())
+                d.tipoRescisao.insert(matricula, q.value(2).toString().trimmed());
+        }
     }
     {
         // The month before the dismissal's month, as ANO_REF and MES_REF.

@@ -1,8 +1,9 @@
 #pragma once
 // The reads that fill the rescission routines' inputs (DadosRescisao) for a
 // whole run: the setting, the events counting for the vacation third, the
-// dismissal dates and the rows of the month before each dismissal. A fixed
-// number of prepared, bound statements whatever the number of bonds.
+// dismissal dates with the kind of each rescission and the rows of the month
+// before each dismissal. A fixed number of prepared, bound statements
+// whatever the number of bonds.
 
 #include "calculation/Rescisao.h"
 #include "calculation/CargaContada.h"

@@ -249,15 +249,27 @@ private:
         const auto caminhada = mem.porOrdem(reg.itens, [](const PayRow& l) {
             return kCategoriasProventos.contains(l.cprov) && tipoEh(l.tipoProv, kProvento);
         });
+        // The third of the rescission's vacation (TP) once every vacation row of the month has its amount,
+        // whatever the events' order.
+        std::vector<std::int64_t> tercos;
         for (std::int64_t codigo : caminhada) {
             const PayRow* atual = mem.linha(codigo);
             if (!atual)
                 continue;
+            if (eh(atual->cprov, "TP")) {
+                tercos.push_back(codigo);
+                continue;
+            }
             PayRow l = *atual;
             const bool ut = provento(l);
             mem.postar(l);
             if (ut)
                 feriasAutomaticas(*mem.linha(codigo));
+        }
+        for (std::int64_t codigo : tercos) {
+            PayRow l = *mem.linha(codigo);
+            provento(l);
+            mem.postar(l);
         }
     }
 
@@ -354,16 +366,19 @@ private:
             if (eh(c, "DP"))
                 valor_dp = *l.vlTotalPro;
         } else if (eh(c, "TP")) {
-            l.baseCalculo = base_terco_prop(item, &l);
+            l.baseCalculo = base_terco_ferias(item, &l);
             l.vlTotalPro = calcula_terco_prop(l.baseCalculo);
         } else if (eh(c, "FI") || eh(c, "DI") || eh(c, "AV")) {
             if (digitada(l)) {
                 l.vlTotalPro = l.baseCalculo;
             } else {
                 l.baseCalculo = base_rescisao(rescisao, regPrev(), eh(c, "FI"), eh(c, "DI"), &l);
-                l.vlTotalPro = eh(c, "FI")   ? calcula_ferias_indenizadas(l.baseCalculo)
-                               : eh(c, "DI") ? calcula_13_indenizado(l.baseCalculo)
-                                             : l.baseCalculo;
+                if (eh(c, "AV"))
+                    escrever(l, calcula_aviso_previo(rescisao, l.baseCalculo, vinculo().datAdmiss,
+                                                     vinculo().dataDeslig));
+                else
+                    l.vlTotalPro = eh(c, "FI") ? calcula_ferias_indenizadas(l.baseCalculo)
+                                               : calcula_13_indenizado(l.baseCalculo);
             }
         }
         // GR in percentage: posted as it is.

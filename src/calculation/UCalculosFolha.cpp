@@ -410,7 +410,8 @@ private:
         const QChar G = QLatin1Char('G'); // every event of the kind, whatever the bond's regime
         const QDate admissao = vinculo().datAdmiss;
         const QDate deslig = rescisaoCtx.dataDeslig();
-        for (const char* cprov : {"FP", "TP", "DP", "FI", "DI", "AV"})
+        // TP last: the third of every vacation row of the month, once each has its amount.
+        for (const char* cprov : {"FP", "DP", "FI", "DI", "AV", "TP"})
             for (std::int64_t codigo : linhas({cprov})) {
                 PayRow r = linha(codigo);
                 const bool calculada = !digitada(r);
@@ -430,13 +431,13 @@ private:
                         valor_dp = *r.vlTotalPro;
                     }
                 } else if (eh(cprov, "TP")) {
-                    r.baseCalculo = base_terco_prop(item, &r);
+                    r.baseCalculo = base_terco_ferias(item, &r);
                     r.vlTotalPro = calcula_terco_prop(r.baseCalculo);
                 } else if (!calculada) {
                     r.vlTotalPro = r.baseCalculo;
                 } else if (eh(cprov, "AV")) {
                     r.baseCalculo = base_rescisao(rescisaoCtx, G, false, false, &r);
-                    r.vlTotalPro = r.baseCalculo;
+                    aplicar(r, calcula_aviso_previo(rescisaoCtx, r.baseCalculo, admissao, deslig), kProvento);
                 } else {
                     const bool fi = eh(cprov, "FI");
                     r.baseCalculo = base_rescisao(rescisaoCtx, G, fi, !fi, &r);

@@ -5,6 +5,7 @@
 #include "calculation/TabelasImpostos.h"
 #include "data/PayRowStore.h"
 #include "platform/db/Db.h"
+#include "registers/Proventos.h"
 
 #include <set>
 #include <stdexcept>
@@ -96,6 +97,25 @@ Currency saldoDecimo(db::Transaction& tx, const calculation::PayrollKey& folha)
 
 using namespace calculo_rescisao_detail;
 
+QString mensagemSemEventosRescisao(const QStringList& categorias)
+{
+    return QStringLiteral("Não há evento cadastrado para as categorias abaixo, e a rescisão foi calculada sem "
+                          "elas:\r\r")
+        + categorias.join(QLatin1Char('\r'))
+        + QStringLiteral("\r\rCadastre um evento de cada uma em Cadastros > Eventos (campo \"Categoria do "
+                         "Evento\") e calcule a rescisão novamente.");
+}
+
+QString mensagemSaldoDigitado(int diasLinha, int diasTrabalhados, const QDate& dataDeslig)
+{
+    return QStringLiteral("O salário base digitado na folha paga %1 dias, e o servidor trabalhou %2 dias no mês "
+                          "até o desligamento em %3. A quantidade digitada foi mantida: corrija-a na manutenção "
+                          "da folha se for o caso.")
+        .arg(diasLinha)
+        .arg(diasTrabalhados)
+        .arg(dataDeslig.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
 QString textoEscolhaEvento(const QString& nomeCategoria)
 {
     return QStringLiteral("Existem mais de um evento cadastrado como ") + nomeCategoria + QStringLiteral(",\r") +
@@ -125,6 +145,21 @@ int diasTrabalhados(const QDate& dataDeslig)
     return std::min(dataDeslig.day() - 1, 30);
 }
 
+std::optional<int> diasSaldoSalario(const QDate& dataDeslig, const QString& ano, const QString& mes)
+{
+    if (!dataDeslig.isValid())
+        return std::nullopt;
+    const QString desligamento = dataDeslig.toString(QStringLiteral("yyyyMM"));
+    const QString competencia = ano + mes;
+    if (desligamento > competencia)
+        return std::nullopt;
+    if (desligamento < competencia)
+        return 0;
+    if (dataDeslig.day() == dataDeslig.daysInMonth())
+        return 30;
+    return std::min(dataDeslig.day(), 30);
+}
+
 PortaoRescisao portaoCompetencia(const QString& maxcomp, const QString& ano, const QString& mes)
 {
     const QString recebimento = ano + mes;
@@ -139,6 +174,15 @@ PortaoRescisao portaoCompetencia(const QString& maxcomp, const QString& ano, con
 Currency LinhaRescisao::liquido() const
 {
     return linha.vlTotalPro.value_or(Currency()) - linha.vlTotalDsp.value_or(Currency());
+}
+
+calculation::Totais totaisRescisao(const std::vector<LinhaRescisao>& linhas)
+{
+    std::vector<calculation::ItemLista> itens;
+    itens.reserve(linhas.size());
+    for (const LinhaRescisao& l : linhas)
+        itens.push_back({l.linha, l.nome, l.acumLiquido});
+    return calculation::TotaisLista(itens);
 }
 
 CalculoRescisao::CalculoRescisao(AmbienteRescisao ambiente, EscolhaEventoRescisao escolha)
@@ -160,7 +204,9 @@ std::optional<std::int64_t> CalculoRescisao::retornacod_evento(const QString& cp
     while (q.next())
         eventos.push_back({q.value(0).toInt(), textoColuna(q.value(1))});
     if (eventos.empty()) {
-        mensagem(kTituloErroRescisao, kMsgSemEventoRescisao + nome, data::MessageSink::Icon::Error);
+        const QString texto = registers::textoCategoria(cprov);
+        if (!m_semEvento.contains(texto))
+            m_semEvento << texto;
         return std::nullopt;
     }
     if (eventos.size() == 1 || !m_escolha)
@@ -169,9 +215,45 @@ std::optional<std::int64_t> CalculoRescisao::retornacod_evento(const QString& cp
     return m_escolha(nome, eventos);
 }
 
+void CalculoRescisao::diasDoSaldo(calculation::PayRowStore& store, const calculation::PayrollKey& folha,
+                                  const RescisaoCalculo& rescisao)
+{
+    const std::optional<int> dias = diasSaldoSalario(rescisao.dataDeslig, folha.ano, folha.mes);
+    if (!dias)
+        return;
+    const Currency quantidade = Currency::fromUnits(*dias);
+    for (PayRow l : store.load(folha)) {
+        if (l.cprov.trimmed() != QLatin1String("SB"))
+            continue;
+        if (l.acao == QLatin1Char(calculation::kAcaoCalculada)) {
+            if (l.quantidade != quantidade) {
+                l.quantidade = quantidade;
+                store.update(l);
+            }
+        } else if (l.quantidade > quantidade) {
+            mensagem(data::kAttentionTitle,
+                     mensagemSaldoDigitado(int(l.quantidade.toScaled(0)), *dias,
+                                           rescisao.dataDeslig),
+                     data::MessageSink::Icon::Warning);
+        }
+    }
+}
+
 bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& ano, const QString& mes)
 {
     db::Transaction& tx = m_amb.db.tx;
+    m_semEvento.clear();
+    // One message for every category the run found no event for, whatever the run's end.
+    struct AvisoSemEventos
+    {
+        CalculoRescisao& c;
+        ~AvisoSemEventos()
+        {
+            if (!c.m_semEvento.isEmpty())
+                c.mensagem(data::kAttentionTitle, mensagemSemEventosRescisao(c.m_semEvento),
+                           data::MessageSink::Icon::Warning);
+        }
+    } aviso{*this};
     try {
         // 1. The bond.
         const VinculoRescisao vinculo = lerVinculo(tx, rescisao.matricula);
@@ -281,7 +363,9 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
             return saldo;
         });
         tratar(QStringLiteral("FP"), QStringLiteral("Férias Proporcionais"), P, baseRescisao('G', true, false));
-        tratar(QStringLiteral("TP"), QStringLiteral("Terço Proporcional"), P, baseTerco);
+        tratar(QStringLiteral("TP"), QStringLiteral("Terço Proporcional"), P, [&]() -> std::optional<Currency> {
+            return calculation::base_terco_ferias(item);
+        });
 
         // 8. The contribution on the thirteenth salary, by the scheme of the bond's rows.
         if (temLinhasDoRegime(tx, folha, true)) {
@@ -297,6 +381,9 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
             }
             remover(QStringLiteral("PS"));
         }
+
+        // The balance of salary: the days worked up to the dismissal.
+        diasDoSaldo(store, folha, rescisao);
 
         // 9. The bond recomputed in rescission mode, as it stands now.
         const VinculoRescisao atual = lerVinculo(tx, rescisao.matricula);
@@ -329,7 +416,6 @@ ExibicaoRescisao CalculoRescisao::exibir(const QString& matricula, const QString
         .bind(QStringLiteral("MES"), mes)
         .execute();
     const int n = int(calculation::payRowColumns().size());
-    std::vector<calculation::ItemLista> itens;
     while (q.next()) {
         LinhaRescisao l;
         l.linha = calculation::readPayRow(q);
@@ -339,10 +425,9 @@ ExibicaoRescisao CalculoRescisao::exibir(const QString& matricula, const QString
         l.tipoEvento = textoColuna(q.value(n + 3));
         if (ex.nomeFuncionario.isEmpty())
             ex.nomeFuncionario = textoColuna(q.value(n + 4));
-        itens.push_back({l.linha, l.nome, l.acumLiquido});
         ex.linhas.push_back(std::move(l));
     }
-    ex.totais = calculation::TotaisLista(itens);
+    ex.totais = totaisRescisao(ex.linhas);
     return ex;
 }
 

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -26,9 +27,12 @@ inline const QString kMsgCompetenciaRescisaoFechada = QStringLiteral(
 inline const QString kMsgCompetenciaRescisaoNaoAberta = QStringLiteral(
     "A competência referente a data do desligamento não está aberta. Não é possível calcular a rescisão para essa "
     "competência");
-inline const QString kMsgSemEventoRescisao = QStringLiteral("Não há Nenhum Evento Cadastrado como ");
-inline const QString kTituloErroRescisao = QStringLiteral("Erro");
 inline const QString kTituloEventosRescisao = QStringLiteral("Eventos Rescisao");
+// The one message of a run that found no event for some categories (`categorias`
+// as the event register's picker names them), saying where to create them.
+QString mensagemSemEventosRescisao(const QStringList& categorias);
+// A base-salary row typed by the operator that pays more days than were worked.
+QString mensagemSaldoDigitado(int diasLinha, int diasTrabalhados, const QDate& dataDeslig);
 // The chooser's label for the category's name.
 QString textoEscolhaEvento(const QString& nomeCategoria);
 
@@ -46,6 +50,11 @@ std::optional<RescisaoCalculo> lerRescisao(db::Transaction& tx, std::int64_t cod
 
 // The whole days worked in the dismissal month: the dismissal day minus one, at most 30.
 int diasTrabalhados(const QDate& dataDeslig);
+// The days of salary the receipt competence `ano`/`mes` owes a bond dismissed
+// on `dataDeslig` (the last day worked): the dismissal day in its own month
+// (30 on the month's last day, at most 30), none in a later month; no limit
+// (none) when the dismissal comes after the competence or has no date.
+std::optional<int> diasSaldoSalario(const QDate& dataDeslig, const QString& ano, const QString& mes);
 
 // Whether a rescission may be computed into the receipt competence: only into
 // the latest competence present in the pay rows (`maxcomp`, "YYYYMM", empty
@@ -74,6 +83,11 @@ struct LinhaRescisao
     // VL_TOTAL_PRO minus VL_TOTAL_DSP, nulls as 0.
     sys::Currency liquido() const;
 };
+// The totals of a rescission's rows: calculation::TotaisLista over the rows
+// whose event counts in the net pay, the one rule of the calculation's screen,
+// the term from the calculation and the TRCT.
+calculation::Totais totaisRescisao(const std::vector<LinhaRescisao>& linhas);
+
 struct ExibicaoRescisao
 {
     QString nomeFuncionario;
@@ -100,11 +114,15 @@ public:
 
 private:
     std::optional<std::int64_t> retornacod_evento(const QString& cprov, const QString& nome);
+    // The base-salary rows the program computes take the days worked; typed ones are told.
+    void diasDoSaldo(calculation::PayRowStore& store, const calculation::PayrollKey& folha,
+                     const RescisaoCalculo& rescisao);
     void mensagem(const QString& titulo, const QString& texto, data::MessageSink::Icon icone);
 
     AmbienteRescisao m_amb;
     EscolhaEventoRescisao m_escolha;
     int m_escolhas = 0;
+    QStringList m_semEvento;   // categories without an event in this run
 };
 
 } // namespace leave

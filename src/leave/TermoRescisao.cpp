@@ -109,20 +109,23 @@ ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const Configurac
             continue;
         if (l.inss) {
             const bool credito = l.tipoEvento == QLatin1String("+");
-            const Currency valor = credito ? pro : dsp;
-            t.salResc += credito ? valor : -valor;
-            if (valor == Currency())
-                continue;
+            t.salResc += credito ? pro : -dsp;
         }
+        // Listed: the rows the totals count (the net pay's, by the amount of their kind), so that the
+        // list adds up to the totals the calculation's screen and the TRCT show.
+        const bool credito = l.linha.tipoProv == QLatin1Char(calculation::kProvento);
+        if (!l.acumLiquido || !((credito ? pro : dsp) > Currency()))
+            continue;
         ItemTermo item{l, referenciaTermo(l.linha, conf)};
         const bool refDigitada = l.linha.ref && !l.linha.ref->trimmed().isEmpty();
         if (!refDigitada && em(l.linha.cprov.trimmed(), {"SB", "CS"}))
             t.baseSalario = l.linha.baseCalculo;
-        t.totalProventos += pro;
-        t.totalDescontos += dsp;
-        t.liquido += l.liquido();
         t.itens.push_back(std::move(item));
     }
+    const calculation::Totais totais = totaisRescisao(linhas);
+    t.totalProventos = totais.proventos;
+    t.totalDescontos = totais.descontos;
+    t.liquido = totais.liquido;
     return t;
 }
 

@@ -37,13 +37,16 @@ struct ItensTermo
     std::vector<ItemTermo> itens;
     sys::Currency salResc;                      // "Base Cálc. Inss:"
     std::optional<sys::Currency> baseSalario;   // a base-salary row's base, shown in box 21
+    // The totals of the rescission (totaisRescisao), as its screen and the TRCT show them.
     sys::Currency totalProventos;
     sys::Currency totalDescontos;
     sys::Currency liquido;                      // "55 Líquido a Receber"
 };
-// The term's list from the calculation's rows: rows with a credit or a debit
-// above zero; of an INSS event, its credit (event '+') added to SalResc or its
-// debit subtracted, and the row listed only when that amount is not zero.
+// The term's list from the calculation's rows: the rows the totals count (an
+// event that counts in the net pay, a credit row's credit or another row's
+// debit above zero), so that the list adds up to the totals; of every row of
+// an INSS event with a credit or a debit above zero, its credit (event '+')
+// added to SalResc or its debit subtracted.
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf);
 
 // The numbered boxes' data.

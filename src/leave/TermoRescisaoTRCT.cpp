@@ -1,5 +1,6 @@
 #include "leave/TermoRescisaoTRCT.h"
 
+#include "calculation/TotaisItens.h"
 #include "data/CausasDesligamento.h"
 
 #include <algorithm>
@@ -167,8 +168,41 @@ QString causaDesligamentoTRCT(const QString& codDeslig)
     return data::textoCausaDesligamento(codDeslig);
 }
 
-RegistroTRCT montarRegistroTRCT(const LeituraTRCT& in)
+namespace {
+
+// The rescission's rows: those whose event counts in the net pay.
+std::vector<LinhaTRCT> linhasDaRescisao(const std::vector<LinhaTRCT>& linhas)
 {
+    std::vector<LinhaTRCT> r;
+    for (const LinhaTRCT& l : linhas)
+        if (l.acumLiquido)
+            r.push_back(l);
+    return r;
+}
+
+// The totals by the calculation's rule, the one every rescission screen and report uses.
+calculation::Totais totaisTRCT(const std::vector<LinhaTRCT>& linhas)
+{
+    std::vector<calculation::ItemLista> itens;
+    itens.reserve(linhas.size());
+    for (const LinhaTRCT& l : linhas) {
+        calculation::ItemLista i;
+        i.linha.cprov = l.cprov;
+        i.linha.tipoProv = l.tipoProv;
+        i.linha.vlTotalPro = l.vlTotalPro;
+        i.linha.vlTotalDsp = l.vlTotalDsp;
+        i.acumLiquido = l.acumLiquido;
+        itens.push_back(std::move(i));
+    }
+    return calculation::TotaisLista(itens);
+}
+
+} // namespace
+
+RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
+{
+    LeituraTRCT in = leitura;
+    in.linhas = linhasDaRescisao(leitura.linhas);
     const IdentificacaoTRCT& id = in.identificacao;
     const ParametrosTRCT& p = in.parametros;
     RegistroTRCT r;
@@ -224,9 +258,13 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& in)
     r.inssDec = c.inssDec.isZero() ? c.preMunDec : c.inssDec;
     r.preSoc = c.inss.isZero() ? c.preMun : c.inss;
 
-    r.totalBruto = in.bruto;
-    r.valorLiquido = in.liquido;
-    r.totalDeducoes = in.bruto - in.liquido;
+    const calculation::Totais totais = totaisTRCT(in.linhas);
+    r.totalBruto = totais.proventos;
+    r.totalDeducoes = totais.descontos;
+    r.valorLiquido = totais.liquido;
+    for (const LinhaTRCT& l : in.linhas)
+        if (l.cprov == u"AV")
+            r.aviPreDias += l.quantidade;
 
     if (in.sindicato) {
         r.sindCnpjNome = cut(in.sindicato->cnpj + u'-' + in.sindicato->descricao, 82);
@@ -366,7 +404,10 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
     {
         db::Query q(tx, QStringLiteral(
             "SELECT F.CD_PROVENTO, F.CPROV, F.TIPOPROV, P.NOME, F.QUANTIDADE, F.BASE_CALCULO, F.REF, "
-            "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+            "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, COALESCE(PH.ACUM_LIQUIDO, P.ACUM_LIQUIDO) FROM FOLHA F "
+            "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
+            "LEFT JOIN PROVENTOS_HISTORICOS PH ON PH.CD_PROVENTO = F.CD_PROVENTO AND PH.ANO_REF = F.ANO_REF "
+            "AND PH.MES_REF = F.MES_REF AND PH.TIPOFOLHA = F.TIPOFOLHA "
             "WHERE F.MATRICULA = :MATRICULA AND F.ANO_REF = :ANO AND F.MES_REF = :MES AND F.TIPOFOLHA = 'N'"));
         bindCompetence(q, p);
         q.execute();
@@ -382,6 +423,7 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
             l.ref = text(q, 6);
             l.vlTotalPro = q.value(7).toCurrency();
             l.vlTotalDsp = q.value(8).toCurrency();
+            l.acumLiquido = text(q, 9).trimmed() == QLatin1String("S");
             in.linhas.push_back(l);
         }
         q.close();
@@ -398,18 +440,6 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
         q.execute();
         if (q.next())
             in.remuneracaoAnterior = q.value(0).toCurrency();
-        q.close();
-    }
-    {
-        db::Query q(tx, QStringLiteral(
-            "SELECT COALESCE(SUM(T.BRUTO), 0), COALESCE(SUM(T.LIQUIDO), 0) FROM TOTAIS_FOLHA T "
-            "WHERE T.MATRICULA = :MATRICULA AND T.ANO = :ANO AND T.MES = :MES AND T.TIPOFOLHA = 'N'"));
-        bindCompetence(q, p);
-        q.execute();
-        if (q.next()) {
-            in.bruto = q.value(0).toCurrency();
-            in.liquido = q.value(1).toCurrency();
-        }
         q.close();
     }
     {

@@ -1,11 +1,12 @@
 #pragma once
 // The contract rescission term (TRCT) of one rescission: what is read for it
 // (the rescission, bond, person, entity and category, the bond's pay rows of
-// the payment competence, the previous month's pay, the payroll totals and the
-// union) and the record of every field the three pages print, built from those
-// rows by a pure function.
+// the payment competence, the previous month's pay and the union) and the
+// record of every field the three pages print, built from those rows by a pure
+// function. The rescission's rows are those whose event counts in the net pay;
+// their totals are the calculation's (calculation::TotaisLista).
 //
-// Every value reaches SQL bound; the reading is five statements whatever the
+// Every value reaches SQL bound; the reading is four statements whatever the
 // number of pay rows.
 
 #include "platform/db/Db.h"
@@ -47,6 +48,9 @@ struct LinhaTRCT
     QString ref;
     sys::Currency vlTotalPro;
     sys::Currency vlTotalDsp;
+    // The event counts in the net pay (the payroll's historical flag when it has one, else the event's):
+    // only such rows are the rescission's, on the term as on the calculation's screen.
+    bool acumLiquido = true;
 };
 
 // The descriptive columns, as read.
@@ -75,8 +79,6 @@ struct LeituraTRCT
     IdentificacaoTRCT identificacao;
     std::vector<LinhaTRCT> linhas;
     sys::Currency remuneracaoAnterior; // REMUNERACAO of the latest earlier competence, types N, C, O
-    sys::Currency bruto;               // TOTAIS_FOLHA, type 'N'
-    sys::Currency liquido;
     std::optional<SindicatoTRCT> sindicato;
 };
 
@@ -105,7 +107,11 @@ struct RegistroTRCT
         aviPre, irrf, irrfDec, inssDec, preSoc;
     // Amounts of the rescission's events and the fields without a source
     std::optional<sys::Currency> adcIns, adcPer, remMesAnt, outros;
+    // The totals of the rescission's rows (calculation::TotaisLista, as the calculation's screen and the
+    // term from the calculation add them).
     sys::Currency totalBruto, totalDeducoes, valorLiquido;
+    // The days of the indemnified notice (the AV rows' quantity), printed with field 69; 0 without one.
+    sys::Currency aviPreDias;
     // Quantities and references
     sys::Currency salBasQtde, hraExtQtde, adcNotQtde, decQtde, decProQtde;
     QString hraExtRef, ferProRef;

@@ -92,7 +92,7 @@ QString textoCategoria(const QString& cprov)
     const QString c = cprov.trimmed();
     for (const auto& cat : categoriasEvento())
         if (c == QLatin1String(cat.codigo))
-            return QString::fromUtf8(cat.exibida);
+            return QString::fromUtf8(cat.oferecida ? cat.oferecida : cat.exibida);
     return c;
 }
 

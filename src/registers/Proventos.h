@@ -18,9 +18,10 @@ struct CategoriaEvento
     const char* oferecida;      // as the picker offers it (nullptr: not offered)
 };
 const std::vector<CategoriaEvento>& categoriasEvento();
-// The text the register shows for a stored category: the table's caption, or
-// the stored code itself when the table does not know it (so that a later
-// save stores the same code back).
+// The text the register shows for a stored category: the text the picker
+// offers for it (what the operator chose), the register's own caption for the
+// categories the picker does not offer, or the stored code itself when the
+// table does not know it (so that a later save stores the same code back).
 QString textoCategoria(const QString& cprov);
 
 // The items of the base-type list; item "04" reads per the configuration's TIPOBASE_OUTRA.

@@ -66,6 +66,11 @@ TFArvore::TFArvore(Contexto contexto, QWidget* parent)
         escolher(item != nullptr ? Arvore->indexOfTopLevelItem(item) : -1);
     });
     preencher();
+    // An entry is highlighted from the start, so that the keyboard alone chooses: the arrows or the
+    // entry's first letters move the highlight, Enter takes it.
+    if (Arvore->topLevelItemCount() > 0)
+        Arvore->setCurrentItem(Arvore->topLevelItem(0));
+    Arvore->setFocus();
 }
 
 bool TFArvore::mostrar(const Contexto& contexto, QWidget* parent)
@@ -122,6 +127,9 @@ void TFArvore::carregarContas(const codelists::ListaArvore& lista)
 
 void TFArvore::escolher(int linha)
 {
+    if (m_escolheu)
+        return;
+    m_escolheu = true;
     if (linha >= 0 && linha < quantidade() && m_ctx.receptor != nullptr) {
         const codelists::Devolucao d =
             m_ehContas ? codelists::devolucaoConta(m_ctx.varvore, m_ctx.nomeform, m_contas[std::size_t(linha)])
@@ -137,6 +145,12 @@ void TFArvore::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
         reject();
+        return;
+    }
+    // Enter that the list left (no highlight reached it as an activation) takes the highlighted entry.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        QTreeWidgetItem* item = Arvore->currentItem();
+        escolher(item != nullptr ? Arvore->indexOfTopLevelItem(item) : -1);
         return;
     }
     QDialog::keyPressEvent(e);

@@ -83,6 +83,7 @@ private:
     std::vector<codelists::EntradaConta> m_contas;
     bool m_ehContas = false;
     bool m_devolveu = false;
+    bool m_escolheu = false;   // one choice per opening (Enter reaches the list and the dialog)
 };
 
 } // namespace ui

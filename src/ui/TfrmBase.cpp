@@ -371,6 +371,13 @@ bool TfrmBase::deleteRecord()
 void TfrmBase::BTNnovoClick() { run([this] { insertRecord(); }); }
 void TfrmBase::BTNeditarClick() { run([this] { editRecord(); }); }
 void TfrmBase::BTNSalvarClick() { run([this] { saveRecord(); }); }
+void TfrmBase::descartarEdicoes()
+{
+    for (DataSource* s : m_sources)
+        if (ds::Dataset* d = s ? s->dataset() : nullptr; d && d->isActive() && d->isEditing())
+            d->cancel();
+}
+
 void TfrmBase::BTNCancelarClick() { run([this] { cancelRecord(); }); }
 void TfrmBase::BTNExcluirClick() { run([this] { deleteRecord(); }); }
 void TfrmBase::BTNSairClick() { close(); }

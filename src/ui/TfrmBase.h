@@ -114,6 +114,10 @@ public:
     // pages sets it to the page in front.
     int IndiceDataSource = 0;
 
+    // Cancels the edit of every data source, asking nothing and writing
+    // nothing (the program is ending on the system's request).
+    void descartarEdicoes();
+
     DataSource* dataSource(int index) const;
     // The data source of IndiceDataSource (std::out_of_range outside 0..4).
     DataSource* activeDataSource() const;

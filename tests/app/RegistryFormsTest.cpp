@@ -7,6 +7,7 @@
 // where ZZ_SCREENSHOT_DIR points.
 
 #include "app/CommandTable.h"
+#include "app/SinalTermino.h"
 #include "app/ZevorOzoze.h"
 
 #include "../access/AccessTestSupport.h"
@@ -18,6 +19,8 @@
 #include "payroll/forms/TfManuProve.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/system/Installation.h"
+#include "ui/DataSource.h"
+#include "ui/TfrmBase.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -43,6 +46,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -514,4 +519,46 @@ TEST_F(FormulariosDoRegistro, LeavingTheProgramWithAnItemInEditAsksFirst)
     principal().close();
     EXPECT_EQ(pergunta.toStdString(), ui::kPerguntaFecharEmEdicao.toStdString());
     EXPECT_TRUE(encerrado);
+}
+
+// SIGTERM (a session's logout, a shutdown) ends the program as "Sair" does, at once: the maintenance
+// form's item in edit and a register's record in edit are cancelled without a question (an unanswered
+// box would be named by the fixture), and nothing of them is written.
+TEST_F(FormulariosDoRegistro, SigtermCancelsTheOpenEditsWithoutAskingAndEnds)
+{
+    maximizarPrincipal();
+    programa->sessao().codigoform = QStringLiteral("T236730");
+    ASSERT_TRUE(principal().abrirManutencao(calculation::FolhaManutencao{"2024", "05", "N", calculation::tdNone}));
+    auto* form = qobject_cast<payroll::forms::TfManuProve*>(principal().pnPrincipal()->subWindowList().value(0)->widget());
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->DBEFunc(), "11");
+    QTest::keyClick(form->DBEFunc(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    ASSERT_TRUE(form->inserindo());
+    QTest::keyClicks(QApplication::focusWidget(), QByteArray::number(int(calctest::ev::PD)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    // The event register open beside it with a new event typed.
+    app::Command comando = comandosDe(QStringLiteral("TfProventos")).front();
+    QPointer<QDialog> eventos = (*programa->formularios().fabrica(QStringLiteral("TfProventos")))(
+        app::FormRequest{principal(), programa->sessao(), comando, QStringLiteral("TfProventos")});
+    ASSERT_FALSE(eventos.isNull());
+    auto* registro = qobject_cast<ui::TfrmBase*>(eventos.data());
+    ASSERT_NE(registro, nullptr);
+    eventos->show();
+    registro->BTNnovo->click();
+    ASSERT_TRUE(registro->dataSource(0)->dataset()->isEditing());
+    registro->dataSource(0)->dataset()->fieldByName("NOME").setAsString("EVENTO INACABADO");
+
+    app::SinalTermino termino;
+    QObject::connect(&termino, &app::SinalTermino::recebido, &principal(), &app::TfFolha::encerrarPorSinal);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return encerrado; }, 5000));
+    EXPECT_FALSE(form->editando());
+    EXPECT_FALSE(registro->dataSource(0)->dataset()->isEditing());
+    EXPECT_TRUE(caixasInesperadas.isEmpty()) << caixasInesperadas.join('|').toStdString();
+    fx.tx.commitRetaining();
+    EXPECT_EQ(fx.de(fx.folha("0000011"), "PD").size(), 0u);
+    EXPECT_EQ(db::scalar(fx.tx, "SELECT COUNT(*) FROM PROVENTOS WHERE NOME = 'EVENTO INACABADO'").toInt(), 0);
+    delete eventos.data();
 }

@@ -185,6 +185,52 @@ TEST_P(GeracaoFolhaTest, RowsFirstThenOneRunLeaveWhatEachBondAtOnceLeft)
               40);
 }
 
+// No second payment: the June thirteenth advance leaves out the bonds
+// dismissed by the month's end and those with a rescission paid in June (their
+// rescission pays the proportional thirteenth), and names them; a bond
+// dismissed after June stays.
+TEST(GeracaoFolhaDesligados, LeavesOutBondsDismissedOrWithARescissionInTheCompetence)
+{
+    Copia c(Caso{'D', 'A', "14"});
+    const auto todos = calculation::vinculosDaGeracao(c.tx, c.p, c.respostas);
+    ASSERT_GE(todos.size(), 5u);
+    const QString noMes = todos[0].matricula, ultimoDia = todos[1].matricula, comRescisao = todos[2].matricula,
+                  depois = todos[3].matricula;
+    auto desligar = [&](const QString& mat, const char* data) {
+        c.tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = :D WHERE MATRICULA = :M",
+                     {{"D", QDate::fromString(QString::fromLatin1(data), Qt::ISODate)}, {"M", mat}});
+    };
+    desligar(noMes, "2024-06-20");
+    desligar(ultimoDia, "2024-06-30");
+    desligar(depois, "2024-07-01");
+    // A rescission paid in June (its record says so) of a bond whose register now holds a later date.
+    desligar(comRescisao, "2024-07-05");
+    c.tx.execute("INSERT INTO RESCISAO (CODIGO, MATRICULA, DATA_DESLIG, DTA_ADMISS, TIPO, TAVISOPREVIO, "
+                 "FERIAS_VENCIDAS, ANO_REF, MES_REF) VALUES (1, :M, '2024-06-12', '2010-01-01', '2', '2', 'N', "
+                 "'2024', '06')",
+                 {{"M", comRescisao}});
+
+    std::vector<calculation::VinculoGerado> deixados;
+    const auto lista = calculation::vinculosDaGeracao(c.tx, c.p, c.respostas, &deixados);
+    QStringList fora;
+    for (const auto& v : deixados)
+        fora << v.matricula;
+    EXPECT_EQ(fora, (QStringList{noMes, ultimoDia, comRescisao}));
+    EXPECT_EQ(lista.size(), todos.size() - 3);
+    bool ficou = false;
+    for (const auto& v : lista) {
+        EXPECT_FALSE(fora.contains(v.matricula)) << v.matricula.toStdString();
+        ficou = ficou || v.matricula == depois;
+    }
+    EXPECT_TRUE(ficou);
+    // The end message names each one.
+    const QString msg = calculation::mensagemVinculosDeixados(deixados);
+    for (const auto& v : deixados)
+        EXPECT_TRUE(msg.contains(v.matricula.trimmed() + " - " + v.nome)) << msg.toStdString();
+    EXPECT_TRUE(msg.startsWith("3 vínculo(s)")) << msg.toStdString();
+    EXPECT_TRUE(calculation::mensagemVinculosDeixados({}).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Folhas, GeracaoFolhaTest,
                          ::testing::Values(Caso{'D', 'A', "14"}, Caso{'D', 'F', "14"}, Caso{'A', 'N', "15"},
                                            Caso{'F', 'N', ""}),

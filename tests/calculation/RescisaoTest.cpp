@@ -155,6 +155,65 @@ TEST_F(FixtureRescisao, SimpleFractions)
     EXPECT_EQ(base_terco_prop(ctx("2021", "05")), M("1000"));
 }
 
+// The third of every vacation paid in the month (Constitution art. 7, XVII): the proportional (FP),
+// the indemnified (FI) and the vacation due (FE) when the month pays it no third of its own (UT).
+TEST_F(FixtureRescisao, ThirdOfEveryVacationOfTheMonth)
+{
+    evento(25, "FI", '+', 'M');
+    evento(26, "FE", '+', 'M');
+    evento(27, "UT", '+', 'M');
+    linha("2027", "01", 'N', 22, "6000", "11", "5500", nullptr);   // FP
+    linha("2027", "01", 'N', 25, "6000", "1", "500", nullptr);     // FI
+    linha("2027", "01", 'N', 26, "6000", "1", "6000", nullptr);    // FE, the vacation due
+    linha("2027", "01", 'C', 25, "6000", "1", "500", nullptr);     // another payroll
+    linha("2026", "12", 'N', 22, "6000", "10", "5000", nullptr);   // another month
+    EXPECT_EQ(base_terco_ferias(ctx("2027", "01")), M("12000"));
+    EXPECT_EQ(calcula_terco_prop(base_terco_ferias(ctx("2027", "01"))), M("4000"));
+    // The FE of a month that pays its third (UT) is not paid a second one.
+    linha("2027", "01", 'N', 27, "6000", "1", "2000", nullptr);
+    EXPECT_EQ(base_terco_ferias(ctx("2027", "01")), M("6000"));
+    // The proportional vacation alone keeps its own base.
+    EXPECT_EQ(base_terco_prop(ctx("2027", "01")), M("5500"));
+}
+
+// The indemnified notice of a dismissal without cause (Lei 12.506/2011): 30 days and 3 more for each
+// full year of service, at most 90, paid as the base / 30 x the days; other kinds keep 30 days.
+TEST_F(FixtureRescisao, NoticeDaysByFullYearsOfService)
+{
+    struct Caso
+    {
+        const char* tipo;
+        QDate admissao;
+        QDate deslig;
+        int anos;
+        int dias;
+        const char* valor;   // on a base of 6000
+    };
+    const Caso casos[] = {
+        {"2", {2026, 3, 1}, {2027, 1, 20}, 0, 30, "6000"},
+        {"2", {2026, 1, 20}, {2027, 1, 18}, 0, 30, "6000"},   // the year ends on the 19th
+        {"2", {2026, 1, 20}, {2027, 1, 19}, 1, 33, "6600"},
+        {"2", {2020, 3, 1}, {2027, 1, 20}, 6, 48, "9600"},
+        {"2", {1997, 1, 2}, {2027, 1, 20}, 30, 90, "18000"},
+        {"2", {2006, 1, 20}, {2026, 1, 19}, 20, 90, "18000"},  // the ceiling reached
+        {"1", {1997, 1, 2}, {2027, 1, 20}, 30, 30, "6000"},   // a resignation keeps 30 days
+        {"4", {2020, 3, 1}, {2027, 1, 20}, 6, 30, "6000"},
+        {"", {2020, 3, 1}, {2027, 1, 20}, 6, 30, "6000"},     // no rescission record
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.tipo) + " " + k.admissao.toString(Qt::ISODate).toStdString() + " "
+                     + k.deslig.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(anosCompletosServico(k.admissao, k.deslig), k.anos);
+        EXPECT_EQ(diasAvisoPrevio(QString::fromLatin1(k.tipo), k.admissao, k.deslig), k.dias);
+        r.tipoRescisao.clear();
+        if (*k.tipo)
+            r.tipoRescisao.insert(kMat, QString::fromLatin1(k.tipo));
+        const ResultadoItem res = calcula_aviso_previo(rc(ctx("2027", "01")), M("6000"), k.admissao, k.deslig);
+        EXPECT_EQ(res.quantidade, Currency::fromUnits(k.dias));
+        EXPECT_EQ(res.valor, M(k.valor));
+    }
+}
+
 TEST_F(FixtureRescisao, InsertedDeductionRows)
 {
     t.vinculos[kMat].departamento = 4;

@@ -298,7 +298,16 @@ TEST_F(CompetenciaTest, RefusalsInOrder)
     sink.shown.clear();
     escolher(f.get(), "2019", 12, "Décimo Terceiro");
     f->BTNOK->click();
-    EXPECT_EQ(sink.texts(), QStringList{calculation::kMsgDecimoAdiantamento});
+    // The message names the item of "Tipo de Folha" that opens the advance (the form has no parcel box).
+    EXPECT_EQ(sink.texts(), QStringList{calculation::mensagemDecimoAdiantamento("Adiantamento de Décimo Terceiro")});
+    EXPECT_TRUE(sink.texts().value(0).contains("\"Tipo de Folha\""));
+    EXPECT_FALSE(sink.texts().value(0).contains("desmarque"));
+    {
+        QStringList itens;
+        for (int i = 0; i < f->JvDBLookupCombo1->count(); ++i)
+            itens << f->JvDBLookupCombo1->itemText(i);
+        EXPECT_TRUE(itens.contains("Adiantamento de Décimo Terceiro")) << itens.join('|').toStdString();
+    }
     EXPECT_EQ(sink.shown.value(0).icon, data::MessageSink::Icon::Error);
     EXPECT_TRUE(filtros.isEmpty());
 }
@@ -538,6 +547,27 @@ TEST_F(GeracaoTest, EachPayrollGetsItsBondsItemRowsComputed)
     EXPECT_EQ(gerados.last(), "D:1:30");
     EXPECT_EQ(entregues.last(), (calculation::FolhaManutencao{"2024", "11", "D", calculation::tdFinal}));
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+}
+
+// No second payment: a bond dismissed in the month and one whose rescission is paid in it get no
+// thirteenth advance (the rescission pays the proportional thirteenth); the end message names them.
+TEST_F(GeracaoTest, BondsDismissedOrWithARescissionInTheMonthAreLeftOutAndNamed)
+{
+    exec("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2024-06-20' WHERE MATRICULA = '0000001'");
+    exec("INSERT INTO RESCISAO (CODIGO, MATRICULA, DATA_DESLIG, DTA_ADMISS, TIPO, TAVISOPREVIO, FERIAS_VENCIDAS, "
+         "ANO_REF, MES_REF) VALUES (1, '0000002', '2024-05-31', '2010-01-01', '2', '1', 'N', '2024', '06')");
+    auto f = form();
+    respostas("14");
+    escolher(f.get(), "2024", 6, "Adiantamento de Décimo Terceiro");
+    f->BTNOK->click();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(bonds("D", "2024", "06"), menos(30, {1, 2, 3, 4, 5}));
+    EXPECT_EQ(gerados, QStringList{"D:0:25"});
+    ASSERT_EQ(sink.texts().size(), 1) << sink.texts().join('|').toStdString();
+    EXPECT_TRUE(sink.texts()[0].startsWith("2 vínculo(s) ficaram fora desta folha")) << sink.texts()[0].toStdString();
+    EXPECT_TRUE(sink.texts()[0].contains("0000001 - ")) << sink.texts()[0].toStdString();
+    EXPECT_TRUE(sink.texts()[0].contains("0000002 - ")) << sink.texts()[0].toStdString();
+    ASSERT_EQ(entregues.size(), 1);
 }
 
 TEST_F(GeracaoTest, ACancelOrAFailingBondLeavesEverythingAsBefore)

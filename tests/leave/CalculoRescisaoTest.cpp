@@ -4,6 +4,9 @@
 
 #include "RescisaoFixture.h"
 
+#include "leave/TermoRescisao.h"
+#include "leave/TermoRescisaoTRCT.h"
+
 #include "Printers.h"
 
 #include <gtest/gtest.h>
@@ -134,9 +137,11 @@ TEST_F(CalculoRescisaoTest, RowsAsTheEngineLeavesThem)
     const auto outro = folha("0000002");
     ASSERT_TRUE(calcular(rescisao("0000001", "2", "2")));
 
+    // Dismissed without cause after 14 full years (admitted 04/03/2010): 30 + 42 days of notice.
     const calculation::PayRow av = uma("0000001", "AV");
     EXPECT_EQ(av.baseCalculo, M("3000"));
-    EXPECT_EQ(av.vlTotalPro, M("3000"));
+    EXPECT_EQ(av.quantidade, M("72"));
+    EXPECT_EQ(av.vlTotalPro, M("7200"));
     EXPECT_EQ(av.acao, QLatin1Char('C'));
     EXPECT_EQ(av.operacao, QLatin1Char('M'));
     EXPECT_EQ(av.fixo, QLatin1Char('N'));
@@ -180,12 +185,13 @@ TEST_F(CalculoRescisaoTest, GateRefusesOtherCompetences)
     EXPECT_TRUE(folha("0000001", "2024", "04").size() == 1u);
 }
 
-// Two events of a category: the chooser once, its choice written; a category
-// without an event: its message, and the run goes on.
+// Two events of a category: the chooser once, its choice written; categories
+// without an event: one message naming them all and where to create them, and
+// the run goes on.
 TEST_F(CalculoRescisaoTest, ChooserOnceAndMissingEvent)
 {
     evento(DP2, "DP", '+', 'M', false, false, false, false, nullptr, "067");
-    tx.execute("DELETE FROM PROVENTOS WHERE CPROV = 'TP'");
+    tx.execute("DELETE FROM PROVENTOS WHERE CPROV IN ('TP', 'DI')");
     dispensado("0000001", 1, 1, "2024-05-20");
     tx.commitRetaining();
     QStringList nomes;
@@ -194,12 +200,117 @@ TEST_F(CalculoRescisaoTest, ChooserOnceAndMissingEvent)
         EXPECT_EQ(eventos.size(), 2u);
         return eventos.back().codigo;
     };
-    ASSERT_TRUE(calcular(rescisao("0000001", "2", "1")));
+    ASSERT_TRUE(calcular(rescisao("0000001", "2", "2")));
     EXPECT_EQ(escolhas, 1);
     EXPECT_EQ(nomes, QStringList{QStringLiteral("13° Salario Proporcional")});
     EXPECT_EQ(uma("0000001", "DP").cdProvento, DP2);
-    EXPECT_EQ(sink.textos, QStringList{leave::kMsgSemEventoRescisao + QStringLiteral("Terço Proporcional")});
-    EXPECT_EQ(rescisorias("0000001"), QStringLiteral("DP FP ID"));
+    ASSERT_EQ(sink.textos.size(), 1) << sink.textos.join('|').toStdString();
+    EXPECT_EQ(sink.textos.front(),
+              leave::mensagemSemEventosRescisao({"DI - 13º Salário Indenizado", "TP - Terço Proporcional"}));
+    EXPECT_TRUE(sink.textos.front().contains("Cadastros > Eventos")) << sink.textos.front().toStdString();
+    EXPECT_EQ(rescisorias("0000001"), QStringLiteral("AV DP FI FP ID"));
+}
+
+// The month: a 6.000,00 bond admitted on 01/03/2020, dismissed without
+// cause on 20/01/2027 with indemnified notice, with either engine: 48 days of
+// notice, the third of the indemnified vacation too, 20 days of salary; the
+// calculation's screen, the term from the calculation and the TRCT show one
+// total over the rows that count in the net pay.
+TEST_F(CalculoRescisaoTest, DismissalWithoutCauseAfterSixYears)
+{
+    tx.execute("UPDATE CARGOS SET SALARIO_BASE = 6000");
+    // A figure on the payslip that is not paid: it counts in none of the totals.
+    evento(70, "PD", '+', 'M', false, false, false, false, nullptr, "080");
+    tx.execute("UPDATE PROVENTOS SET ACUM_LIQUIDO = 'N' WHERE CODIGO = 70");
+    int n = 0;
+    for (const char* novo : {"N", "S"}) {
+        SCOPED_TRACE(novo);
+        tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :S", {{"S", QString::fromLatin1(novo)}});
+        const QString mat = QString::number(++n).rightJustified(7, QLatin1Char('0'));
+        vinculo(mat, n, 1, "N", "N", "N", "2020-03-01");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2027-01-20', COD_DESLIG = '11' WHERE MATRICULA = :M",
+                   {{"M", mat}});
+        linha(mat, n, {ev::SB, "30", "6000", "6000", 'D', "2026", "12"});
+        linha(mat, n, {ev::SB, "30", "6000", "6000", 'C', "2027", "01"});
+        linha(mat, n, {70, "1", "480", "480", 'D', "2027", "01"});
+        tx.commitRetaining();
+        sink.textos.clear();
+        ASSERT_TRUE(calcular(rescisao(mat, "2", "2", "2027", "01"), "2027", "01")) << sink.textos.join('|').toStdString();
+        EXPECT_TRUE(sink.textos.isEmpty()) << sink.textos.join('|').toStdString();
+        const auto jan = folha(mat, "2027", "01");
+        auto da = [&](const char* cprov) {
+            const auto r = de(jan, cprov);
+            EXPECT_EQ(r.size(), 1u) << cprov;
+            return r.empty() ? calculation::PayRow{} : r.front();
+        };
+        EXPECT_EQ(da("AV").quantidade, M("48"));
+        EXPECT_EQ(da("AV").vlTotalPro, M("9600"));
+        EXPECT_EQ(da("FI").vlTotalPro, M("500"));
+        EXPECT_EQ(da("FP").vlTotalPro, M("5500"));
+        EXPECT_EQ(da("TP").vlTotalPro, M("2000"));   // (5.500,00 + 500,00) / 3
+        EXPECT_EQ(da("SB").quantidade, M("20"));
+        EXPECT_EQ(da("SB").vlTotalPro, M("4000"));
+
+        // One total for one rescission.
+        leave::CalculoRescisao calculo(ambiente(), {});
+        const leave::ExibicaoRescisao ex = calculo.exibir(mat, "2027", "01");
+        EXPECT_EQ(ex.totais.proventos, M("22600"));   // SB 4000, AV 9600, FI, DI, DP 500 each, FP 5500, TP 2000
+        const leave::ItensTermo termo = leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(tx));
+        EXPECT_EQ(termo.totalProventos, ex.totais.proventos);
+        EXPECT_EQ(termo.totalDescontos, ex.totais.descontos);
+        EXPECT_EQ(termo.liquido, ex.totais.liquido);
+        for (const leave::ItemTermo& i : termo.itens)
+            EXPECT_NE(i.linha.linha.cdProvento, 70) << "a row out of the net pay is not listed";
+        const auto leitura = leave::lerTRCT(tx, {mat, "2027", "01", {}, {}, {}, {}});
+        ASSERT_TRUE(leitura.has_value());
+        const leave::RegistroTRCT trct = leave::montarRegistroTRCT(*leitura);
+        EXPECT_EQ(trct.totalBruto, ex.totais.proventos);
+        EXPECT_EQ(trct.totalDeducoes, ex.totais.descontos);
+        EXPECT_EQ(trct.valorLiquido, ex.totais.liquido);
+        EXPECT_EQ(trct.aviPreDias, M("48"));
+        EXPECT_EQ(trct.aviPre, M("9600"));
+        EXPECT_EQ(trct.salBasQtde, M("20"));
+        EXPECT_EQ(trct.ferTer, M("2000"));
+    }
+}
+
+// A base-salary row typed by the operator keeps its days; the calculation says
+// it pays more days than were worked.
+TEST_F(CalculoRescisaoTest, TypedBaseSalaryKeepsItsDaysAndIsTold)
+{
+    motor = Motor::Nulo;
+    vinculo("0000001", 1, 1);
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2024-05-20' WHERE MATRICULA = '0000001'");
+    linha("0000001", 1, {ev::SB, "30", "3000", "3000", 'D', "2024", "04"});
+    linha("0000001", 1, {ev::SB, "30", "3000", "3000", 'D'});
+    tx.commitRetaining();
+    ASSERT_TRUE(calcular(rescisao("0000001", "2", "1")));
+    EXPECT_EQ(uma("0000001", "SB").quantidade, M("30"));
+    EXPECT_EQ(sink.textos, QStringList{leave::mensagemSaldoDigitado(30, 20, QDate(2024, 5, 20))});
+}
+
+TEST(RescisaoRegras, DaysOfTheBalanceOfSalary)
+{
+    struct Caso
+    {
+        QDate deslig;
+        const char* ano;
+        const char* mes;
+        std::optional<int> dias;
+    };
+    const Caso casos[] = {
+        {{2027, 1, 20}, "2027", "01", 20},
+        {{2027, 1, 31}, "2027", "01", 30},
+        {{2027, 2, 28}, "2027", "02", 30},   // the month's last day: the whole month
+        {{2027, 2, 27}, "2027", "02", 27},
+        {{2027, 1, 20}, "2027", "02", 0},    // paid in a later month: no day of it worked
+        {{2027, 3, 5}, "2027", "02", std::nullopt},
+        {{}, "2027", "02", std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.deslig.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(leave::diasSaldoSalario(c.deslig, c.ano, c.mes), c.dias);
+    }
 }
 
 // A failing engine: the rows added and removed go back, the database's message is shown.

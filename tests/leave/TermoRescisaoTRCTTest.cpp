@@ -68,6 +68,7 @@ TEST(RegistroTRCT, CategoryAmountsSumEveryRow)
     EXPECT_EQ(r.inssDec, c("9"));
     EXPECT_EQ(r.ferInd, c("300"));
     EXPECT_EQ(r.aviPre, c("1500"));
+    EXPECT_EQ(r.aviPreDias, c("1"));
     EXPECT_EQ(r.decProInd, c("125"));
     EXPECT_EQ(r.salBasQtde, c("30"));
     // None of these is an "other item", so the fields without a source stay empty.
@@ -209,15 +210,20 @@ TEST(RegistroTRCT, QuantitiesAndReferences)
 
 TEST(RegistroTRCT, UnionCauseAndTotals)
 {
-    LeituraTRCT in = leitura({linha(1, "SB", "1000.00")});
-    in.bruto = c("1000");
-    in.liquido = c("890");
+    // The totals are the calculation's: the rows that count in the net pay, and only they are the term's.
+    LinhaTRCT fora = linha(3, "AV", "700.00", u'P', "33");
+    fora.acumLiquido = false;
+    LeituraTRCT in = leitura({linha(1, "SB", "1000.00"), linha(2, "IN", "110.00", u'D'), fora});
     in.identificacao.codDeslig = QStringLiteral("63");
     RegistroTRCT r = montarRegistroTRCT(in);
     EXPECT_EQ(r.sindCnpjNome, QStringLiteral("-"));
     EXPECT_TRUE(r.sindCod.isEmpty());
     EXPECT_EQ(r.desligDesc, QStringLiteral("Falecimento decorrente de acidente de trabalho de trajeto."));
+    EXPECT_EQ(r.totalBruto, c("1000"));
     EXPECT_EQ(r.totalDeducoes, c("110"));
+    EXPECT_EQ(r.valorLiquido, c("890"));
+    EXPECT_EQ(r.aviPre, Currency());
+    EXPECT_EQ(r.aviPreDias, Currency());
 
     in.sindicato = leave::SindicatoTRCT{QStringLiteral("11222333000181"), QStringLiteral("SINDICATO DOS SERVIDORES"),
                                          QStringLiteral("123")};

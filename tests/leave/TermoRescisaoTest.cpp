@@ -77,9 +77,12 @@ TEST(TermoRescisao, ReferenceByCategory)
 // amount not listed; rows without amounts never listed; box 21 from SB.
 TEST(TermoRescisao, ListedRowsAndInssBase)
 {
-    auto l = [](const char* cprov, bool inss, const char* tipo, const char* pro, const char* dsp) {
+    auto l = [](const char* cprov, bool inss, const char* tipo, const char* pro, const char* dsp,
+                bool liquido = true) {
         leave::LinhaRescisao r;
         r.linha = linha(cprov, "1", "2800");
+        r.linha.tipoProv = QChar(*tipo == '+' ? 'P' : 'D');
+        r.acumLiquido = liquido;
         if (pro)
             r.linha.vlTotalPro = M(pro);
         if (dsp)
@@ -92,21 +95,28 @@ TEST(TermoRescisao, ListedRowsAndInssBase)
     const std::vector<leave::LinhaRescisao> linhas = {
         l("SB", true, "+", "3000", nullptr),
         l("AV", true, "+", "2800", nullptr),
-        l("FA", true, "-", "50", nullptr),     // a debit event carrying a credit: not listed
+        l("FA", true, "-", "50", nullptr),     // a debit row carrying a credit: no total counts it, not listed
         l("GR", false, "+", "0", "0"),         // no amount: not listed
         l("FP", false, "+", "1000", nullptr),
         l("FA", true, "-", nullptr, "100"),
         l("IN", false, "-", nullptr, "420"),
+        l("PD", false, "+", "999", nullptr, false),   // out of the net pay: neither listed nor summed
+        l("PD", true, "+", "10", nullptr, false),     // the same, its INSS amount in SalResc all the same
     };
     const leave::ItensTermo t = leave::itensTermo(linhas, {});
     QStringList listadas;
     for (const leave::ItemTermo& i : t.itens)
         listadas << i.linha.nome;
     EXPECT_EQ(listadas, (QStringList{"SB", "AV", "FP", "FA", "IN"}));
-    EXPECT_EQ(t.salResc, M("5700"));
+    EXPECT_EQ(t.salResc, M("5710"));
     EXPECT_EQ(t.totalProventos, M("6800"));
     EXPECT_EQ(t.totalDescontos, M("520"));
     EXPECT_EQ(t.liquido, M("6280"));
+    // The totals are those of the calculation's screen.
+    const calculation::Totais totais = leave::totaisRescisao(linhas);
+    EXPECT_EQ(t.totalProventos, totais.proventos);
+    EXPECT_EQ(t.totalDescontos, totais.descontos);
+    EXPECT_EQ(t.liquido, totais.liquido);
     ASSERT_TRUE(t.baseSalario.has_value());
     EXPECT_EQ(*t.baseSalario, M("2800"));
 }

@@ -1,5 +1,6 @@
 // The rescission term (TRCT) read from a dismissed bond's payroll and printed:
-// the three pages read back from the PDF with every caption and its value, the
+// the three pages read back from the PDF with every caption and its value (the
+// employer's CNPJ and CEP and the worker's PIS/PASEP and CEP formatted), the
 // cases with nothing to print, and the TOTAIS_FOLHA view against the pay-row
 // store's net pay.
 
@@ -58,7 +59,7 @@ protected:
         folha("2024", "03", 1, "SB", "725.00", "P", "14.5"); // a second equal row of the same event counts too
         folha("2024", "03", 5, "HE", "75.00", "P", "7.5");
         folha("2024", "03", 2, "FI", "300.00");
-        folha("2024", "03", 3, "AV", "1500.00");
+        folha("2024", "03", 3, "AV", "1500.00", "P", "48");   // 48 days of notice
         folha("2024", "03", 4, "IN", "150.00", "D");
         folha("2024", "03", 50, "PD", "400.00");
         folha("2024", "03", 60, "PD", "20.00", "D");
@@ -152,15 +153,15 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
     // Row by row: the captions of a row of boxes, then their values on the line below.
     EXPECT_EQ(missingInOrder(p1, u({
         "TERMO DE RESCISÃO DO CONTRATO DE TRABALHO", "IDENTIFICAÇÃO DO EMPREGADOR",
-        "01 - CNPJ/CEI", "02 - Razão social/Nome", "12345678000195", "CÂMARA MUNICIPAL DE TESTE",
+        "01 - CNPJ/CEI", "02 - Razão social/Nome", "12.345.678/0001-95", "CÂMARA MUNICIPAL DE TESTE",
         "03 - Endereço(Logradouro,n°,andar,apartamento)", "04 - Bairro", "RUA DAS FLORES,100", "CENTRO",
         "05 - Município", "06 - UF", "07 - CEP", "08 - CNAE", "09 - CNPJ/CEI Tomador/Obra",
-        "FORTALEZA", "CE", "60000000", "8411600",
+        "FORTALEZA", "CE", "60000-000", "8411600",
         "IDENTIFICAÇÃO DO TRABALHADOR",
-        "10 - PIS/PASEP", "11 - Nome", "12345678901", "MARIA DA SILVA",
+        "10 - PIS/PASEP", "11 - Nome", "123.45678.90-1", "MARIA DA SILVA",
         "12 - Endereço(Logradouro,n°,andar,apartamento)", "13 - Bairro", "Rua A,1", "Centro",
         "14 - Município", "15 - UF", "16 - CEP", "17 - Carteira de trabalho(N° Série,UF)", "18 - CPF",
-        "FORTALEZA", "CE", "60000000", "1234567", "52998224725",
+        "FORTALEZA", "CE", "60000-000", "1234567", "52998224725",
         "19 - Data de nascimento", "20 - Nome da mãe", "01/01/1980", "JOANA DA SILVA",
         "DADOS DO CONTRATO",
         "21 - Tipo de Contrato", "Empregado",
@@ -183,26 +184,27 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
         "Variável",
         "63-13º Salário Proporcional 0/12avos 0,00", "64.1-13º Salário-Exerc. 0,00", "65-Férias Proporcionais 0,00",
         "66.1-Férias Venc. Per. Aquisitivo 0,00", "68-Terço Constitucional de 0,00",
-        "69-Aviso Prévio Indenizado 1500,00", "Férias",
+        "69-Aviso Prévio Indenizado 48 dias 1500,00", "Férias",
         "70-13º Salário(Aviso Prévio) 0,00", "71-Férias(AvisoPrévio 300,00", "94-Salário do Mês Anterior à",
         "Indenizado)", "Rescisão",
-        "72-PENSAO ALIMENTICIA 400,00", "75-GRATIFICACAO 2 11,00", "78-GRATIFICACAO 5 14,00",
-        "73-AUXILIO FORA DO LIQUIDO 50,00", "76-GRATIFICACAO 3 12,00", "79-GRATIFICACAO 6 15,00",
-        "74-GRATIFICACAO 1 10,00", "77-GRATIFICACAO 4 13,00", "Total Bruto 4000,00",
+        // An event out of the net pay (AUXILIO FORA DO LIQUIDO) is not the rescission's: not listed.
+        "72-PENSAO ALIMENTICIA 400,00", "75-GRATIFICACAO 3 12,00", "78-GRATIFICACAO 6 15,00",
+        "73-GRATIFICACAO 1 10,00", "76-GRATIFICACAO 4 13,00",
+        "74-GRATIFICACAO 2 11,00", "77-GRATIFICACAO 5 14,00", "Total Bruto 4000,00",
         "99-Ajuste do Saldo Devedor 0,00",
         "DEDUÇÕES", "Rubrica Valor Rubrica Valor Rubrica Valor",
         "100-Pensão Alimentícia 0,00", "101-Adiantamento Salarial 0,00", "102-Adiantamento 13º Salário 0,00",
         "103-Aviso Prévio Indenizado dias 0,00", "112.1-Previdência Social 150",
         "112.2-Prev Social 13º Salário 0,00",
-        "114.1-IRRF 0,00", "114.2-Itid TRRRF sobre 0,00", "13º Salário",
+        "114.1-IRRF 0,00", "114.2-IRRF sobre 0,00", "13º Salário",
         "115-CONTRIBUICAO SINDICAL 20,00", "Total de Deduções 170,00",
         "Valor Líquido 3830,00",
     })),
               QString()) << p1.toStdString();
 
     const QStringList identificacao = u({
-        "01 - CNPJ/CEI", "02 - Razão social/Nome", "12345678000195", "CÂMARA MUNICIPAL DE TESTE",
-        "10 - PIS/PASEP", "11 - Nome", "12345678901", "MARIA DA SILVA",
+        "01 - CNPJ/CEI", "02 - Razão social/Nome", "12.345.678/0001-95", "CÂMARA MUNICIPAL DE TESTE",
+        "10 - PIS/PASEP", "11 - Nome", "123.45678.90-1", "MARIA DA SILVA",
         "17 - Carteira de trabalho(N° Série,UF)", "18 - CPF", "19 - Data de nascimento", "20 - Nome da mãe",
         "1234567", "52998224725", "01/01/1980", "JOANA DA SILVA",
         "24 - Data de admissão", "25 - Data do aviso Prévio", "26 - Data do afastamento",
@@ -284,8 +286,8 @@ TEST_F(TRptRescisaoModelo2Test, EventsBeyondTheEighthPlaceAreSummedAndTheOperato
     EXPECT_TRUE(mensagens.textos[0].contains(QStringLiteral("79-Demais proventos"))) << mensagens.textos[0].toStdString();
     const QStringList pages = pdfPages(report::layout(relatorio, linhas), QStringLiteral("trct9.pdf"));
     ASSERT_EQ(pages.size(), 3);
-    // GRATIFICACAO 6 (15,00) and the three prizes in the eighth place.
-    EXPECT_TRUE(compacto(pages[0]).contains(QStringLiteral("79-Demais proventos 18,00"))) << pages[0].toStdString();
+    // The three prizes in the eighth place (GRATIFICACAO 6 has the seventh).
+    EXPECT_TRUE(compacto(pages[0]).contains(QStringLiteral("79-Demais proventos 3,00"))) << pages[0].toStdString();
 }
 
 TEST_F(TRptRescisaoModelo2Test, TotalsViewEqualsTheNetPayOfThePayRowStore)

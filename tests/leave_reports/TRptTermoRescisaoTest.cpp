@@ -55,7 +55,7 @@ protected:
         folha("03", 1, "SB", "19", "3000", "1900", nullptr);
         folha("03", 2, "AV", "1", "3000", "3000", nullptr);
         folha("03", 3, "FP", "5", "3000", "1250", nullptr);
-        folha("03", 4, "FA", "1", "0", "10", nullptr);   // a debit event carrying a credit: not listed
+        folha("03", 4, "FA", "1", "0", "10", nullptr);   // a debit event's row carrying a credit: paid, listed
         folha("03", 5, "IN", "1", "9", nullptr, "555");
         folha("03", 2, "AV", "1", "0", "0", nullptr);    // no amount: not listed
         exec("INSERT INTO RESCISAO (CODIGO, MATRICULA, DATA_DESLIG, DTA_ADMISS, TIPO, TAVISOPREVIO, DTA_AVISO, "
@@ -119,16 +119,19 @@ TEST_F(TRptTermoRescisaoTest, PrintsTheBoxesTheListedRowsAndTheTotals)
         "1", "SALARIO BASE", "19d", "1.900,00",
         "2", "AVISO PREVIO", "1", "3.000,00",
         "3", "FERIAS PROPORCIONAIS", "5/12", "1.250,00",
+        "4", "FALTAS", "10,00",
         "5", "INSS", "9%", "555,00",
-        "Base Cálc. Inss:", "4.900,00", "Total de Proventos", "6.150,00",
-        "55 Líquido a Receber", "5.595,00", "Total de Descontos", "555,00",
+        // The totals of the calculation's screen: the rows listed, which count in the net pay.
+        "Base Cálc. Inss:", "4.900,00", "Total de Proventos", "6.160,00",
+        "55 Líquido a Receber", "5.605,00", "Total de Descontos", "555,00",
         "56 - Local e data do Recebimento", "57 - Carimbo e assinatura do empregador ou preposto",
         "58 - Assinatura do trabalhador", "59 - Assinatura do responsável legal do trabalhador",
         "60 - Assinatura do trabalhador", "61 - Digital do trabalhador", "62 - Digital do responsável legal",
         "63 - Identificação do órgão homologador", "64 - Recepção pelo banco(data e carimbo)",
         "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"};
     EXPECT_EQ(reports_fixture::missingInOrder(p, ordem), QString()) << p.toStdString();
-    EXPECT_FALSE(p.contains("FALTAS"));
+    EXPECT_EQ(itens.totalProventos, ex.totais.proventos);
+    EXPECT_EQ(itens.liquido, ex.totais.liquido);
     const QImage pagina = report::renderPage(doc, 0, 110);
     EXPECT_FALSE(pagina.isNull());
     const QString dir = qEnvironmentVariable("ZZ_KEEP_REPORT");

@@ -161,7 +161,10 @@ TEST(ProventosConversoes, OrderBaseTypeAndCategoryTexts)
     EXPECT_EQ(itensTipoBase("02").at(3), "04 - Outra.");
     EXPECT_EQ(itensTipoBase({}).size(), 11);
 
-    EXPECT_EQ(textoCategoria("SB"), "SB - Salario Base");
+    // A stored category shows the text the picker offered for it, the one the operator chose.
+    EXPECT_EQ(textoCategoria("SB"), "SB - Salário Base");
+    EXPECT_EQ(textoCategoria("TP"), "TP - Terço Proporcional");
+    // Categories the picker does not offer keep the register's caption.
     EXPECT_EQ(textoCategoria("AD"), "AD - Adicional Noturno 20%");
     // A code outside the table shows itself, so that the next save stores it back.
     EXPECT_EQ(textoCategoria("ZZ"), "ZZ");

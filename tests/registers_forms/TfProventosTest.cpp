@@ -6,10 +6,15 @@
 #include "registers/Proventos.h"
 #include "registers/forms/TfProventos.h"
 #include "registers/forms/TfrmEventoUsuario.h"
+#include "ui/TFArvore.h"
 
 #include "platform/dataset/Dataset.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -200,13 +205,52 @@ TEST_F(TfProventosTest, UncheckingActiveIsRefusedOnlyForAnEventWithPayRows)
     EXPECT_EQ(committed("select ATIVO from PROVENTOS where CODIGO = 2").toString(), "N");
 }
 
+// A new event counts in the net pay; the category is chosen with the keyboard in its picker (the
+// entry's letters, then Enter), and the event shows the text chosen.
+TEST_F(TfProventosTest, NewEventCountsInTheNetAndEnterChoosesTheCategoryShownAsChosen)
+{
+    auto* f = open();
+    f->show();
+    f->BTNnovo->click();
+    ds::Dataset* e = f->dataset(0);
+    EXPECT_EQ(e->fieldByName("ACUM_LIQUIDO").asString(), "S");
+    auto* liquido = qobject_cast<QCheckBox*>(f->control("ACUM_LIQUIDO"));
+    ASSERT_NE(liquido, nullptr);
+    EXPECT_TRUE(liquido->isChecked());
+    fill(f, "TERCO DE FERIAS NA RESCISAO");
+    set(e, "OPERACAO", "M");
+    f->CBECProv->clear();
+
+    QString oferecido;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<ui::TFArvore*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->Arvore->setFocus();
+        QTest::keyClicks(picker->Arvore, "TP");
+        oferecido = picker->Arvore->currentItem() ? picker->Arvore->currentItem()->text(0) : QString();
+        QTest::keyClick(picker->Arvore, Qt::Key_Return);
+        if (picker->isVisible())
+            picker->reject();   // Enter chose nothing: the test fails below, without hanging
+    });
+    f->findChild<QPushButton*>("BTNCategoria")->click();
+    EXPECT_EQ(oferecido, "TP - Terço Proporcional");
+    EXPECT_EQ(f->CBECProv->text(), "TP - Terço Proporcional");
+    f->BTNSalvar->click();
+    ASSERT_FALSE(e->isEditing()) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(committed("select CPROV || ACUM_LIQUIDO from PROVENTOS where NOME = 'TERCO DE FERIAS NA RESCISAO'")
+                  .toString(),
+              "TPS");
+    // Shown again from the stored code: the text chosen, not another caption.
+    EXPECT_EQ(f->CBECProv->text(), "TP - Terço Proporcional");
+}
+
 TEST_F(TfProventosTest, AnUnknownCategoryShowsAndKeepsItsCode)
 {
     insertEvent(1, "SB", "M", "+");
     insertEvent(2, "ZZ", "M", "+");
     exec("update PROVENTOS set FIXO = 'S', VALOR_FIXO = 'N', PERMITE_REPETICAO = 'N', TETO_MUNICIPAL = 'N'");
     auto* f = open();
-    EXPECT_EQ(f->CBECProv->text(), "SB - Salario Base");
+    EXPECT_EQ(f->CBECProv->text(), "SB - Salário Base");
     f->mostrarEvento(2);
     EXPECT_EQ(f->CBECProv->text(), "ZZ");
     f->BTNeditar->click();

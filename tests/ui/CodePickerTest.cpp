@@ -193,6 +193,24 @@ TEST(CodePickerDialog, AClickHandsBackAndClosesWhileEscapeAndEmptySpotHandNothin
     EXPECT_TRUE(nada.valores.empty());
     EXPECT_FALSE(vazio.isVisible());
 
+    // The keyboard alone: the first entry is highlighted from the start, Enter takes the highlight.
+    Recebido enter;
+    ui::TFArvore teclado({kAfastamento, QStringLiteral("AFASTAMENTO"), &enter, nullptr, {}, {}});
+    teclado.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&teclado));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(enter.valores.size(), 2u) << "the first entry, handed back once";
+    EXPECT_EQ(enter.valores.front().second, teclado.textoEntrada(0).left(2));
+    EXPECT_EQ(teclado.result(), QDialog::Accepted);
+    Recebido seta;
+    ui::TFArvore setas({kAfastamento, QStringLiteral("AFASTAMENTO"), &seta, nullptr, {}, {}});
+    setas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&setas));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    ASSERT_EQ(seta.valores.size(), 2u);
+    EXPECT_EQ(seta.valores.front().second, setas.textoEntrada(1).left(2));
+
     // An unknown key lists nothing and keeps the caption it had.
     ui::TFArvore hsbcSemBanco({QStringLiteral("OUTRA"), {}, &nada, nullptr, {}, {}});
     EXPECT_EQ(hsbcSemBanco.quantidade(), 0);

@@ -313,11 +313,19 @@ bool TFrmCompetencia::gerarFolha(const QString& comp, QChar codTipo, QChar tipoD
     p.hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();
     const RespostasFiltroFolha& respostas = respostasFiltroFolha();
     ui::TFrmStatus* status = nullptr;
+    // The bonds left out (dismissed, or with a rescission in the competence), told when the run ends.
+    std::vector<VinculoGerado> deixados;
+    const auto avisarDeixados = [&] {
+        const QString texto = mensagemVinculosDeixados(deixados);
+        if (!texto.isEmpty())
+            m_ctx.mensagens->show(data::kAppTitle, texto, data::MessageSink::Icon::Information);
+    };
     try {
-        std::vector<VinculoGerado> lista = vinculosDaGeracao(tx, p, respostas);
+        std::vector<VinculoGerado> lista = vinculosDaGeracao(tx, p, respostas, &deixados);
         if (codTipo == QLatin1Char('F')) {
             if (lista.empty()) {
                 // Nothing to generate: the maintenance form opens on the empty payroll.
+                avisarDeixados();
                 m_ctx.mensagens->show(data::kAppTitle, kMsgSemFerias, data::MessageSink::Icon::Information);
                 return true;
             }
@@ -349,6 +357,7 @@ bool TFrmCompetencia::gerarFolha(const QString& comp, QChar codTipo, QChar tipoD
     }
     if (status)
         status->fechar();
+    avisarDeixados();
     return true;
 }
 

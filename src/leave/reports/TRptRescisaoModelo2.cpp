@@ -14,6 +14,7 @@ using report::Element;
 using report::Value;
 
 const QString kMascaraValor = QStringLiteral("0.00");
+const QString kMascaraCep = QStringLiteral("00000-000");
 
 constexpr double kLargura = 190;   // printable width, mm
 constexpr double kCampo = 8.5;     // height of a numbered field's box
@@ -31,22 +32,22 @@ Value data(const QDate& d) { return d.isValid() ? Value(d) : Value(); }
 std::vector<std::pair<QString, Value>> colunas(const RegistroTRCT& r)
 {
     std::vector<std::pair<QString, Value>> c = {
-        {QStringLiteral("ENT_CNPJ"), r.entCnpj},
+        {QStringLiteral("ENT_CNPJ"), report::formatCnpj(r.entCnpj)},
         {QStringLiteral("ENT_NOME"), r.entNome},
         {QStringLiteral("ENT_END"), r.entEnd},
         {QStringLiteral("ENT_BAIRRO"), r.entBairro},
         {QStringLiteral("ENT_MUNI"), r.entMuni},
         {QStringLiteral("ENT_UF"), r.entUf},
-        {QStringLiteral("ENT_CEP"), r.entCep},
+        {QStringLiteral("ENT_CEP"), report::formatEditMask(r.entCep, kMascaraCep)},
         {QStringLiteral("ENT_CNAE"), r.entCnae},
         {QStringLiteral("MATRICULA"), r.matricula},
-        {QStringLiteral("TRAB_PIS"), r.trabPis},
+        {QStringLiteral("TRAB_PIS"), report::formatPis(r.trabPis)},
         {QStringLiteral("TRAB_NOME"), r.trabNome},
         {QStringLiteral("TRAB_END"), r.trabEnd},
         {QStringLiteral("TRAB_BAIRRO"), r.trabBairro},
         {QStringLiteral("TRAB_MUNI"), r.trabMuni},
         {QStringLiteral("TRAB_UF"), r.trabUf},
-        {QStringLiteral("TRAB_CEP"), r.trabCep},
+        {QStringLiteral("TRAB_CEP"), report::formatEditMask(r.trabCep, kMascaraCep)},
         {QStringLiteral("TRAB_CTPS"), r.trabCtps},
         {QStringLiteral("TRAB_CPF"), r.trabCpf},
         {QStringLiteral("TRAB_DTANASC"), data(r.trabDtaNasc)},
@@ -78,6 +79,7 @@ std::vector<std::pair<QString, Value>> colunas(const RegistroTRCT& r)
         {QStringLiteral("DEC_PRO_IND"), r.decProInd},
         {QStringLiteral("FER_IND"), r.ferInd},
         {QStringLiteral("AVI_PRE"), r.aviPre},
+        {QStringLiteral("AVI_PRE_DIAS"), r.aviPreDias},
         {QStringLiteral("IRRF"), r.irrf},
         {QStringLiteral("IRRF_DEC"), r.irrfDec},
         {QStringLiteral("INSS_DEC"), r.inssDec},
@@ -295,6 +297,15 @@ void pagina1(Band& b)
         return cap("55-Adicional Noturno ") + numero(d, row, QStringLiteral("ADC_NOT_QTDE")) + cap(" Horas a ")
             + numero(d, row, QStringLiteral("ADC_NOT_REF"));
     };
+    // The notice's days (Lei 12.506/2011) beside its caption; a notice row that holds no days (a
+    // quantity under the 30 days every notice has, as rows written before the days were kept) shows none.
+    const auto avisoDias = [](const DataSource& d, int row) -> Value {
+        const Value dias = d.value(row, QStringLiteral("AVI_PRE_DIAS"));
+        const auto* n = std::get_if<sys::Currency>(&dias);
+        return cap("69-Aviso Prévio Indenizado")
+            + (n && *n >= sys::Currency::fromUnits(30) ? QLatin1Char(' ') + report::formatValue(dias) + cap(" dias")
+                                                        : QString());
+    };
     const auto decimo = [](const DataSource& d, int row) -> Value {
         return cap("63-13º Salário Proporcional ") + numero(d, row, QStringLiteral("DEC_PRO_QTDE")) + cap("/12avos");
     };
@@ -305,8 +316,8 @@ void pagina1(Band& b)
          composta(horas, QStringLiteral("HRA_EXT")),
          fixa(cap("59-Reflexo do DSR sobre Salário"), QStringLiteral("OUTROS"), cap("Variável")),
          composta(decimo, QStringLiteral("DEC_PRO")),
-         // The vacation of an expired period has no amount of its own: FER_IND is field 71's.
-         fixa(cap("66.1-Férias Venc. Per. Aquisitivo"), QStringLiteral("OUTROS")),
+         // The vacation due of a completed period is the month's vacation pay (FE); FER_IND is field 71's.
+         fixa(cap("66.1-Férias Venc. Per. Aquisitivo"), QStringLiteral("FER")),
          fixa(cap("70-13º Salário(Aviso Prévio)"), QStringLiteral("DEC_PRO_IND")),
          outra(QStringLiteral("DESC1_V"), QStringLiteral("VAL1_V")), outra(QStringLiteral("DESC2_V"), QStringLiteral("VAL2_V")),
          outra(QStringLiteral("DESC3_V"), QStringLiteral("VAL3_V"))},
@@ -321,7 +332,7 @@ void pagina1(Band& b)
         {fixa(cap("52-Gratificação"), QStringLiteral("GRA")), composta(noturno, QStringLiteral("ADC_NOT")),
          fixa(cap("58-Descanso Semanal"), QStringLiteral("OUTROS"), cap("Remunerado(DSR)")),
          fixa(cap("62-Salário-Família"), QStringLiteral("SAL_FAM")), fixa(cap("65-Férias Proporcionais"), QStringLiteral("FER_PRO")),
-         fixa(cap("69-Aviso Prévio Indenizado"), QStringLiteral("AVI_PRE")),
+         composta(avisoDias, QStringLiteral("AVI_PRE")),
          fixa(cap("94-Salário do Mês Anterior à"), QStringLiteral("REM_MES_ANT"), cap("Rescisão")),
          outra(QStringLiteral("DESC7_V"), QStringLiteral("VAL7_V")), outra(QStringLiteral("DESC8_V"), QStringLiteral("VAL8_V")),
          fixa(cap("Total Bruto"), QStringLiteral("TOTAL_BRUTO"))},
@@ -338,7 +349,7 @@ void pagina1(Band& b)
          outra(QStringLiteral("DESC1_D"), QStringLiteral("VAL1_D")), outra(QStringLiteral("DESC2_D"), QStringLiteral("VAL2_D")),
          outra(QStringLiteral("DESC3_D"), QStringLiteral("VAL3_D"))},
         {fixa(cap("101-Adiantamento Salarial"), QStringLiteral("OUTROS")), preSoc,
-         fixa(cap("114.2-Itid TRRRF sobre"), QStringLiteral("IRRF_DEC"), cap("13º Salário")),
+         fixa(cap("114.2-IRRF sobre"), QStringLiteral("IRRF_DEC"), cap("13º Salário")),
          outra(QStringLiteral("DESC4_D"), QStringLiteral("VAL4_D")), outra(QStringLiteral("DESC5_D"), QStringLiteral("VAL5_D")),
          outra(QStringLiteral("DESC6_D"), QStringLiteral("VAL6_D"))},
         {fixa(cap("102-Adiantamento 13º Salário"), QStringLiteral("OUTROS")),

@@ -417,6 +417,13 @@ bool TfManuProve::editando() const
     return m_item->state() == ds::DatasetState::Edit || m_item->state() == ds::DatasetState::Insert;
 }
 
+void TfManuProve::descartarEdicao()
+{
+    // As a "Sim" to the close question would: the row never posted.
+    if (editando())
+        m_item->cancel();
+}
+
 bool TfManuProve::inserindo() const
 {
     return m_item->state() == ds::DatasetState::Insert;

@@ -84,6 +84,7 @@ public:
     std::optional<std::int64_t> eventoAtual() const override;
     bool ocupada() const override { return m_recalculando; }
     void setOcupada(bool on) override { m_recalculando = on; }
+    void descartarEdicao() override;
 
     payroll::ManutencaoProventos& regras() { return *m_regras; }
     bool editando() const;

@@ -264,6 +264,8 @@ void TfProventos::BTNnovoClick()
             e->fieldByName(it.key()).setValue(it.value());
         e->fieldByName(QStringLiteral("USAR_FATOR_PERC")).setAsString(QStringLiteral("N"));
         e->fieldByName(QStringLiteral("PENSAO_ALIMENTICIA")).setAsString(QStringLiteral("N"));
+        // Most events are paid or deducted: a new one counts in the net pay unless the operator says otherwise.
+        e->fieldByName(QStringLiteral("ACUM_LIQUIDO")).setAsString(QStringLiteral("S"));
         CBECProv->clear();
         if (m_pa)
             dataset(2)->append();
