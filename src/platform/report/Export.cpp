@@ -912,11 +912,11 @@ private:
         double lineHeight = 0;
         const char* align = e.align == Align::Right ? "\\qr" : e.align == Align::Center ? "\\qc"
                           : e.align == Align::Justify ? "\\qj" : "\\ql";
-        QString direction;
         if (e.rotation == 90 || e.rotation == 270) {
-            direction = e.rotation == 90 ? QStringLiteral("\\frmtxbtlr") : QStringLiteral("\\frmtxtbrl");
-            body = rtfEscaped(pe.text);
-        } else if (!pe.lines.isEmpty()) {
+            turned(pe);
+            return;
+        }
+        if (!pe.lines.isEmpty()) {
             lineHeight = pe.lineHeight > 0 ? pe.lineHeight : textHeightMm(pe.lines.first(), f, 1e4, false);
             const int shown = e.autoGrow ? int(pe.lines.size())
                                          : std::clamp(int((r.height() + 0.01) / std::max(lineHeight, 0.01)), 1,
@@ -953,20 +953,57 @@ private:
         }
         m_s << "\\pard\\plain\\pvpg\\phpg\\posx" << twips(std::max(0.0, r.left())) << "\\posy"
             << twips(std::max(0.0, r.top())) << "\\absw" << std::max(1, twips(r.width()));
-        if (!direction.isEmpty())
-            m_s << "\\absh-" << std::max(1, twips(r.height())) << direction;
         m_s << "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0" << align;
-        const QPointF middle = e.rect.normalized().center();
-        for (auto f = m_fills.rbegin(); f != m_fills.rend(); ++f)
-            if (f->first.contains(middle)) {
-                m_s << "\\cbpat" << m_tables.color(f->second);
-                break;
-            }
+        if (const QColor behind = fillAt(e.rect.normalized().center()); behind.isValid())
+            m_s << "\\cbpat" << m_tables.color(behind);
         if (lineHeight > 0)
             m_s << "\\sl-" << std::max(1, twips(lineHeight)) << "\\slmult0";
         m_s << "{\\f" << m_tables.font(f.family) << "\\fs" << std::max(2, int(std::lround(f.pointSize * 2)))
             << (f.bold ? "\\b" : "") << (f.italic ? "\\i" : "") << (f.underline ? "\\ul" : "") << "\\cf"
             << m_tables.color(e.color) << ' ' << body << "}\\par\n";
+    }
+
+    // The fill drawn so far under a point of the page; invalid where none is.
+    QColor fillAt(const QPointF& at) const
+    {
+        for (auto f = m_fills.rbegin(); f != m_fills.rend(); ++f)
+            if (f->first.contains(at))
+                return f->second;
+        return {};
+    }
+
+    // A turned text as a picture of itself: word processors differ on turned text in a
+    // frame (one wraps it as a narrow column), a picture stands the same in every one.
+    void turned(const PlacedElement& pe)
+    {
+        const ElementLook& e = pe.element;
+        const QRectF r = e.rect.normalized();
+        const double dpi = 300;
+        QImage img(std::max(1, qRound(r.width() * dpi / 25.4)), std::max(1, qRound(r.height() * dpi / 25.4)),
+                   QImage::Format_RGB32);
+        const int dpm = qRound(dpi / 0.0254);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        const QColor behind = e.background.isValid() ? e.background : fillAt(r.center());
+        img.fill(behind.isValid() ? behind : QColor(Qt::white));
+        {
+            QPainter painter(&img);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            painter.setFont(e.font.toQFont());
+            painter.setPen(e.color);
+            if (e.rotation == 90) {
+                painter.translate(0, img.height());
+                painter.rotate(-90);
+            } else {
+                painter.translate(img.width(), 0);
+                painter.rotate(90);
+            }
+            int flags = e.align == Align::Right ? Qt::AlignRight : e.align == Align::Center ? Qt::AlignHCenter
+                                                                                          : Qt::AlignLeft;
+            flags |= e.wordWrap ? (Qt::AlignTop | Qt::TextWordWrap) : Qt::AlignVCenter;
+            painter.drawText(QRectF(0, 0, img.height(), img.width()), flags | Qt::TextDontClip, pe.text);
+        }
+        picture(RtfPictures::encode(QByteArray(), img), r);
     }
 
     void picture(const RtfPictures::Picture& pic, const QRectF& r)
