@@ -171,7 +171,7 @@ TEST_F(FolhaCentralRelatorios, TheGpsBySectorOpenerPrintsAGuidePerOrganAndSector
     EXPECT_TRUE(paginas[1].contains(QStringLiteral("Setor: 3-POSTO DE SAUDE")));
     // DAVI: 2000 x 20 % + 2000 x 1 x 1.05 % + his INSS of 220, in both copies of the guide.
     EXPECT_GE(paginas[1].count(QStringLiteral("R$ 641,00")), 2) << paginas[1].toStdString();
-    EXPECT_EQ(paginas[1].count(QStringLiteral("CÂMARA MUNICIPAL DE TESTE")), 2);
+    EXPECT_EQ(paginas[1].count(QStringLiteral("CÂMARA MUNICIPAL DE TESTE Tel.:")), 2);
 }
 
 } // namespace folha_central_relatorios_test
