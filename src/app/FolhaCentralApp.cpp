@@ -10,6 +10,9 @@
 #include "data/reports/EntidadeRelatorio.h"
 #include "federal/forms/GuiasFolhaCentral.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/textprint/Draft.h"
+#include "reports/listings/reports/TRptfolha.h"
+#include "reports/summaries/reports/TRptResFolhaGeral.h"
 #include "reports/summaries/reports/TRptResumosFolha.h"
 
 #include <QPointer>
@@ -21,10 +24,25 @@ namespace folhacentralapp_impl {
 
 using listings::ModoFolhaCentral;
 
-// A payroll summary by organ and sector, source or posting over the filter's choices,
-// with the run's partial percentage.
-void resumo(const listings::reports::FolhaCentralContext& ctx, const QString& usuario, summaries::Variante v,
-            const listings::EscolhasFolhaCentral& e, QWidget* sobre)
+void mostrarDocumento(const MostrarFolhaCentral& mostrar, const report::Document& doc, QWidget* sobre)
+{
+    if (mostrar) {
+        mostrar(doc, sobre);
+        return;
+    }
+    report::PreviewDialog preview(doc, sobre);
+    preview.exec();
+}
+
+void semRegistros(const listings::reports::FolhaCentralContext& ctx)
+{
+    ctx.env.mensagens->show(data::kAppTitle, QStringLiteral("Essa consulta não retornou nenhum registro."));
+}
+
+// The summaries' parameters common to the central filter's summaries: the filter's
+// choices and the run's partial percentage.
+summaries::ParametrosResumo parametrosResumo(const listings::reports::FolhaCentralContext& ctx, const QString& usuario,
+                                             const listings::EscolhasFolhaCentral& e)
 {
     summaries::ParametrosResumo p;
     p.ano = e.escolhas.ano;
@@ -37,14 +55,92 @@ void resumo(const listings::reports::FolhaCentralContext& ctx, const QString& us
     p.usuario = usuario;
     p.cnpjTituloDecimo = data::cnpjTituloDecimo(ctx.env.root);
     p.parcial = e.parcial;
+    return p;
+}
+
+// A payroll summary by organ and sector, source or posting over the filter's choices,
+// with the run's partial percentage.
+void resumo(const listings::reports::FolhaCentralContext& ctx, const QString& usuario, summaries::Variante v,
+            const listings::EscolhasFolhaCentral& e, QWidget* sobre, const MostrarFolhaCentral& mostrar)
+{
     const FuncaoGeral::DbCtx c = FuncaoGeral::ContextoDe(*ctx.dm, ctx.aux, ctx.env);
-    summaries::reports::ExecucaoResumo execucao(c.tx, v, std::move(p));
+    summaries::reports::ExecucaoResumo execucao(c.tx, v, parametrosResumo(ctx, usuario, e));
     if (execucao.vazia()) {
-        ctx.env.mensagens->show(data::kAppTitle, QStringLiteral("Essa consulta não retornou nenhum registro."));
+        semRegistros(ctx);
         return;
     }
-    report::PreviewDialog preview(execucao.documento(data::entidadeRelatorio(c, true)), sobre);
+    mostrarDocumento(mostrar, execucao.documento(data::entidadeRelatorio(c, true)), sobre);
+}
+
+// The general payroll summary: the filter's choices, its "Data/Hora", the bonds (or,
+// with "Qtde. dos eventos", the pay rows) in the quantity column and the partial percentage.
+void resumoGeral(const listings::reports::FolhaCentralContext& ctx, const QString& usuario,
+                 const listings::EscolhasFolhaCentral& e, QWidget* sobre, const MostrarFolhaCentral& mostrar)
+{
+    const FuncaoGeral::DbCtx c = FuncaoGeral::ContextoDe(*ctx.dm, ctx.aux, ctx.env);
+    summaries::ParametrosResumo p = parametrosResumo(ctx, usuario, e);
+    p.dataHora = e.dataHora;
+    p.qtdeEventos = e.qtdeEventos;
+    summaries::reports::ExecucaoResumoGeral execucao(c.tx, std::move(p));
+    if (execucao.vazia()) {
+        semRegistros(ctx);
+        return;
+    }
+    mostrarDocumento(mostrar, execucao.documento(data::entidadeRelatorio(c, true)), sobre);
+}
+
+// The payroll listing by posting over the filter's choices, with the seven print options
+// the filter hands it ("Data/Hora", "Cargas horárias", "Letras Grandes", "Dta. admissão",
+// both signatures, "Dados do filtro") and the payroll type; its previews also offer the
+// dot-matrix draft.
+void folhaLotacao(const listings::reports::FolhaCentralContext& ctx, const listings::EscolhasFolhaCentral& e,
+                  QWidget* sobre, const MostrarFolhaCentral& mostrar)
+{
+    listings::OpcoesFolhaLotacao o;
+    o.escolhas = e.escolhas;
+    o.escolhas.filtrarVinculos = true;
+    o.escolhas.listaBanco = {};
+    o.filtro.nivel = e.nivel;
+    o.filtro.conta = e.conta;
+    o.filtro.evento = e.evento;
+    o.filtro.banco = e.banco;
+    o.filtro.eventosZerados = e.eventosZerados;
+    o.tipoFolha = e.escolhas.tipoFolha;
+    o.mostrarDataHora = e.dataHora;
+    o.mostrarCh = e.cargasHorarias;
+    o.letrasGrandes = e.letrasGrandes;
+    o.mostrarAdmissao = e.admissao;
+    o.assinaturaFunc = e.assinaturaFuncionario;
+    o.assinaturaGestor = e.assinaturaResponsavel;
+    o.mostrarFiltros = e.dadosFiltro;
+    const FuncaoGeral::DbCtx c = FuncaoGeral::ContextoDe(*ctx.dm, ctx.aux, ctx.env);
+    listings::reports::ExecucaoFolhaLotacao execucao(c.tx, o);
+    if (execucao.vazia()) {
+        semRegistros(ctx);
+        return;
+    }
+    const report::Document doc =
+        execucao.documento(data::entidadeRelatorio(c, true), nullptr, report::PageStorage::TemporaryFile);
+    if (mostrar) {
+        mostrar(doc, sobre);
+        return;
+    }
+    report::PreviewDialog preview(doc, sobre);
+    textprint::addDraftOutput(preview);
     preview.exec();
+}
+
+// A refusal of the choices (a statement they cannot make, a competence without its
+// rates) is the operator's message; the filter stays open.
+template <class Run>
+void recusandoEscolhas(const listings::reports::FolhaCentralContext& c, Run run)
+{
+    try {
+        run();
+    } catch (const data::FiltroBaseErro& erro) {
+        c.env.mensagens->show(data::kAppTitle, erro.message());
+        throw data::Abort();
+    }
 }
 
 } // namespace folhacentralapp_impl
@@ -62,41 +158,59 @@ const std::vector<AbridorFolhaCentral>& abridoresFolhaCentral()
         {"TfFolha.ContraChequeModelo3", "R000019S", listings::ModoFolhaCentral::ContraCheque, "MODELO3"},
         {"TfFolha.ContraChequeModelo4", "R000019S", listings::ModoFolhaCentral::ContraCheque, "MODELO4"},
         {"TfFolha.ContraChequeModelo5", "R000019S", listings::ModoFolhaCentral::ContraCheque, "MODELO5"},
+        // The GPS by organ and sector.
+        {"TfFolha.GPSPorSetor", "R000014S", listings::ModoFolhaCentral::GpsSetor, nullptr, true},
     };
     return t;
 }
 
-void registrarFolhaCentral(FormRegistry& registro,
-                           std::function<listings::reports::FolhaCentralContext(const FormRequest&)> contexto)
+void anexarRelatoriosFolhaCentral(listings::reports::FolhaCentralContext& c, const QString& usuario,
+                                  MostrarFolhaCentral mostrar)
 {
     using namespace folhacentralapp_impl;
-    // The reports of the summaries, handed to the filter's context.
-    auto completo = [contexto](const FormRequest& r) {
-        listings::reports::FolhaCentralContext c = contexto(r);
-        const QString usuario = r.sessao.NOME_U;
-        const std::pair<ModoFolhaCentral, summaries::Variante> resumos[] = {
-            {ModoFolhaCentral::ResFolhaSetor, summaries::Variante::Setor},
-            {ModoFolhaCentral::ResFolhaFonte, summaries::Variante::Fonte},
-            {ModoFolhaCentral::ResFolhaLota, summaries::Variante::Lotacao},
+    const listings::reports::FolhaCentralContext base = c;
+    const std::pair<ModoFolhaCentral, summaries::Variante> resumos[] = {
+        {ModoFolhaCentral::ResFolhaSetor, summaries::Variante::Setor},
+        {ModoFolhaCentral::ResFolhaFonte, summaries::Variante::Fonte},
+        {ModoFolhaCentral::ResFolhaLota, summaries::Variante::Lotacao},
+    };
+    for (const auto& [modo, variante] : resumos)
+        c.relatorios[modo] = [base, usuario, v = variante, mostrar](const listings::EscolhasFolhaCentral& e,
+                                                                   QWidget* sobre) {
+            recusandoEscolhas(base, [&] { resumo(base, usuario, v, e, sobre, mostrar); });
         };
-        for (const auto& [modo, variante] : resumos)
-            c.relatorios[modo] = [c, usuario, v = variante](const listings::EscolhasFolhaCentral& e, QWidget* sobre) {
-                resumo(c, usuario, v, e, sobre);
-            };
-        // The social-security guides worked out of the pay rows.
-        for (const ModoFolhaCentral modo : {ModoFolhaCentral::Gps, ModoFolhaCentral::GpsSetor, ModoFolhaCentral::Gpm})
-            c.relatorios[modo] = [c](const listings::EscolhasFolhaCentral& e, QWidget* sobre) {
-                const FuncaoGeral::DbCtx db = FuncaoGeral::ContextoDe(*c.dm, c.aux, c.env);
-                try {
-                    federal::forms::imprimirGuiaFolhaCentral(db, e, [sobre](const report::Report& r,
-                                                                          const report::DataSource& d) {
-                        report::PreviewDialog::preview(r, d, sobre);
+    c.relatorios[ModoFolhaCentral::ResFolha] = [base, usuario, mostrar](const listings::EscolhasFolhaCentral& e,
+                                                                      QWidget* sobre) {
+        recusandoEscolhas(base, [&] { resumoGeral(base, usuario, e, sobre, mostrar); });
+    };
+    c.relatorios[ModoFolhaCentral::FolhaLotacao] = [base, mostrar](const listings::EscolhasFolhaCentral& e,
+                                                                 QWidget* sobre) {
+        recusandoEscolhas(base, [&] { folhaLotacao(base, e, sobre, mostrar); });
+    };
+    // The social-security guides worked out of the pay rows.
+    for (const ModoFolhaCentral modo : {ModoFolhaCentral::Gps, ModoFolhaCentral::GpsSetor, ModoFolhaCentral::Gpm})
+        c.relatorios[modo] = [base, mostrar](const listings::EscolhasFolhaCentral& e, QWidget* sobre) {
+            const FuncaoGeral::DbCtx db = FuncaoGeral::ContextoDe(*base.dm, base.aux, base.env);
+            recusandoEscolhas(base, [&] {
+                federal::forms::imprimirGuiaFolhaCentral(
+                    db, e, [sobre, &mostrar](const report::Report& r, const report::DataSource& d) {
+                        if (mostrar)
+                            mostrar(report::layout(r, d), sobre);
+                        else
+                            report::PreviewDialog::preview(r, d, sobre);
                     });
-                } catch (const data::FiltroBaseErro& erro) {
-                    c.env.mensagens->show(data::kAppTitle, erro.message());
-                    throw data::Abort();
-                }
-            };
+            });
+        };
+}
+
+void registrarFolhaCentral(FormRegistry& registro,
+                           std::function<listings::reports::FolhaCentralContext(const FormRequest&)> contexto,
+                           MostrarFolhaCentral mostrar)
+{
+    using namespace folhacentralapp_impl;
+    auto completo = [contexto, mostrar](const FormRequest& r) {
+        listings::reports::FolhaCentralContext c = contexto(r);
+        anexarRelatoriosFolhaCentral(c, r.sessao.NOME_U, mostrar);
         return c;
     };
     // By its class name: no mode, so OK runs nothing (as the opener that writes none).
@@ -107,11 +221,17 @@ void registrarFolhaCentral(FormRegistry& registro,
         const QString codigo = QString::fromLatin1(a.codigo);
         const ModoFolhaCentral modo = a.modo;
         const QString modelo = a.modelo ? QString::fromLatin1(a.modelo) : QString();
-        registro.registrarAcao(QString::fromLatin1(a.acao), [completo, codigo, modo, modelo](const FormRequest& r) {
+        const bool reabreEntidade = a.reabreEntidade;
+        registro.registrarAcao(QString::fromLatin1(a.acao), [completo, codigo, modo, modelo,
+                                                             reabreEntidade](const FormRequest& r) {
             if (!r.principal.checarpermissoes(codigo, QStringLiteral("LER")))
                 return;
+            listings::reports::FolhaCentralContext c = completo(r);
+            // The guide prints the entity in use as it stands now.
+            if (reabreEntidade && c.dm && c.dm->isMainConnected())
+                c.dm->openEntity();
             QPointer<listings::reports::TFrmFiltroRptFolha> form =
-                new listings::reports::TFrmFiltroRptFolha(completo(r), modo, &r.principal);
+                new listings::reports::TFrmFiltroRptFolha(std::move(c), modo, &r.principal);
             if (!modelo.isEmpty())
                 form->definirModeloContraCheque(modelo);
             form->setWindowModality(Qt::ApplicationModal);

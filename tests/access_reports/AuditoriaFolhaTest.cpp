@@ -6,11 +6,15 @@
 
 #include "access/reports/AlteracoesFolha.h"
 #include "ui/CampoData.h"
+#include "ui/TFrmMemoEditor.h"
 #include "access/reports/TFrmfiltroRptAuditoria.h"
 #include "data/AuditMoveWorker.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +189,25 @@ TEST(AlteracoesFolhaRegras, ColumnsShownAndOperations)
     EXPECT_EQ(AlteracoesFolha::operacao("A"), "Alteração");
     EXPECT_EQ(AlteracoesFolha::operacao("D"), "Exclusão");
     EXPECT_EQ(AlteracoesFolha::operacao("I"), "Inserção");
+}
+
+TEST(AlteracoesFolhaRegras, AValueClickedInTheLogsPreviewIsShownWholeInTheMemoWindow)
+{
+    // A new value longer than its column prints cut by the page; clicked, it shows whole.
+    report::PlacedElement valor;
+    valor.text = QStringLiteral("Órgão 12-SECRETARIA MUNICIPAL DE DESENVOLVIMENTO ECONÔMICO, TURISMO E INOVAÇÃO");
+    QString mostrado;
+    bool soLeitura = false;
+    QTimer::singleShot(0, [&] {
+        auto* memo = qobject_cast<ui::TFrmMemoEditor*>(QApplication::activeModalWidget());
+        ASSERT_NE(memo, nullptr);
+        mostrado = memo->Men->toPlainText();
+        soLeitura = memo->Men->isReadOnly();
+        memo->close();
+    });
+    TFrmfiltroRptAuditoria::mostrarTextoDoLog(valor);
+    EXPECT_EQ(mostrado, valor.text);
+    EXPECT_TRUE(soLeitura);
 }
 
 class FiltroAuditoria : public AuditoriaFolha

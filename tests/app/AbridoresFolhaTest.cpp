@@ -1,5 +1,5 @@
 // The openers of the payroll reports that no menu entry reaches: the central filter's
-// payslip models 1 to 5 and the listing by bond are registered by name, and each
+// payslip models 1 to 5, its GPS by sector and the listing by bond are registered by name, and each
 // asks the read right of its own code before it opens anything.
 
 #include "MainWindowFixture.h"
@@ -33,7 +33,8 @@ TEST_F(AbridoresFolhaTest, EachOpenerAsksTheReadRightOfItsOwnCode)
     const std::pair<const char*, const char*> casos[] = {
         {"TfFolha.ContraChequeModelo1", "R000018S"}, {"TfFolha.ContraChequeModelo2", "R000019S"},
         {"TfFolha.ContraChequeModelo3", "R000019S"}, {"TfFolha.ContraChequeModelo4", "R000019S"},
-        {"TfFolha.ContraChequeModelo5", "R000019S"}, {"TfFolha.ProVnculo1Click", "R000063S"},
+        {"TfFolha.ContraChequeModelo5", "R000019S"}, {"TfFolha.GPSPorSetor", "R000014S"},
+        {"TfFolha.ProVnculo1Click", "R000063S"},
     };
     const app::Command comando;
     for (const auto& [acao, codigo] : casos) {

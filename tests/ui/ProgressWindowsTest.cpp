@@ -1,10 +1,12 @@
 #include "ui/JanelaGerandoConsulta.h"
 #include "ui/TFrmProgresso.h"
 #include "ui/TFrmProgressoRpt.h"
+#include "ui/TFrmMemoEditor.h"
 #include "ui/TFrmStatus.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -178,6 +180,33 @@ TEST(ProgressWindows, WaitWindowShowsItsKindAndClosesOnce)
     handle->fechar();
     EXPECT_TRUE(guard.isNull());
     handle->fechar();   // a second close is harmless
+}
+
+TEST(ProgressWindows, MemoWindowShowsTheTextItsCallerGivesReadOnlyAndGoesWhenClosed)
+{
+    QString texto;
+    for (int i = 1; i <= 40; ++i)
+        texto += QStringLiteral("Linha %1 de um texto longo: valor antigo 1.234,56, valor novo ação \"X\"\n").arg(i);
+    QPointer<ui::TFrmMemoEditor> janela;
+    QString visto, titulo;
+    bool soLeitura = false, modal = false, semDono = false, preenche = false;
+    ui::TFrmMemoEditor::mostrar(texto, [&](ui::TFrmMemoEditor& w) {
+        janela = &w;
+        visto = w.Men->toPlainText();
+        titulo = w.windowTitle();
+        soLeitura = w.Men->isReadOnly();
+        modal = w.isModal() && QApplication::activeModalWidget() == &w;
+        semDono = w.parent() == nullptr;
+        preenche = w.Men->geometry() == w.rect();
+        w.close();
+    });
+    EXPECT_EQ(visto, texto);
+    EXPECT_EQ(titulo, QStringLiteral("FrmMemoEditor"));
+    EXPECT_TRUE(soLeitura);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(semDono);
+    EXPECT_TRUE(preenche);
+    EXPECT_TRUE(janela.isNull()); // freed once closed
 }
 
 } // namespace

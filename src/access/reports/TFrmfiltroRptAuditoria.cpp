@@ -5,6 +5,7 @@
 #include "data/TDm.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "ui/CampoData.h"
+#include "ui/TFrmMemoEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +37,7 @@ TFrmfiltroRptAuditoria::TFrmfiltroRptAuditoria(ui::FiltroBaseContext context, QW
     setWindowTitle(QStringLiteral("Auditoria da Folha de Pagamento"));
     cdsRelatorio.setColumns(AlteracoesFolha::colunas());
     mostrarRelatorio = [this](const report::Report& r, const report::DataSource& rows) {
-        report::PreviewDialog::preview(r, rows, this);
+        report::PreviewDialog::preview(r, rows, this, mostrarTextoDoLog);
     };
 
     auto* periodo = new QGroupBox(QStringLiteral("Período das alterações"), this);
@@ -71,6 +72,11 @@ TFrmfiltroRptAuditoria::TFrmfiltroRptAuditoria(ui::FiltroBaseContext context, QW
 }
 
 TFrmfiltroRptAuditoria::~TFrmfiltroRptAuditoria() = default;
+
+void TFrmfiltroRptAuditoria::mostrarTextoDoLog(const report::PlacedElement& texto)
+{
+    ui::TFrmMemoEditor::mostrar(texto.text);
+}
 
 void TFrmfiltroRptAuditoria::ocultarFiltrosSemUso()
 {

@@ -5,6 +5,7 @@
 // changes of the chosen payroll and shows "LOG DE ALTERAÇÕES".
 
 #include "access/reports/AlteracoesFolha.h"
+#include "platform/report/Layout.h"
 #include "platform/report/Report.h"
 #include "ui/TFrmFiltroBase.h"
 
@@ -39,8 +40,13 @@ public:
     // The filter of the chosen payroll and registration or person.
     AlteracoesFolha::Escolha filtro() const;
 
-    // Shows the finished report; by default the preview window.
+    // Shows the finished report; by default the preview window, where a double click on
+    // a printed text (a value cut by its column, a long name) shows it whole
+    // (mostrarTextoDoLog).
     std::function<void(const report::Report&, const report::DataSource&)> mostrarRelatorio;
+
+    // The memo window over the text clicked in the log's preview.
+    static void mostrarTextoDoLog(const report::PlacedElement& texto);
 
 protected:
     void BTNOKClick() override;

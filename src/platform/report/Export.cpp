@@ -1,9 +1,11 @@
 #include "platform/report/Export.h"
 
+#include "platform/report/Barcode.h"
 #include "platform/report/Chart.h"
 #include "platform/report/Format.h"
 #include "platform/report/PageStore.h"
 #include "platform/report/Painter.h"
+#include "platform/system/Cp1252.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -680,6 +683,468 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error, const P
             lxw_workbook_free(wb);
         return fail(QString::fromUtf8(e.what()));
     }
+}
+
+} // namespace report
+
+namespace report {
+
+namespace export_impl {
+
+// Rich text measures: twips (1/1440 inch) for places and sizes, EMU (1/36000 mm) for
+// the shapes' line widths.
+int twips(double mm) { return int(std::lround(mm * 1440.0 / 25.4)); }
+long long emu(double mm) { return std::llround(mm * 36000.0); }
+
+// A text as rich text: the characters of Windows-1252 as its bytes, any other as its
+// Unicode number (with "?" for readers that know none); line ends as line breaks.
+QString rtfEscaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            out += u'\\';
+            out += qc;
+        } else if (c == u'\n') {
+            out += QLatin1String("\\line ");
+        } else if (c == u'\t') {
+            out += QLatin1String("\\tab ");
+        } else if (c < 0x20) {
+            continue;
+        } else if (c < 0x80) {
+            out += qc;
+        } else if (const int b = sys::cp1252Byte(c); b >= 0x80) {
+            out += QStringLiteral("\\'%1").arg(b, 2, 16, QChar(u'0'));
+        } else {
+            out += QStringLiteral("\\u%1?").arg(int(std::int16_t(c)));
+        }
+    }
+    return out;
+}
+
+// The colour as a shape property reads it: red + green x 256 + blue x 65536.
+long long shapeColor(const QColor& c) { return c.red() + c.green() * 256LL + c.blue() * 65536LL; }
+
+// The fonts and text colours of the document, numbered as its tables list them.
+struct RtfTables
+{
+    QStringList fonts{QStringLiteral("Arial")};
+    QList<QRgb> colors{qRgb(0, 0, 0)}; // colour 1; colour 0 is the reader's automatic colour
+
+    int font(const QString& family)
+    {
+        const QString f = family.trimmed().isEmpty() ? QStringLiteral("Arial") : family.trimmed();
+        qsizetype i = fonts.indexOf(f);
+        if (i < 0) {
+            fonts << f;
+            i = fonts.size() - 1;
+        }
+        return int(i);
+    }
+    int color(const QColor& c)
+    {
+        const QRgb rgb = (c.isValid() ? c : QColor(Qt::black)).rgb() | 0xff000000u;
+        qsizetype i = colors.indexOf(rgb);
+        if (i < 0) {
+            colors << rgb;
+            i = colors.size() - 1;
+        }
+        return int(i) + 1;
+    }
+};
+
+// A picture of the document as rich text: its blip, its size in pixels and its bytes in
+// hexadecimal. JPEG keeps its own bytes; any other image goes as PNG. The last 16
+// distinct images are kept, so a logo on every page is encoded once.
+class RtfPictures
+{
+public:
+    struct Picture
+    {
+        QString blip;
+        QSize pixels;
+        QString hex;
+    };
+
+    const Picture& of(const QByteArray& bytes)
+    {
+        for (const auto& [key, pic] : m_entries)
+            if (key == bytes)
+                return pic;
+        if (m_entries.size() >= 16)
+            m_entries.erase(m_entries.begin());
+        m_entries.emplace_back(bytes, encode(bytes, QImage::fromData(bytes)));
+        return m_entries.back().second;
+    }
+
+    static Picture encode(const QByteArray& bytes, const QImage& img)
+    {
+        Picture p;
+        if (img.isNull())
+            return p;
+        p.pixels = img.size();
+        QByteArray data;
+        if (bytes.startsWith("\xFF\xD8")) {
+            p.blip = QStringLiteral("\\jpegblip");
+            data = bytes;
+        } else {
+            p.blip = QStringLiteral("\\pngblip");
+            QBuffer buf(&data);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+        }
+        const QByteArray hex = data.toHex();
+        p.hex.reserve(hex.size() + hex.size() / 128 + 1);
+        for (qsizetype i = 0; i < hex.size(); i += 128)
+            p.hex += QString::fromLatin1(hex.mid(i, 128)) + u'\n';
+        return p;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, Picture>> m_entries;
+};
+
+// One page of the rich text: the texts and pictures as positioned frames, then the
+// page's anchor paragraph holding its drawing shapes (behind the texts) and, but for
+// the last page, the page break and the next page's first, empty paragraph.
+class RtfPage
+{
+public:
+    RtfPage(QTextStream& s, RtfTables& tables, RtfPictures& pictures) : m_s(s), m_tables(tables), m_pictures(pictures) {}
+
+    void write(const Page& page, bool last)
+    {
+        m_shapes.clear();
+        m_fills.clear();
+        for (const PlacedBand& b : page.bands) {
+            if (b.background.isValid())
+                rect(b.rect, QColor(), 0, b.background);
+            for (const PlacedElement& pe : b.elements)
+                element(pe);
+            if (b.borderTop)
+                line(b.rect.topLeft(), b.rect.topRight(), Qt::black, 0.2);
+            if (b.borderBottom)
+                line(b.rect.bottomLeft(), b.rect.bottomRight(), Qt::black, 0.2);
+        }
+        m_s << "\\pard\\plain\\f0\\fs2 " << m_shapes << (last ? "" : "\\page") << "\\par\n";
+        // The next page opens with a plain paragraph: a word processor that turns the break
+        // into a break before the next paragraph finds a paragraph that can take it.
+        if (!last)
+            m_s << "\\pard\\plain\\f0\\fs2\\par\n";
+    }
+
+private:
+    void element(const PlacedElement& pe)
+    {
+        const ElementLook& e = pe.element;
+        switch (e.kind) {
+        case ElementKind::Line:
+            line(e.rect.topLeft(), e.rect.bottomRight(), e.color, e.penWidth);
+            return;
+        case ElementKind::Box:
+            rect(e.rect.normalized(), e.color, e.penWidth, e.background);
+            return;
+        case ElementKind::Image: {
+            if (pe.imageData.isEmpty())
+                return;
+            const RtfPictures::Picture& pic = m_pictures.of(pe.imageData);
+            if (pic.hex.isEmpty())
+                return;
+            QRectF target = e.rect;
+            if (e.keepAspect) {
+                QSizeF size = pic.pixels;
+                size.scale(target.size(), Qt::KeepAspectRatio);
+                target = QRectF(target.topLeft() + QPointF((target.width() - size.width()) / 2,
+                                                           (target.height() - size.height()) / 2),
+                                size);
+            }
+            picture(pic, target);
+            return;
+        }
+        case ElementKind::Chart: {
+            if (!e.chart)
+                return;
+            const double dpi = 150;
+            QImage img(qRound(e.rect.width() * dpi / 25.4), qRound(e.rect.height() * dpi / 25.4), QImage::Format_RGB32);
+            if (img.isNull())
+                return;
+            img.fill(Qt::white);
+            {
+                QPainter painter(&img);
+                paintChart(painter, *e.chart, e.chartPage, QRectF(QPointF(0, 0), img.size()), dpi);
+            }
+            picture(RtfPictures::encode(QByteArray(), img), e.rect);
+            return;
+        }
+        case ElementKind::Barcode: {
+            const std::vector<int> modules = barcodeModules(e.symbology, pe.text);
+            double x = e.rect.left();
+            for (std::size_t i = 0; i < modules.size(); ++i) {
+                const double w = modules[i] * e.moduleWidth;
+                if (i % 2 == 0) {
+                    rect(QRectF(x, e.rect.top(), w, e.rect.height()), QColor(), 0, e.color);
+                    m_fills.pop_back(); // a bar is no background
+                }
+                x += w;
+            }
+            return;
+        }
+        default:
+            if (e.background.isValid())
+                rect(e.rect, QColor(), 0, e.background);
+            if (isText(pe))
+                text(pe);
+            return;
+        }
+    }
+
+    // A text in a frame at its place: one line centred on its height as the painter
+    // draws it, widened to the text's measure so the word processor does not wrap it;
+    // a wrapped text in the lines the layout broke it into, at the layout's line height.
+    void text(const PlacedElement& pe)
+    {
+        const ElementLook& e = pe.element;
+        const Font& f = e.font;
+        QRectF r = e.rect.normalized();
+        QString body;
+        double lineHeight = 0;
+        const char* align = e.align == Align::Right ? "\\qr" : e.align == Align::Center ? "\\qc"
+                          : e.align == Align::Justify ? "\\qj" : "\\ql";
+        if (e.rotation == 90 || e.rotation == 270) {
+            turned(pe);
+            return;
+        }
+        if (!pe.lines.isEmpty()) {
+            lineHeight = pe.lineHeight > 0 ? pe.lineHeight : textHeightMm(pe.lines.first(), f, 1e4, false);
+            const int shown = e.autoGrow ? int(pe.lines.size())
+                                         : std::clamp(int((r.height() + 0.01) / std::max(lineHeight, 0.01)), 1,
+                                                      int(pe.lines.size()));
+            for (int i = 0; i < shown; ++i) {
+                const bool paragraphEnd = i >= pe.paragraphEnds.size() || pe.paragraphEnds[i];
+                body += rtfEscaped(pe.lines[i]);
+                if (i + 1 < shown) {
+                    // Justified lines run on within their paragraph, which the word
+                    // processor justifies; the others keep the layout's breaks.
+                    if (e.align == Align::Justify)
+                        body += paragraphEnd ? QStringLiteral("\\par ") : QStringLiteral(" ");
+                    else
+                        body += QStringLiteral("\\line ");
+                }
+            }
+        } else {
+            const QStringList parts = pe.text.split(u'\n');
+            lineHeight = textHeightMm(parts.first(), f, 1e4, false);
+            double widest = 0;
+            for (const QString& part : parts)
+                widest = std::max(widest, textWidthMm(part, f));
+            const double width = std::max(r.width(), widest * 1.03 + 0.6);
+            const double grow = width - r.width();
+            if (e.align == Align::Right)
+                r.setLeft(r.left() - grow);
+            else if (e.align == Align::Center)
+                r.setLeft(r.left() - grow / 2);
+            r.setWidth(width);
+            const double height = lineHeight * double(parts.size());
+            if (!e.wordWrap && height < r.height())
+                r.moveTop(r.top() + (r.height() - height) / 2);
+            body = rtfEscaped(pe.text);
+        }
+        m_s << "\\pard\\plain\\pvpg\\phpg\\posx" << twips(std::max(0.0, r.left())) << "\\posy"
+            << twips(std::max(0.0, r.top())) << "\\absw" << std::max(1, twips(r.width()));
+        m_s << "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0" << align;
+        if (const QColor behind = fillAt(e.rect.normalized().center()); behind.isValid())
+            m_s << "\\cbpat" << m_tables.color(behind);
+        if (lineHeight > 0)
+            m_s << "\\sl-" << std::max(1, twips(lineHeight)) << "\\slmult0";
+        m_s << "{\\f" << m_tables.font(f.family) << "\\fs" << std::max(2, int(std::lround(f.pointSize * 2)))
+            << (f.bold ? "\\b" : "") << (f.italic ? "\\i" : "") << (f.underline ? "\\ul" : "") << "\\cf"
+            << m_tables.color(e.color) << ' ' << body << "}\\par\n";
+    }
+
+    // The fill drawn so far under a point of the page; invalid where none is.
+    QColor fillAt(const QPointF& at) const
+    {
+        for (auto f = m_fills.rbegin(); f != m_fills.rend(); ++f)
+            if (f->first.contains(at))
+                return f->second;
+        return {};
+    }
+
+    // A turned text as a picture of itself: word processors differ on turned text in a
+    // frame (one wraps it as a narrow column), a picture stands the same in every one.
+    void turned(const PlacedElement& pe)
+    {
+        const ElementLook& e = pe.element;
+        const QRectF r = e.rect.normalized();
+        const double dpi = 300;
+        QImage img(std::max(1, qRound(r.width() * dpi / 25.4)), std::max(1, qRound(r.height() * dpi / 25.4)),
+                   QImage::Format_RGB32);
+        const int dpm = qRound(dpi / 0.0254);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        const QColor behind = e.background.isValid() ? e.background : fillAt(r.center());
+        img.fill(behind.isValid() ? behind : QColor(Qt::white));
+        {
+            QPainter painter(&img);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            painter.setFont(e.font.toQFont());
+            painter.setPen(e.color);
+            if (e.rotation == 90) {
+                painter.translate(0, img.height());
+                painter.rotate(-90);
+            } else {
+                painter.translate(img.width(), 0);
+                painter.rotate(90);
+            }
+            int flags = e.align == Align::Right ? Qt::AlignRight : e.align == Align::Center ? Qt::AlignHCenter
+                                                                                          : Qt::AlignLeft;
+            flags |= e.wordWrap ? (Qt::AlignTop | Qt::TextWordWrap) : Qt::AlignVCenter;
+            painter.drawText(QRectF(0, 0, img.height(), img.width()), flags | Qt::TextDontClip, pe.text);
+        }
+        picture(RtfPictures::encode(QByteArray(), img), r);
+    }
+
+    void picture(const RtfPictures::Picture& pic, const QRectF& r)
+    {
+        if (pic.hex.isEmpty() || r.width() <= 0 || r.height() <= 0)
+            return;
+        m_s << "\\pard\\plain\\pvpg\\phpg\\posx" << twips(std::max(0.0, r.left())) << "\\posy"
+            << twips(std::max(0.0, r.top())) << "\\absw" << twips(r.width()) << "\\absh-" << twips(r.height())
+            << "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0\\sl0{\\pict" << pic.blip << "\\picw" << pic.pixels.width()
+            << "\\pich" << pic.pixels.height() << "\\picwgoal" << twips(r.width()) << "\\pichgoal" << twips(r.height())
+            << '\n' << pic.hex << "}\\par\n";
+    }
+
+    // A drawing shape on the page, behind the texts; `r` in mm on the sheet.
+    void shape(const QRectF& r, int type, const QString& properties)
+    {
+        m_shapes += QStringLiteral("{\\shp{\\*\\shpinst\\shpleft%1\\shptop%2\\shpright%3\\shpbottom%4"
+                                   "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+                                   "\\shpfblwtxt1\\shpz%5{\\sp{\\sn shapeType}{\\sv %6}}%7}}\n")
+                        .arg(twips(r.left()))
+                        .arg(twips(r.top()))
+                        .arg(twips(r.right()))
+                        .arg(twips(r.bottom()))
+                        .arg(m_z++)
+                        .arg(type)
+                        .arg(properties);
+    }
+
+    static QString property(const char* name, long long value)
+    {
+        return QStringLiteral("{\\sp{\\sn %1}{\\sv %2}}").arg(QLatin1String(name)).arg(value);
+    }
+
+    void line(const QPointF& from, const QPointF& to, const QColor& color, double width)
+    {
+        const QRectF r = QRectF(from, to).normalized();
+        QString p = property("fFilled", 0) + property("lineColor", shapeColor(color))
+                  + property("lineWidth", emu(std::max(width, 0.1)));
+        // The shape runs from its top-left to its bottom-right corner unless turned.
+        if ((to.x() < from.x()) != (to.y() < from.y()) && r.width() > 0 && r.height() > 0)
+            p += property("fFlipH", 1);
+        shape(r, 20, p);
+    }
+
+    void rect(const QRectF& r, const QColor& lineColor, double lineWidth, const QColor& fill)
+    {
+        if (fill.isValid())
+            m_fills.emplace_back(r, fill);
+        QString p;
+        p += property("fFilled", fill.isValid() ? 1 : 0);
+        if (fill.isValid())
+            p += property("fillColor", shapeColor(fill));
+        if (lineWidth > 0 && lineColor.isValid())
+            p += property("lineColor", shapeColor(lineColor)) + property("lineWidth", emu(lineWidth));
+        else
+            p += property("fLine", 0);
+        shape(r, 1, p);
+    }
+
+    QTextStream& m_s;
+    RtfTables& m_tables;
+    RtfPictures& m_pictures;
+    QString m_shapes;
+    // The filled areas of the page so far: a word processor's text frame is opaque, so a
+    // text over a fill takes the fill's colour as its paragraph's background.
+    std::vector<std::pair<QRectF, QColor>> m_fills;
+    int m_z = 0;
+};
+
+bool streamRtf(const Document& doc, QTextStream& s, const Progress* progress)
+{
+    const int pages = doc.pageCount();
+    // First read: the fonts and colours the pages use, listed before the pages.
+    RtfTables tables;
+    for (int p = 0; p < pages; ++p) {
+        if (progress && !progress->go(p + 1, 2 * pages))
+            return false;
+        for (const PlacedBand& b : doc.pageAt(p)->bands) {
+            if (b.background.isValid())
+                tables.color(b.background);
+            for (const PlacedElement& pe : b.elements) {
+                if (pe.element.background.isValid())
+                    tables.color(pe.element.background);
+                if (isText(pe)) {
+                    tables.font(pe.element.font.family);
+                    tables.color(pe.element.color);
+                }
+            }
+        }
+    }
+    const QSizeF paper = doc.page.paperSize();
+    const bool landscape = paper.width() > paper.height();
+    s << "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+    for (int i = 0; i < tables.fonts.size(); ++i) {
+        const QString f = tables.fonts[i].toLower();
+        const char* family = f.contains(QLatin1String("courier")) || f.contains(QLatin1String("mono")) ? "\\fmodern"
+                           : f.contains(QLatin1String("times")) || f.contains(QLatin1String("serif")) ? "\\froman"
+                                                                                                      : "\\fswiss";
+        s << "{\\f" << i << family << "\\fcharset0 " << rtfEscaped(tables.fonts[i]) << ";}";
+    }
+    s << "}\n{\\colortbl;";
+    for (const QRgb c : tables.colors)
+        s << "\\red" << qRed(c) << "\\green" << qGreen(c) << "\\blue" << qBlue(c) << ';';
+    s << "}\n{\\info{\\title " << rtfEscaped(doc.title) << "}}\n";
+    const PageSetup& ps = doc.page;
+    s << "\\paperw" << twips(paper.width()) << "\\paperh" << twips(paper.height()) << "\\margl" << twips(ps.marginLeft)
+      << "\\margr" << twips(ps.marginRight) << "\\margt" << twips(ps.marginTop) << "\\margb" << twips(ps.marginBottom)
+      << (landscape ? "\\landscape" : "") << "\\viewkind1\n\\sectd\\pgwsxn" << twips(paper.width()) << "\\pghsxn"
+      << twips(paper.height()) << "\\marglsxn" << twips(ps.marginLeft) << "\\margrsxn" << twips(ps.marginRight)
+      << "\\margtsxn" << twips(ps.marginTop) << "\\margbsxn" << twips(ps.marginBottom)
+      << (landscape ? "\\lndscpsxn" : "") << '\n';
+    // Second read: the pages.
+    RtfPictures pictures;
+    RtfPage writer(s, tables, pictures);
+    for (int p = 0; p < pages; ++p) {
+        if (progress && !progress->go(pages + p + 1, 2 * pages))
+            return false;
+        writer.write(*doc.pageAt(p), p == pages - 1);
+    }
+    if (pages == 0)
+        s << "\\pard\\plain\\par\n";
+    s << "}\n";
+    return true;
+}
+
+} // namespace export_impl
+
+QString exportRtf(const Document& doc)
+{
+    QString rtf;
+    QTextStream out(&rtf);
+    export_impl::streamRtf(doc, out, nullptr);
+    out.flush();
+    return rtf;
+}
+
+bool writeRtf(const Document& doc, const QString& path, QString* error, const Progress* progress)
+{
+    return export_impl::streamToFile(path, error, [&](QTextStream& out) {
+        return export_impl::streamRtf(doc, out, progress);
+    });
 }
 
 } // namespace report

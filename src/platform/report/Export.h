@@ -44,4 +44,16 @@ bool writeHtml(const Document& doc, const QString& path, QString* error = nullpt
 bool writeXlsx(const Document& doc, const QString& path, QString* error = nullptr,
                const Progress* progress = nullptr);
 
+// The report as a rich-text document ("Formato RichText") a word processor opens: the
+// document's paper, one page after another, every printed text in a frame at its place
+// on the sheet with its font, size, style, colour and alignment (a wrapped text broken
+// into the lines the layout gave it), rules, boxes, band backgrounds and bar codes as
+// drawing shapes behind the texts, images as PNG or JPEG pictures, charts and turned
+// texts as pictures of themselves. The pages are read twice (the font and colour tables come
+// before the pages); the progress counts both reads, and a stopped or failed run leaves
+// no file.
+QString exportRtf(const Document& doc);
+bool writeRtf(const Document& doc, const QString& path, QString* error = nullptr,
+              const Progress* progress = nullptr);
+
 } // namespace report

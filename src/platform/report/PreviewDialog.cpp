@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -62,6 +63,7 @@ PreviewDialog::PreviewDialog(Document doc, QWidget* parent) : QDialog(parent), m
 
     m_view = new QLabel;
     m_view->setAlignment(Qt::AlignCenter);
+    m_view->installEventFilter(this);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(true);
@@ -150,6 +152,35 @@ void PreviewDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+std::optional<PlacedElement> PreviewDialog::textAt(const QPointF& mm) const
+{
+    const auto page = m_doc.pageAt(m_page);
+    if (!page)
+        return std::nullopt;
+    // The last drawn is the one on top.
+    for (auto b = page->bands.rbegin(); b != page->bands.rend(); ++b)
+        for (auto e = b->elements.rbegin(); e != b->elements.rend(); ++e)
+            if (!e->text.isEmpty() && e->element.kind != ElementKind::Barcode
+                && e->element.rect.normalized().adjusted(-0.3, -0.3, 0.3, 0.3).contains(mm))
+                return *e;
+    return std::nullopt;
+}
+
+bool PreviewDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::MouseButtonDblClick && m_textAction) {
+        // The page is centred in the view at the zoom's scale.
+        const QSizeF shown = m_view->pixmap().deviceIndependentSize();
+        const QPointF origin((m_view->width() - shown.width()) / 2, (m_view->height() - shown.height()) / 2);
+        const QPointF at = (static_cast<QMouseEvent*>(event)->position() - origin) * 25.4 / (96.0 * m_zoom);
+        if (const auto text = textAt(at)) {
+            m_textAction(*text);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void PreviewDialog::render()
 {
     const double dpi = 96.0 * m_zoom * devicePixelRatioF();
@@ -195,9 +226,18 @@ bool PreviewDialog::exportTo(const QString& path, QString* error, const Progress
         return writeHtml(m_doc, path, error, progress);
     if (suffix == u"txt")
         return writeText(m_doc, path, error, {}, progress);
+    if (suffix == u"rtf")
+        return writeRtf(m_doc, path, error, progress);
     if (error)
         *error = QStringLiteral("Formato de arquivo não suportado: %1").arg(suffix);
     return false;
+}
+
+QStringList PreviewDialog::exportFilters()
+{
+    return {QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral("Planilha do Excel (*.xlsx)"),
+            QStringLiteral("Página HTML (*.html)"), QStringLiteral("Texto (*.txt)"),
+            QStringLiteral("Formato RichText (*.rtf)")};
 }
 
 void PreviewDialog::exportDocument()
@@ -205,7 +245,7 @@ void PreviewDialog::exportDocument()
     QString selected;
     QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Exportar relatório"), QString(),
-        QStringLiteral("Documento PDF (*.pdf);;Planilha do Excel (*.xlsx);;Página HTML (*.html);;Texto (*.txt)"),
+        exportFilters().join(QStringLiteral(";;")),
         &selected);
     if (path.isEmpty())
         return;
@@ -216,6 +256,8 @@ void PreviewDialog::exportDocument()
             path += QStringLiteral(".html");
         else if (selected.contains(QStringLiteral("txt")))
             path += QStringLiteral(".txt");
+        else if (selected.contains(QStringLiteral("rtf")))
+            path += QStringLiteral(".rtf");
         else
             path += QStringLiteral(".pdf");
     }
@@ -241,7 +283,8 @@ void PreviewDialog::exportDocument()
         QMessageBox::information(this, QStringLiteral("Zevor Ozoze"), QStringLiteral("Relatório exportado com sucesso."));
 }
 
-void PreviewDialog::preview(const Report& report, const DataSource& data, QWidget* parent)
+void PreviewDialog::preview(const Report& report, const DataSource& data, QWidget* parent,
+                            std::function<void(const PlacedElement&)> textAction)
 {
     // The pages go to a temporary file; where the system's temporary folder takes no file,
     // they stay in memory as they always did.
@@ -252,6 +295,7 @@ void PreviewDialog::preview(const Report& report, const DataSource& data, QWidge
         doc = report::layout(report, data);
     }
     PreviewDialog dialog(std::move(doc), parent);
+    dialog.setTextAction(std::move(textAction));
     dialog.exec();
 }
 

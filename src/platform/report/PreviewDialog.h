@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QHBoxLayout;
@@ -17,7 +18,7 @@ class QToolButton;
 namespace report {
 
 // The print preview: pages through the document, zooms, prints and exports it
-// (PDF, spreadsheet, HTML, text).
+// (PDF, spreadsheet, HTML, text, rich text).
 class PreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -30,22 +31,32 @@ public:
 
     void showPage(int page);
     void setZoom(double factor); // 1.0 = actual size on a 96 dpi screen
-    // Exports by file suffix (.pdf, .xlsx, .html, .txt); shows nothing, returns the error.
+    // Exports by file suffix (.pdf, .xlsx, .html, .txt, .rtf); shows nothing, returns the error.
     // With a progress, reports the pages written and stops when asked (no file left).
     bool exportTo(const QString& path, QString* error, const Progress* progress = nullptr);
+    // The formats "Exportar" offers, as its file dialog lists them.
+    static QStringList exportFilters();
     // What "Imprimir" does instead of the print dialog (a text listing sends its own byte
     // stream to its printer's queue); an empty action restores the print dialog.
     void setPrintAction(std::function<void()> action) { m_printAction = std::move(action); }
+    // What a double click on a printed text of the page does (the audit report shows the
+    // clicked value whole); none by default.
+    void setTextAction(std::function<void(const PlacedElement&)> action) { m_textAction = std::move(action); }
+    // The printed text at a point of the page shown, in mm on the sheet; null where none is.
+    std::optional<PlacedElement> textAt(const QPointF& mm) const;
     // A further output of the document (a button before "Fechar" that runs `action`).
     QPushButton* addOutput(const QString& caption, std::function<void()> action);
     // The print dialog, then the pages through the painter.
     void printDocument();
 
     // Lays the report out and shows the preview modally.
-    static void preview(const Report& report, const DataSource& data, QWidget* parent = nullptr);
+    // With a text action, a double click on a printed text runs it (setTextAction).
+    static void preview(const Report& report, const DataSource& data, QWidget* parent = nullptr,
+                        std::function<void(const PlacedElement&)> textAction = {});
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
@@ -55,6 +66,7 @@ private:
 
     Document m_doc;
     std::function<void()> m_printAction;
+    std::function<void(const PlacedElement&)> m_textAction;
     int m_page = 0;
     double m_zoom = 1.0;
     QScrollArea* m_scroll = nullptr;

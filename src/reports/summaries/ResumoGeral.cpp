@@ -104,11 +104,22 @@ data::CondicaoFiltro sqlResumoGeral(const ParametrosResumo& p)
 {
     const QString grupo = QStringLiteral("F.ANO_REF, F.MES_REF, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO, F.CPROV, "
                                          "F.TIPOFOLHA, F.TIPODECIMO");
+    // The partial report scales the three amounts by the percentage, its factor kept to
+    // two places (33,33 acts as 0,33), each product to the cent.
+    const bool parcial = !p.parcial.isZero();
+    const auto escala = [parcial](const QString& soma) {
+        return parcial ? QStringLiteral("CAST(%1 * CAST(CAST(:RG_PARCIAL AS NUMERIC(10,2)) / 100 AS NUMERIC(10,2)) "
+                                        "AS NUMERIC(10,2))")
+                             .arg(soma)
+                       : soma;
+    };
     data::CondicaoFiltro c{
         QStringLiteral("SELECT COUNT(DISTINCT F.MATRICULA) QTDE_VINC, "
-                       "COALESCE(CAST(COUNT(F.CD_PROVENTO) AS NUMERIC(10,2)),0) QTDE, "
-                       "SUM(F.VL_TOTAL_PRO) TOTAL_PROVENTOS, SUM(F.VL_TOTAL_DSP) TOTAL_DESPESAS, "
-                       "COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0) TOTAL_LIQUIDO, "
+                       "COALESCE(CAST(COUNT(F.CD_PROVENTO) AS NUMERIC(10,2)),0) QTDE, ")
+            + escala(QStringLiteral("SUM(F.VL_TOTAL_PRO)")) + QStringLiteral(" TOTAL_PROVENTOS, ")
+            + escala(QStringLiteral("SUM(F.VL_TOTAL_DSP)")) + QStringLiteral(" TOTAL_DESPESAS, ")
+            + escala(QStringLiteral("(COALESCE(SUM(F.VL_TOTAL_PRO),0) - COALESCE(SUM(F.VL_TOTAL_DSP),0))"))
+            + QStringLiteral(" TOTAL_LIQUIDO, "
                        "P.NOME NPROV, F.CD_PROVENTO, P.TIPO, F.CPROV, F.ANO_REF, F.MES_REF, "
                        "F.ANO_REF||F.MES_REF COMP, F.TIPOFOLHA, F.TIPODECIMO"
                        " FROM FOLHA F JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA"
@@ -117,6 +128,8 @@ data::CondicaoFiltro sqlResumoGeral(const ParametrosResumo& p)
                        " JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA"
                        " JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE P.ACUM_LIQUIDO = 'S'"),
         {}};
+    if (parcial)
+        c.params.emplace_back(QStringLiteral("RG_PARCIAL"), db::Value(p.parcial.roundedTo(2)));
     c.append(p.filtro1);
     if (intervaloAtivo(p))
         c.append(condIntervalo(p));

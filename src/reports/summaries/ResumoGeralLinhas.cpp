@@ -1,6 +1,7 @@
 #include "reports/summaries/ResumoGeralLinhas.h"
 
 #include "data/OrdemBanco.h"
+#include "reports/summaries/ResumoGeral.h"
 #include "data/reports/EntidadeRelatorio.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ LinhasGeral::LinhasGeral(db::Transaction& tx, const ParametrosResumo& p, int* co
     r.fontes = codigosDe(tx, QStringLiteral("FONTE"), comandos);
     r.cargos = codigosDe(tx, QStringLiteral("CARGOS"), comandos);
 
+    m_fator = fatorParcial(p.parcial);
     // The lines: the selection, or the interval within it; the payments: the run's
     // competence, or the interval.
     if (!p.intervaloInicio.isEmpty()) {
@@ -207,14 +209,16 @@ void LinhasGeral::fechar()
                 return c < 0;
         return false;
     });
+    // The partial report scales each amount as the lines' statement does, to the cent.
+    const auto escala = [this](sys::Currency v) { return m_fator.isZero() ? v : aplicarFator(v, m_fator).roundedTo(2); };
     for (const auto& [k, sp] : ordem) {
         const Soma& s = *sp;
         const Folha& f = m_folhas[size_t(k.folha)];
         const auto& ev = r.eventos[size_t(k.evento)];
         m_linhas.appendRow({vinculos[size_t(s.indice)], report::Value(sys::Currency::fromUnits(s.linhas)),
-                            s.temProventos ? report::Value(s.proventos) : report::Value(),
-                            s.temDespesas ? report::Value(s.despesas) : report::Value(),
-                            report::Value(s.proventos - s.despesas), data::valorRelatorio(ev.nome),
+                            s.temProventos ? report::Value(escala(s.proventos)) : report::Value(),
+                            s.temDespesas ? report::Value(escala(s.despesas)) : report::Value(),
+                            report::Value(escala(s.proventos - s.despesas)), data::valorRelatorio(ev.nome),
                             data::valorRelatorio(ev.codigo), data::valorRelatorio(ev.tipo),
                             data::valorRelatorio(m_cprovs[size_t(k.cprov)]), data::valorRelatorio(f.ano),
                             data::valorRelatorio(f.mes), report::Value((f.ano.toString() + f.mes.toString()).trimmed()),

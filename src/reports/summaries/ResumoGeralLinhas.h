@@ -65,6 +65,7 @@ private:
     std::unique_ptr<Registros> m_reg;
     QString m_de, m_ate; // the competences of the lines ("YYYYMM"); empty: the selection's
     QString m_pagDe, m_pagAte; // the competences of the payments
+    sys::Currency m_fator; // the partial report's factor (ResumoGeral.h); zero: off
     std::vector<Folha> m_folhas;
     int m_folha = -1; // the last row's
     std::vector<db::Value> m_cprovs;

@@ -1,4 +1,4 @@
-// Exports of long runs: the text, HTML and spreadsheet files are written as the pages
+// Exports of long runs: the text, HTML, spreadsheet and rich-text files are written as the pages
 // are read from the page store, under a temporary name; a stopped run leaves no file.
 
 #include "PayslipFixture.h"
@@ -142,6 +142,7 @@ TEST(ExportStream, AStoppedExportLeavesNoFileAndKeepsAnEarlierOne)
         {"txt", [&](const QString& p, QString* e, const Progress* g) { return writeText(doc, p, e, {}, g); }},
         {"html", [&](const QString& p, QString* e, const Progress* g) { return writeHtml(doc, p, e, g); }},
         {"xlsx", [&](const QString& p, QString* e, const Progress* g) { return writeXlsx(doc, p, e, g); }},
+        {"rtf", [&](const QString& p, QString* e, const Progress* g) { return writeRtf(doc, p, e, g); }},
     };
     for (const auto& [suffix, write] : writers) {
         // Stopped at page 5 of the first read, and at the last page of the last read.
@@ -157,7 +158,9 @@ TEST(ExportStream, AStoppedExportLeavesNoFileAndKeepsAnEarlierOne)
             EXPECT_FALSE(write(path, &error, &stop)) << suffix;
             EXPECT_EQ(error, cancelledText()) << suffix;
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << suffix << " late " << late;
-            EXPECT_EQ(seen, late ? (QString::fromLatin1(suffix) == u"xlsx" ? 80 : 40) : 5) << suffix;
+            // The spreadsheet and the rich text read the pages twice.
+            const bool twice = QString::fromLatin1(suffix) == u"xlsx" || QString::fromLatin1(suffix) == u"rtf";
+            EXPECT_EQ(seen, late ? (twice ? 80 : 40) : 5) << suffix;
 
             // An earlier file of that name stays as it was.
             {

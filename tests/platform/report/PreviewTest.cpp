@@ -72,9 +72,10 @@ TEST(PreviewDialogTest, PagesThroughZoomsAndExports)
     EXPECT_DOUBLE_EQ(dialog.zoom(), 2.0);
     EXPECT_NEAR(pageWidth(), 2 * 210 / 25.4 * 96, 2.0);
 
+    EXPECT_TRUE(report::PreviewDialog::exportFilters().contains(QStringLiteral("Formato RichText (*.rtf)")));
     QTemporaryDir dir;
     QString error;
-    for (const char* name : {"r.pdf", "r.xlsx", "r.html", "r.txt"}) {
+    for (const char* name : {"r.pdf", "r.xlsx", "r.html", "r.txt", "r.rtf"}) {
         EXPECT_TRUE(dialog.exportTo(dir.filePath(name), &error)) << name << error.toStdString();
         EXPECT_GT(QFile(dir.filePath(name)).size(), 100) << name;
     }
@@ -82,11 +83,43 @@ TEST(PreviewDialogTest, PagesThroughZoomsAndExports)
     EXPECT_TRUE(error.contains(QStringLiteral("não suportado")));
     // Stopped through its progress, an export leaves no file.
     const report::Progress stop{[](int done, int) { return done < 1; }};
-    for (const char* name : {"s.pdf", "s.xlsx", "s.html", "s.txt"}) {
+    for (const char* name : {"s.pdf", "s.xlsx", "s.html", "s.txt", "s.rtf"}) {
         EXPECT_FALSE(dialog.exportTo(dir.filePath(name), &error, &stop)) << name;
         EXPECT_EQ(error, report::cancelledText()) << name;
         EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name;
     }
+}
+
+TEST(PreviewDialogTest, ADoubleClickOnAPrintedTextHandsItToTheTextAction)
+{
+    report::PreviewDialog dialog(report::layout(report_fixtures::payrollReport(), report_fixtures::payroll()));
+    QStringList clicked;
+    dialog.setTextAction([&](const report::PlacedElement& e) { clicked << e.text; });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.showPage(1);
+    dialog.setZoom(1.5);
+    QLabel* view = nullptr;
+    for (auto* l : dialog.findChildren<QLabel*>())
+        if (!l->pixmap().isNull())
+            view = l;
+    ASSERT_NE(view, nullptr);
+    // Where a point of the sheet (mm) shows in the view: the page centred, at the zoom's scale.
+    const QSizeF shown = view->pixmap().deviceIndependentSize();
+    const QPointF origin((view->width() - shown.width()) / 2, (view->height() - shown.height()) / 2);
+    auto onScreen = [&](const QPointF& mm) { return (origin + mm * 96.0 * 1.5 / 25.4).toPoint(); };
+    const auto page = dialog.document().pageAt(1);
+    QRectF total;
+    for (const auto& b : page->bands)
+        for (const auto& e : b.elements)
+            if (e.text == QStringLiteral("TOTAL GERAL"))
+                total = e.element.rect;
+    ASSERT_FALSE(total.isNull());
+    QTest::mouseDClick(view, Qt::LeftButton, {}, onScreen(total.center()));
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("TOTAL GERAL")});
+    // Where no text is printed (the sheet's corner), nothing happens.
+    QTest::mouseDClick(view, Qt::LeftButton, {}, onScreen(QPointF(2, 2)));
+    EXPECT_EQ(clicked.size(), 1);
 }
 
 TEST(PrinterOutput, PrintsTheChosenPageRange)
