@@ -1,5 +1,6 @@
 #include "../data/SearchFixture.h"
 
+#include "ui/DBGrid.h"
 #include "ui/ExceptionHook.h"
 #include "ui/SearchWriteBack.h"
 #include "ui/TFormSearch.h"
@@ -170,6 +171,50 @@ TEST_F(SearchDialogs, InactiveSwitchAndStateBoundColumn)
     pessoasPa.CBBCampos->setCurrentIndex(2);
     type(pessoasPa.EdtPesquisa, "2222");
     EXPECT_EQ(SearchDb::column(*db.pesq.list("cdsFindFuncionario").dataset, "NOME"), QStringList({"MARIA SILVA SANTOS"}));
+}
+
+// The list's columns take their contents' width: a registration or a code is
+// never cut; a name cut by a narrow column shows whole in its tooltip.
+TEST_F(SearchDialogs, KeyColumnsShowWholeAndACutNameShowsInItsTooltip)
+{
+    db.dm.VADIravid.execute("UPDATE FUNCIONARIO SET NOME = 'MARIA SILVA SANTOS DE ALBUQUERQUE CAVALCANTI' "
+                    "WHERE MATRICULA = 2");
+    TDmPesquisa::SearchList& vinc = db.pesq.list("cdsFindVincFunc");
+    ui::TFrmPesquisa dlg(nullptr, vinc, {});
+    dlg.show();
+    type(dlg.EdtPesquisa, "%");
+    ASSERT_FALSE(vinc.dataset->isEmpty());
+    QTableView* grade = dlg.DBGridFind;
+    auto* model = qobject_cast<ds::DatasetModel*>(grade->model());
+    ASSERT_NE(model, nullptr);
+    int matricula = -1, nome = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->fieldAt(c)->name() == QLatin1String("MATRICULA"))
+            matricula = c;
+        if (model->fieldAt(c)->name() == QLatin1String("NOME"))
+            nome = c;
+    }
+    ASSERT_GE(matricula, 0);
+    ASSERT_GE(nome, 0);
+    QApplication::processEvents();
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount() - 1; ++c)
+            if (c != nome)
+                EXPECT_EQ(ui::textoCortado(*grade, model->index(r, c)), QString())
+                    << model->fieldAt(c)->name().toStdString() << " row " << r;
+    if (!qEnvironmentVariableIsEmpty("ZZ_KEEP_REPORT"))
+        dlg.grab().save(qEnvironmentVariable("ZZ_KEEP_REPORT") + "/pesquisa_vinculos.png");
+    // The long name: capped, then whole in the tooltip.
+    EXPECT_LE(grade->columnWidth(nome), dlg.width());
+    grade->setColumnWidth(nome, 60);
+    int longo = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, nome).data().toString().startsWith(QLatin1String("MARIA")))
+            longo = r;
+    ASSERT_GE(longo, 0);
+    EXPECT_EQ(ui::textoCortado(*grade, model->index(longo, nome)),
+              QStringLiteral("MARIA SILVA SANTOS DE ALBUQUERQUE CAVALCANTI"));
+    EXPECT_EQ(ui::textoCortado(*grade, model->index(longo, matricula)), QString());
 }
 
 TEST_F(SearchDialogs, ASearchAfterAColumnSortComesBackSortedByIt)
