@@ -2,7 +2,6 @@
 
 #include "data/FiltroBase.h"
 #include "data/TDmPesquisa.h"
-#include "ui/DBGrid.h"
 #include "ui/TFrmPesquisa.h"
 
 #include <QComboBox>
@@ -232,7 +231,6 @@ QGroupBox* PainelFiltros::criarVinculos(const QString& titulo, const QString& no
     m_marcar->setObjectName(nomeMarcar);
     m_vinculos = new QListWidget(grupo);
     m_vinculos->setObjectName(QStringLiteral("CLBVinculo"));
-    mostrarTextoCortado(m_vinculos);
     l->addWidget(m_marcar);
     l->addWidget(m_vinculos);
     ligarMarcarTodos(m_vinculos, m_marcar);

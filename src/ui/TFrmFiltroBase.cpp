@@ -227,7 +227,6 @@ void TFrmFiltroBase::montarTela()
     CLBVinculo = new QListWidget(vinc);
     CLBVinculo->setObjectName(QStringLiteral("CLBVinculo"));
     CLBVinculo->setMinimumWidth(200);
-    mostrarTextoCortado(CLBVinculo);
     auto* vincLay = new QVBoxLayout(vinc);
     vincLay->addWidget(ComboBox1);
     vincLay->addWidget(CLBVinculo, 1);

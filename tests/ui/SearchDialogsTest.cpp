@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,26 @@ TEST_F(SearchDialogs, KeyColumnsShowWholeAndACutNameShowsInItsTooltip)
     EXPECT_EQ(ui::textoCortado(*grade, model->index(longo, nome)),
               QStringLiteral("MARIA SILVA SANTOS DE ALBUQUERQUE CAVALCANTI"));
     EXPECT_EQ(ui::textoCortado(*grade, model->index(longo, matricula)), QString());
+}
+
+// The advanced filter's lists: a description cut by its column is whole in its tooltip; a code fits.
+TEST(TextoCortado, AListColumnCutsTheDescriptionNotTheCode)
+{
+    QTreeWidget lista;
+    lista.setRootIsDecorated(false);
+    lista.setHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
+    lista.resize(220, 120);
+    auto* item = new QTreeWidgetItem(&lista);
+    item->setText(0, QStringLiteral("0000123"));
+    item->setText(1, QStringLiteral("1-EFETIVO ESTATUTARIO - REGIME PROPRIO"));
+    lista.resizeColumnToContents(0);
+    lista.show();
+    QApplication::processEvents();
+    EXPECT_EQ(ui::textoCortado(lista, lista.model()->index(0, 1)), QStringLiteral("1-EFETIVO ESTATUTARIO - REGIME PROPRIO"));
+    EXPECT_EQ(ui::textoCortado(lista, lista.model()->index(0, 0)), QString());
+    lista.resize(700, 120);
+    QApplication::processEvents();
+    EXPECT_EQ(ui::textoCortado(lista, lista.model()->index(0, 1)), QString());
 }
 
 TEST_F(SearchDialogs, ASearchAfterAColumnSortComesBackSortedByIt)
