@@ -280,7 +280,7 @@ CREATE TABLE VINCULOS (
     RAIS                          CHAR(1) NOT NULL,
     VINCULO_RAIS                  VARCHAR(2) NOT NULL,
     INFSEFIP                      CHAR(1) NOT NULL,
-    CATEGORIA                     INTEGER NOT NULL,
+    CATEGORIA                     INTEGER,
     LICITACAO                     CHAR(1) NOT NULL,
     DESC_RAT                      CHAR(1),
     DESC_PTR                      CHAR(1),

@@ -34,9 +34,19 @@ const QString kOneTableSql = QStringLiteral(
     "SELECT 'I', TRIM(C.RDB$RELATION_NAME), TRIM(C.RDB$CONSTRAINT_NAME), 0 FROM RDB$RELATION_CONSTRAINTS C "
     "WHERE C.RDB$RELATION_NAME = :TABELA");
 
-// MENSAGENS_CC.MENSAGEM must take nulls. The catalogue is read-only, so the
-// not-null flag goes with the DDL statement that drops it.
-const QString kMensagemNullable = QStringLiteral("ALTER TABLE MENSAGENS_CC ALTER MENSAGEM DROP NOT NULL");
+// Columns that must take nulls: MENSAGENS_CC.MENSAGEM, and a bond type's SEFIP
+// category, needed only when its bonds are reported to SEFIP. The catalogue
+// is read-only, so the not-null flag goes with the DDL statement that drops it.
+struct Relaxing
+{
+    const char* table;
+    const char* column;
+    const char* statement;
+};
+const Relaxing kRelaxings[] = {
+    {"MENSAGENS_CC", "MENSAGEM", "ALTER TABLE MENSAGENS_CC ALTER MENSAGEM DROP NOT NULL"},
+    {"VINCULOS", "CATEGORIA", "ALTER TABLE VINCULOS ALTER CATEGORIA DROP NOT NULL"},
+};
 
 // Text columns the program needs wider than some databases have them.
 struct Widening
@@ -314,11 +324,14 @@ UpgradeOutcome SchemaProbes::CRIA_CAMPOS(bool secondPass)
         }
     }
 
-    // Its outcome does not matter: a table without the column has nothing to relax.
-    if (cat.columnNotNull(QStringLiteral("MENSAGENS_CC"), QStringLiteral("MENSAGEM"))) {
+    // Their outcome does not matter: a table without the column has nothing to relax.
+    for (const schema_probes_impl::Relaxing& r : schema_probes_impl::kRelaxings) {
+        const QString table = QString::fromLatin1(r.table), column = QString::fromLatin1(r.column);
+        if (!cat.columnNotNull(table, column))
+            continue;
         try {
-            runSchemaStatement(schema_probes_impl::kMensagemNullable);
-            cat.setNotNull(QStringLiteral("MENSAGENS_CC"), QStringLiteral("MENSAGEM"), false);
+            runSchemaStatement(QString::fromLatin1(r.statement));
+            cat.setNotNull(table, column, false);
         } catch (const std::exception&) {
             try {
                 m_dm.rollbackRetaining();

@@ -107,7 +107,7 @@ const std::vector<ItemMes>& mesesRecadastramento()
 {
     static const std::vector<ItemMes> l = [] {
         const QStringList nomes = config_rules_impl::textos({"Janeiro", "Fevereiro", "Março", "Abril", "Maio",
-                                                             "Junho", "Julho", "Agosto", "Setembro", "Outrubro",
+                                                             "Junho", "Julho", "Agosto", "Setembro", "Outubro",
                                                              "Novembro", "Dezembro"});
         std::vector<ItemMes> r{{QString(), QString()}};
         for (int i = 0; i < nomes.size(); ++i) {

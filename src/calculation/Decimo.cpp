@@ -201,4 +201,30 @@ ResultadoItem CalculaS13Salario(const ItemContext& c, const PayRow& linha, TTipo
     return res;
 }
 
+QString SemBaseS13Salario(const ItemContext& c, const PayRow& linha, TTipoDecimo TipoDecimo)
+{
+    if (!eh(linha.cprov, "DS") || linha.acao != QLatin1Char(kAcaoCalculada) || linha.baseCalculo > Currency()
+        || (TipoDecimo != tdFinal && TipoDecimo != tdAdiantamento))
+        return {};
+    const QString item = TipoDecimo == tdFinal ? QStringLiteral("13º salário") : QStringLiteral("adiantamento do 13º salário");
+    const QString& regra = TipoDecimo == tdFinal ? c.configuracao().d13Salario : c.configuracao().adiantDecimo;
+    // Both settings have the rules "01" to "05"; any other gives no base.
+    if (!QStringList{"01", "02", "03", "04", "05"}.contains(regra.trimmed()))
+        return mensagemSemBase(c, linha, item,
+                               QStringLiteral("a forma de cálculo do %1 não está escolhida nas configurações").arg(item));
+    // Credits of the year up to this competence with the incidence, in the payrolls the rules read.
+    Decimo d{c, &linha, false};
+    const Currency creditos = d.soma([&](const PayRow& r) {
+        return r.anoRef == c.ano && competencia(r) <= d.cur && !QStringLiteral("AFP").contains(r.tipoFolha)
+               && d.acum(r, false) && r.vlTotalPro.value_or(Currency()) > Currency();
+    });
+    if (!(creditos > Currency()))
+        return mensagemSemBase(c, linha, item,
+                               QStringLiteral("nenhum provento do ano tem a incidência \"13° Salário\""));
+    return mensagemSemBase(c, linha, item,
+                           QStringLiteral("os proventos com a incidência \"13° Salário\" das folhas que a forma de "
+                                          "cálculo %1 das configurações considera não somam valor positivo")
+                               .arg(regra.trimmed()));
+}
+
 } // namespace calculation

@@ -115,6 +115,56 @@ ResultadoItem BAseCalculoS3FERIAS(const LicencaContext& c, const PayRow& linha)
     return res;
 }
 
+QString SemBaseFerias(const LicencaContext& c, const PayRow& linha)
+{
+    const bool terco = eh(linha.cprov, "UT");
+    if ((!terco && !eh(linha.cprov, "FE")) || linha.acao != QLatin1Char(kAcaoCalculada)
+        || linha.baseCalculo > Currency())
+        return {};
+    const ItemContext& it = c.item;
+    const ConfiguracaoLicencas& cfg = c.licencas.configuracao;
+    const QString item = terco ? QStringLiteral("1/3 de férias") : QStringLiteral("férias");
+    const QString incidencia = terco ? QStringLiteral("\"1/3 de Férias\"") : QStringLiteral("\"Férias\"");
+    auto motivo = [&](const QString& m) { return mensagemSemBase(it, linha, item, m); };
+    const QString& modo = terco ? cfg.tercoFerias : cfg.feriasChar;
+    if (!eh(modo, "01") && !eh(modo, "02"))
+        return motivo(terco ? QStringLiteral("a base do 1/3 de férias não está escolhida nas configurações")
+                            : QStringLiteral("a remuneração das férias não está escolhida nas configurações"));
+    // The payroll the base is read from, and its credits with the incidence.
+    QString competencia = c.licencas.competencia;
+    QChar folha = terco ? it.tipoFolha : QChar(kFolhaNormal);
+    if (!terco && eh(modo, "01")) {
+        if (!c.licencas.competenciaAnterior)
+            return motivo(QStringLiteral("não há folha anterior a esta para a remuneração das férias"));
+        competencia = *c.licencas.competenciaAnterior;
+    }
+    const std::set<std::int64_t>& eventos = terco ? c.licencas.eventosTercoFerias : c.licencas.eventosFerias;
+    const Currency creditos =
+        creditosMarcados(c, eventos, competencia, folha, &linha, [](const PayRow&) { return true; });
+    // The one third reads this payroll; the vacation pay a normal payroll, of this month or the one before.
+    const QString qual = terco ? QStringLiteral("desta folha")
+                               : QStringLiteral("da folha normal de %1/%2").arg(competencia.mid(4, 2), competencia.left(4));
+    if (!(creditos > Currency()))
+        return motivo(QStringLiteral("nenhum provento %1 tem a incidência %2").arg(qual, incidencia));
+    if (terco && eh(modo, "02") && MesesTercoFerias(it.vinculo.datAdmiss, fimDoMes(it.ano, it.mes)) == 0)
+        return motivo(QStringLiteral("o vínculo não tem mês de serviço até o fim da competência"));
+    if (terco)
+        return motivo(QStringLiteral("as faltas superam os proventos com a incidência %1").arg(incidencia));
+    return motivo(QStringLiteral("os proventos com a incidência %1 %2 não somam valor positivo").arg(incidencia, qual));
+}
+
+// ---------------------------------------------------------------- rows computed without a base
+
+QString mensagemSemBase(const ItemContext& c, const PayRow& linha, const QString& item, const QString& motivo)
+{
+    const EventoItem* e = c.tabelas.evento(linha.cdProvento);
+    QString valor = linha.valor().toString(2);
+    valor.replace(u'.', u',');
+    return QStringLiteral("Evento %1%2 (%3) calculado sem base e gravado com %4: %5.")
+        .arg(QString::number(linha.cdProvento), e && !e->nome.isEmpty() ? QStringLiteral(" - ") + e->nome : QString(),
+             item, valor, motivo);
+}
+
 // ---------------------------------------------------------------- vacation base and pecuniary allowance
 
 ResultadoItem Basecalculoferias(const LicencaContext& c, const PayRow& linha)

@@ -42,6 +42,7 @@ namespace calculation {
 struct EventoItem
 {
     std::int64_t codigo = 0;
+    QString nome;                          // NOME, for the messages that name a row
     QString cprov;                         // CPROV
     QChar tipo;                            // TIPO '+' credit, '-' debit
     QChar operacao;                        // OPERACAO 'M' or 'P'

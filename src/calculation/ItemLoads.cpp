@@ -61,7 +61,7 @@ TabelasItens CargaItens::registros()
         db::Query q = executar(QStringLiteral(
             "SELECT CODIGO, CPROV, TIPO, OPERACAO, TIPOBASE, BASE_SALMIN, VALOR, VALOR_FIXO, VLR_BASEFIXA, "
             "USAR_FATOR_PERC, FATOR_PERC, INSS, AC_PMSS, IR, ACUM_LIQUIDO, CONSIGNACAO, FALTAS, FIXO, ATIVO, ACUM_13SALARIO, "
-            "MEDIA13, AC_ANUENIO, AC_DUENIO, AC_TRIENIO, AC_QUIQUENIO, AC_ADNOTURNO, H_EXTRA, AC_SUPCHORARIA, ORDEM FROM PROVENTOS"));
+            "MEDIA13, AC_ANUENIO, AC_DUENIO, AC_TRIENIO, AC_QUIQUENIO, AC_ADNOTURNO, H_EXTRA, AC_SUPCHORARIA, ORDEM, NOME FROM PROVENTOS"));
         while (q.next()) {
             EventoItem e;
             e.codigo = q.value(0).toInt();
@@ -92,6 +92,7 @@ TabelasItens CargaItens::registros()
             e.acAdNoturno = sim(q.value(25));
             e.hExtra = sim(q.value(26));
             e.acSupCHoraria = sim(q.value(27));
+            e.nome = q.value(29).toString().trimmed();
             e.ordem = q.value(28).isNull() ? QString() : q.value(28).toString();
             t.eventos.insert(e.codigo, e);
         }

@@ -69,6 +69,17 @@ sys::Currency S13VALORACUM(const ItemContext& c, TTipoDecimo TipoDecimo_In, QStr
 ResultadoItem BAseCalculoS13SALARIO(const ItemContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
 // A DS row: its base as amount, quantity 1 (a typed row keeps its base).
 ResultadoItem CalculaS13Salario(const ItemContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+// Why a calculated DS row of a thirteenth payroll (advance or final) found no
+// base (its base not above 0), for the operator; empty when it has one or is
+// no such row.
+QString SemBaseS13Salario(const ItemContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
+
+// ---------------------------------------------------------------- rows computed without a base
+
+// The message of a calculated row whose category routine found no base: the
+// row's event and item, the amount stored and `motivo` (why). It names no
+// bond, so that a run over many bonds shows it once with their number.
+QString mensagemSemBase(const ItemContext& c, const PayRow& linha, const QString& item, const QString& motivo);
 
 // ---------------------------------------------------------------- time-of-service additions
 

@@ -92,6 +92,12 @@ sys::Currency ValorFERIAS(const LicencaContext& c, const PayRow* atual = nullptr
 sys::Currency ValorS3FERIAS(const LicencaContext& c, const PayRow* atual = nullptr);
 // A UT row: quantity 1; a calculated row also gets ValorS3FERIAS as base.
 ResultadoItem BAseCalculoS3FERIAS(const LicencaContext& c, const PayRow& linha);
+// Why a calculated FE or UT row (its base just computed, `linha` as posted)
+// has no base (not above 0), for the operator: the setting that gives none,
+// no credit of an event with the row's incidence in the payroll the base is
+// read from, absences above those credits, no month of service. Empty when
+// the row has a base, was typed or is of another category.
+QString SemBaseFerias(const LicencaContext& c, const PayRow& linha);
 
 // The months of service counted by the proportional one third at the end of
 // the competence month `fim`: 12 from one whole calendar year, else the days

@@ -411,13 +411,14 @@ void GravacaoAlteracoes::gravar(AlteracoesFolha& a)
     d->preparado(d->marca, kMarca).executeUpdate();
     try {
         escrever(a);
-        // One bond's calculation between two runs: the payroll's copy of the
-        // event flags gets the events it added (the run keeps the whole copy).
+        // One bond's calculation: the payroll's copy of the flags of the events
+        // it computed takes the flags it used, unless the payroll is closed
+        // (the run over many bonds does the same for the whole payroll).
         QSet<QString> matriculas{a.chave.matricula};
         for (const PayRow& r : a.outrasInseridas)
             matriculas.insert(r.matricula);
         for (const QString& m : matriculas)
-            data::completarHistoricoEventosVinculo(d->tx, m, a.chave.ano, a.chave.mes, a.chave.tipoFolha);
+            data::atualizarHistoricoEventosVinculo(d->tx, m, a.chave.ano, a.chave.mes, a.chave.tipoFolha);
         d->preparado(d->libera, kLibera).executeUpdate();
     } catch (...) {
         a.codigosGravados.clear();

@@ -339,6 +339,7 @@ private:
             if (!digitada(l))
                 l.baseCalculo = ValorFERIAS(licenca, &l);
             l.vlTotalPro = l.baseCalculo;
+            semBase(SemBaseFerias(licenca, l));
         } else if (eh(c, "UT")) {
             l.quantidade = Currency::fromUnits(1);
             if (digitada(l)) {
@@ -347,9 +348,11 @@ private:
                 l.baseCalculo = ValorS3FERIAS(licenca, &l);
                 l.vlTotalPro = apoio::fracao(l.baseCalculo, l.quantidade, 3);
             }
+            semBase(SemBaseFerias(licenca, l));
             return true;
         } else if (eh(c, "DS")) {
             escrever(l, CalculaS13Salario(item, l, args.tipoDecimo));
+            semBase(SemBaseS13Salario(item, l, args.tipoDecimo));
         } else if (eh(c, "FP") || eh(c, "DP")) {
             if (digitada(l)) {
                 l.vlTotalPro = apoio::fracao(l.baseCalculo, Q, 12);
@@ -383,6 +386,13 @@ private:
         }
         // GR in percentage: posted as it is.
         return false;
+    }
+
+    // A row computed without a base is stored as computed, and said.
+    void semBase(const QString& mensagem)
+    {
+        if (!mensagem.isEmpty())
+            extras.mensagem(mensagem);
     }
 
     // The automatic vacation record after a UT row.

@@ -124,6 +124,12 @@ private:
     bool tem(const char* cprov) const { return memoria.temPorEvento(tabelas(), QString::fromLatin1(cprov)); }
     void excluir(const char* cprov) { memoria.removerCategoria(QString::fromLatin1(cprov)); }
     void mensagem(const QString& m) { extras.mensagem(m); }
+    // A row computed without a base is stored as computed, and said.
+    void semBase(const QString& m)
+    {
+        if (!m.isEmpty())
+            mensagem(m);
+    }
 
     // A row as the engine adds it (the category's first event, the bond's
     // structure codes), TIPOPROV, OPERACAO, FIXO, base and amount left to the
@@ -162,6 +168,7 @@ private:
     {
         PayRow r = linha(codigo);
         aplicar(r, CalculaS13Salario(item, r, tipoDecimo), kProvento);
+        semBase(SemBaseS13Salario(item, r, tipoDecimo));
         postar(r);
     }
     // A simple item: the event's current OPERACAO, the amount by its TIPO.
@@ -361,6 +368,7 @@ private:
                 r.baseCalculo = ValorFERIAS(licenca, &r);
                 r.vlTotalPro = r.baseCalculo;
             }
+            semBase(SemBaseFerias(licenca, r));
             postar(r);
         }
     }

@@ -69,10 +69,10 @@ std::int64_t completarHistoricoEventos(db::Transaction& tx, const QString& ano, 
     return executar(tx, Modo::Completar, nullptr, ano, mes, tipoFolha);
 }
 
-std::int64_t completarHistoricoEventosVinculo(db::Transaction& tx, const QString& matricula, const QString& ano,
+std::int64_t atualizarHistoricoEventosVinculo(db::Transaction& tx, const QString& matricula, const QString& ano,
                                               const QString& mes, QChar tipoFolha)
 {
-    return executar(tx, Modo::Completar, &matricula, ano, mes, tipoFolha);
+    return executar(tx, Modo::Atualizar, &matricula, ano, mes, tipoFolha);
 }
 
 } // namespace data

@@ -10,8 +10,9 @@
 //  - a calculation run over a payroll (the opening, a recalculation, the
 //    generation of a payroll) copies the flags of every event of the payroll,
 //    updating the rows already there while the payroll is open;
-//  - one bond's calculation adds the events of that bond the payroll has no
-//    row for yet (a new item between two runs);
+//  - one bond's calculation does the same for the events of that bond's rows
+//    (the maintenance form's "Calcular" after an event's flags changed: the
+//    reports then read the flags the calculation used);
 //  - the closing adds the events still missing, in its own transaction, before
 //    it marks the payroll closed;
 //  - from the first closing row of a payroll (FP_GERADA, of the whole body or of
@@ -19,7 +20,8 @@
 //    longer changes the flags of the rows there. Reopening the payroll thaws them.
 //
 // Each is one statement for the whole payroll (one for the bond), run in the
-// caller's transaction; nothing is committed here.
+// caller's transaction; nothing is committed here. The flags are read from
+// PROVENTOS in that transaction, as the calculation read them.
 
 #include "platform/db/Db.h"
 
@@ -40,9 +42,9 @@ std::int64_t atualizarHistoricoEventos(db::Transaction& tx, const QString& ano, 
 // flags. Returns the rows added.
 std::int64_t completarHistoricoEventos(db::Transaction& tx, const QString& ano, const QString& mes, QChar tipoFolha);
 
-// One bond's calculation: the events of the bond's rows of the payroll with no
-// row get one with their current flags. Returns the rows added.
-std::int64_t completarHistoricoEventosVinculo(db::Transaction& tx, const QString& matricula, const QString& ano,
+// One bond's calculation: as atualizarHistoricoEventos, over the events of the
+// bond's rows of the payroll only. Returns the rows written (added or changed).
+std::int64_t atualizarHistoricoEventosVinculo(db::Transaction& tx, const QString& matricula, const QString& ano,
                                               const QString& mes, QChar tipoFolha);
 
 } // namespace data

@@ -2,12 +2,12 @@
 
 namespace leave {
 
-QStringList itensMeses(bool outrubro)
+QStringList itensMeses()
 {
     return {QStringLiteral("01 - Janeiro"), QStringLiteral("02 - Fevereiro"), QStringLiteral("03 - Março"),
             QStringLiteral("04 - Abril"),   QStringLiteral("05 - Maio"),      QStringLiteral("06 - Junho"),
             QStringLiteral("07 - Julho"),   QStringLiteral("08 - Agosto"),    QStringLiteral("09 - Setembro"),
-            outrubro ? QStringLiteral("10 - Outrubro") : QStringLiteral("10 - Outubro"),
+            QStringLiteral("10 - Outubro"),
             QStringLiteral("11 - Novembro"), QStringLiteral("12 - Dezembro")};
 }
 

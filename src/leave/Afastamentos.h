@@ -16,8 +16,8 @@ inline const QString kTituloCadastroAfast = QStringLiteral("Atenção");
 inline const QString kMsgAfastAntesAdmissao =
     QStringLiteral("A Data do Afastamento não pode ser menor que a data de admissão do funcionário!");
 
-// "01 - Janeiro" .. "12 - Dezembro"; with `outrubro` the tenth reads "10 - Outrubro".
-QStringList itensMeses(bool outrubro = false);
+// "01 - Janeiro" .. "12 - Dezembro".
+QStringList itensMeses();
 
 // SEFIP movement codes of a leave and of its return: the items shown and the codes stored.
 const QStringList& itensSefipAfastamento();

@@ -74,7 +74,7 @@ registers::RegisterDescription descricaoFerias(const std::vector<ItemLista>& tip
     ano.maxLength = 4;
     ano.group = folha;
     FieldDescription mes{QStringLiteral("MES_REF"), QStringLiteral("Mês"), ControlKind::List};
-    mes.items = QStringList{QString()} + itensMeses(true);
+    mes.items = QStringList{QString()} + itensMeses();
     mes.values = {QString()};
     for (int m = 1; m <= 12; ++m)
         mes.values << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));

@@ -4,8 +4,81 @@
 #include "ui/ExceptionHook.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// The viewport's tooltips of the cut texts.
+class DicaTextoCortado : public QObject
+{
+public:
+    explicit DicaTextoCortado(QAbstractItemView* view) : QObject(view), m_view(view) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::ToolTip || watched != m_view->viewport())
+            return false;
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QModelIndex index = m_view->indexAt(help->pos());
+        if (!index.isValid() || index.data(Qt::ToolTipRole).isValid())
+            return false;
+        const QString texto = textoCortado(*m_view, index);
+        if (texto.isEmpty()) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(help->globalPos(), texto, m_view->viewport(), m_view->visualRect(index));
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
+
+} // namespace
+
+void ajustarColunasAoConteudo(QTableView& view, int maximo, bool crescer)
+{
+    QAbstractItemModel* model = view.model();
+    QHeaderView* header = view.horizontalHeader();
+    if (!model || !header)
+        return;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int antes = view.columnWidth(c);
+        view.resizeColumnToContents(c);   // the title's and the rows' widths
+        int largura = view.columnWidth(c) + 4;
+        if (crescer)
+            largura = std::max(largura, antes);
+        view.setColumnWidth(c, std::min(largura, maximo));
+    }
+    header->setStretchLastSection(true);
+}
+
+void mostrarTextoCortado(QAbstractItemView* view)
+{
+    if (view && view->viewport())
+        view->viewport()->installEventFilter(new DicaTextoCortado(view));
+}
+
+QString textoCortado(const QAbstractItemView& view, const QModelIndex& index)
+{
+    if (!index.isValid())
+        return {};
+    const QString texto = index.data(Qt::DisplayRole).toString();
+    if (texto.isEmpty())
+        return {};
+    const QRect onde = view.visualRect(index);
+    // The width the text needs as the view draws it (margins, icon, check box included).
+    const int precisa = view.sizeHintForIndex(index).width();
+    return precisa > onde.width() ? texto : QString();
+}
 
 DBGrid::DBGrid(QWidget* parent)
     : QTableView(parent)
@@ -19,6 +92,7 @@ DBGrid::DBGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
+    mostrarTextoCortado(this);
 }
 
 DBGrid::DBGrid(DataSource* source, QWidget* parent)
@@ -103,6 +177,8 @@ void DBGrid::sizeColumns()
         const int width = std::max(header.horizontalAdvance(f->displayLabel()) + 20, chars * charWidth + 12);
         setColumnWidth(c, std::min(width, 320));
     }
+    // A text wider than its field's usual one (digits, capitals) widens its column.
+    ajustarColunasAoConteudo(*this, 320, true);
 }
 
 void DBGrid::selectCurrent()

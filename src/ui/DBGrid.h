@@ -11,7 +11,22 @@
 #include <QPointer>
 #include <QTableView>
 
+class QAbstractItemView;
+
 namespace ui {
+
+// Sizes each column of `view` to its title and the texts of its rows (those
+// the header's precision samples), at least its present width when `crescer`
+// only, never above `maximo` pixels: a code or a registration shows whole, a
+// long name is cut at `maximo` and shows whole in its tooltip
+// (mostrarTextoCortado). The last column keeps the room left.
+void ajustarColunasAoConteudo(QTableView& view, int maximo = 320, bool crescer = false);
+
+// A cell or item of `view` whose text does not fit shows it whole in a
+// tooltip (a tooltip of the model's own wins). For grids and lists alike.
+void mostrarTextoCortado(QAbstractItemView* view);
+// The whole text of `index` when `view` cuts it; empty when it fits.
+QString textoCortado(const QAbstractItemView& view, const QModelIndex& index);
 
 class DBGrid : public QTableView
 {

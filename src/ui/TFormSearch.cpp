@@ -3,6 +3,7 @@
 #include "data/TDm.h"
 #include "data/TDmAux.h"
 #include "platform/dataset/DatasetError.h"
+#include "ui/DBGrid.h"
 #include "ui/ExceptionHook.h"
 
 #include <QAbstractTableModel>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -298,6 +301,8 @@ TFormSearch::TFormSearch(const FormSearchContext& context, SearchWriteBackTarget
     for (int c = 0; c < int(columns.size()); ++c)
         if (columns[std::size_t(c)].width > 0)
             DBGridFind->setColumnWidth(c, columns[std::size_t(c)].width);
+    DBGridFind->horizontalHeader()->setStretchLastSection(true);
+    mostrarTextoCortado(DBGridFind);
     connect(DBGridFind->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && m_dataset && m_dataset->isActive() && current.row() != m_dataset->currentRow())
@@ -355,6 +360,8 @@ bool TFormSearch::pesquisar()
         FuncaoGeral::SelectSQL(*m_dataset, QString::fromUtf8(m_key->sql), params, false, m_ctx.env);
     });
     selectCurrentRow();
+    // Codes whole (never below a width the list asks for); a long name shows whole in its tooltip.
+    ajustarColunasAoConteudo(*DBGridFind, std::max(200, width() * 3 / 5), true);
     if (ok)
         DBGridFind->setFocus();
     return ok;

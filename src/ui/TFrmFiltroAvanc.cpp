@@ -2,6 +2,7 @@
 
 #include "data/FuncaoGeralLookups.h"
 #include "data/TDm.h"
+#include "ui/DBGrid.h"
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
 
@@ -87,6 +88,7 @@ TFrmFiltroAvanc::TFrmFiltroAvanc(const FormSearchContext& busca, QWidget* parent
         ui.lista = new QTreeWidget(page);
         ui.lista->setObjectName(QString::fromLatin1(def.list));
         ui.lista->setRootIsDecorated(false);
+        mostrarTextoCortado(ui.lista);
         ui.lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
         ui.lista->setHeaderLabels(p == Func ? QStringList{QStringLiteral("Matrícula"), QStringLiteral("Nome")}
                                             : QStringList{QStringLiteral("Código"), QStringLiteral("Descrição")});
@@ -195,6 +197,7 @@ bool TFrmFiltroAvanc::CriarLista(Pagina pagina)
     auto* item = new QTreeWidgetItem(ui.lista);
     item->setText(0, code);
     item->setText(1, ui.label->text());
+    ui.lista->resizeColumnToContents(0);
     return true;
 }
 

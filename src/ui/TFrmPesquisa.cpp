@@ -2,6 +2,7 @@
 
 #include "data/TDm.h"
 #include "platform/dataset/DatasetError.h"
+#include "ui/DBGrid.h"
 #include "ui/ExceptionHook.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ui {
@@ -81,6 +83,8 @@ TFrmPesquisa::TFrmPesquisa(QWidget* owner, TDmPesquisa::SearchList& qry, const P
     DBGridFind->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridFind->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridFind->verticalHeader()->hide();
+    DBGridFind->horizontalHeader()->setStretchLastSection(true);
+    mostrarTextoCortado(DBGridFind);
     stbPesquisar = new QStatusBar(this);
     stbPesquisar->setObjectName(QStringLiteral("stbPesquisar"));
     stbPesquisar->setSizeGripEnabled(false);
@@ -233,6 +237,8 @@ bool TFrmPesquisa::runSearch(bool moveToGrid)
                               + text);
     });
     selectCurrentRow();
+    // Codes and registrations whole; a name too long for the dialog shows whole in its tooltip.
+    ajustarColunasAoConteudo(*DBGridFind, std::max(200, width() * 3 / 5));
     if (!ok)
         return false;
     // The search made on opening, one made while typing and one that found

@@ -56,12 +56,8 @@ protected:
         QTest::keyClick(form->Enome, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), form->ESenha);
         QTest::keyClicks(form->ESenha, password);
+        // Enter in the password logs in.
         QTest::keyClick(form->ESenha, Qt::Key_Return);
-        // Enter in the password only moves on; the button takes the next one.
-        EXPECT_TRUE(sink.shown.empty());
-        EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), form->btnAcessar);
-        QTest::keyClick(form->btnAcessar, Qt::Key_Return);
     }
 };
 
@@ -86,6 +82,13 @@ TEST_F(LoginFormTest, EnterRunsTheLoginAndAWrongPasswordKeepsTheFormOpen)
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_EQ(QApplication::focusWidget(), form->Enome);
+
+    // Enter on the button logs in too.
+    sink.shown.clear();
+    form->ESenha->setText("senha8");
+    form->btnAcessar->setFocus();
+    QTest::keyClick(form->btnAcessar, Qt::Key_Return);
+    EXPECT_EQ(sink.texts(), QStringList({kMsgUsuarioSenhaInvalido}));
 
     sink.shown.clear();
     typeAndEnter("maria", "Senha8");

@@ -103,7 +103,7 @@ TEST(ConfigRules, FormulaListsTranslateBetweenItemsAndCodes)
     EXPECT_EQ(indiceDoCodigo(QStringLiteral("  ")), -1);
     EXPECT_EQ(codigoDoItem(QString()), QString());
     EXPECT_EQ(mesesRecadastramento().size(), 13u);
-    EXPECT_EQ(mesesRecadastramento()[10].texto, QStringLiteral("10 - Outrubro"));
+    EXPECT_EQ(mesesRecadastramento()[10].texto, QStringLiteral("10 - Outubro"));
     EXPECT_EQ(mesesRecadastramento()[10].valor, QStringLiteral("10"));
 }
 

@@ -3,6 +3,7 @@
 // the messages of a run over several bonds and what its loader reads.
 
 #include "EntidadeCarga.h"
+#include "calculation/CalculoLote.h"
 #include "calculation/UCalculadorFolha.h"
 #include "data/TDm.h"
 
@@ -244,6 +245,7 @@ TEST(CalculadorFolha, EdgeCasesOfTheSteps)
          [](Entidade& e) {
              e.tx.execute("UPDATE PARAMS_SYSTEM SET CAD_FERIAS_AUTOMATICO = 'S'");
              e.tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DAT_ADMISS = '2088-02-29'");
+             e.tx.execute("UPDATE PROVENTOS SET ACUM_3FERIAS = 'S' WHERE CODIGO = 1");   // the third has its base
              e.linha("0000001", 20, "UT", 'P', "1", "900");
          },
          {},
@@ -520,13 +522,16 @@ TEST(CalculadorFolha, LeavesTheSharedDatasetsOnTheBondAndItsPayroll)
     dm.VADIravid.rollback();
 }
 
-// One bond calculated between two runs: the events it added get the payroll's
-// copy of their flags; an event the copy already holds keeps its copy.
-TEST(CalculadorFolha, OneBondsCalculationAddsItsNewEventsToThePayrollsCopyOfTheFlags)
+// One bond calculated between two runs: the payroll's copy of the flags of the
+// events it computed takes the flags it used (the events it added come with
+// theirs); an event of no row of the bond keeps its copy.
+TEST(CalculadorFolha, OneBondsCalculationBringsThePayrollsCopyOfItsEventsToTheFlagsItUsed)
 {
     Entidade e;
     e.tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, INSS, IR) "
                  "VALUES ('2099', '06', 'N', 1, 'N', 'N')");
+    e.tx.execute("INSERT INTO PROVENTOS_HISTORICOS (ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, INSS, IR) "
+                 "VALUES ('2099', '06', 'N', 29, 'S', 'S')");
     e.calcular();
     const auto linhas = [&](const char* sql) {
         db::Query q(e.tx, QString::fromLatin1(sql));
@@ -540,12 +545,85 @@ TEST(CalculadorFolha, OneBondsCalculationAddsItsNewEventsToThePayrollsCopyOfTheF
                                        "AND TIPOFOLHA = 'N' ORDER BY 1");
     ASSERT_GE(eventos.size(), 3);   // SB, IN, IR at least
     EXPECT_EQ(linhas("SELECT CD_PROVENTO FROM PROVENTOS_HISTORICOS WHERE ANO_REF = '2099' AND MES_REF = '06' "
-                     "AND TIPOFOLHA = 'N' ORDER BY 1"),
+                     "AND TIPOFOLHA = 'N' AND CD_PROVENTO <> 29 ORDER BY 1"),
               eventos);
-    // Event 1 (INSS and IR 'S' now) keeps the copy it had; event 11 gets its current flags.
+    // Event 1 (INSS and IR 'S' now) and event 11 carry their current flags; event 29 keeps its copy.
     EXPECT_EQ(linhas("SELECT H.CD_PROVENTO || '|' || H.INSS || H.IR || COALESCE(H.ACUM_LIQUIDO, '-') "
-                     "FROM PROVENTOS_HISTORICOS H WHERE H.CD_PROVENTO IN (1, 11) ORDER BY H.CD_PROVENTO"),
-              (QStringList{"1|NN-", "11|NNS"}));
+                     "FROM PROVENTOS_HISTORICOS H WHERE H.CD_PROVENTO IN (1, 11, 29) ORDER BY H.CD_PROVENTO"),
+              (QStringList{"1|SS" + linhas("SELECT ACUM_LIQUIDO FROM PROVENTOS WHERE CODIGO = 1").value(0), "11|NNS",
+                           "29|SS-"}));
+}
+
+// A row its routine finds no base for is stored as computed and said: in
+// Portuguese, naming the row's event and why; at once for one bond, once with
+// the number of bonds over a run; by both engines.
+TEST(CalculadorFolha, ARowComputedWithoutABaseIsSaidByBothEngines)
+{
+    Entidade e;
+    e.evento(30, "FE", "+", "M", "039");
+    e.tx.execute("UPDATE PROVENTOS SET NOME = '1/3 DE FERIAS' WHERE CODIGO = 20");
+    e.tx.execute("UPDATE PROVENTOS SET NOME = 'FERIAS' WHERE CODIGO = 30");
+    e.tx.execute("UPDATE PARAMS_SYSTEM SET FERIASCHAR = '02', D13_SALARIO = '01'");
+    for (const char* m : {"0000002", "0000003"}) {
+        e.vinculo(m, 1);
+        e.linha(m, 1, "SB", 'P', "30", "3000");
+    }
+    for (const char* m : {"0000001", "0000002", "0000003"})
+        e.linha(m, 20, "UT", 'P', "1", "0");
+    e.linha("0000001", 30, "FE", 'P', "1", "0");
+    e.linha("0000001", 21, "DS", 'P', "1", "0", nullptr, 'C', 'D');
+    e.tx.commitRetaining();
+    const QString terco = "Evento 20 - 1/3 DE FERIAS (1/3 de férias) calculado sem base e gravado com 0,00: nenhum "
+                          "provento desta folha tem a incidência \"1/3 de Férias\".";
+    const QString ferias = "Evento 30 - FERIAS (férias) calculado sem base e gravado com 0,00: nenhum provento da "
+                           "folha normal de 06/2099 tem a incidência \"Férias\".";
+    const QString decimo = "Evento 21 - Evento (13º salário) calculado sem base e gravado com 0,00: nenhum provento do "
+                           "ano tem a incidência \"13° Salário\".";
+    const QString configuracao = "Evento 20 - 1/3 DE FERIAS (1/3 de férias) calculado sem base e gravado com 0,00: a "
+                                 "base do 1/3 de férias não está escolhida nas configurações.";
+    const auto umVinculo = [&e](Motor motor, char tipo = 'N', TTipoDecimo td = tdNone) {
+        e.sink.textos.clear();
+        e.cfg = lerConfiguracaoCalculo(e.tx);
+        ContextoCalculo ctx{FuncaoGeral::DbCtx{e.tx, e.env, nullptr, nullptr}, e.store, e.cfg, "teste",
+                            QDate(2099, 6, 30), e.sink};
+        EscolherCalculo(motoresDoPrograma(), ctx, motor)->Calcula("2099", "06", "1", "0000001", "", "1",
+                                                                   QString(QChar(tipo)), td);
+        return e.sink.textos;
+    };
+    for (Motor motor : {Motor::Novo, Motor::Antigo}) {
+        SCOPED_TRACE(motor == Motor::Novo ? "newer engine" : "older engine");
+        e.tx.execute("UPDATE PARAMS_SYSTEM SET TERCOFERIAS = '01'");
+        e.tx.execute("UPDATE PROVENTOS SET ACUM_3FERIAS = 'N', AC_FERIAS = 'N', ACUM_13SALARIO = 'N' WHERE CODIGO = 1");
+        const QStringList um = umVinculo(motor);
+        EXPECT_TRUE(um.contains(terco)) << um.join('|').toStdString();
+        EXPECT_EQ(um.filter("Evento 30").value(0), ferias);
+        // The rows are stored as computed.
+        EXPECT_EQ(e.de(e.resumo(), "UT"), QStringList{"UT 0.00"});
+        EXPECT_EQ(e.de(e.resumo(), "FE"), QStringList{"FE 0.00"});
+        EXPECT_TRUE(umVinculo(motor, 'D', tdFinal).contains(decimo)) << e.sink.textos.join('|').toStdString();
+
+        // Over a run, once with its number of bonds.
+        e.sink.textos.clear();
+        std::vector<VinculoLote> vinculos;
+        for (const char* m : {"0000001", "0000002", "0000003"})
+            vinculos.push_back(VinculoLote{m, 1, std::nullopt, 1, tdNone});
+        calcularVinculosLote(CalculoLote{e.tx, "2099", "06", QChar('N'), motor, "teste", QDate(2099, 6, 30), e.sink},
+                             vinculos);
+        EXPECT_TRUE(e.sink.textos.contains(terco + "\r\r(3 vínculos)")) << e.sink.textos.join('|').toStdString();
+        EXPECT_TRUE(e.sink.textos.contains(ferias)) << e.sink.textos.join('|').toStdString();
+
+        // No setting for the third: said so.
+        e.tx.execute("UPDATE PARAMS_SYSTEM SET TERCOFERIAS = '09'");
+        EXPECT_TRUE(umVinculo(motor).contains(configuracao)) << e.sink.textos.join('|').toStdString();
+
+        // With the incidences the rows have their bases and nothing is said.
+        e.tx.execute("UPDATE PARAMS_SYSTEM SET TERCOFERIAS = '01'");
+        e.tx.execute("UPDATE PROVENTOS SET ACUM_3FERIAS = 'S', AC_FERIAS = 'S', ACUM_13SALARIO = 'S' WHERE CODIGO = 1");
+        const QStringList nada = umVinculo(motor);
+        EXPECT_FALSE(nada.join('|').contains(QStringLiteral("sem base"))) << nada.join('|').toStdString();
+        EXPECT_EQ(e.de(e.resumo(), "UT"), QStringList{"UT 1000.00"});
+        EXPECT_EQ(e.de(e.resumo(), "FE"), QStringList{"FE 3000.00"});
+    }
 }
 
 TEST(CalculadorFolha, AWholeCompetenceGivesTheSameRowsAsEachBondAlone)

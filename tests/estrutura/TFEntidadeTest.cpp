@@ -184,6 +184,8 @@ TEST_F(TFEntidadeTest, ACeilingPerYearIsAddedOrChanged)
         f->btnAdicionarTeto()->click();
     };
     EXPECT_TRUE(f->btnAdicionarTeto()->isEnabled());   // works while the entity browses
+    EXPECT_EQ(f->cbAnoTeto()->currentText(), "2024");   // starts on this year
+    EXPECT_EQ(f->cbAnoTeto()->itemText(0), "2013");
     teto("2024", "1.000,00");
     teto("2023", "900,00");
     teto("2024", "2.500,50");
@@ -195,6 +197,15 @@ TEST_F(TFEntidadeTest, ACeilingPerYearIsAddedOrChanged)
     ASSERT_TRUE(f->dataset(1)->locate("ANO", db::Value(QStringLiteral("2023"))));
     f->btnExcluirTeto()->click();
     EXPECT_EQ(stored("select ANO from TETOS_ANUAIS"), "2024");
+}
+
+TEST_F(TFEntidadeTest, TheCeilingsYearsReachTheYearAfterThisOne)
+{
+    registers::forms::RegisterEnv e = env(QStringLiteral("CE"), QStringLiteral("T2368001"));
+    e.today = [] { return QDate(2027, 1, 10); };
+    auto* f = keep(new TFEntidade(e));
+    EXPECT_EQ(f->cbAnoTeto()->currentText(), "2027");
+    EXPECT_EQ(f->cbAnoTeto()->itemText(f->cbAnoTeto()->count() - 1), "2028");
 }
 
 } // namespace

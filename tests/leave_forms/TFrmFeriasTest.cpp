@@ -181,4 +181,21 @@ TEST_F(TFrmFeriasTest, HistoryRowAndSearchShowTheirRecords)
     EXPECT_EQ(f->dataset(0)->recordCount(), 2);
 }
 
+// "&Novo" asks for the same employee only when there is one: on an empty
+// register the new row waits for the bond at once, with no question between.
+TEST_F(TFrmFeriasTest, NewAsksForTheSameEmployeeOnlyWhenThereIsOne)
+{
+    tx().execute("DELETE FROM FERIAS");
+    dm.commitRetaining();
+    auto* f = abrir();
+    question.answer = true;
+    f->BTNnovo->click();
+    EXPECT_TRUE(question.asked.isEmpty());
+    ASSERT_TRUE(f->dataset(0)->isEditing());
+    EXPECT_TRUE(campo(f, "MATRICULA").isNull());
+    digitaMatricula(f, "123");
+    EXPECT_EQ(campo(f, "MATRICULA").asString(), "0000123");
+    EXPECT_EQ(f->nameLabel("MATRICULA")->text(), "MARIA DA SILVA");
+}
+
 } // namespace

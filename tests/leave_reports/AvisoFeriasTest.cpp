@@ -117,16 +117,16 @@ TEST_F(Avisos, ModelOnePrintsOneNoticePerVacationOfThePayroll)
                                    "1.000,00", "DEMONSTRATIVO DA BASE DE CÁLCULO", "1 - SALARIO BASE", "1.000,00",
                                    "2 - 1/3 DE FERIAS", "333,33", "Total", "1.333,33", "REMUNERAÇÃO", "Provento",
                                    "Desconto", "1 - SALARIO BASE", "2 - 1/3 DE FERIAS", "3 - INSS", "98,77", "1.333,33",
-                                   "98,77", "Base IRRF:", "1234,56", "Dep.:", "2", "FGTS Contr. Soc:", "0,00",
-                                   "Liq. Receber:", "1234,56",
+                                   "98,77", "Base IRRF:", "1.234,56", "Dep.:", "2", "FGTS Contr. Soc:", "0,00",
+                                   "Liq. Receber:", "1.234,56",
                                    "Comunicamos-lhe que, de acordo com a lei, ser-lhe-ão concedidas férias relativas ao "
-                                   "período acima descrito, ficando a sua disposição a importância de R$ 1234,56(UM MIL, "
+                                   "período acima descrito, ficando a sua disposição a importância de R$ 1.234,56(UM MIL, "
                                    "DUZENTOS E TRINTA E QUATRO REAIS E CINQÜENTA E SEIS CENTAVOS )relativa aos 30 dias de "
                                    "férias, a ser paga antecipadamente.",
                                    "Empregado", "Empregador", "Ass. do Resp. em Caso do Empregado Menor",
                                    "FORTALEZA, 15 de Julho de 2025", "RECIBO DE FÉRIAS", "Empresa:",
                                    "CAMARA MUNICIPAL DE TESTE", "Empregado:", "MARIA D'ÁVILA",
-                                   "Recebi a quantia de R$ 1234,56(UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQÜENTA E "
+                                   "Recebi a quantia de R$ 1.234,56(UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQÜENTA E "
                                    "SEIS CENTAVOS ')correspondente as minhas férias ora concedidas e que vou gozar, de "
                                    "acordo com o avisoque recebi em tempo hábil ao qual dei o meu \"ciente\".",
                                    "FORTALEZA, 15 de Julho de 2025"}),
@@ -135,7 +135,42 @@ TEST_F(Avisos, ModelOnePrintsOneNoticePerVacationOfThePayroll)
     // The other notice states only its own amount.
     EXPECT_TRUE(ana.contains(QStringLiteral("importância de R$ 480,00(QUATROCENTOS E OITENTA REAIS )"))) << ana.toStdString();
     EXPECT_TRUE(ana.contains(QStringLiteral("Faltas 20,00"))) << ana.toStdString();
-    EXPECT_FALSE(ana.contains(QStringLiteral("1234,56")));
+    EXPECT_FALSE(ana.contains(QStringLiteral("1.234,56")));
+}
+
+// Every amount with the report's mask, the thousands separated; the default
+// payroll type is the one the month's vacations are paid in, and a vacation
+// is never noticed from another payroll of its month.
+TEST_F(Avisos, ModelOneFollowsTheVacationsPayrollTypeAndMasksEveryAmount)
+{
+    ferias(15, QStringLiteral("0000200"), 2, "2024-03-10", "2025-08-04", "2025-09-02", "2025", "08");
+    exec("UPDATE FERIAS SET TIPOFOLHA = 'F' WHERE CODIGO = 15");
+    folha(QStringLiteral("0000200"), 2, 1, "SB", "P", "2000.00", "2025", "08", "N");
+    folha(QStringLiteral("0000200"), 2, 1, "SB", "P", "12345.60", "2025", "08", "F");
+    folha(QStringLiteral("0000200"), 2, 2, "UT", "P", "4115.20", "2025", "08", "F");
+    folha(QStringLiteral("0000200"), 2, 3, "IN", "D", "908.86", "2025", "08", "F");
+    auto f = filtro();
+    competencia(*f, QStringLiteral("2025"), 8);   // chooses the normal payroll
+    ASSERT_EQ(f->CBBTIPOFOLHA->currentData().toString().trimmed(), QStringLiteral("N"));
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_EQ(mostrados, 0);
+    EXPECT_EQ(mensagens.textos.value(0), QStringLiteral("Essa consulta não retornou nenhum registro."));
+
+    // Typing the competence again: the vacation's payroll comes as the type.
+    f->CBMes_ref->setCurrentIndex(7);
+    f->CBMes_ref->setCurrentIndex(8);
+    EXPECT_EQ(f->CBBTIPOFOLHA->currentData().toString().trimmed(), QStringLiteral("F"));
+    ASSERT_TRUE(f->executarOK()) << mensagens.textos.join('|').toStdString();
+    ASSERT_EQ(mostrados, 1);
+    const QString p = corrido(pdf(relatorio, linhas, QStringLiteral("aviso_mascara")).join(' '));
+    // base 12.345,60 + third 4.115,20 - INSS 908,86; net 12.345,60 + 4.115,20 - 908,86
+    EXPECT_EQ(faltaEmOrdem(p, {"Salário Contratual", "12.345,60", "1 - SALARIO BASE", "12.345,60", "2 - 1/3 DE FERIAS",
+                               "4.115,20", "Total", "16.460,80", "3 - INSS", "908,86", "16.460,80", "908,86",
+                               "Base IRRF:", "15.551,94", "Liq. Receber:", "15.551,94", "importância de R$ 15.551,94(",
+                               "Recebi a quantia de R$ 15.551,94("}),
+              QString())
+        << p.toStdString();
+    EXPECT_FALSE(p.contains(QStringLiteral("2.000,00")));
 }
 
 TEST_F(Avisos, ModelOneWithoutNoticesSaysSo)

@@ -4,6 +4,7 @@
 
 #include "FolhaSintetica.h"
 
+#include "calculation/CalculoFolha.h"
 #include "data/FuncaoGeral.h"
 #include "data/HistoricoEventos.h"
 #include "payroll/Fechamento.h"
@@ -72,6 +73,35 @@ protected:
         while (q.next())
             r << q.value(0).toString().trimmed();
         return r.join(u',');
+    }
+    // One bond's calculation, as the maintenance form's "Calcular" runs it.
+    void calcularVinculo(const QString& matricula)
+    {
+        db::Query v(tx, "SELECT CD_FUNCIONA, CD_NIVSAL, CARGO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M");
+        v.bind("M", matricula).execute();
+        ASSERT_TRUE(v.next());
+        const QString pessoa = v.value(0).toString(), nivel = v.value(1).isNull() ? QString() : v.value(1).toString(),
+                      cargo = v.value(2).toString();
+        v.close();
+        const calculation::ConfiguracaoCalculo conf = calculation::lerConfiguracaoCalculo(tx);
+        calculation::PayRowStore store(tx);
+        calculation::ContextoCalculo c{FuncaoGeral::DbCtx{tx, FuncaoGeral::SqlEnv{}}, store, conf, "ANA",
+                                       QDate(2024, 5, 31), sink};
+        calculation::EscolherCalculo(calculation::motoresDoPrograma(), c)
+            ->Calcula("2024", "05", pessoa, matricula, nivel, cargo, "N", calculation::tdNone);
+        tx.commitRetaining();
+    }
+    // The own scheme's base of a bond: "payslip|guide|PM row", the payslip's
+    // figure, the GPM guide's view and the base the PM row was computed on.
+    QString basesPm(const QString& matricula)
+    {
+        payslips::FigurasContraCheque figuras(tx);
+        const QString folha = "SELECT %1 FROM FOLHA WHERE MATRICULA = '" + matricula
+            + "' AND ANO_REF = '2024' AND MES_REF = '05' AND TIPOFOLHA = 'N' AND CPROV = 'PM'";
+        return figuras.bases("2024", "05", "N", matricula, 2, "N", sys::Currency()).pm.toString(2) + '|'
+            + escalar("SELECT CAST(COALESCE(SUM(VALOR), 0) AS NUMERIC(18, 2)) FROM VIEW_DADOS_GPM WHERE MATRICULA = '"
+                      + matricula + "' AND ANO_REF = '2024' AND MES_REF = '05' AND TIPOFOLHA = 'N' AND TIPO = 'BASE_PM'")
+            + '|' + escalar(folha.arg("SUM(BASE_PM)"));
     }
     QString copiaDiferente()
     {
@@ -146,6 +176,56 @@ TEST_F(HistoricoEventosTest, TheClosingCompletesTheCopyWithoutChangingItsRows)
               "1");
     EXPECT_EQ(linhas(todas), copia);
     EXPECT_EQ(escalar("SELECT COUNT(*) FROM PROVENTOS_HISTORICOS WHERE CD_PROVENTO = " + outro), "0");
+}
+
+TEST_F(HistoricoEventosTest, OneBondsCalculationBringsThePayrollsFlagsToThoseItUsed)
+{
+    // An own-scheme bond whose base is its flagged sum.
+    const QString m = escalar("SELECT FIRST 1 VF.MATRICULA FROM VINCULOS_FUNCIONARIO VF JOIN VINCULOS V ON V.CODIGO = "
+                              "VF.VINCULO WHERE V.REG_PREV = '2' AND VF.PINSS = 'N' AND VF.FIXAR_BASE_PM IS DISTINCT "
+                              "FROM 'S' AND VF.APOSENTADO IS DISTINCT FROM 'S' ORDER BY VF.MATRICULA");
+    ASSERT_NE(m, "null");
+    const QString sb = escalar("SELECT FIRST 1 CD_PROVENTO FROM FOLHA WHERE CPROV = 'SB' AND ANO_REF = '2024'");
+    const QString marcaSb = "SELECT AC_PMSS FROM PROVENTOS_HISTORICOS WHERE ANO_REF = '2024' AND MES_REF = '05' "
+                            "AND TIPOFOLHA = 'N' AND CD_PROVENTO = " + sb;
+    const QString salario = escalar("SELECT VL_TOTAL_PRO FROM FOLHA WHERE MATRICULA = '" + m
+                                    + "' AND ANO_REF = '2024' AND MES_REF = '05' AND TIPOFOLHA = 'N' AND CPROV = 'SB'");
+
+    // The month computed with the base salary outside the own scheme's base (the scheme at 14 %).
+    tx.execute("UPDATE PROVENTOS SET VALOR = 14 WHERE CPROV = 'PM'");
+    tx.execute("UPDATE PROVENTOS SET AC_PMSS = 'N' WHERE CODIGO = :C", {{"C", sb.toInt()}});
+    tx.commitRetaining();
+    recalcular();
+    ASSERT_EQ(escalar(marcaSb), "N");
+    const QString antes = basesPm(m);
+
+    // The clerk ticks the own scheme on the base salary and calculates the bond:
+    // the payslip, the GPM guide and the PM row read the same base, the salary's included.
+    tx.execute("UPDATE PROVENTOS SET AC_PMSS = 'S' WHERE CODIGO = :C", {{"C", sb.toInt()}});
+    tx.commitRetaining();
+    calcularVinculo(m);
+    EXPECT_EQ(escalar(marcaSb), "S");
+    const QString depois = basesPm(m);
+    const QStringList b = depois.split(u'|');
+    ASSERT_EQ(b.size(), 3);
+    EXPECT_EQ(b[0], b[1]) << depois.toStdString();
+    EXPECT_EQ(b[1], b[2]) << depois.toStdString();
+    EXPECT_EQ(*sys::Currency::parse(b[1]) - *sys::Currency::parse(antes.section(u'|', 1, 1)),
+              *sys::Currency::parse(salario))
+        << antes.toStdString() << " -> " << depois.toStdString();
+    // The deduction the payslip prints is 14 % of that base.
+    EXPECT_EQ(escalar("SELECT COUNT(*) FROM FOLHA WHERE MATRICULA = '" + m + "' AND ANO_REF = '2024' AND MES_REF = '05' "
+                      "AND TIPOFOLHA = 'N' AND CPROV = 'PM' AND VL_TOTAL_DSP = CAST(" + b[1] + " * 14 / 100 AS "
+                      "NUMERIC(18, 2))"),
+              "1");
+
+    // Closed, the payroll keeps its copy whatever a bond's calculation uses.
+    ASSERT_TRUE(fechar());
+    tx.execute("UPDATE PROVENTOS SET AC_PMSS = 'N' WHERE CODIGO = :C", {{"C", sb.toInt()}});
+    tx.commitRetaining();
+    calcularVinculo(m);
+    EXPECT_EQ(escalar(marcaSb), "S");
+    EXPECT_EQ(basesPm(m).section(u'|', 0, 1), depois.section(u'|', 0, 1));
 }
 
 } // namespace

@@ -150,3 +150,25 @@ TEST_F(TFrmVinculosTest, CearaKeepsOneCourtRowPerTypeAndDeletesItWithTheType)
 }
 
 } // namespace
+
+// The SEFIP category is required only of a type reported to SEFIP.
+TEST_F(TFrmVinculosTest, SefipCategoryIsRequiredOnlyWhenTheTypeGoesToSefip)
+{
+    auto* f = open("SP");
+    f->BTNnovo->click();
+    ds::Dataset* d = f->dataset(0);
+    fill(d, "COMISSIONADO");
+    d->fieldByName("CATEGORIA").clear();
+    choose(f->control("REG_PREV"), 1);
+    set(d, "INFSEFIP", "S");
+    f->BTNSalvar->click();
+    ASSERT_FALSE(sink.shown.isEmpty());
+    EXPECT_TRUE(sink.texts().last().contains("Sefip")) << sink.texts().join("; ").toStdString();
+    EXPECT_EQ(committed("select count(*) from VINCULOS").toInt(), 0);
+
+    sink.shown.clear();
+    set(d, "INFSEFIP", "N");
+    f->BTNSalvar->click();
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join("; ").toStdString();
+    EXPECT_EQ(committed("select INFSEFIP || '|' || coalesce(CATEGORIA, -1) from VINCULOS").toString(), "N|-1");
+}

@@ -1,5 +1,6 @@
 #include "../data/SearchFixture.h"
 
+#include "ui/DBGrid.h"
 #include "ui/ExceptionHook.h"
 #include "ui/SearchWriteBack.h"
 #include "ui/TFormSearch.h"
@@ -16,6 +17,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,70 @@ TEST_F(SearchDialogs, InactiveSwitchAndStateBoundColumn)
     pessoasPa.CBBCampos->setCurrentIndex(2);
     type(pessoasPa.EdtPesquisa, "2222");
     EXPECT_EQ(SearchDb::column(*db.pesq.list("cdsFindFuncionario").dataset, "NOME"), QStringList({"MARIA SILVA SANTOS"}));
+}
+
+// The list's columns take their contents' width: a registration or a code is
+// never cut; a name cut by a narrow column shows whole in its tooltip.
+TEST_F(SearchDialogs, KeyColumnsShowWholeAndACutNameShowsInItsTooltip)
+{
+    db.dm.VADIravid.execute("UPDATE FUNCIONARIO SET NOME = 'MARIA SILVA SANTOS DE ALBUQUERQUE CAVALCANTI' "
+                    "WHERE MATRICULA = 2");
+    TDmPesquisa::SearchList& vinc = db.pesq.list("cdsFindVincFunc");
+    ui::TFrmPesquisa dlg(nullptr, vinc, {});
+    dlg.show();
+    type(dlg.EdtPesquisa, "%");
+    ASSERT_FALSE(vinc.dataset->isEmpty());
+    QTableView* grade = dlg.DBGridFind;
+    auto* model = qobject_cast<ds::DatasetModel*>(grade->model());
+    ASSERT_NE(model, nullptr);
+    int matricula = -1, nome = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->fieldAt(c)->name() == QLatin1String("MATRICULA"))
+            matricula = c;
+        if (model->fieldAt(c)->name() == QLatin1String("NOME"))
+            nome = c;
+    }
+    ASSERT_GE(matricula, 0);
+    ASSERT_GE(nome, 0);
+    QApplication::processEvents();
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount() - 1; ++c)
+            if (c != nome)
+                EXPECT_EQ(ui::textoCortado(*grade, model->index(r, c)), QString())
+                    << model->fieldAt(c)->name().toStdString() << " row " << r;
+    if (!qEnvironmentVariableIsEmpty("ZZ_KEEP_REPORT"))
+        dlg.grab().save(qEnvironmentVariable("ZZ_KEEP_REPORT") + "/pesquisa_vinculos.png");
+    // The long name: capped, then whole in the tooltip.
+    EXPECT_LE(grade->columnWidth(nome), dlg.width());
+    grade->setColumnWidth(nome, 60);
+    int longo = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, nome).data().toString().startsWith(QLatin1String("MARIA")))
+            longo = r;
+    ASSERT_GE(longo, 0);
+    EXPECT_EQ(ui::textoCortado(*grade, model->index(longo, nome)),
+              QStringLiteral("MARIA SILVA SANTOS DE ALBUQUERQUE CAVALCANTI"));
+    EXPECT_EQ(ui::textoCortado(*grade, model->index(longo, matricula)), QString());
+}
+
+// The advanced filter's lists: a description cut by its column is whole in its tooltip; a code fits.
+TEST(TextoCortado, AListColumnCutsTheDescriptionNotTheCode)
+{
+    QTreeWidget lista;
+    lista.setRootIsDecorated(false);
+    lista.setHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
+    lista.resize(220, 120);
+    auto* item = new QTreeWidgetItem(&lista);
+    item->setText(0, QStringLiteral("0000123"));
+    item->setText(1, QStringLiteral("1-EFETIVO ESTATUTARIO - REGIME PROPRIO"));
+    lista.resizeColumnToContents(0);
+    lista.show();
+    QApplication::processEvents();
+    EXPECT_EQ(ui::textoCortado(lista, lista.model()->index(0, 1)), QStringLiteral("1-EFETIVO ESTATUTARIO - REGIME PROPRIO"));
+    EXPECT_EQ(ui::textoCortado(lista, lista.model()->index(0, 0)), QString());
+    lista.resize(700, 120);
+    QApplication::processEvents();
+    EXPECT_EQ(ui::textoCortado(lista, lista.model()->index(0, 1)), QString());
 }
 
 TEST_F(SearchDialogs, ASearchAfterAColumnSortComesBackSortedByIt)

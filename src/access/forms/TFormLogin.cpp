@@ -161,9 +161,9 @@ void TFormLogin::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter never submits from an edit: it moves the focus on (name,
-        // password, button); on the button it presses it.
-        if (focusWidget() == btnAcessar)
+        // Enter in the name moves the focus on to the password; in the
+        // password, or on the button, it logs in.
+        if (focusWidget() == btnAcessar || focusWidget() == ESenha)
             BtOkClick();
         else
             focusNextChild();

@@ -207,7 +207,7 @@ TFrmFiltroRptGPMFolha::TFrmFiltroRptGPMFolha(ui::FiltroBaseContext context, QWid
     CBParcFinal->hide();
     m_grade->addWidget(CBParcFinal, 2, 2, 1, 2);
 
-    auto* periodo = new QGroupBox(QStringLiteral("Período de Admissao"), area);
+    auto* periodo = new QGroupBox(QStringLiteral("Período de Admissão"), area);
     auto* h = new QHBoxLayout(periodo);
     deInicio = new ui::CampoData(periodo);
     deInicio->setObjectName(QStringLiteral("deInicio"));

@@ -70,7 +70,7 @@ public:
     ~TFrmFiltroRptGPMFolha() override;
 
     QCheckBox* CBParcFinal = nullptr; // "Parcela Final ?", shown for the thirteenth-salary payroll
-    ui::CampoData* deInicio = nullptr; // "Período de Admissao"
+    ui::CampoData* deInicio = nullptr; // "Período de Admissão"
     ui::CampoData* deFim = nullptr;
 
     // PARAMS_SYSTEM.BASE_PMSS13 as read when the form opened.

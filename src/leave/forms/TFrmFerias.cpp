@@ -199,7 +199,9 @@ void TFrmFerias::BTNnovoClick()
         // The insert right is asked first; the new row then waits for the answer.
         if (!newRecord())
             return;
-        const bool mesmo = question().askYesNo(kTituloCadastroFerias, kPerguntaMesmoFuncionario);
+        // Asked only when there is an employee to repeat: with none the clerk types at once.
+        const bool mesmo =
+            !anterior.isEmpty() && question().askYesNo(kTituloCadastroFerias, kPerguntaMesmoFuncionario);
         limpatela();
         if (mesmo && !anterior.isEmpty())
             dataset(0)->fieldByName(kMatriculaFerias).setAsString(anterior);

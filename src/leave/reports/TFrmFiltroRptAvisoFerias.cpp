@@ -1,6 +1,7 @@
 #include "leave/reports/TFrmFiltroRptAvisoFerias.h"
 
 #include "data/TDm.h"
+#include "platform/db/Db.h"
 #include "leave/reports/TFrmTextoAvisoFeriasModelo2.h"
 #include "leave/reports/TRptAvisoFeriasKVL.h"
 
@@ -44,6 +45,32 @@ TFrmFiltroRptAvisoFerias::TFrmFiltroRptAvisoFerias(ui::FiltroBaseContext context
     connect(BTNTexto, &QPushButton::clicked, this, [this] { guarded([this] { abrirTexto(); }); });
     connect(CBModelo, &QComboBox::currentIndexChanged, this, [this] { modeloMudou(); });
     modeloMudou();
+    connect(EAno, &QLineEdit::textChanged, this, [this] { guarded([this] { tipoDasFerias(); }); });
+    connect(CBMes_ref, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { tipoDasFerias(); }); });
+    guarded([this] { tipoDasFerias(); });
+}
+
+void TFrmFiltroRptAvisoFerias::tipoDasFerias()
+{
+    if (CBModelo->currentIndex() != 0 || !context().dm || !context().dm->isMainConnected())
+        return;
+    const data::FiltroBaseEscolhas e = escolhas();
+    if (e.ano.size() != 4 || e.mes.size() != 2)
+        return;
+    const QString tipo = db::scalar(db().tx,
+                                    QStringLiteral("SELECT FIRST 1 TIPOFOLHA FROM FERIAS WHERE ANO_REF = :A AND "
+                                                   "MES_REF = :M AND TIPOFOLHA IS NOT NULL GROUP BY TIPOFOLHA "
+                                                   "ORDER BY COUNT(*) DESC, TIPOFOLHA DESC"),
+                                    {{QStringLiteral("A"), e.ano}, {QStringLiteral("M"), e.mes}})
+                             .toString()
+                             .trimmed();
+    if (tipo.isEmpty())
+        return;
+    for (int i = 0; i < CBBTIPOFOLHA->count(); ++i)
+        if (CBBTIPOFOLHA->itemData(i).toString().trimmed() == tipo) {
+            CBBTIPOFOLHA->setCurrentIndex(i);
+            return;
+        }
 }
 
 void TFrmFiltroRptAvisoFerias::modeloMudou()

@@ -33,6 +33,9 @@ protected:
 
 private:
     void modeloMudou();
+    // Model 1: the payroll type the vacations paid in the chosen competence are
+    // paid in (the most common among them) becomes the chosen type.
+    void tipoDasFerias();
 
     TRptAvisoFerias::Dados m_dados; // the model 1 notices shown (their pay items outlive the preview)
 };

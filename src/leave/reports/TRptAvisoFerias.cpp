@@ -61,17 +61,22 @@ FuncaoGeral::SqlParams competencia(const data::CondicaoFiltro& filtro)
 } // namespace aviso_impl
 } // namespace
 
+QString TRptAvisoFerias::valorTexto(const sys::Currency& valor)
+{
+    return QStringLiteral("R$ ") + report::formatNumber(valor, kMascara);
+}
+
 QString TRptAvisoFerias::textoAviso(const sys::Currency& n)
 {
     return QStringLiteral("Comunicamos-lhe que, de acordo com a lei, ser-lhe-ão concedidas férias relativas ao ")
-           + QStringLiteral("período acima descrito, ficando a sua disposição a importância de ") + valorRecibo(n)
+           + QStringLiteral("período acima descrito, ficando a sua disposição a importância de ") + valorTexto(n)
            + QStringLiteral("(") + UExtenso::Extenso(n) + QStringLiteral(")")
            + QStringLiteral("relativa aos 30 dias de férias, a ser paga antecipadamente.");
 }
 
 QString TRptAvisoFerias::textoRecibo(const sys::Currency& n)
 {
-    return QStringLiteral("Recebi a quantia de ") + valorRecibo(n) + QStringLiteral("(") + UExtenso::Extenso(n)
+    return QStringLiteral("Recebi a quantia de ") + valorTexto(n) + QStringLiteral("(") + UExtenso::Extenso(n)
            + QStringLiteral("')")
            + QStringLiteral("correspondente as minhas férias ora concedidas e que vou gozar, de acordo com o aviso")
            + QStringLiteral("que recebi em tempo hábil ao qual dei o meu \"ciente\". Por ser verdade, firmo o presente "
@@ -99,6 +104,8 @@ TRptAvisoFerias::Dados TRptAvisoFerias::dados(const FuncaoGeral::DbCtx& c, const
             "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
             "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
             "JOIN FERIAS FE ON FE.MATRICULA = VF.MATRICULA AND FE.ANO_REF = F.ANO_REF AND FE.MES_REF = F.MES_REF "
+            // the payroll that pays the vacation, never another payroll of its month (a record without a type: any)
+            "AND (FE.TIPOFOLHA = F.TIPOFOLHA OR FE.TIPOFOLHA IS NULL) "
             "JOIN FUNCIONARIO FUNC ON FUNC.MATRICULA = VF.CD_FUNCIONA "
             "JOIN CARGOS C ON C.CODIGO = VF.CARGO JOIN LOTACAO L ON L.CODIGO = VF.LOTACAO "
             "WHERE F.TIPOPROV = 'P' AND P.AC_FERIAS = 'S' AND P.ACUM_3FERIAS = 'S'")
@@ -204,9 +211,9 @@ TRptAvisoFerias::Dados TRptAvisoFerias::dados(const FuncaoGeral::DbCtx& c, const
         const auto* pessoa = std::get_if<std::int64_t>(&d.base.value(i, QStringLiteral("CD_FUNCIONA")));
         d.base.setValue(i, QStringLiteral("FALTAS"), s.faltas);
         d.base.setValue(i, QStringLiteral("SALARIO"), s.salario);
-        d.base.setValue(i, QStringLiteral("BASE_IRRF"), report::formatNumber(baseIrrf, QString()));
+        d.base.setValue(i, QStringLiteral("BASE_IRRF"), baseIrrf);
         d.base.setValue(i, QStringLiteral("DEP"), std::int64_t(pessoa ? dependentes.value(*pessoa) : 0));
-        d.base.setValue(i, QStringLiteral("LIQ"), report::formatNumber(liquido, QString()));
+        d.base.setValue(i, QStringLiteral("LIQ"), liquido);
         if (const auto* fim = std::get_if<QDate>(&d.base.value(i, QStringLiteral("GOZOFIM"))))
             d.base.setValue(i, QStringLiteral("RETORNO"), fim->addDays(1));
         d.base.setValue(i, QStringLiteral("TEXTO_AVISO"), textoAviso(liquido));
@@ -267,8 +274,8 @@ report::Report TRptAvisoFerias::definicao(const data::EntidadeEmUso& en, const r
     cab.add(Element::hline(0, 33.5, w));
     cab.add(Element::label(QStringLiteral("BASE DE CÁLCULO DA REMUNERAÇÃO DAS FÉRIAS"), QRectF(0, 35, w, 5), Align::Center).withFont(secao));
     cab.add(Element::label(QStringLiteral("Base de Cálculo Mensal/Horário/Tarefa/Outros"), QRectF(0, 40, 80, 4.5)).withFont(rot));
-    par(85, 40, QStringLiteral("Faltas"), 14, Element::column(QStringLiteral("FALTAS"), {}, QStringLiteral("###,###,###0.00"), Align::Right), 25);
-    par(w - 60, 40, QStringLiteral("Salário Contratual"), 32, Element::column(QStringLiteral("SALARIO"), {}, QStringLiteral("###,###,###0.00"), Align::Right), 28);
+    par(85, 40, QStringLiteral("Faltas"), 14, Element::column(QStringLiteral("FALTAS"), {}, kMascara, Align::Right), 25);
+    par(w - 60, 40, QStringLiteral("Salário Contratual"), 32, Element::column(QStringLiteral("SALARIO"), {}, kMascara, Align::Right), 28);
     cab.add(Element::label(QStringLiteral("DEMONSTRATIVO DA BASE DE CÁLCULO"), QRectF(0, 47, w, 5), Align::Center).withFont(secao));
     cab.add(Element::label(QStringLiteral("Evento"), QRectF(0, 53, 90, 4.5)).withFont(rot));
     cab.add(Element::label(QStringLiteral("Referência"), QRectF(100, 53, 30, 4.5), Align::Right).withFont(rot));
@@ -282,7 +289,7 @@ report::Report TRptAvisoFerias::definicao(const data::EntidadeEmUso& en, const r
                        + formatValue(d.value(row, QStringLiteral("PNOME")));
             }, QRectF(0, 0.2, 95, 4)).withFont(cor));
     det.add(Element::column(QStringLiteral("REF"), QRectF(100, 0.2, 30, 4), {}, Align::Right).withFont(cor));
-    det.add(Element::column(QStringLiteral("VALOR"), QRectF(w - 40, 0.2, 40, 4), QStringLiteral("###,##0.00"), Align::Right).withFont(cor));
+    det.add(Element::column(QStringLiteral("VALOR"), QRectF(w - 40, 0.2, 40, 4), kMascara, Align::Right).withFont(cor));
     r.addBand(det);
 
     ChildReport rem;
@@ -294,7 +301,7 @@ report::Report TRptAvisoFerias::definicao(const data::EntidadeEmUso& en, const r
     Band rc(QStringLiteral("cabRemuneracao"), BandKind::ChildHeader, 18);
     rc.add(Element::hline(0, 0.5, w));
     rc.add(Element::label(QStringLiteral("Total"), QRectF(100, 1, 30, 4.5), Align::Right).withFont(rot));
-    rc.add(Element::column(QStringLiteral("TOTAL_BASE"), QRectF(w - 40, 1, 40, 4.5), QStringLiteral("###,##0.00"), Align::Right).withFont(rot));
+    rc.add(Element::column(QStringLiteral("TOTAL_BASE"), QRectF(w - 40, 1, 40, 4.5), kMascara, Align::Right).withFont(rot));
     rc.add(Element::label(QStringLiteral("REMUNERAÇÃO"), QRectF(0, 7, w, 5), Align::Center).withFont(secao));
     rc.add(Element::label(QStringLiteral("Evento"), QRectF(0, 13, 90, 4.5)).withFont(rot));
     rc.add(Element::label(QStringLiteral("Referência"), QRectF(90, 13, 25, 4.5), Align::Right).withFont(rot));
@@ -307,13 +314,13 @@ report::Report TRptAvisoFerias::definicao(const data::EntidadeEmUso& en, const r
                       + formatValue(d.value(row, QStringLiteral("PNOME")));
            }, QRectF(0, 0.2, 90, 4)).withFont(cor));
     rd.add(Element::column(QStringLiteral("REF"), QRectF(90, 0.2, 25, 4), {}, Align::Right).withFont(cor));
-    rd.add(Element::column(QStringLiteral("VALOR_PRO"), QRectF(w - 75, 0.2, 35, 4), QStringLiteral("###,##0.00"), Align::Right).withFont(cor));
-    rd.add(Element::column(QStringLiteral("VALOR_DSP"), QRectF(w - 35, 0.2, 35, 4), QStringLiteral("###,##0.00"), Align::Right).withFont(cor));
+    rd.add(Element::column(QStringLiteral("VALOR_PRO"), QRectF(w - 75, 0.2, 35, 4), kMascara, Align::Right).withFont(cor));
+    rd.add(Element::column(QStringLiteral("VALOR_DSP"), QRectF(w - 35, 0.2, 35, 4), kMascara, Align::Right).withFont(cor));
     rem.bands << rd;
     Band rf(QStringLiteral("totRemuneracao"), BandKind::ChildFooter, 6);
     rf.add(Element::hline(0, 0.5, w));
-    rf.add(Element::sum(QStringLiteral("SOMA_PRO"), QRectF(w - 75, 1, 35, 4.5), QStringLiteral("###,##0.00")).withFont(rot));
-    rf.add(Element::sum(QStringLiteral("SOMA_DSP"), QRectF(w - 35, 1, 35, 4.5), QStringLiteral("###,##0.00")).withFont(rot));
+    rf.add(Element::sum(QStringLiteral("SOMA_PRO"), QRectF(w - 75, 1, 35, 4.5), kMascara).withFont(rot));
+    rf.add(Element::sum(QStringLiteral("SOMA_DSP"), QRectF(w - 35, 1, 35, 4.5), kMascara).withFont(rot));
     rem.bands << rf;
     rem.aggregates << Aggregate{QStringLiteral("SOMA_PRO"), AggregateKind::Sum, QStringLiteral("VALOR_PRO")}
                    << Aggregate{QStringLiteral("SOMA_DSP"), AggregateKind::Sum, QStringLiteral("VALOR_DSP")};
@@ -321,15 +328,15 @@ report::Report TRptAvisoFerias::definicao(const data::EntidadeEmUso& en, const r
 
     Band res(QStringLiteral("resumo"), BandKind::GroupFooter, 9, 0);
     res.add(Element::box(QRectF(0, 1, w, 6.5), 0.2, QColor(235, 235, 235)));
-    auto resumo = [&](double x, const QString& cap, double capW, const QString& col) {
+    auto resumo = [&](double x, const QString& cap, double capW, const QString& col, const QString& mascara = {}) {
         res.add(Element::label(cap, QRectF(x + 1, 2, capW, 4.5)).withFont(rot));
-        res.add(Element::column(col, QRectF(x + 1 + capW, 2, 28, 4.5)).withFont(cor));
+        res.add(Element::column(col, QRectF(x + 1 + capW, 2, 28, 4.5), mascara).withFont(cor));
     };
-    resumo(0, QStringLiteral("Base IRRF:"), 18, QStringLiteral("BASE_IRRF"));
+    resumo(0, QStringLiteral("Base IRRF:"), 18, QStringLiteral("BASE_IRRF"), kMascara);
     resumo(50, QStringLiteral("Dep.:"), 10, QStringLiteral("DEP"));
     res.add(Element::label(QStringLiteral("FGTS Contr. Soc:"), QRectF(90, 2, 28, 4.5)).withFont(rot));
     res.add(Element::label(QStringLiteral("0,00"), QRectF(118, 2, 15, 4.5)).withFont(cor));
-    resumo(w - 55, QStringLiteral("Liq. Receber:"), 24, QStringLiteral("LIQ"));
+    resumo(w - 55, QStringLiteral("Liq. Receber:"), 24, QStringLiteral("LIQ"), kMascara);
     r.addBand(res);
 
     auto assinaturas = [&](Band& b, double y) {

@@ -33,6 +33,10 @@ public:
     static Dados dados(const FuncaoGeral::DbCtx& c, const data::CondicaoFiltro& filtro,
                        const data::EntidadeEmUso& entidade, const QDate& hoje);
 
+    // Every amount of the notice, in the tables, the summary and the texts.
+    static inline const QString kMascara = QStringLiteral("###,###,##0.00");
+    // "R$ 1.234,56": the net amount as the texts state it.
+    static QString valorTexto(const sys::Currency& valor);
     static QString textoAviso(const sys::Currency& liquido);
     static QString textoRecibo(const sys::Currency& liquido);
 

@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace registers::forms {
 
 namespace {
@@ -81,8 +83,11 @@ TFEntidade::TFEntidade(RegisterEnv env, QWidget* parent)
     auto* row = new QHBoxLayout(box);
     m_ano = new QComboBox(box);
     m_ano->setObjectName(QStringLiteral("cbAno"));
-    for (int ano = 2013; ano <= 2025; ++ano)
+    // From 2013 to the year after this one, starting on this one.
+    const int atual = today().year();
+    for (int ano = 2013; ano <= std::max(2025, atual + 1); ++ano)
         m_ano->addItem(QString::number(ano));
+    m_ano->setCurrentText(QString::number(atual));
     m_valor = new QLineEdit(box);
     m_valor->setObjectName(QStringLiteral("edValorTeto"));
     m_valor->setProperty("upperCase", QStringLiteral("false"));

@@ -128,6 +128,9 @@ void TFrmVinculos::BTNSalvarClick()
                 f.setAsString(QStringLiteral("N"));
         }
         tipo->fieldByName(QStringLiteral("LICITACAO")).setAsString(QStringLiteral("N"));
+        // The SEFIP category is asked only of a type whose bonds go to SEFIP.
+        tipo->fieldByName(QStringLiteral("CATEGORIA"))
+            .setRequired(tipo->fieldByName(QStringLiteral("INFSEFIP")).asString().trimmed() == QLatin1String("S"));
 
         // 2. The required fields of the type and, for CE, of its court row.
         if (!validarFormulario(*tipo, {QStringLiteral("CODIGO")}))

@@ -50,7 +50,7 @@ TFrmFiltroRptFolhaOrgaoSetorLotacao::TFrmFiltroRptFolhaOrgaoSetorLotacao(ui::Fil
     EEve->setFixedWidth(70);
     DeEmiss = new ui::CampoData(area);
     DeEmiss->setObjectName(QStringLiteral("DeEmiss"));
-    m_outros = OutrosFiltrosFolha::criar(area, QStringLiteral(" Período de Admissao "));
+    m_outros = OutrosFiltrosFolha::criar(area, QStringLiteral(" Período de Admissão "));
     EBanco = m_outros.banco;
     CBBNIVEL = m_outros.nivel;
     RBGConta = m_outros.conta;
