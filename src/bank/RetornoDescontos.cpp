@@ -455,6 +455,11 @@ std::optional<ListagemRetorno> importarDescontos(const AmbienteRetorno& amb, con
             naoImportados->write(QStringLiteral("Total não Importado : ") + valorListagem(valorNaoImportado));
         // The list names persons and their CPF: the file layer writes it for its owner only.
         saida.commit([&] { tx.commitRetaining(); });
+    } catch (const textfile::PlacementError& erro) {
+        // The rows were committed before the list was to take its name: the import stands.
+        msg.show(QStringLiteral("Erro"), erro.message() + QStringLiteral("\rA importação foi gravada; a lista não."),
+                 data::MessageSink::Icon::Error);
+        return l;
     } catch (const textfile::Error& erro) {
         tx.rollbackRetaining();
         msg.show(QStringLiteral("Erro"), erro.message() + QStringLiteral("\rNada foi gravado."),
