@@ -81,10 +81,16 @@ void registrarArquivosGerados(db::Transaction& tx, const std::vector<textfile::W
 QStringList gravarComHistorico(textfile::Output& saida, db::Transaction& tx, QStringList* avisos,
                                const std::function<void()>& confirmar)
 {
+    // A run whose effects go to another database (a court's own) has no record of files there:
+    // its commit still comes before the renames.
+    const bool registra = !db::scalar(tx, QStringLiteral("SELECT 1 FROM RDB$RELATIONS "
+                                                         "WHERE RDB$RELATION_NAME = 'ARQUIVOS_GERADOS'"))
+                               .isNull();
     try {
         return saida.commit([&] {
-            const std::vector<textfile::WrittenFile> arquivos = saida.written();
-            if (avisos) {
+            const std::vector<textfile::WrittenFile> arquivos = registra ? saida.written()
+                                                                         : std::vector<textfile::WrittenFile>();
+            if (avisos && registra) {
                 QStringList alvos;
                 for (const textfile::WrittenFile& a : arquivos)
                     alvos << a.target;

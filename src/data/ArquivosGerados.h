@@ -34,6 +34,8 @@ void registrarArquivosGerados(db::Transaction& tx, const std::vector<textfile::W
 // given) receives the findings of conferirArquivosGerados for the run's names. `confirmar` is
 // the run's commit (empty: tx.commitRetaining()). A file that cannot take its name after the
 // commit raises textfile::PlacementError saying the history records it without the file.
+// On a database without ARQUIVOS_GERADOS (a court's own database that an export writes to) no
+// row is written and nothing is looked at; the commit still comes before the renames.
 QStringList gravarComHistorico(textfile::Output& saida, db::Transaction& tx, QStringList* avisos,
                                const std::function<void()>& confirmar = {});
 

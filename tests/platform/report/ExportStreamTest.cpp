@@ -132,8 +132,8 @@ TEST(ExportStream, ALongStoredRunWritesTheFilesTheWholeTextExportWrote)
               QStringLiteral("5522011 9acc3a0b5d6328ac10551d288afc5ba955ad9218aeef5eaedc6a122652fa5ab3"));
     EXPECT_EQ(digest(zipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml"))),
               QStringLiteral("120315 fa725e660b42e815d6869ecfc206c37f3071a06323674093be3c15582b085467"));
-    EXPECT_EQ(QFile::permissions(xlsx) & (QFileDevice::ReadOwner | QFileDevice::ReadOther),
-              QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    // Its owner's alone: a report lists persons' pay.
+    EXPECT_EQ(QFile::permissions(xlsx) & (QFileDevice::ReadOwner | QFileDevice::ReadOther), QFileDevice::ReadOwner);
 }
 
 TEST(ExportStream, AStoppedExportLeavesNoFileAndKeepsAnEarlierOne)
