@@ -48,6 +48,7 @@
 #include "data/FuncaoGeralHistorico.h"
 #include "data/HistoricoEventos.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,33 @@ bank::SelecaoRemessa selecao(bool todos, const char* banco = "001")
     return s;
 }
 
+// The flush's cost: a run writes each file through to the disk before it takes its name, and
+// the folder after the renames. The same bytes written afresh beside the files and flushed the
+// same way, timed alone (the part of the run's time that is the flush).
+void mostrarFlush(const QString& job, const QStringList& arquivos, double total)
+{
+    double s = 0;
+    qint64 bytes = 0;
+    for (const QString& f : arquivos) {
+        QFile origem(f);
+        if (!origem.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray dados = origem.readAll();
+        QFile copia(f + QStringLiteral(".flush"));
+        if (!copia.open(QIODevice::WriteOnly) || copia.write(dados) != dados.size() || !copia.flush())
+            continue;
+        const auto t0 = Clock::now();
+        sys::syncToDisk(copia);
+        sys::syncFolder(QFileInfo(f).absolutePath());
+        s += secondsSince(t0);
+        bytes += dados.size();
+        copia.close();
+        copia.remove();
+    }
+    std::printf("%s flush: %.1f MB and its folder written through to the disk in %.3f s (%.1f%% of the run)\n",
+                qPrintable(job), bytes / 1048576.0, s, total > 0 ? 100.0 * s / total : 0.0);
+}
+
 // The Caixa runs: the same rows, every bond's bank "104".
 int corridaCaixa(const FuncaoGeral::DbCtx& c, const QString& pasta, const QString& job, double r)
 {
@@ -203,6 +231,7 @@ int corridaCaixa(const FuncaoGeral::DbCtx& c, const QString& pasta, const QStrin
     std::printf("ratio to R104: %s/R %.2f (target <= 2)\n", qPrintable(job), r > 0 ? t / r : 0.0);
     std::printf("peak memory of %s: %ld MiB attached, %ld MiB half-way through the rows, %ld MiB at the end\n",
                 qPrintable(job), picoAntes, picoMeio, picoMiB());
+    mostrarFlush(job, res.arquivos, t);
     for (const QString& f : res.arquivos)
         QFile::remove(f);
     return res.situacao == bank::ResultadoRemessa::Situacao::Gerado ? 0 : 1;
@@ -285,6 +314,7 @@ int corridaBradescoBanPara(const FuncaoGeral::DbCtx& c, const QString& pasta, co
                 banpara ? 3 : 2);
     std::printf("peak memory of %s: %ld MiB attached, %ld MiB half-way through the rows, %ld MiB at the end\n",
                 qPrintable(job), picoAntes, picoMeio, picoMiB());
+    mostrarFlush(job, res.arquivos, t);
     for (const QString& f : res.arquivos)
         QFile::remove(f);
     return res.situacao == bank::ResultadoRemessa::Situacao::Gerado ? 0 : 1;
@@ -420,6 +450,7 @@ int corrida(const QString& pasta, const QString& job, double r)
     std::printf("ratio to R: T/R %.2f (target <= 2)\n", r > 0 ? t / r : 0.0);
     std::printf("peak memory of T: %ld MiB attached, %ld MiB half-way through the rows, %ld MiB at the end\n",
                 picoAntes, picoMeio, picoMiB());
+    mostrarFlush(QStringLiteral("T"), res.arquivos, t);
     for (const QString& f : res.arquivos)
         QFile::remove(f);
     return 0;

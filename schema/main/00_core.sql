@@ -149,6 +149,18 @@ CREATE TABLE HISTORICO_REGISTROS (
 );
 CREATE GENERATOR GEN_HISTORICO_REGISTROS_ID;
 
+/* One row per file a run puts in place (bank, federal, court files), committed with the run's
+   history before the file takes its name: a file under its final name always has its row. */
+CREATE TABLE ARQUIVOS_GERADOS (
+    CODIGO     BIGINT NOT NULL,
+    ARQUIVO    VARCHAR(1000) NOT NULL,
+    TAMANHO    BIGINT NOT NULL,
+    RESUMO     CHAR(64) NOT NULL,
+    DATA_HORA  TIMESTAMP NOT NULL,
+    CONSTRAINT PK_ARQUIVOS_GERADOS PRIMARY KEY (CODIGO)
+);
+CREATE GENERATOR GEN_ARQUIVOS_GERADOS_ID;
+
 /* Per operator, day, kind and destination: how many times an action was done. */
 CREATE TABLE CONTAGEM (
     CODIGO   INTEGER NOT NULL,

@@ -102,8 +102,11 @@ bool Login::usuario_OK(const QString& nome, const QString& senha)
         return false;
     // The reserved name is checked against its setting only: the permission
     // gate trusts it with every right, so no account row may stand in for it.
+    // The password the installation shipped is published: it opens nothing
+    // here, whatever the setting still holds (only the change of it, through
+    // the login form).
     if (name == kReservedOperator)
-        return settings().isRootPassword(password);
+        return !AccessSettings::isShippedRootPassword(password) && settings().isRootPassword(password);
     return accountOk(name, password);
 }
 

@@ -118,7 +118,8 @@ public:
 
     // The operator check alone, on the connected main database: the reserved
     // operator against its setting only (never an account row of that name),
-    // any other name against USUARIONEW (its Argon2id hash). The name is taken in lower case, without surrounding
+    // and never with the password the installation shipped, even while the
+    // setting still holds it; any other name against USUARIONEW (its Argon2id hash). The name is taken in lower case, without surrounding
     // blanks; the password exactly as typed apart from surrounding blanks.
     bool usuario_OK(const QString& nome, const QString& senha);
 

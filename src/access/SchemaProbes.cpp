@@ -324,6 +324,23 @@ UpgradeOutcome SchemaProbes::CRIA_CAMPOS(bool secondPass)
         }
     }
 
+    // The record of the files the runs put in place (a database made before it). Without it a
+    // run that records its files fails with the database's message; the next login tries again.
+    if (!cat.hasTable(QStringLiteral("ARQUIVOS_GERADOS"))) {
+        try {
+            runSchemaStatement(QStringLiteral(
+                "CREATE TABLE ARQUIVOS_GERADOS (CODIGO BIGINT NOT NULL, ARQUIVO VARCHAR(1000) NOT NULL, "
+                "TAMANHO BIGINT NOT NULL, RESUMO CHAR(64) NOT NULL, DATA_HORA TIMESTAMP NOT NULL, "
+                "CONSTRAINT PK_ARQUIVOS_GERADOS PRIMARY KEY (CODIGO))"));
+            runSchemaStatement(QStringLiteral("CREATE SEQUENCE GEN_ARQUIVOS_GERADOS_ID"));
+        } catch (const std::exception&) {
+            try {
+                m_dm.rollbackRetaining();
+            } catch (const std::exception&) {
+            }
+        }
+    }
+
     // Their outcome does not matter: a table without the column has nothing to relax.
     for (const schema_probes_impl::Relaxing& r : schema_probes_impl::kRelaxings) {
         const QString table = QString::fromLatin1(r.table), column = QString::fromLatin1(r.column);

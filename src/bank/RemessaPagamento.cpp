@@ -1,5 +1,6 @@
 #include "bank/RemessaPagamento.h"
 
+#include "data/ArquivosGerados.h"
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralSql.h"
 
@@ -420,14 +421,13 @@ ResultadoRemessa executarRemessa(const FuncaoGeral::DbCtx& c, const ExecucaoReme
     try {
         if (e.historico)
             e.historico(c.tx);
-        r.arquivos = saida.commit([&] {
-            if (e.confirmar)
-                e.confirmar();
-            else
-                c.tx.commitRetaining();
-        });
+        // The history row and the files' rows are committed before the files take their names.
+        r.arquivos = data::gravarComHistorico(saida, c.tx, &r.avisos, e.confirmar);
+    } catch (const textfile::PlacementError&) {
+        // Committed already: the history names the files that did not go in place.
+        throw;
     } catch (...) {
-        // The history row goes with the files that did not go in place.
+        // Not committed: the history row goes with the files that never took their names.
         c.tx.rollbackRetaining();
         throw;
     }

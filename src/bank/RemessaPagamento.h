@@ -168,7 +168,8 @@ struct ExecucaoRemessa
     std::function<QString(const QString& valorGrupo)> nomeArquivoGrupo;
     // Appends the history row, uncommitted; empty: none.
     std::function<void(db::Transaction& tx)> historico;
-    // Commits the history row once the files are in place; empty: the transaction's commitRetaining.
+    // Commits the history row (and the files' rows) before the files take their names; empty: the
+    // transaction's commitRetaining.
     std::function<void()> confirmar;
     // (rows read, rows of the selection) after each row; false stops the run.
     std::function<bool(qint64 feito, qint64 total)> progresso;
@@ -193,6 +194,8 @@ struct ResultadoRemessa
     qint64 zerados = 0;     // rows of zero net pay
     sys::Currency total;    // net pay written, every file
     QString matriculaNegativa; // the bond found with negative net pay
+    // What an earlier run of the same names left (data::conferirArquivosGerados): shown to the operator.
+    QStringList avisos;
 };
 
 // Runs the remittance: reads the selection once and writes each row with positive net pay

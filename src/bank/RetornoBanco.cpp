@@ -49,11 +49,18 @@ bool lerArquivo(const Execucao& e, std::vector<Registro>& registros, qint64& lin
 {
     textfile::Reader r(e.pedido.arquivo);
     textfile::LineErrors erros;
+    textfile::AmountTotal total;
     linhas = 0;
     for (textfile::Line l; r.next(l);) {
         ++linhas;
-        if (std::optional<Registro> reg = ler(l, erros))
+        if (std::optional<Registro> reg = ler(l, erros)) {
+            // The listing sums the amounts: one that would take the sum out of range is its line's error.
+            if constexpr (requires { reg->valor; }) {
+                if (!total.add(l.number, reg->valor, erros))
+                    continue;
+            }
             registros.push_back(std::move(*reg));
+        }
     }
     if (!erros.isEmpty()) {
         e.mostrar(QStringLiteral("Erro"),
@@ -518,6 +525,12 @@ std::optional<ListagemRetorno> executarRetorno(const AmbienteRetorno& amb, const
         }
     } catch (const textfile::Error& erro) {
         amb.mensagens->show(QStringLiteral("Erro"), erro.message(), data::MessageSink::Icon::Error);
+        return std::nullopt;
+    } catch (const sys::CurrencyOverflow&) {
+        // The readers refuse such amounts line by line; this is the last guard of the run.
+        amb.mensagens->show(QStringLiteral("Erro"),
+                            QStringLiteral("Um valor do arquivo passa do maior valor que o sistema comporta; nada foi gravado."),
+                            data::MessageSink::Icon::Error);
         return std::nullopt;
     }
 }

@@ -284,8 +284,9 @@ std::optional<ListagemRetorno> importarDescontos(const AmbienteRetorno& amb, con
     {
         textfile::Reader r(pedido.arquivo);
         textfile::LineErrors erros;
+        textfile::AmountTotal total;
         for (textfile::Line l; r.next(l);) {
-            if (auto d = returns::lerDesconto(layout, l, erros))
+            if (auto d = returns::lerDesconto(layout, l, erros); d && total.add(l.number, d->valor, erros))
                 linhas.push_back(std::move(*d));
         }
         if (!erros.isEmpty()) {
@@ -452,10 +453,13 @@ std::optional<ListagemRetorno> importarDescontos(const AmbienteRetorno& amb, con
         l.linhas << QStringLiteral("Total do Importado : ") + valorListagem(valorImportado);
         if (naoImportados)
             naoImportados->write(QStringLiteral("Total não Importado : ") + valorListagem(valorNaoImportado));
-        const QStringList escritos = saida.commit([&] { tx.commitRetaining(); });
-        // The list names persons and their CPF: readable by its owner only.
-        for (const QString& f : escritos)
-            QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+        // The list names persons and their CPF: the file layer writes it for its owner only.
+        saida.commit([&] { tx.commitRetaining(); });
+    } catch (const textfile::PlacementError& erro) {
+        // The rows were committed before the list was to take its name: the import stands.
+        msg.show(QStringLiteral("Erro"), erro.message() + QStringLiteral("\rA importação foi gravada; a lista não."),
+                 data::MessageSink::Icon::Error);
+        return l;
     } catch (const textfile::Error& erro) {
         tx.rollbackRetaining();
         msg.show(QStringLiteral("Erro"), erro.message() + QStringLiteral("\rNada foi gravado."),
@@ -465,6 +469,12 @@ std::optional<ListagemRetorno> importarDescontos(const AmbienteRetorno& amb, con
         tx.rollbackRetaining();
         msg.show(QStringLiteral("Erro"),
                  QStringLiteral("Não foi possível importar o arquivo; nada foi gravado.\r") + erro.serverText(),
+                 data::MessageSink::Icon::Error);
+        return std::nullopt;
+    } catch (const sys::CurrencyOverflow&) {
+        tx.rollbackRetaining();
+        msg.show(QStringLiteral("Erro"),
+                 QStringLiteral("Um valor passa do maior valor que o sistema comporta; nada foi gravado."),
                  data::MessageSink::Icon::Error);
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 #include "data/FuncaoGeral.h"
 #include "data/LargurasColunas.h"
 #include "platform/system/Cp1252.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -372,7 +373,7 @@ Resultado ImportaAF(db::Transaction& tx, const QString& arquivo, const OpcoesSIM
     data::LargurasColunas larguras(tx);
     const QStringList linhas = lerLinhas(arquivo);
     QFile erros(QFileInfo(arquivo).absoluteDir().filePath(kArquivoErroAF));
-    if (!erros.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!sys::openPrivate(erros, QIODevice::WriteOnly | QIODevice::Append))
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(kArquivoErroAF).toStdString());
     const QDate hoje = opcoes.hoje.isValid() ? opcoes.hoje : QDate::currentDate();

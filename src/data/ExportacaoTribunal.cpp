@@ -1,6 +1,7 @@
 #include "data/ExportacaoTribunal.h"
 
 #include "data/AppErrors.h"
+#include "data/ArquivosGerados.h"
 
 #include <QDir>
 
@@ -106,7 +107,10 @@ SaidaExportacao executarExportacao(db::Transaction& tx, const ExportacaoTribunal
                 throw ExportacaoCancelada();
         }
         emCurso.clear();
-        s.arquivos = saida.commit([&tx] { tx.commitRetaining(); });
+        // The run's rows and the files' own are committed before the files take their names.
+        s.arquivos = gravarComHistorico(saida, tx, &s.avisos);
+        for (const QString& a : std::as_const(s.avisos))
+            mostrar(mensagens, e.tituloMensagem, a, MessageSink::Icon::Warning);
     } catch (const ExportacaoCancelada& c) {
         s.resultado = ResultadoExportacao::Cancelada;
         desfazer(c.message() + QStringLiteral("\rNenhum arquivo foi gravado."), true);

@@ -13,8 +13,9 @@
 //   data::executarExportacao(tx, e, andamento, mensagens);
 //
 // The files of a run go through one textfile::Output: each writer streams its lines into
-// temporary files, and only when every writer has finished are the files put in place
-// together and the run's database effects (history rows, counters) committed retaining.
+// temporary files, and only when every writer has finished are the run's database effects
+// (history rows, counters, a row per file) committed retaining and then the files put in place
+// together (data::gravarComHistorico).
 // A failure or the operator's "Cancelar" removes the temporary files, rolls the
 // transaction back retaining, keeps the previous run's files and says what failed.
 
@@ -140,6 +141,7 @@ struct SaidaExportacao
     ErrosExportacao erros;
     QStringList arquivos; // the files put in place
     QString falha;        // what failed and why (Falhou, Cancelada)
+    QStringList avisos;   // what an interrupted earlier run left under these names (shown)
 };
 
 // The message of a failure in the writer of `arquivo` (empty: outside any writer).

@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/system/Cp1252.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QSaveFile>
 #include <QStringList>
@@ -39,7 +40,7 @@ std::optional<int> escreverQualificacao(db::Transaction& tx, const QString& ano,
             *erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo);
         return std::nullopt;
     };
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly) || !sys::makePrivate(f))
         return falha();
     const int total = int(linhas.size());
     for (int i = 0; i < total; ++i) {

@@ -6,6 +6,8 @@
 #include "platform/system/Installation.h"
 #include "platform/textfile/Writer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -492,7 +494,11 @@ ResultadoDirf Geracao::executar()
 
     ResultadoDirf r;
     r.arquivo = m_p.caminho;
-    r.arquivoErros = m_p.arquivoErros.isEmpty() ? sys::rootPath(QStringLiteral("bin/errodirf.txt")) : m_p.arquivoErros;
+    // Beside the declaration, in the folder the operator chose: the checks name persons, and the
+    // program's own folder is no place for them.
+    r.arquivoErros = m_p.arquivoErros.isEmpty()
+                         ? QFileInfo(m_p.caminho).absoluteDir().filePath(QStringLiteral("errodirf.txt"))
+                         : m_p.arquivoErros;
     textfile::Output saida;
     textfile::Writer& w = saida.open(r.arquivo);
     textfile::Writer& erros = saida.open(r.arquivoErros);

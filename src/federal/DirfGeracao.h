@@ -3,8 +3,8 @@
 // records (every field followed by "|"), the header, the person responsible,
 // the declaring entity, then per DIRF class of bond its retention code and one
 // block per beneficiary (a CPF) with its monthly series, and "FIMDirf|".
-// Beside it the check file "errodirf.txt" is rewritten with the checks of the
-// rectification indicator and of the declarant's nature.
+// Beside it, in the same folder, the check file "errodirf.txt" is rewritten with the checks of
+// the rectification indicator and of the declarant's nature.
 //
 // The run reads set-based: per class one statement for the candidates, one for
 // the figures of every CPF grouped by month and kind of payroll and one for the
@@ -35,7 +35,7 @@ struct ParametrosDirf
 {
     bool soPensao = false;        // only pay rows of the events of `pensoes`
     QString caminho;              // the declaration file
-    QString arquivoErros;         // the check file; empty: <root>/bin/errodirf.txt
+    QString arquivoErros;         // the check file; empty: errodirf.txt beside the declaration
     QString anoCalendario;        // compared as text with FOLHA.ANO_REF
     QString indRet = QStringLiteral("N");
     QString numRecibo;

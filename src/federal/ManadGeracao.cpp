@@ -105,7 +105,11 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
     const QString cnpj = ent.value(1).toString().trimmed();
     const QString codMun = ent.value(2).toString().trimmed();
     ent.close();
+    // The declarant's state is the entity's own, from the configuration (never a fixed one); a
+    // file without it would be refused by the receiver, so none is made.
     const QString uf = db::scalar(tx, QStringLiteral("SELECT FIRST 1 UF FROM PARAMS_SYSTEM")).toString().trimmed();
+    if (uf.isEmpty())
+        throw ErroManad(kMsgManadSemUf);
 
     textfile::Output saida;
     if (p.renomear)

@@ -45,6 +45,9 @@ struct ResultadoManad
     int chavesK250 = 0;
 };
 
+inline const QString kMsgManadSemUf =
+    QStringLiteral("A UF da entidade não está informada na configuração do sistema. Informe-a antes de gerar o MANAD.");
+
 class ErroManad : public textfile::Error
 {
 public:
@@ -59,7 +62,8 @@ QString validarManad(const ParametrosManad& p);
 // then a Sunday one (31/01/2011 -> 29/01/2011, 31/07/2011 -> 30/07/2011).
 QDate dataPagamentoManad(int ano, int mes);
 
-// The run. Raises ErroManad for refused inputs, db::Error for a refused
+// The run. Raises ErroManad for refused inputs (kMsgManadSemUf when the configuration has
+// no state, before anything is made), db::Error for a refused
 // statement, textfile::Error when the file cannot be written.
 ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p);
 

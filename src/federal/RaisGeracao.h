@@ -36,7 +36,7 @@ struct ParametrosRais
     QString tipoPonto;     // "00".."06"
     bool semPasep = false; // leave out bonds without a usable PIS/PASEP
     QString caminho;       // the declaration file
-    QString arquivoErros;  // the errors file ("Erros.txt" in the program's folder)
+    QString arquivoErros;  // the errors file ("Erros.txt" beside the declaration)
     QDate hoje;            // the generation date; invalid: today
     // After each candidate bond: its ordinal and the number of candidates.
     std::function<void(int posicao, int total)> progresso;

@@ -81,6 +81,7 @@ ResultadoExportaPonto exportarPonto(db::Transaction& tx, const FiltroPonto& f, c
         o.formatoMoeda = QStringLiteral("###,###,##0.00");
         o.vlrExtenso = true;
         o.mensagem = false;
+        o.protegerFormulas = false; // read by the time-clock system, in its layout
         try {
             QDir().mkpath(pastaDoc);
             r.funcionarios = UMalaDireta::GeraCSV(pasta.filePath(arquivosPonto()[0]), o, linhas, mensagens);

@@ -1,13 +1,10 @@
 #include "integration/ImportaFotos.h"
 
+#include "integration/ArquivoFoto.h"
 #include "integration/TrocaFuncionarios.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QSet>
 
 #include <optional>
@@ -34,33 +31,11 @@ QString rotuloPessoa(const QString& coluna)
     return r.value(coluna, coluna);
 }
 
-// The image formats the loader knows by extension.
-QByteArray formatoFoto(const QString& arquivo)
-{
-    const QString ext = QFileInfo(arquivo).suffix().toLower();
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        return "jpeg";
-    if (ext == QLatin1String("bmp") || ext == QLatin1String("ico") || ext == QLatin1String("gif"))
-        return ext.toLatin1();
-    return {};
-}
-
 } // namespace
 
 QString pastaFotos(const QString& raiz)
 {
     return QDir(raiz).filePath(QStringLiteral("recadastramento/fotos"));
-}
-
-QString chaveDoArquivo(const QString& nomeArquivo, ChaveFoto chave)
-{
-    if (chave == ChaveFoto::Cpf)
-        return nomeArquivo.left(11);
-    QString digitos;
-    for (const QChar c : nomeArquivo.left(7))
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digitos += c;
-    return digitos;
 }
 
 std::vector<CriticaFoto> validarPessoa(db::Transaction& tx, std::int64_t pessoa)
@@ -99,7 +74,6 @@ ResultadoFotos importarFotos(db::Transaction& tx, const QString& pasta, const QS
     ResultadoFotos r;
     db::Query porCpf(tx, QStringLiteral("SELECT FIRST 1 MATRICULA FROM FUNCIONARIO WHERE CPF = :C ORDER BY MATRICULA"));
     db::Query porCodigo(tx, QStringLiteral("SELECT MATRICULA FROM FUNCIONARIO WHERE MATRICULA = :C"));
-    const QDir dir(pasta);
     for (int i = 0; i < arquivos.size(); ++i) {
         const QString arquivo = arquivos[i];
         const QString cpf = chave == ChaveFoto::Cpf ? chaveDoArquivo(arquivo, chave) : QString();
@@ -121,15 +95,17 @@ ResultadoFotos importarFotos(db::Transaction& tx, const QString& pasta, const QS
                     passo(i, {});
                 continue;
             }
-            QFile f(dir.filePath(arquivo));
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error("ilegível");
-            const QByteArray bytes = f.readAll();
-            const QByteArray formato = formatoFoto(arquivo);
-            QBuffer buf;
-            buf.setData(bytes);
-            QImageReader leitor(&buf, formato);
-            if (formato.isEmpty() || leitor.read().isNull())
+            // Checked before a byte is read: a file of the folder, no link leading elsewhere, no
+            // larger than a photo ever is.
+            const LeituraFoto lida = lerFoto(pasta, arquivo);
+            if (!lida.problema.isEmpty()) {
+                r.erros << QStringLiteral("Erro: ") + cpf + QStringLiteral(" - ") + lida.problema;
+                if (passo)
+                    passo(i, {});
+                continue;
+            }
+            const QByteArray& bytes = lida.bytes;
+            if (!imagemFotoValida(bytes, arquivo))
                 throw std::runtime_error("imagem ilegível");
             if (passo)
                 passo(i, bytes);

@@ -3,8 +3,11 @@
 // recadastramento/fotos folder stored into its person's FUNCIONARIO.FOTO, when
 // the person's record passes the check of its dates and required values.
 // The file's own bytes are stored; the picture must be one Qt's image I/O
-// reads (BMP, ICO, JPEG, GIF). Every value taken from a file name is bound.
+// reads (BMP, ICO, JPEG, GIF). A file is checked before it is read (ArquivoFoto.h):
+// a size no photo needs, or a name leading outside the folder, is refused
+// unread. Every value taken from a file name is bound.
 
+#include "integration/ArquivoFoto.h"
 #include "platform/db/Db.h"
 
 #include <QString>
@@ -18,11 +21,6 @@ namespace integration {
 // <root>/recadastramento/fotos
 QString pastaFotos(const QString& raiz);
 
-enum class ChaveFoto { Cpf, Codigo };
-
-// What a file name says of its person: the first 11 characters (by CPF), or
-// the digits among the first 7 (by code).
-QString chaveDoArquivo(const QString& nomeArquivo, ChaveFoto chave);
 
 struct CriticaFoto
 {
@@ -41,7 +39,9 @@ struct ResultadoFotos
 {
     int gravadas = 0;
     std::vector<CriticaFoto> criticas;
-    QStringList erros;   // "Erro: " followed by the CPF of the file name (empty by code)
+    // "Erro: " followed by the CPF of the file name (empty by code); for a file refused unread
+    // (too large, not a file of the folder), " - " and why (ArquivoFoto.h).
+    QStringList erros;
 };
 
 // Imports every file of `arquivos` (names inside `pasta`), in order;

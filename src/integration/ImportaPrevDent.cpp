@@ -183,9 +183,11 @@ ResultadoPrevDent importarPrevDent(db::Transaction& tx, const std::vector<LinhaP
             });
         }
         log.write(QStringLiteral("Total não Importado : ") + valorPrevDent(r.totalNaoImportado));
+        // The log names persons, CPFs and amounts: the file layer writes it for the operator only.
         saida.commit([&] { tx.commitRetaining(); });
-        // Names, CPFs and amounts: for the operator only.
-        QFile::setPermissions(arquivoLog, QFile::ReadOwner | QFile::WriteOwner);
+    } catch (const textfile::PlacementError& e) {
+        // The rows were committed before the log was to take its name: the import stands.
+        throw textfile::PlacementError(e.message() + QStringLiteral("\rA importação foi gravada; o registro não."));
     } catch (...) {
         tx.rollbackRetaining();
         throw;

@@ -13,12 +13,15 @@ QStringList lerLinhasPrevDent(textfile::Reader& r, std::vector<LinhaPrevDent>& l
 {
     linhas.clear();
     textfile::LineErrors erros;
+    textfile::AmountTotal total; // the import sums what it does not import
     for (textfile::Line l; r.next(l);) {
         const auto valor = textfile::centsAmount(l.field(60, 11));
         if (!valor) {
             erros.add(l.number, QStringLiteral("o valor (posições 60 a 70) não é um número"));
             continue;
         }
+        if (!total.add(l.number, *valor, erros))
+            continue;
         linhas.push_back({l.number, l.field(8, 40), l.field(49, 11), *valor});
     }
     if (!erros.isEmpty())

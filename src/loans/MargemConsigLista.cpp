@@ -281,6 +281,7 @@ UMalaDireta::OpcoesCSV opcoesMalaDiretaMargem()
     o.vlrExtenso = true;
     o.caixaExtenso = true;
     o.mensagem = true;
+    o.protegerFormulas = false; // the merge's data, read back by the program's own mail merge
     return o;
 }
 

@@ -204,6 +204,7 @@ bool gerarMargensGemp(db::Transaction& tx, const QString& competencia, sys::Curr
         " AND MES_REF = :MES AND TIPOFOLHA = 'N')");
     UMalaDireta::OpcoesCSV o;
     o.formatoMoeda = QStringLiteral("########0.00");
+    o.protegerFormulas = false; // the bank's files: its layout, cell for cell
     {
         db::Query q(tx, consultaServidoresGenp() + naView);
         q.bind(QStringLiteral("ANO"), ano).bind(QStringLiteral("MES"), mes);

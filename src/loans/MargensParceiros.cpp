@@ -226,6 +226,7 @@ ResultadoGenp gerarMargensGenp(db::Transaction& tx, const QString& competencia, 
         o.vlrExtenso = false;
         o.titulo = false;
         o.mensagem = true;
+        o.protegerFormulas = false; // the partner's file: its layout, cell for cell
         UMalaDireta::GeraCSV(r.csv, o, linhas, mensagens);
     }
 

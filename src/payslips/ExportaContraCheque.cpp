@@ -3,6 +3,7 @@
 #include "data/CollateBr.h"
 #include "payslips/FigurasContraCheque.h"
 #include "payslips/ReferenciaContraCheque.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -243,11 +244,10 @@ public:
         if (m_arquivos.empty() || !m_arquivos.back().temp->isOpen())
             return;
         QTemporaryFile& f = *m_arquivos.back().temp;
-        if (!f.flush())
+        // Payslips are persons' pay: the file stays its owner's alone (as its temporary is made),
+        // and is on the disk before it takes its name.
+        if (!sys::makePrivate(f) || !sys::syncToDisk(f))
             throw ErroExportacao(kMsgErroExportacao);
-        // A temporary is private to its owner; the file handed out is an ordinary one.
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                         | QFileDevice::ReadOther);
         f.close();
     }
     // Every file takes its own name (an earlier file of that name is replaced).

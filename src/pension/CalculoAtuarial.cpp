@@ -648,6 +648,7 @@ Resultado gerar(db::Transaction& tx, const Opcoes& o, data::MessageSink& sink)
     csv.titulo = true;
     csv.mensagem = true;
     csv.maiusculasAscii = true;
+    csv.protegerFormulas = false; // the actuary's layout, cell for cell
     // The population's pay rows are read once for the three tables of persons.
     const Populacao populacao = lerPopulacao(tx, o.escolhas);
     const Contagens contagens = o.progresso ? contar(tx, v, populacao) : Contagens();

@@ -3,6 +3,7 @@
 #include "CriticaSIM.h"
 
 #include "platform/system/IniFile.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -146,7 +147,7 @@ void salvar(const QString& caminho, const QByteArray& conteudo)
 {
     QDir().mkpath(QFileInfo(caminho).absolutePath());
     QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || !sys::makePrivate(f) || f.write(conteudo) != conteudo.size() || !f.commit())
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(caminho), f.errorString()).toStdString());
 }

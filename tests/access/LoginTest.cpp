@@ -146,6 +146,9 @@ TEST_F(LoginTest, ReservedOperatorWithTheShippedPasswordReachesOnlyItsChange)
     EXPECT_TRUE(sink.shown.empty());
     EXPECT_TRUE(dm.contextUser().isEmpty());
     EXPECT_TRUE(r.values.NOME_U.isEmpty());
+    // The check alone refuses it too, while the setting still holds it.
+    EXPECT_FALSE(login.usuario_OK("root", shipped));
+    EXPECT_FALSE(login.usuario_OK(" ROOT ", shipped));
 
     // The change keeps its rules and never sets the shipped password again,
     // neither here nor from the machine's administrator (--senha-root).

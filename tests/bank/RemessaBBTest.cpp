@@ -187,14 +187,6 @@ TEST_F(RemessaBB, EveryRefusalLeavesNoFileAnEarlierOneUntouchedAndNoHistoryRow)
         {"a name Windows-1252 lacks", [&] { tx.execute("update FUNCIONARIO set NOME = 'BRUNO ŁUKASZ' where MATRICULA = 2"); },
          {}, {}, "Matrícula 0000002 (BRUNO ŁUKASZ): O campo \"Nome do favorecido\"", false,
          [&] { tx.execute("update FUNCIONARIO set NOME = 'BRUNO LIMA' where MATRICULA = 2"); }},
-        {"a failed rename", [] {},
-         [](bank::SelecaoRemessa&, bank::ExecucaoRemessa& e) {
-             e.renomear = [](const QString&, const QString&, QString* erro) {
-                 *erro = QStringLiteral("disco cheio");
-                 return false;
-             };
-         },
-         {}, nullptr, true, [] {}},
         {"stopped by the operator after two rows", [] {},
          [](bank::SelecaoRemessa&, bank::ExecucaoRemessa& e) {
              e.progresso = [](qint64 feito, qint64) { return feito < 2; };
@@ -234,6 +226,45 @@ TEST_F(RemessaBB, EveryRefusalLeavesNoFileAnEarlierOneUntouchedAndNoHistoryRow)
     // Without the refusals the same run goes through.
     EXPECT_EQ(bank::executarRemessa(ctx(), execucao(selecao(), opcoes())).situacao, ResultadoRemessa::Situacao::Gerado);
     EXPECT_EQ(historicos(), 1);
+}
+
+// The history row and the file's row are committed before the file takes its name: a rename
+// that fails after them keeps the earlier file, says the history records the run without it, and
+// the next run of the name says what it found there.
+TEST_F(RemessaBB, AFileThatCannotTakeItsNameAfterTheHistoryIsToldAndTheNextRunSaysSo)
+{
+    {
+        QFile f(arquivo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    bank::ExecucaoRemessa e = execucao(selecao(), opcoes());
+    int confirmadosAoRenomear = -1;
+    e.renomear = [&](const QString&, const QString&, QString* erro) {
+        confirmadosAoRenomear = historicos();
+        *erro = QStringLiteral("disco cheio");
+        return false;
+    };
+    try {
+        bank::executarRemessa(ctx(), e);
+        ADD_FAILURE() << "gerado";
+    } catch (const textfile::PlacementError& x) {
+        EXPECT_TRUE(x.message().contains(QStringLiteral("disco cheio"))) << x.message().toStdString();
+        EXPECT_TRUE(x.message().contains(QStringLiteral("registrada no histórico, sem este arquivo")));
+    }
+    EXPECT_EQ(confirmadosAoRenomear, 1); // committed before the rename
+    EXPECT_EQ(historicos(), 1);
+    EXPECT_EQ(ler(arquivo()), QByteArray("anterior"));
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("PAGBB.REM")});
+
+    const ResultadoRemessa r = bank::executarRemessa(ctx(), execucao(selecao(), opcoes()));
+    ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
+    ASSERT_EQ(r.avisos.size(), 1);
+    EXPECT_TRUE(r.avisos.at(0).contains(QStringLiteral("não é o que a geração de"))) << r.avisos.at(0).toStdString();
+    EXPECT_EQ(historicos(), 2);
+    EXPECT_NE(ler(arquivo()), QByteArray("anterior"));
+    // File and row agree now: a third run finds nothing to say.
+    EXPECT_TRUE(bank::executarRemessa(ctx(), execucao(selecao(), opcoes())).avisos.isEmpty());
 }
 
 TEST_F(RemessaBB, OpenPayrollsOfTheSelectionRefuseIt)

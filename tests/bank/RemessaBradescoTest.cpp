@@ -258,7 +258,10 @@ TEST(RegistrosBradesco, ProposedNamesAndTheDaysSequence)
     EXPECT_EQ(bank::proximoContador(33), QStringLiteral("0000034"));
 }
 
-TEST_F(RemessaBradesco, OnlyAFileInPlaceMovesTheCounters)
+// The counters move with the run's commit, which comes before the file takes its name: a refused
+// run moves nothing; a file that cannot take its name after the commit leaves them moved (the
+// history records the run without its file, and says so).
+TEST_F(RemessaBradesco, RefusedRunsKeepTheCountersARecordedRunMovesThem)
 {
     const bank::EntidadePagadora ent = bank::entidadePagadora(ctx());
     const QDate hoje(2024, 5, 30);
@@ -296,13 +299,13 @@ TEST_F(RemessaBradesco, OnlyAFileInPlaceMovesTheCounters)
         if (c.situacao) {
             EXPECT_EQ(gerar(o, ent, historico, renomear, s).situacao, *c.situacao) << c.nome;
         } else {
-            EXPECT_THROW(gerar(o, ent, historico, renomear, s), textfile::Error) << c.nome;
+            EXPECT_THROW(gerar(o, ent, historico, renomear, s), textfile::PlacementError) << c.nome;
         }
         const bank::ContadoresBradesco k = contadores();
-        EXPECT_EQ(k.ultimoPagamento, 33) << c.nome;
-        EXPECT_EQ(k.ultimaRemessa, 11) << c.nome;
-        EXPECT_EQ(k.seqPagData, QStringLiteral("300501")) << c.nome;
-        EXPECT_EQ(k.ultimoDocumento, 41) << c.nome;
+        EXPECT_EQ(k.ultimoPagamento, c.falhaRenomear ? 34 : 33) << c.nome;
+        EXPECT_EQ(k.ultimaRemessa, c.falhaRenomear ? 12 : 11) << c.nome;
+        EXPECT_EQ(k.seqPagData, c.falhaRenomear ? QStringLiteral("300502") : QStringLiteral("300501")) << c.nome;
+        EXPECT_EQ(k.ultimoDocumento, c.falhaRenomear ? 44 : 41) << c.nome;
         EXPECT_FALSE(QFile::exists(arquivo())) << c.nome;
     }
 
@@ -314,11 +317,12 @@ TEST_F(RemessaBradesco, OnlyAFileInPlaceMovesTheCounters)
     });
     ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
     EXPECT_EQ(creditos, 3);
+    // The second recorded run of the day (the first is the one whose file did not take its name).
     const bank::ContadoresBradesco k = contadores();
     EXPECT_EQ(k.ultimoPagamento, 34);
     EXPECT_EQ(k.ultimaRemessa, 12);
-    EXPECT_EQ(k.seqPagData, QStringLiteral("300502"));
-    EXPECT_EQ(k.ultimoDocumento, 44);
+    EXPECT_EQ(k.seqPagData, QStringLiteral("300503"));
+    EXPECT_EQ(k.ultimoDocumento, 47);
     EXPECT_TRUE(QFile::exists(arquivo()));
 }
 

@@ -271,6 +271,15 @@ TEST_F(RetornoDescontos, RefusalsChangeNothing)
         {"linha curta", ModoRetorno::ConsigBB, curta, "5", "Linha 3: linha curta"},
         {"campos de menos", ModoRetorno::ConsigCruzSul, {QStringLiteral("A;1;2;3,00"), QStringLiteral("X;1")}, "5",
          "Linha 2: a linha tem 2 campo(s)"},
+        // Seventeen digits of cents that the money type cannot hold, and a sum that leaves its range.
+        {"17 noves da Caixa", ModoRetorno::ConsigCEF,
+         {QStringLiteral("1REMESSA"), cef("0000002", "BRUNO LIMA", "99999999999999999", "22222222222   "),
+          QStringLiteral("3")},
+         "5", "Linha 2: valor inválido \"99999999999999999\""},
+        {"soma fora do limite", ModoRetorno::ConsigCEF,
+         {QStringLiteral("1REMESSA"), cef("0000002", "BRUNO LIMA", "92233720368547758", "22222222222   "),
+          cef("0000003", "CARLA", "00000000000000001", "33333333333   "), QStringLiteral("3")},
+         "5", "Linha 3: valor fora do limite"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -486,6 +495,7 @@ TEST(LeituraDescontos, MutatedLinesKeepTheReadersRules)
     const QString sementes[] = {
         bb("BRUNO LIMA", "22222222222", "000050000"),
         cef("0000002", "BRUNO LIMA", "00000000000012345", "22222222222   "),
+        cef("0000002", "BRUNO LIMA", "99999999999999999", "22222222222   "),
         QStringLiteral("\"BRUNO LIMA\";22222222222;2;10,50"),
         QStringLiteral("12.345-6;\"CARLA\";x;1234,56"),
         posicionar(90, {{1, QStringLiteral("1")}, {34, QStringLiteral("11111111111")}, {64, QStringLiteral("0000003")},

@@ -361,11 +361,13 @@ TEST_F(SiaiRN, NamesAlikeByRegistration)
               (QStringList{"0000003", "0000004", "0000005", "0000006", "0000002", "0000001"}));
 }
 
-TEST_F(SiaiRN, SequenceStoredOnlyWithBothFiles)
+TEST_F(SiaiRN, SequenceStoredWithTheRunBeforeItsFiles)
 {
     siaitest::entidade(tx);
     tx.commitRetaining();
-    // A failure while the second file is put in place: neither file, the sequence unchanged.
+    // A failure while the second file is put in place: neither file; the sequence was stored with
+    // the run before the files took their names, and the failure says the history has the run
+    // without its files.
     const data::SaidaExportacao falha = rodar(parametros(), [](const QString& de, const QString& para, QString* erro) {
         if (para.endsWith(rn::kArquivoQuadro)) {
             *erro = QStringLiteral("disco cheio");
@@ -374,9 +376,17 @@ TEST_F(SiaiRN, SequenceStoredOnlyWithBothFiles)
         return QFile::rename(de, para);
     });
     EXPECT_EQ(falha.resultado, ResultadoExportacao::Falhou);
+    EXPECT_TRUE(falha.falha.contains(QStringLiteral("sem este arquivo"))) << falha.falha.toStdString();
     EXPECT_FALSE(QFile::exists(arquivo(rn::kArquivoFolha)));
     EXPECT_FALSE(QFile::exists(arquivo(rn::kArquivoQuadro)));
-    EXPECT_EQ(seqGravada(), 12345);
+    EXPECT_EQ(seqGravada(), 12346);
+    // The next run says the history names files that are not there.
+    {
+        const data::SaidaExportacao de_novo = rodar(parametros());
+        ASSERT_EQ(de_novo.resultado, ResultadoExportacao::Gerada);
+        EXPECT_EQ(de_novo.avisos.size(), 2);
+        EXPECT_EQ(seqGravada(), 12347);
+    }
 
     // A "Seq" that is no whole number: a message, nothing written or stored.
     rn::Parametros p = parametros();
@@ -385,14 +395,13 @@ TEST_F(SiaiRN, SequenceStoredOnlyWithBothFiles)
     EXPECT_EQ(rodar(p).resultado, ResultadoExportacao::Falhou);
     ASSERT_FALSE(mensagens.textos.isEmpty());
     EXPECT_TRUE(mensagens.textos.last().contains(QStringLiteral("número inteiro"))) << mensagens.textos.last().toStdString();
-    EXPECT_FALSE(QFile::exists(arquivo(rn::kArquivoFolha)));
-    EXPECT_EQ(seqGravada(), 12345);
+    EXPECT_EQ(seqGravada(), 12347); // unchanged
 
     // Two runs with the same "Seq" store the same next value.
     const rn::Parametros mesmo = parametros();
     ASSERT_EQ(rodar(mesmo).resultado, ResultadoExportacao::Gerada);
     ASSERT_EQ(rodar(mesmo).resultado, ResultadoExportacao::Gerada);
-    EXPECT_EQ(seqGravada(), 12346);
+    EXPECT_EQ(seqGravada(), 12348);
 }
 
 TEST_F(SiaiRN, ChecksFindEveryFaultAndWriteNothing)

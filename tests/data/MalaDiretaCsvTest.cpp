@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace UMalaDireta;
 
 namespace mala_direta_csv_test {
@@ -152,6 +154,42 @@ TEST_F(MalaDiretaCsv, DateFormatsAndDecimalPoint)
     auto l = linhas({{"V", TipoColunaCSV::Valor}}, {{reais(123450)}, {1234.5}});
     GeraCSV(saida, o, l, sink);
     EXPECT_EQ(lido(saida), "\"1.234.50\"\r\n\"1.234.50\"\r\n");
+}
+
+// A text a spreadsheet would run goes out behind an apostrophe (the header too); an amount stays
+// a number, its sign included; a file whose layout a peer defines is written as it is; and the
+// file is its owner's alone whatever the umask.
+TEST_F(MalaDiretaCsv, FormulaLikeTextsAreNeutralisedNumbersStayNumbersAndTheFileIsPrivate)
+{
+    OpcoesCSV o;
+    o.formatoMoeda = QStringLiteral("###,###,##0.00");
+    const std::vector<ColunaCSV> colunas = {{"=Nome", TipoColunaCSV::Texto}, {"Salario", TipoColunaCSV::Valor}};
+    const std::vector<std::vector<report::Value>> linhasBrutas = {
+        {QString("=HYPERLINK(\"http://x\";\"y\")"), reais(-1050)},
+        {QString("+55 85 0000"), reais(100)},
+        {QString("-Traço"), reais(0)},
+        {QString("@SOMA(A1)"), report::Value()},
+        {QString("Ana = Bia"), reais(1)},
+    };
+    const mode_t anterior = ::umask(022);
+    auto l = linhas(colunas, linhasBrutas);
+    GeraCSV(saida, o, l, sink);
+    ::umask(anterior);
+    EXPECT_EQ(sys::fromCp1252(QByteArray::fromStdString(lido(saida))),
+              QStringLiteral("\"'=NOME\";\"SALARIO\"\r\n"
+                             "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";\"-10,50\"\r\n"
+                             "\"'+55 85 0000\";\"1,00\"\r\n"
+                             "\"'-Traço\";\"0,00\"\r\n"
+                             "\"'@SOMA(A1)\";\"\"\r\n"
+                             "\"Ana = Bia\";\"0,01\"\r\n"));
+    EXPECT_EQ(QFile::permissions(saida) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+
+    o.protegerFormulas = false;
+    auto cru = linhas(colunas, {linhasBrutas[2]});
+    GeraCSV(saida, o, cru, sink);
+    EXPECT_EQ(sys::fromCp1252(QByteArray::fromStdString(lido(saida))),
+              QStringLiteral("\"=NOME\";\"SALARIO\"\r\n\"-Traço\";\"0,00\"\r\n"));
 }
 
 TEST_F(MalaDiretaCsv, EducationSpendingLayoutMatchesTheGoldenFile)

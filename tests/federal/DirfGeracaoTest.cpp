@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <map>
 #include <set>
@@ -225,7 +227,17 @@ TEST_F(DirfGeracao, ChecagensRegrasEFiltros)
     p.indRet = QStringLiteral("X");
     p.natDec = QStringLiteral("7");
     p.numRecibo = QStringLiteral("1234567890123456");
+    // The check file names persons: beside the declaration (never the program's folder), and
+    // both files their owner's alone under the usual umask.
+    p.arquivoErros.clear();
+    const mode_t umaskAnterior = ::umask(022);
     EXPECT_EQ(beneficiarios(p).size(), 5);
+    ::umask(umaskAnterior);
+    p.arquivoErros = pasta.filePath(QStringLiteral("errodirf.txt"));
+    for (const QString& f : {p.caminho, p.arquivoErros})
+        EXPECT_EQ(QFile::permissions(f) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  QFile::ReadOwner | QFile::WriteOwner)
+            << f.toStdString();
     EXPECT_EQ(lerLinhas(p.caminho).first(), QStringLiteral("DIRF|2018|2025|X|123456789012|Q84FV63|"));
     EXPECT_EQ(lerLinhas(p.arquivoErros),
               (QStringList{QStringLiteral("Erro Registro 1  - Identificador de Retificadora Inválido \"X\""),

@@ -7,6 +7,7 @@
 
 #include "platform/db/Db.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -196,6 +197,30 @@ TEST_F(ManadGeracao, PeriodoSemFolhaTemOsOrgaosEContagensZero)
     esperado << fechamento(0, 2, 0, 0, 0, 36);
     EXPECT_EQ(lerLinhas(), esperado);
     EXPECT_EQ(r.linhas, 36);
+}
+
+// The state of record 0000 is the configuration's; without one nothing is made, not even an
+// earlier file replaced.
+TEST_F(ManadGeracao, SemUfNaConfiguracaoRecusaSemGerar)
+{
+    {
+        QFile anterior(pasta.filePath(QStringLiteral("manad.txt")));
+        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+        anterior.write("anterior");
+    }
+    for (const char* uf : {"''", "'  '"}) {
+        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET UF = %1").arg(QLatin1String(uf)));
+        try {
+            federal::gerarManad(tx, parametros(QDate(2010, 1, 1), QDate(2010, 12, 31)));
+            ADD_FAILURE() << "gerado sem UF " << uf;
+        } catch (const federal::ErroManad& e) {
+            EXPECT_EQ(e.message(), federal::kMsgManadSemUf);
+        }
+        QFile f(pasta.filePath(QStringLiteral("manad.txt")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("anterior"));
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
 }
 
 TEST_F(ManadGeracao, VinculoEmDoisOrgaosEDecimoFinal)

@@ -74,7 +74,7 @@ protected:
         federal::forms::DirfContext c;
         c.tx = &tx;
         c.env.mensagens = &mensagens;
-        c.arquivoErros = pasta.filePath(QStringLiteral("errodirf.txt"));
+        // No check file named: it goes beside the declaration, in the folder chosen.
         c.pesquisar = [](const QString& lista, const QString&) -> std::optional<QString> {
             return lista == QLatin1String("TBLSUBENTIDADES") ? std::optional<QString>(QStringLiteral("2"))
                                                              : std::nullopt;
@@ -172,6 +172,8 @@ TEST_F(FrmDirf, RetificadoraSemReciboEEntidadeRecusada)
     form->BtnOK->click();
     EXPECT_EQ(recibosPedidos, 1);
     EXPECT_EQ(mensagens.textos, QStringList{QStringLiteral("Arquivo gerado com sucesso")});
+    // The check file beside the declaration, in the folder chosen (never the program's folder).
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("errodirf.txt"))));
     const QStringList l = linhas();
     ASSERT_GE(l.size(), 3);
     EXPECT_EQ(l[0], QStringLiteral("DIRF|2018|2024|S||Q84FV63|"));

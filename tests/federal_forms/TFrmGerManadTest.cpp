@@ -60,6 +60,7 @@ protected:
         entidade::gerar(tx, p);
         tx.execute("DELETE FROM DEPENDENTES");
         tx.execute("UPDATE ENTIDADE SET INSCRICAO = '11222333000181', RAZAO_SOCIAL = 'PREFEITURA TESTE'");
+        tx.execute("UPDATE PARAMS_SYSTEM SET UF = 'CE'"); // the declarant's state, which the file requires
         tx.execute("UPDATE VINCULOS SET REG_PREV = '1', INFSEFIP = 'S'");
         tx.execute("UPDATE PROVENTOS SET INSS = 'S', IR = 'S' WHERE CODIGO = 1");
         tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "

@@ -78,7 +78,7 @@ protected:
         federal::forms::RaisContext c;
         c.tx = &tx;
         c.env.mensagens = &mensagens;
-        c.arquivoErros = pasta.filePath(QStringLiteral("Erros.txt"));
+        // No errors file named: it goes beside the declaration, in the folder chosen.
         c.hoje = QDate(2025, 2, 3);
         c.escolherArquivo = [this](const QString&) { return pasta.filePath(QStringLiteral("RAIS.DEC")); };
         c.imprimir = [this](const textprint::TextDocument& doc) {
@@ -167,6 +167,10 @@ TEST_F(FrmRais, CabeNaTelaGeraEImprimeOsErros)
     EXPECT_EQ(l[1].mid(275, 6), QByteArray("000305"));
     EXPECT_EQ(l[1].mid(452, 2), QByteArray("02"));
     EXPECT_EQ(form->Lprog->text(), QStringLiteral("Funcionario 2 de 2"));
+    // The errors file beside the declaration (never the program's folder), with the bond it names.
+    QFile erros(pasta.filePath(QStringLiteral("Erros.txt")));
+    ASSERT_TRUE(erros.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(erros.readAll().contains("0000002"));
 
     ASSERT_EQ(impressos.size(), 1);
     const QStringList pagina = impressos[0];

@@ -5,6 +5,7 @@
 
 #include "EntidadeSintetica.h"
 #include "TestDatabase.h"
+#include "integration/ArquivoFoto.h"
 #include "integration/ImportaFotos.h"
 #include "integration/ImportaPrevDent.h"
 #include "platform/db/Db.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace fotos_prevdent_test {
 
@@ -102,6 +105,58 @@ TEST_F(Fotos, ByCpfAndByCodeWithTheCheckOfTheRecord)
     const ResultadoFotos c = importarFotos(tx, dir.path(), {QStringLiteral("x2.bmp")}, ChaveFoto::Codigo);
     EXPECT_EQ(c.gravadas, 1);
     EXPECT_EQ(db::scalar(tx, QStringLiteral("SELECT FOTO FROM FUNCIONARIO WHERE MATRICULA = 2")).toBytes(), foto);
+}
+
+// Files refused before a byte is read: one byte above the limit (a sparse file), a link to a
+// picture outside the folder, a link to a pipe outside and a pipe inside (opening either for
+// reading would wait for a writer forever). A link to a picture of the folder itself is followed.
+TEST_F(Fotos, OversizedFilesAndNamesLeadingOutsideAreRefusedUnread)
+{
+    QTemporaryDir fora;
+    const QByteArray foto = bmp();
+    {
+        QFile grande(dir.filePath(cpf(1) + QStringLiteral(".jpg")));
+        ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(grande.resize(kMaxBytesFoto + 1));
+        QFile f(fora.filePath(QStringLiteral("alheia.bmp")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(foto);
+    }
+    ASSERT_TRUE(QFile::link(fora.filePath(QStringLiteral("alheia.bmp")), dir.filePath(cpf(2) + QStringLiteral(".bmp"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fora.filePath(QStringLiteral("cano"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fora.filePath(QStringLiteral("cano")), dir.filePath(cpf(3) + QStringLiteral(".bmp"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(cpf(4) + QStringLiteral(".bmp"))).constData(), 0600), 0);
+    escrever(QStringLiteral("propria.bmp"), foto);
+    ASSERT_TRUE(QFile::link(QStringLiteral("propria.bmp"), dir.filePath(cpf(5) + QStringLiteral(".bmp"))));
+
+    QStringList nomes;
+    for (int p = 1; p <= 5; ++p)
+        nomes << cpf(p) + (p == 1 ? QStringLiteral(".jpg") : QStringLiteral(".bmp"));
+    int lidos = 0;
+    const ResultadoFotos r = importarFotos(tx, dir.path(), nomes, ChaveFoto::Cpf,
+                                           [&](int, const QByteArray& b) { lidos += !b.isEmpty(); });
+    const QString erro = QStringLiteral("Erro: %1 - ");
+    EXPECT_EQ(r.erros, (QStringList{
+                           erro.arg(cpf(1)) + QStringLiteral("a foto \"%1.jpg\" tem 20.971.521 bytes; uma foto tem no "
+                                                             "máximo 20 MB (20.971.520 bytes)").arg(cpf(1)),
+                           erro.arg(cpf(2)) + QStringLiteral("o arquivo \"%1.bmp\" leva para fora da pasta de fotos").arg(cpf(2)),
+                           erro.arg(cpf(3)) + QStringLiteral("o arquivo \"%1.bmp\" leva para fora da pasta de fotos").arg(cpf(3)),
+                           erro.arg(cpf(4)) + QStringLiteral("\"%1.bmp\" não é um arquivo comum").arg(cpf(4)),
+                       }));
+    EXPECT_EQ(r.gravadas, 1);
+    EXPECT_EQ(lidos, 1);
+    EXPECT_EQ(s(QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIO WHERE FOTO IS NOT NULL")), QStringLiteral("1"));
+    EXPECT_EQ(db::scalar(tx, QStringLiteral("SELECT FOTO FROM FUNCIONARIO WHERE MATRICULA = 5")).toBytes(), foto);
+
+    // The limit itself is read; names that are not a file of the folder are refused by name.
+    escrever(QStringLiteral("dez.bmp"), QByteArray(10, 'x'));
+    EXPECT_EQ(lerFoto(dir.path(), QStringLiteral("dez.bmp"), 10).bytes, QByteArray(10, 'x'));
+    EXPECT_EQ(lerFoto(dir.path(), QStringLiteral("dez.bmp"), 9).problema, mensagemFotoGrande(QStringLiteral("dez.bmp"), 10));
+    for (const char* nome : {"", ".", "..", "../alheia.bmp", "sub/x.bmp", "a\\b.bmp", "a\nb.bmp"}) {
+        EXPECT_TRUE(problemaNomeFoto(QString::fromLatin1(nome))) << nome;
+        EXPECT_TRUE(lerFoto(dir.path(), QString::fromLatin1(nome)).bytes.isEmpty()) << nome;
+    }
+    EXPECT_FALSE(problemaNomeFoto(QStringLiteral("12345678901 .jpg")));
 }
 
 using PrevDent = Base;

@@ -201,7 +201,9 @@ TEST_F(ExportaContraChequeTest, OneFileForTheWholeSelection)
     EXPECT_EQ(r.vinculos, 3);
     comoGolden(r.arquivos[0], QStringLiteral("unico.txt"));
     EXPECT_EQ(arquivosNaPasta(), QStringList{QStringLiteral("contracheques.txt")}) << "no temporary left behind";
-    EXPECT_TRUE(QFile::permissions(r.arquivos[0]) & QFileDevice::ReadOther) << "an ordinary file, not a private temporary";
+    // Persons' pay: the file is its owner's alone, as its temporary was.
+    EXPECT_EQ(QFile::permissions(r.arquivos[0]) & (QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::ReadOwner);
 
     // Every line has its record's width and ends in CR LF.
     const QList<QByteArray> linhas = ler(r.arquivos[0]).split('\n');

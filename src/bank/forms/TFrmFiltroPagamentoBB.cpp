@@ -399,6 +399,9 @@ void TFrmFiltroPagamentoBB::BTNOKClick()
     LProg->setText(QStringLiteral("Funcionario %1 de %1").arg(r.linhas));
     GProg->setRange(0, int(std::max<qint64>(r.linhas, 1)));
     GProg->setValue(int(r.linhas));
+    // What an interrupted earlier run left under these names.
+    for (const QString& a : std::as_const(r.avisos))
+        aviso(a, data::MessageSink::Icon::Warning);
     switch (r.situacao) {
     case ResultadoRemessa::Situacao::Negativo:
         erro(kNegativo);

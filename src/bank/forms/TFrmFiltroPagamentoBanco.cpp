@@ -196,6 +196,9 @@ std::optional<ResultadoRemessa> TFrmFiltroPagamentoBanco::rodar(const FuncaoGera
     LProg->setText(QStringLiteral("Funcionario %1 de %1").arg(r.linhas));
     GProg->setRange(0, int(std::max<qint64>(r.linhas, 1)));
     GProg->setValue(int(r.linhas));
+    // What an interrupted earlier run left under these names.
+    for (const QString& a : std::as_const(r.avisos))
+        aviso(a, data::MessageSink::Icon::Warning);
     return r;
 }
 

@@ -634,6 +634,9 @@ void TFrmPagCaixaCNAB150::BTNOKClick()
     LProg->setText(QStringLiteral("Funcionario %1 de %1").arg(r.linhas));
     ui::MessageBoxSink propria(this);
     data::MessageSink& sk = m_ctx.env.mensagens ? *m_ctx.env.mensagens : propria;
+    // What an interrupted earlier run left under these names.
+    for (const QString& a : std::as_const(r.avisos))
+        sk.show(data::kAttentionTitle, a, data::MessageSink::Icon::Warning);
     switch (r.situacao) {
     case ResultadoRemessa::Situacao::Negativo:
         erro(kNegativo);

@@ -4,8 +4,10 @@
 #include "data/UExtenso.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/office/SpreadsheetText.h"
 #include "platform/report/Format.h"
 #include "platform/system/Cp1252.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QFile>
 
@@ -169,7 +171,8 @@ class Gerador
 public:
     Gerador(const OpcoesCSV& o, Layout layout)
         : m_o(o), m_layout(layout), m_extenso(o.vlrExtenso && o.caixaExtenso), m_ambos(o.formatoData == u"AMBOS"),
-          m_porExtenso(o.formatoData == u"EXTENSO")
+          m_porExtenso(o.formatoData == u"EXTENSO"),
+          m_formulas(o.protegerFormulas && layout == Layout::Geral)
     {
     }
 
@@ -181,7 +184,7 @@ public:
                 continue;
             const QString nome = m_o.maiusculasAscii ? maiusculasAscii(c.nome) : c.nome.toUpper();
             l.coluna = nome;
-            aspas(l, nome);
+            aspas(l, texto(nome));
             if ((c.tipo == TipoColunaCSV::Valor && m_extenso) || (c.tipo == TipoColunaCSV::Data && m_ambos))
                 aspas(l, nome + QStringLiteral("_EXTENSO"));
         }
@@ -247,7 +250,7 @@ public:
             case TipoColunaCSV::Texto: {
                 const QString texto = textoDe(v).trimmed();
                 if (m_layout == Layout::Geral) {
-                    aspas(l, texto);
+                    aspas(l, this->texto(texto));
                 } else {
                     if (texto.contains(u';') || texto.contains(u'\r') || texto.contains(u'\n'))
                         throw ValorRecusado{QStringLiteral("Linha %1, coluna %2: o texto contém \";\" ou quebra de "
@@ -278,6 +281,9 @@ private:
                                 .arg(l.numero)
                                 .arg(l.coluna.toUpper())};
     }
+    // A text cell: neutralised when a spreadsheet would run it as a formula (not in files whose
+    // layout a peer defines). Amounts never come here: they stay numbers.
+    QString texto(const QString& t) const { return m_formulas ? office::spreadsheetText(t) : t; }
     // The value between quotes (a quote inside doubled), then ";".
     static void aspas(Linha& l, const QString& texto)
     {
@@ -299,6 +305,7 @@ private:
     bool m_extenso;
     bool m_ambos;
     bool m_porExtenso;
+    bool m_formulas;
 };
 
 const QString kTituloSiope = QStringLiteral("T;Dados Gerais \\ Remuneração dos Profissionais de Educação");
@@ -307,7 +314,8 @@ int gerar(const QString& path, const OpcoesCSV& opcoes, LinhasCSV& linhas, Messa
           const ProgressoCSV& progresso, Layout layout)
 {
     QFile arquivo(path);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Names, addresses and pay of persons: the file is its owner's alone, whatever the umask.
+    if (!sys::openPrivate(arquivo)) {
         const QString msg = QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(path, arquivo.errorString());
         if (opcoes.mensagem)
             sink.show(data::kAttentionTitle, msg, MessageSink::Icon::Error);

@@ -74,6 +74,11 @@ struct OpcoesCSV
     bool virgulaPorPonto = false;
     // Header names upper-cased in the letters a to z only (accented letters keep their case).
     bool maiusculasAscii = false;
+    // Text cells a spreadsheet would run as a formula ("=", "+", "-", "@", tab, CR first) get a
+    // leading apostrophe (office::spreadsheetText). False for files whose layout a peer defines
+    // (a bank's or partner's file, the time-clock system's, the data of the program's own mail
+    // merge); the SIOPE layout (GeraCSV2) never changes a cell.
+    bool protegerFormulas = true;
 };
 
 // The text upper-cased in the letters a to z only (accented letters keep their case).

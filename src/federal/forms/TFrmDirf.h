@@ -40,7 +40,7 @@ struct DirfContext
     std::function<QString(const QString& atual)> escolherArquivo;
     // The receipt prompt; nothing when cancelled. Unset: an input box.
     std::function<std::optional<QString>()> pedirRecibo;
-    QString arquivoErros;              // the check file; empty: <root>/bin/errodirf.txt
+    QString arquivoErros;              // the check file; empty: errodirf.txt beside the declaration
 };
 
 class TFrmDirf : public QDialog

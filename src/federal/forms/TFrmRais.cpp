@@ -226,10 +226,10 @@ ParametrosRais TFrmRais::parametros() const
     p.tipoPonto = CBBTipoPonto->currentText().left(2);
     p.semPasep = CBSemPASEP->isChecked();
     p.caminho = Ecaminho->text().trimmed();
-    p.arquivoErros = !m_ctx.arquivoErros.isEmpty()
+    // Beside the declaration, in the folder the operator chose (the errors name persons).
+    p.arquivoErros = !m_ctx.arquivoErros.isEmpty() || p.caminho.isEmpty()
                          ? m_ctx.arquivoErros
-                         : QDir(m_ctx.env.root.isEmpty() ? sys::installationRoot() : m_ctx.env.root)
-                               .filePath(QStringLiteral("bin/Erros.txt"));
+                         : QFileInfo(p.caminho).absoluteDir().filePath(QStringLiteral("Erros.txt"));
     p.hoje = m_ctx.hoje;
     p.renomear = m_ctx.renomear;
     return p;

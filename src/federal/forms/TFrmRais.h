@@ -2,7 +2,7 @@
 // "Gerar Rais ": the sub-entity (F2 searches it), base year, rectification,
 // data-base month, owners, time-keeping type and path of the RAIS declaration.
 // "&OK" refuses an empty path or a base year that is not four digits, writes
-// the declaration and the errors file "Erros.txt" in the program's folder, and
+// the declaration and the errors file "Erros.txt" beside it, and
 // prints the errors when there are any. "Dta. Retificação" and "Dta. Geração"
 // are shown, not read: the run uses today's date.
 
@@ -40,7 +40,7 @@ struct RaisContext
     std::function<QString(const QString& proposto)> escolherArquivo;
     // Prints the errors listing. Unset: its preview.
     std::function<void(const textprint::TextDocument&)> imprimir;
-    QString arquivoErros;              // empty: <root>/bin/Erros.txt
+    QString arquivoErros;              // empty: Erros.txt beside the declaration
     QDate hoje;                        // the generation date (tests); invalid: today
     textfile::Output::Rename renomear; // the rename into place (tests); empty: the file system's
 };

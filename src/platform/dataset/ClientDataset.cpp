@@ -3,6 +3,7 @@
 #include "DatasetError.h"
 
 #include "platform/system/Cp1252.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -484,7 +485,8 @@ void ClientDataset::saveRowsToFile(const QString& path, int rows, const RowValue
 {
     checkActive();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Lists of persons (the employee export, snapshots): the file is its owner's alone.
+    if (!file.open(QIODevice::WriteOnly) || !sys::makePrivate(file))
         throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
     writePacket(file, rows, [&value](int row, const Field& f) { return f.coerce(value(row, f)); }, path);
     if (file.error() != QFileDevice::NoError || !file.commit())
@@ -495,7 +497,8 @@ void ClientDataset::saveRowsToFile(const QString& path, const NextRow& next, con
 {
     checkActive();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Lists of persons (the employee export, snapshots): the file is its owner's alone.
+    if (!file.open(QIODevice::WriteOnly) || !sys::makePrivate(file))
         throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
     writePacket(file, -1, [&value](int row, const Field& f) { return f.coerce(value(row, f)); }, path, next);
     if (file.error() != QFileDevice::NoError || !file.commit())

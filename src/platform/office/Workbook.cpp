@@ -1,5 +1,7 @@
 #include "platform/office/Workbook.h"
 
+#include "platform/system/PrivateFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -216,13 +218,17 @@ bool Workbook::commit(QString* error)
         d->check(rc);
         return failWith();
     }
-    QFile::setPermissions(d->temp->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // Private (it holds persons' data) and on the disk before it takes its name.
+    if (!sys::makePrivate(d->temp->fileName()) || !sys::syncToDisk(d->temp->fileName())) {
+        d->fail(QStringLiteral("arquivo não pode ser gravado"));
+        return failWith();
+    }
     const QByteArray from = QFile::encodeName(d->temp->fileName());
     if (std::rename(from.constData(), QFile::encodeName(d->path).constData()) != 0) {
         d->fail(QStringLiteral("arquivo não pode ser criado"));
         return failWith();
     }
+    sys::syncFolder(QFileInfo(d->path).absolutePath());
     d->temp->setAutoRemove(false);
     d->temp.reset();
     d->done = true;

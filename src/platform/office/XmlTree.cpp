@@ -3,6 +3,7 @@
 #include "platform/office/ZipPackage.h"
 
 #include <QBuffer>
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -44,6 +45,13 @@ QString XmlNode::allText() const
 
 XmlNode parseXml(const QByteArray& bytes, const QString& part, XmlLimits limits)
 {
+    if (bytes.size() > limits.maxBytes) {
+        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+        throw PackageError(QStringLiteral("A parte \"%1\" do documento tem %2 bytes de XML; o limite é de %3 MB (%4 bytes).")
+                               .arg(part, br.toString(qint64(bytes.size())))
+                               .arg(limits.maxBytes >> 20)
+                               .arg(br.toString(limits.maxBytes)));
+    }
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
     XmlNode root;

@@ -20,6 +20,10 @@ struct XmlLimits
 {
     int maxDepth = 256;
     int maxNodes = 4'000'000;
+    // A part larger than this is refused before it is parsed: its tree takes about fourteen times
+    // its size in memory. 8 MiB is several times the text of the longest document a template
+    // holds (pictures are parts of their own and are never parsed).
+    qint64 maxBytes = qint64(8) << 20;
 };
 
 struct XmlNode

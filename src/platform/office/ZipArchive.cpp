@@ -1,5 +1,7 @@
 #include "platform/office/ZipArchive.h"
 
+#include "platform/system/PrivateFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -30,12 +32,12 @@ void writeZipArchive(const QString& archivePath, const QStringList& files)
         }
         zip.close();
     }
-    // The temporary file is private to its owner; the archive is an ordinary file.
-    QFile::setPermissions(temp.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                               | QFileDevice::ReadOther);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(alvo.absoluteFilePath()).constData())
-        != 0)
+    // The archive holds the export's files: its owner's alone, and on the disk before it takes its name.
+    if (!sys::makePrivate(temp.fileName()) || !sys::syncToDisk(temp.fileName())
+        || std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(alvo.absoluteFilePath()).constData())
+               != 0)
         throw PackageError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(archivePath));
+    sys::syncFolder(alvo.absolutePath());
     temp.setAutoRemove(false);
 }
 

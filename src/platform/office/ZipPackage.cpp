@@ -1,6 +1,9 @@
 #include "platform/office/ZipPackage.h"
 
+#include "platform/system/PrivateFile.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <zip.h>
 
@@ -141,6 +144,17 @@ ZipPackage ZipPackage::fromEntries(std::vector<Entry> entries)
 
 ZipWriter::ZipWriter(const QString& path) : m_path(path)
 {
+    // Made private before libzip writes it (its own temporary takes the existing file's mode); an
+    // existing file keeps its contents until the archive replaces it.
+    bool privado = false;
+    if (QFileInfo::exists(path)) {
+        privado = sys::makePrivate(path);
+    } else {
+        QFile f(path);
+        privado = sys::openPrivate(f);
+    }
+    if (!privado)
+        throw PackageError(QStringLiteral("Não foi possível criar o arquivo \"%1\".").arg(path));
     int code = 0;
     m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!m_zip)
@@ -192,6 +206,9 @@ void ZipWriter::close()
         throw PackageError(QStringLiteral("Não foi possível gravar o arquivo \"%1\" (%2).").arg(m_path, message));
     }
     m_zip = nullptr;
+    // A document or archive of persons' data: its owner's alone, whatever the umask.
+    if (!sys::makePrivate(m_path) || !sys::syncToDisk(m_path))
+        throw PackageError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(m_path));
 }
 
 } // namespace office

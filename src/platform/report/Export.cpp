@@ -6,6 +6,7 @@
 #include "platform/report/PageStore.h"
 #include "platform/report/Painter.h"
 #include "platform/system/Cp1252.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -270,7 +271,8 @@ bool streamToFile(const QString& path, QString* error, const std::function<bool(
 {
     const QString cannot = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // Reports list persons and their pay: an export is its owner's alone.
+    if (!f.open(QIODevice::WriteOnly) || !sys::makePrivate(f)) {
         if (error)
             *error = cannot;
         return false;
@@ -672,9 +674,8 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error, const P
             return fail(QString::fromUtf8(lxw_strerror(rc)));
         if (closeRc != LXW_NO_ERROR)
             return fail(QString::fromUtf8(lxw_strerror(closeRc)));
-        QFile::setPermissions(target.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                     | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        if (std::rename(file.constData(), QFile::encodeName(path).constData()) != 0)
+        if (!sys::makePrivate(target.fileName()) || !sys::syncToDisk(target.fileName())
+            || std::rename(file.constData(), QFile::encodeName(path).constData()) != 0)
             return fail(QStringLiteral("arquivo não pode ser criado"));
         target.setAutoRemove(false);
         return true;

@@ -1,6 +1,7 @@
 #include "platform/report/Painter.h"
 #include "platform/report/PdfWriter.h"
 #include "platform/system/Heap.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -601,7 +602,8 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
     using painter_impl::PdfResult;
     for (const auto write : {&painter_impl::writeOwnPdf, &painter_impl::writeQtPdf}) {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        // A report lists persons and their pay: the PDF is its owner's alone.
+        if (!file.open(QIODevice::WriteOnly) || !sys::makePrivate(file))
             return fail(cannot);
         const PdfResult result = write(doc, file, progress);
         if (result == PdfResult::Unsupported) {

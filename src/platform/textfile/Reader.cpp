@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <limits>
+
 namespace textfile {
 
 QString Line::field(int start, int width) const
@@ -70,6 +72,19 @@ void LineErrors::add(qint64 line, const QString& message)
     m_messages << QStringLiteral("Linha %1: %2").arg(line).arg(message);
 }
 
+bool AmountTotal::add(qint64 line, sys::Currency amount, LineErrors& errors)
+{
+    const std::int64_t raw = amount.raw();
+    std::int64_t total = 0;
+    if (raw == std::numeric_limits<std::int64_t>::min() || __builtin_add_overflow(m_raw, raw < 0 ? -raw : raw, &total)) {
+        errors.add(line, QStringLiteral("valor fora do limite: com ele a soma dos valores do arquivo passa do maior "
+                                        "valor que o sistema comporta"));
+        return false;
+    }
+    m_raw = total;
+    return true;
+}
+
 QString LineErrors::text(int max) const
 {
     QStringList shown = m_messages.mid(0, max);
@@ -97,7 +112,9 @@ std::optional<qint64> wholeNumber(const QString& text)
 std::optional<sys::Currency> centsAmount(const QString& text)
 {
     const std::optional<qint64> n = wholeNumber(text);
-    if (!n)
+    // Eighteen digits fit a whole number but not every one fits the money type (17 nines of
+    // cents do not): such an amount is the line's error, like any other bad amount.
+    if (!n || *n > std::numeric_limits<std::int64_t>::max() / 100)
         return std::nullopt;
     return sys::Currency::fromCents(*n);
 }

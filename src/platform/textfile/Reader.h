@@ -82,12 +82,27 @@ private:
     QStringList m_messages;
 };
 
+// The running total of the amounts a file's lines carry, counted without their signs, kept by
+// the pass that checks the file: an amount that would take it beyond the money type's range is
+// its line's error, so every later sum of the same amounts (totals, subtotals) fits.
+class AmountTotal
+{
+public:
+    // Adds the amount; false, with the line's error added, when it does not fit.
+    bool add(qint64 line, sys::Currency amount, LineErrors& errors);
+    sys::Currency value() const { return sys::Currency::fromRaw(m_raw); }
+
+private:
+    std::int64_t m_raw = 0;
+};
+
 // ------------------------------------------------------------------ field readers
 // Each gives nullopt for a text that is not what the field should hold.
 
 // Digits only, blanks around allowed; an empty or blank text is no number.
 std::optional<qint64> wholeNumber(const QString& text);
-// Whole cents as digits (blanks around allowed), as a currency amount ("000000012345" -> 123.45).
+// Whole cents as digits (blanks around allowed), as a currency amount ("000000012345" -> 123.45);
+// nullopt too for an amount beyond the money type's range.
 std::optional<sys::Currency> centsAmount(const QString& text);
 // A day of the calendar in the given form ("31012024").
 std::optional<QDate> dateField(const QString& text, DateForm form = DateForm::DDMMYYYY);

@@ -1,7 +1,9 @@
 #include "platform/textfile/Writer.h"
 
 #include "platform/system/Cp1252.h"
+#include "platform/system/PrivateFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include <unistd.h>
 
@@ -60,8 +63,10 @@ Writer::Writer(QString target, const WriterOptions& options) : m_target(std::mov
     const QFileInfo info(m_target);
     m_file = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName()
                                               + QStringLiteral(".XXXXXX"));
-    if (!m_file->open())
+    // A temporary is made 0600; made so again in case the platform's default ever widens.
+    if (!m_file->open() || !sys::makePrivate(*m_file))
         throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
+    m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
 }
 
 Writer::~Writer() = default;
@@ -108,6 +113,12 @@ void Writer::write(const QString& line)
     }
     if ((m_pendingEnd && m_file->write("\r\n", 2) != 2) || m_file->write(*bytes) != bytes->size())
         throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
+    if (m_pendingEnd) {
+        m_hash->addData(QByteArrayView("\r\n", 2));
+        m_bytes += 2;
+    }
+    m_hash->addData(*bytes);
+    m_bytes += bytes->size();
     m_pendingEnd = true;
     ++m_lines;
 }
@@ -132,14 +143,16 @@ void Writer::finish()
 {
     if (!m_file->isOpen())
         return;
-    if (m_options.endLastLine && m_pendingEnd && m_file->write("\r\n", 2) != 2)
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
+    if (m_options.endLastLine && m_pendingEnd) {
+        if (m_file->write("\r\n", 2) != 2)
+            throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
+        m_hash->addData(QByteArrayView("\r\n", 2));
+        m_bytes += 2;
+    }
     m_pendingEnd = false;
-    if (!m_file->flush())
+    // On the disk before it can take its name: a power cut never leaves a short file under it.
+    if (!sys::syncToDisk(*m_file))
         throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
-    // A temporary file is private to its owner; the file handed out is an ordinary one.
-    m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                           | QFileDevice::ReadOther);
     m_file->close();
     if (m_file->error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
@@ -168,6 +181,15 @@ Writer& Output::open(const QString& target, const WriterOptions& options)
             throw Error(QStringLiteral("O arquivo \"%1\" seria gravado duas vezes na mesma geração.").arg(target));
     m_writers.push_back(std::unique_ptr<Writer>(new Writer(absoluto, options)));
     return *m_writers.back();
+}
+
+std::vector<WrittenFile> Output::written() const
+{
+    std::vector<WrittenFile> r;
+    r.reserve(m_writers.size());
+    for (const auto& w : m_writers)
+        r.push_back({w->target(), w->m_bytes, w->m_hash->result().toHex()});
+    return r;
 }
 
 QStringList Output::commit(const std::function<void()>& confirm)
@@ -205,19 +227,32 @@ QStringList Output::commit(const std::function<void()>& confirm)
                 d.anterior = guardarAnterior(w->target());
             destinos.push_back(d);
         }
-        for (Destino& d : destinos) {
-            QString erro;
-            if (!m_rename(d.writer->m_file->fileName(), d.writer->target(), &erro))
-                throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(d.writer->target(), erro));
-            d.writer->m_file->setAutoRemove(false);
-            d.posto = true;
-        }
+        // The history first: from here on, what it names may be missing but never unrecorded.
         if (confirm)
             confirm();
     } catch (...) {
         desfazer();
         throw;
     }
+    try {
+        for (Destino& d : destinos) {
+            QString erro;
+            if (!m_rename(d.writer->m_file->fileName(), d.writer->target(), &erro))
+                throw PlacementError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(d.writer->target(), erro));
+            d.writer->m_file->setAutoRemove(false);
+            d.posto = true;
+        }
+    } catch (...) {
+        desfazer();
+        throw;
+    }
+    // The new names on the disk too. Every file is in place already: a folder the file system
+    // cannot sync (some network shares) leaves the run as it is.
+    std::set<QString> pastas;
+    for (const Destino& d : destinos)
+        pastas.insert(QFileInfo(d.writer->target()).absolutePath());
+    for (const QString& pasta : pastas)
+        sys::syncFolder(pasta);
     QStringList nomes;
     for (const Destino& d : destinos) {
         if (!d.anterior.isEmpty())

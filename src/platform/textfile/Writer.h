@@ -1,22 +1,30 @@
 #pragma once
-// Writing the files of a run: all of them or none.
+// Writing the files of a run: all of them or none, each complete and private.
 //
 //   textfile::Output saida;
 //   textfile::Writer& w = saida.open(caminho, {.lineLength = 240});
 //   w.write(kHeader.line(h));                  // streamed to a temporary file beside `caminho`
 //   ...
-//   saida.commit([&] { tx.commitRetaining(); }); // files in place, then the database's commit
+//   saida.commit([&] { tx.commitRetaining(); }); // the database's commit, then the files in place
 //
 // Each file is written line by line to a temporary file in its target's folder (memory stays
 // flat in the number of lines). Every line is checked against the file's line length (0 for
 // delimited lines, which are not measured), encoded in Windows-1252 exactly (a character it
 // lacks is refused) or, where a layout asks for it, in UTF-8, and ended with CR LF; a format may leave its last line without one.
+// The files hold persons' data: each is its owner's alone (0600, sys::makePrivate), whatever the
+// umask, from its first byte to its final name.
 //
-// commit() puts every file of the run in place and then runs the caller's confirmation (the
-// commit of history rows and counters). If a file cannot be put in place or the confirmation
-// fails, every target is as it was before the run (an earlier file of the same name stays
-// untouched, a new name is left absent) and the error is raised. An Output destroyed without
-// commit() (a refusal, a stop, an error) removes its temporary files: nothing is left.
+// commit() finishes every file and writes it through to the disk, runs the caller's
+// confirmation (the commit of history rows, which may name the files: written() says what each
+// holds), and only then puts the files in place, renaming each over its target and writing the
+// folder through to the disk. So a file never stands under its final name without the history
+// that records it, and a power cut leaves the old file or the new one, never a truncated one.
+// If the confirmation fails, nothing is put in place (an earlier file of the same name stays
+// untouched, a new name is left absent) and its error is raised. If a rename fails after the
+// confirmation, every target is put back as it was and PlacementError is raised: the history
+// then names a file that is not there, which the next run finds and says.
+// An Output destroyed without commit() (a refusal, a stop, an error) removes its temporary
+// files: nothing is left.
 
 #include "platform/textfile/Record.h"
 
@@ -27,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+class QCryptographicHash;
 class QTemporaryFile;
 
 namespace textfile {
@@ -52,6 +61,22 @@ struct TallyValue
 {
     qint64 lines = 0;
     qint64 sum = 0;
+};
+
+// What a finished file holds, for the history that records it.
+struct WrittenFile
+{
+    QString target;     // absolute path of its final name
+    qint64 bytes = 0;
+    QByteArray sha256;  // of its bytes, in hexadecimal
+};
+
+// A file could not be put in place after the run's confirmation ran: every target is as it was,
+// but the confirmation (the history) stands.
+class PlacementError : public Error
+{
+public:
+    using Error::Error;
 };
 
 class Writer
@@ -84,6 +109,8 @@ private:
     QString m_target;
     WriterOptions m_options;
     std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<QCryptographicHash> m_hash;
+    qint64 m_bytes = 0;
     qint64 m_lines = 0;
     bool m_pendingEnd = false;
     std::vector<Tally> m_tallies;
@@ -94,7 +121,8 @@ class Output
 {
 public:
     // Renames `from` onto `to` (replacing it); false with `error` set when it cannot.
-    // The default is the file system's rename; tests put a failing one in its place.
+    // The default is the file system's rename; tests put a failing one in its place, or one that
+    // ends the process there (after the confirmation, before the file takes its name).
     using Rename = std::function<bool(const QString& from, const QString& to, QString* error)>;
 
     Output();
@@ -108,9 +136,13 @@ public:
     std::size_t fileCount() const { return m_writers.size(); }
     Writer& writer(std::size_t index) { return *m_writers.at(index); }
 
-    // Puts every file in place, then runs `confirm`; returns the files' names in order.
-    // All or nothing, as the header says; an Error (or the confirmation's own exception) on failure.
+    // Finishes every file, runs `confirm`, then puts every file in place; returns the files'
+    // names in order. As the header says; an Error, PlacementError or the confirmation's own
+    // exception on failure.
     QStringList commit(const std::function<void()>& confirm = {});
+
+    // The finished files, in order (inside the confirmation of commit()).
+    std::vector<WrittenFile> written() const;
 
     void setRename(Rename rename) { m_rename = std::move(rename); }
 

@@ -1,5 +1,6 @@
 #include "platform/textfile/XmlLatin1.h"
 
+#include "platform/system/PrivateFile.h"
 #include "platform/textfile/Writer.h"
 
 #include <QSaveFile>
@@ -154,7 +155,8 @@ XmlLatin1Writer::XmlLatin1Writer(const QString& path, const QString& root,
                                  const std::vector<std::pair<QString, QString>>& rootAttributes)
     : m_path(path), m_root(root), m_file(std::make_unique<QSaveFile>(path))
 {
-    if (!m_file->open(QIODevice::WriteOnly))
+    // The file holds persons' data: its owner's alone from its first byte.
+    if (!m_file->open(QIODevice::WriteOnly) || !sys::makePrivate(*m_file))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                      .arg(path, m_file->errorString())
                                      .toStdString());

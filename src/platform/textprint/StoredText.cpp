@@ -2,6 +2,7 @@
 
 #include "platform/report/PageStore.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,7 +159,7 @@ QByteArray StoredText::rawStream(CodePage codePage) const
 bool StoredText::writeRaw(const QString& path, CodePage codePage, QString* error) const
 {
     QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
+    bool ok = file.open(QIODevice::WriteOnly) && sys::makePrivate(file);
     if (ok) {
         QByteArray buffer = rawOpening(spacing, formLength, pitch);
         const auto esvaziar = [&](qsizetype acima) {

@@ -1,5 +1,6 @@
 #include "platform/textprint/TextDocument.h"
 
+#include "platform/system/PrivateFile.h"
 #include "platform/textprint/PrintSettings.h"
 
 #include <QFileInfo>
@@ -242,7 +243,8 @@ bool writeRaw(const TextDocument& doc, const QString& path, CodePage codePage, Q
 {
     QSaveFile file(path);
     const QByteArray bytes = rawStream(doc, codePage);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !sys::makePrivate(file) || file.write(bytes) != bytes.size()
+        || !file.commit()) {
         if (error)
             *error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
         return false;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -257,6 +258,30 @@ TEST_F(MailMerge, UnsafeOrOversizedPackagesAreRefused)
     limits.maxEntryBytes = 1 << 20;
     EXPECT_THROW(MergeTemplate::load(file("grande.docx"), limits), PackageError);
     EXPECT_NO_THROW(MergeTemplate::load(file("grande.docx")));
+
+    // An XML part the template parses is refused above its cap before it is parsed (a small
+    // archive of blanks that would take fourteen times its size as a tree); at the cap it loads.
+    const QByteArray corpo = docxParts()[3].second;
+    const qsizetype fimCorpo = corpo.indexOf("</w:body>");
+    ASSERT_GT(fimCorpo, 0);
+    for (const qint64 extra : {qint64(0), qint64(1)}) {
+        parts = docxParts();
+        const qint64 brancos = XmlLimits{}.maxBytes - corpo.size() + extra;
+        parts[3].second = corpo.left(fimCorpo) + QByteArray(qsizetype(brancos), ' ') + corpo.mid(fimCorpo);
+        writePackage(file("xml-grande.docx"), parts);
+        EXPECT_LT(QFileInfo(file("xml-grande.docx")).size(), 64 << 10);
+        if (extra == 0) {
+            EXPECT_NO_THROW(MergeTemplate::load(file("xml-grande.docx")));
+            continue;
+        }
+        try {
+            MergeTemplate::load(file("xml-grande.docx"));
+            ADD_FAILURE() << "parsed";
+        } catch (const PackageError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("A parte \"word/document.xml\" do documento tem 8.388.609 bytes de XML; "
+                                                  "o limite é de 8 MB (8.388.608 bytes)."));
+        }
+    }
 
     // A document type declaration (entities that could expand) is refused.
     parts = docxParts();

@@ -5,6 +5,7 @@
 
 #include "platform/report/Export.h"
 #include "platform/report/Layout.h"
+#include "platform/report/Painter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace export_stream_test {
 
@@ -129,8 +132,8 @@ TEST(ExportStream, ALongStoredRunWritesTheFilesTheWholeTextExportWrote)
               QStringLiteral("5522011 9acc3a0b5d6328ac10551d288afc5ba955ad9218aeef5eaedc6a122652fa5ab3"));
     EXPECT_EQ(digest(zipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml"))),
               QStringLiteral("120315 fa725e660b42e815d6869ecfc206c37f3071a06323674093be3c15582b085467"));
-    EXPECT_EQ(QFile::permissions(xlsx) & (QFileDevice::ReadOwner | QFileDevice::ReadOther),
-              QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    // Its owner's alone: a report lists persons' pay.
+    EXPECT_EQ(QFile::permissions(xlsx) & (QFileDevice::ReadOwner | QFileDevice::ReadOther), QFileDevice::ReadOwner);
 }
 
 TEST(ExportStream, AStoppedExportLeavesNoFileAndKeepsAnEarlierOne)
@@ -171,11 +174,32 @@ TEST(ExportStream, AStoppedExportLeavesNoFileAndKeepsAnEarlierOne)
             EXPECT_FALSE(write(path, &error, &stop));
             EXPECT_EQ(fileBytes(path), QByteArray("anterior")) << suffix;
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << suffix;
-            // Run to the end, it replaces it.
-            ASSERT_TRUE(write(path, &error, nullptr)) << suffix << ": " << error.toStdString();
+            // Run to the end, it replaces it, for its owner alone (reports list persons' pay).
+            const mode_t umaskAnterior = ::umask(022);
+            const bool escrito = write(path, &error, nullptr);
+            ::umask(umaskAnterior);
+            ASSERT_TRUE(escrito) << suffix << ": " << error.toStdString();
             EXPECT_NE(fileBytes(path), QByteArray("anterior")) << suffix;
+            EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                      QFile::ReadOwner | QFile::WriteOwner)
+                << suffix;
         }
     }
+}
+
+TEST(ExportStream, APdfIsItsOwnersAlone)
+{
+    const auto rows = payslipRows(3);
+    const Document doc = layout(payslipReport(), cursorOver(rows), nullptr, PageStorage::TemporaryFile);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
+    QString error;
+    const mode_t umaskAnterior = ::umask(022);
+    const bool escrito = writePdf(doc, path, &error);
+    ::umask(umaskAnterior);
+    ASSERT_TRUE(escrito) << error.toStdString();
+    EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace

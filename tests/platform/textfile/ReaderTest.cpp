@@ -76,6 +76,21 @@ TEST(TextFileReader, FieldReadersAndTheProblemsOfAWholeFile)
         EXPECT_FALSE(textfile::wholeNumber(QString::fromLatin1(ruim))) << ruim;
     EXPECT_EQ(textfile::centsAmount(QStringLiteral("000000012345")), *sys::Currency::parse(QStringLiteral("123.45")));
     EXPECT_FALSE(textfile::centsAmount(QStringLiteral("12,34")));
+    // The largest number of cents the money type holds, and one more (17 nines are far beyond).
+    EXPECT_EQ(textfile::centsAmount(QStringLiteral("92233720368547758")),
+              sys::Currency::fromRaw(INT64_C(9223372036854775800)));
+    EXPECT_FALSE(textfile::centsAmount(QStringLiteral("92233720368547759")));
+    EXPECT_FALSE(textfile::centsAmount(QStringLiteral("99999999999999999")));
+    {
+        // A running total: the amount that would leave the range is its own line's error.
+        textfile::LineErrors e;
+        textfile::AmountTotal t;
+        EXPECT_TRUE(t.add(1, *textfile::centsAmount(QStringLiteral("92233720368547758")), e));
+        EXPECT_FALSE(t.add(2, sys::Currency::fromCents(-1), e));
+        EXPECT_TRUE(t.add(3, sys::Currency(), e));
+        ASSERT_EQ(e.count(), 1);
+        EXPECT_TRUE(e.messages().at(0).startsWith(QStringLiteral("Linha 2: valor fora do limite")));
+    }
     EXPECT_EQ(textfile::dateField(QStringLiteral("29022024")), QDate(2024, 2, 29));
     EXPECT_FALSE(textfile::dateField(QStringLiteral("29022023")));
     EXPECT_FALSE(textfile::dateField(QStringLiteral("2902202")));

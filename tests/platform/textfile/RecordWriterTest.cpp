@@ -5,11 +5,14 @@
 #include "platform/textfile/Record.h"
 #include "platform/textfile/Writer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -146,11 +149,30 @@ TEST_F(TextFileOutput, LinesGoOutInWindows1252WithCrLfOnlyWhenTheRunIsPutInPlace
     d.write(QStringLiteral("a|b|c"));
     d.write(QStringLiteral("90|x"));
     EXPECT_EQ(w.lines(), 2);
-    const QStringList nomes = saida.commit();
+    // An earlier file that anyone could read is replaced by one that only its owner can.
+    gravar(caminho("b.txt"), "anterior");
+    QFile::setPermissions(caminho("b.txt"), QFile::permissions(caminho("b.txt")) | QFile::ReadGroup | QFile::ReadOther);
+    const mode_t umaskAnterior = ::umask(022);
+    std::vector<textfile::WrittenFile> escritos;
+    const QStringList nomes = saida.commit([&] { escritos = saida.written(); });
+    ::umask(umaskAnterior);
     EXPECT_EQ(nomes, QStringList({caminho("a.rem"), caminho("b.txt")}));
     EXPECT_EQ(ler(caminho("a.rem")), QByteArray("\xC7\xC3O1\r\n\x80" "abc\r\n"));
     EXPECT_EQ(ler(caminho("b.txt")), QByteArray("a|b|c\r\n90|x"));
     EXPECT_EQ(arquivos(), QStringList({QStringLiteral("a.rem"), QStringLiteral("b.txt")}));
+    for (const QString& n : nomes) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(n).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << n.toStdString();
+    }
+    // What the confirmation was told of each file is what was put in place.
+    ASSERT_EQ(escritos.size(), 2u);
+    for (std::size_t i = 0; i < escritos.size(); ++i) {
+        EXPECT_EQ(escritos[i].target, nomes.at(qsizetype(i)));
+        EXPECT_EQ(escritos[i].bytes, ler(nomes.at(qsizetype(i))).size());
+        EXPECT_EQ(escritos[i].sha256,
+                  QCryptographicHash::hash(ler(nomes.at(qsizetype(i))), QCryptographicHash::Sha256).toHex());
+    }
 }
 
 TEST_F(TextFileOutput, Utf8LinesCarryWhatWindows1252Lacks)
@@ -211,12 +233,22 @@ TEST_F(TextFileOutput, AFailedRenameOrCommitPutsEveryTargetBack)
         saida.open(caminho("b.rem")).write(QStringLiteral("novo b"));
         saida.open(caminho("c.rem")).write(QStringLiteral("novo c"));
         bool confirmou = false;
-        EXPECT_ANY_THROW(saida.commit([&] {
-            confirmou = true;
-            if (c.falhaNaConfirmacao)
-                throw std::runtime_error("commit refused");
-        })) << c.nome;
-        EXPECT_EQ(confirmou, c.falhaNaConfirmacao) << c.nome;
+        try {
+            saida.commit([&] {
+                confirmou = true;
+                // The confirmation runs before any file takes its name.
+                EXPECT_EQ(ler(caminho("a.rem")), QByteArray("a anterior")) << c.nome;
+                EXPECT_FALSE(QFile::exists(caminho("c.rem"))) << c.nome;
+                if (c.falhaNaConfirmacao)
+                    throw std::runtime_error("commit refused");
+            });
+            ADD_FAILURE() << c.nome;
+        } catch (const textfile::PlacementError&) {
+            EXPECT_FALSE(c.falhaNaConfirmacao) << c.nome; // a rename after the confirmation
+        } catch (const std::runtime_error&) {
+            EXPECT_TRUE(c.falhaNaConfirmacao) << c.nome;
+        }
+        EXPECT_TRUE(confirmou) << c.nome;
         EXPECT_EQ(ler(caminho("a.rem")), QByteArray("a anterior")) << c.nome;
         EXPECT_EQ(ler(caminho("b.rem")), QByteArray("b anterior")) << c.nome;
         EXPECT_FALSE(QFile::exists(caminho("c.rem"))) << c.nome;

@@ -144,6 +144,7 @@ UMalaDireta::OpcoesCSV opcoesDocumento(const QString& formatoData)
     o.vlrExtenso = true;
     o.caixaExtenso = true;
     o.virgulaPorPonto = false;
+    o.protegerFormulas = false; // the merge's data, read back by the program's own mail merge
     return o;
 }
 
