@@ -46,6 +46,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void render();
@@ -57,6 +58,7 @@ private:
     std::function<void()> m_printAction;
     int m_page = 0;
     double m_zoom = 1.0;
+    bool m_shown = false;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_view = nullptr;
     QLabel* m_pageLabel = nullptr;
