@@ -86,7 +86,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Zevor Ozoze"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zevor Ozoze"));
     QApplication::setApplicationVersion(sys::appVersionString());
-    // Qt's own dialogs in Portuguese; without the translations installed they stay in English.
+    // Qt's own dialogs in Portuguese, whatever the machine's locale; without the translations
+    // installed their buttons stay in English.
+    ui::adotarLocalBrasil();
     if (!ui::carregarTraducoesQt(application))
         qWarning("Traduções do Qt (qt6-translations-l10n) não encontradas: os diálogos do Qt ficam em inglês.");
     // Key states are followed from the first key press on.

@@ -1,5 +1,6 @@
 #include "bank/RemessaBB.h"
 
+#include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
 
 #include <QDir>
@@ -147,11 +148,17 @@ EntidadePagadora entidadePagadora(const FuncaoGeral::DbCtx& c)
     return e;
 }
 
+QString convenioComMovimentoBB(const OpcoesPagamentoBB& o)
+{
+    // The agreement is a number of nine digits: filled with zeros on the left, never on the right.
+    return FuncaoGeral::PadleftChar(o.convenio.trimmed(), QLatin1Char('0'), 9) + o.codigoMovimento;
+}
+
 bb::HeaderArquivo headerArquivoBB(const OpcoesPagamentoBB& o, const EntidadePagadora& e)
 {
     bb::HeaderArquivo h;
     h.cnpj = e.cnpj;
-    h.convenio = o.convenio + o.codigoMovimento;
+    h.convenio = convenioComMovimentoBB(o);
     h.agencia = o.agencia.left(4);
     h.dvAgencia = o.agencia.mid(4, 1);
     h.conta = o.conta.left(11);
@@ -166,7 +173,7 @@ bb::HeaderLote headerLoteBB(const OpcoesPagamentoBB& o, const EntidadePagadora& 
     bb::HeaderLote h;
     h.formaLancamento = o.formaLancamento;
     h.cnpj = e.cnpj;
-    h.convenio = o.convenio + o.codigoMovimento;
+    h.convenio = convenioComMovimentoBB(o);
     h.agencia = o.agencia.left(4);
     h.dvAgencia = o.agencia.mid(4, 1);
     h.conta = o.conta.left(11);

@@ -129,7 +129,8 @@ const textfile::Layout<Detalhe>& layoutDetalheSalario()
         F::blanks(331, 34),
         F::N(365, 7, QStringLiteral("Número do pagamento"), &R::numeroPagamento),
         F::N(372, 8, QStringLiteral("Data do pagamento"), [](const R& r) { return yyyymmdd(r.dataPagamento); }),
-        F::zerosRight(380, 7, QStringLiteral("Conta"), [](const R& r) { return r.conta.mid(5, 7); }),
+        // A number: the account as the registers keep it (twelve, zeros on the left), its last seven.
+        F::N(380, 7, QStringLiteral("Conta"), [](const R& r) { return r.conta.trimmed().rightJustified(12, u'0').mid(5, 7); }),
         F::N(387, 15, QStringLiteral("Valor do pagamento"), [](const R& r) { return textfile::cents(r.valor); }),
         F::blanks(402, 31),
         F::literal(433, "0000000"),

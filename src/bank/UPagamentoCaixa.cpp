@@ -117,7 +117,7 @@ const textfile::Layout<SegmentoA>& layoutSegmentoA()
         F::literal(102, "BRL"),
         F::literal(105, "000000000000000"),
         F::N(120, 15, QStringLiteral("Valor do pagamento"), [](const R& r) { return cents(r.valor); }),
-        F::zerosRight(135, 9, QStringLiteral("Número do documento do banco"), &R::documentoBanco),
+        F::N(135, 9, QStringLiteral("Número do documento do banco"), &R::documentoBanco),
         F::blanks(144, 3),
         F::literal(147, "01"),
         F::literal(149, "N"),

@@ -86,7 +86,7 @@ const textfile::Layout<CagedC> kC(QStringLiteral("CAGED C"), 240, {
     FC::exact(33, 1, QStringLiteral("Sexo"),
               [](const CagedC& c) { return c.sexo == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"); }),
     FC::exact(34, 8, QStringLiteral("Nascimento"), [](const CagedC& c) { return data(c.nascimento); }),
-    FC::zerosRight(42, 2, QStringLiteral("Grau de instrução"), &CagedC::grauInstr, 2),
+    FC::N(42, 2, QStringLiteral("Grau de instrução"), &CagedC::grauInstr, 2),
     FC::blanks(44, 4),
     FC::exact(48, 8, QStringLiteral("Salário"), [](const CagedC& c) { return cagedSalario(c.salario); }),
     FC::N(56, 2, QStringLiteral("Horas semanais"), [](const CagedC& c) { return numero(c.horas); }),

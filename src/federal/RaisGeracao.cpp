@@ -206,6 +206,18 @@ QString validarRais(const ParametrosRais& p)
     return {};
 }
 
+QString mensagemFinalRais(const ResultadoRais& r, const QString& arquivoErros)
+{
+    QString m = QStringLiteral("Arquivo gerado com sucesso:\r%1\r\r%2 vínculo(s) declarado(s) de %3 com remuneração no ano.")
+                    .arg(QDir::toNativeSeparators(r.arquivo))
+                    .arg(r.declarados)
+                    .arg(r.candidatos);
+    if (!r.erros.isEmpty())
+        m += QStringLiteral("\rOs erros encontrados não impediram a geração; estão em %1 e no relatório de erros impresso.")
+                 .arg(QDir::toNativeSeparators(arquivoErros));
+    return m;
+}
+
 void LinhasErros::append(const QString& linha)
 {
     if (!m_blocos)

@@ -80,6 +80,10 @@ public:
 // that is not four digits); empty when they can.
 QString validarRais(const ParametrosRais& p);
 
+// The message at the end of a generation: the file written, where, and how many bonds it
+// declares; when there were findings, the errors file that holds them (also printed).
+QString mensagemFinalRais(const ResultadoRais& r, const QString& arquivoErros);
+
 // True when the month of the remuneration is not before the admission month
 // (text comparison of year followed by month).
 bool Remunacao_posterior_admissao(const QString& mesAdm, const QString& mesRemu, const QString& anoAdm,

@@ -316,11 +316,11 @@ ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
 {
     m_reg.setCritica(false);
     lerEntidade();
-    totaisEmpresa();
-    if (m_entPadrao && m_filtro.entidade) {
-        m_r.avisoEntidade = QStringLiteral("A entidade principal não necessita ser informada.");
+    // The main entity chosen in the list is the same declaration as no choice (its organs and
+    // the organs without a sub-entity): the choice is dropped before anything is summed.
+    if (m_entPadrao && m_filtro.entidade)
         m_filtro.entidade.reset();
-    }
+    totaisEmpresa();
 
     m_reg.SetResponsavel(m_tipo, m_inscricao, m_nome, m_contato, m_endereco, m_bairro, m_cep, m_cidade, m_uf,
                          m_telefone, m_email);
@@ -898,14 +898,15 @@ void Geracao::processar(const Vinculo& v, const Valores& valores, const SomasVin
 void Geracao::conferirInss(const Vinculo& v, const QString& ocorrencia, Currency sem13, Currency base13, Currency retido)
 {
     Currency valor;
-    const QString mat = v.matricula;
     if (v.categoria == 13) {
         valor = (m_comp13 ? base13 : sem13) * 11 / 100;
     } else if (!m_comp13) {
-        valor = calculation::FaixaInss(m_tabelas, m_mes, m_ano, mat, QLatin1Char('N'), sem13) * sem13 / 100
-                + calculation::FaixaInss(m_tabelas, m_mes, m_ano, mat, QLatin1Char('N'), base13) * base13 / 100;
+        // The payroll's own contribution routine (progressive bands from March 2020), so that
+        // the check agrees with what the payroll withheld to the cent.
+        valor = calculation::ContribuicaoInss(m_tabelas, m_mes, m_ano, sem13)
+                + calculation::ContribuicaoInss(m_tabelas, m_mes, m_ano, base13);
     } else {
-        valor = calculation::FaixaInss(m_tabelas, QStringLiteral("13"), m_ano, mat, QLatin1Char('N'), base13) * base13 / 100;
+        valor = calculation::ContribuicaoInss(m_tabelas, QStringLiteral("13"), m_ano, base13);
     }
     // A table without a ceiling leaves the amount as computed.
     const Currency teto = m_tetoInss;

@@ -86,9 +86,6 @@ struct ResultadoSefip
     // enquanto o sistema gera o arquivo erros e avisos." or "Processo
     // Finalizado com sucesso".
     QString mensagem;
-    // "A entidade principal não necessita ser informada." when the main
-    // entity was chosen (the choice is then cleared); empty otherwise.
-    QString avisoEntidade;
     sys::Currency totalSalarioFamilia;
     sys::Currency totalSalarioMaternidade;
 };

@@ -139,7 +139,8 @@ const textfile::Layout<TrailerArquivo> kTrailerArquivo(QStringLiteral("trailer d
 
 QString convenioMargensBB(const QString& convenio, const QString& codigoMovimento)
 {
-    return (convenio + codigoMovimento).rightJustified(9, u'0').left(9);
+    // The agreement is a number of nine digits, filled with zeros on the left; the movement code follows.
+    return FuncaoGeral::PadleftChar(convenio.trimmed(), QLatin1Char('0'), 9) + codigoMovimento;
 }
 
 QString header_arquivo(const CabecalhoMargensBB& h) { return margensbb_impl::kHeaderArquivo.line(h); }

@@ -26,8 +26,8 @@ inline const QString kMsgMargensNegativo = QStringLiteral(
     "Existe um ou mais funcionários com valor negativo. Corrija e gere a(s) remessa(s) novamente ");
 inline const QString kMsgMargensVazio = QStringLiteral("Essa consulta não retornou nenhum registro.");
 
-// The agreement field: the agreement code followed by the movement code, filled on the left
-// with "0" to 9 and cut to its first 9 characters ("12345" + "0126" -> "123450126").
+// The agreement field: the agreement code filled on the left with "0" to 9 digits, followed
+// by the movement code ("123456" + "0126" -> "0001234560126").
 QString convenioMargensBB(const QString& convenio, const QString& codigoMovimento);
 
 // What the headers carry: the entity and the agreement account typed on the form.

@@ -68,7 +68,7 @@ QString registroFuncionario(const FuncionarioExportacao& f)
     r += texto(f.cpf, 11);
     r += dobrado(aEsquerda(f.orgao.trimmed(), 6) + u'-' + f.nomeOrgao, 34);
     r += texto(f.pisPasep, 11);
-    r += f.banco.left(3).leftJustified(3, u'0');
+    r += f.banco.trimmed().left(3).rightJustified(3, u'0');
     r += aEsquerda(f.agencia, 6);
     r += aEsquerda(f.conta, 12);
     r += dois(f.dependentesSf);

@@ -230,11 +230,12 @@ EntradaConta entradaConta(const QString& varvore, const ContaEntidade& c)
     e.nome = c.nome;
     QString rotulo = QStringLiteral(" Conv.: ");
     QString descricao = c.nome;
+    // An agreement is a number: filled with zeros on the left ("123456" is "000123456", never "123456000").
     if (varvore == kContaCaixa) {
-        e.convenio = FuncaoGeral::PadRightChar(c.codConv.left(6), QLatin1Char('0'), 6);
+        e.convenio = FuncaoGeral::PadleftChar(c.codConv.trimmed().left(6), QLatin1Char('0'), 6);
         descricao = c.nome.left(20);
     } else if (varvore == kContaBB || varvore == kContaAmazonia) {
-        e.convenio = FuncaoGeral::PadRightChar(c.codConv.left(9), QLatin1Char('0'), 9);
+        e.convenio = FuncaoGeral::PadleftChar(c.codConv.trimmed().left(9), QLatin1Char('0'), 9);
     } else if (varvore == kContaBradesco) {
         rotulo = QStringLiteral(" Conv: ");
         e.convenio = c.codConv;

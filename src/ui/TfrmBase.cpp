@@ -114,7 +114,14 @@ TfrmBase::TfrmBase(RegisterFormContext context, QWidget* parent)
         s->setObjectName(QString::fromLatin1(names[i]));
         s->setTag(i);
         m_sources[std::size_t(i)] = s;
-        connect(s, &DataSource::stateChanged, this, [this, s] { applyState(s); });
+        connect(s, &DataSource::stateChanged, this, [this, s, i] {
+            applyState(s);
+            // A source whose dataset opens after the form is shown (a person's bonds, a page
+            // opened later) gets its marks then, before anything is typed into it.
+            if (m_shownOnce && !m_marcado[std::size_t(i)] && s->dataset() && s->dataset()->isActive())
+                QMetaObject::invokeMethod(this, [this, i] { marcarObrigatorios(i); }, Qt::QueuedConnection);
+        });
+        connect(s, &DataSource::datasetChanged, this, [this, i] { m_marcado[std::size_t(i)] = false; });
     }
     dsbase = m_sources[0];
     dsBase2 = m_sources[1];
@@ -571,20 +578,26 @@ bool TfrmBase::validarFormulario(const ds::Dataset& dataset, const QStringList& 
 
 void TfrmBase::marcarObrigatorios()
 {
-    for (int i = 0; i < kDataSourceCount; ++i) {
-        const ds::Dataset* d = m_sources[std::size_t(i)]->dataset();
-        if (!d || !d->isActive())
+    for (int i = 0; i < kDataSourceCount; ++i)
+        marcarObrigatorios(i);
+}
+
+void TfrmBase::marcarObrigatorios(int i)
+{
+    // The required flags come with the dataset's fields, known once it has opened.
+    const ds::Dataset* d = m_sources[std::size_t(i)]->dataset();
+    if (!d || !d->isActive())
+        return;
+    m_marcado[std::size_t(i)] = true;
+    const QStringList preenchidos = filledOnPost(i);
+    for (int c = 0; c < d->fieldCount(); ++c) {
+        const ds::Field& f = d->field(c);
+        if (!f.isRequired() || f.isReadOnly() || f.isCalculated() || preenchidos.contains(f.name(), Qt::CaseInsensitive))
             continue;
-        const QStringList preenchidos = filledOnPost(i);
-        for (int c = 0; c < d->fieldCount(); ++c) {
-            const ds::Field& f = d->field(c);
-            if (!f.isRequired() || f.isReadOnly() || f.isCalculated() || preenchidos.contains(f.name(), Qt::CaseInsensitive))
-                continue;
-            QWidget* controle = controleDoCampo(*d, f.name());
-            QLabel* l = controle ? etiquetaDoControle(controle, this) : nullptr;
-            if (l && !l->text().trimmed().endsWith(QLatin1Char('*')))
-                l->setText(l->text().trimmed() + QLatin1Char('*'));
-        }
+        QWidget* controle = controleDoCampo(*d, f.name());
+        QLabel* l = controle ? etiquetaDoControle(controle, this) : nullptr;
+        if (l && !l->text().trimmed().endsWith(QLatin1Char('*')))
+            l->setText(l->text().trimmed() + QLatin1Char('*'));
     }
 }
 

@@ -213,6 +213,7 @@ protected:
 
 private:
     void applyState(DataSource* source);
+    void marcarObrigatorios(int source);
     void orderButtons();
     QStringList filledOnPost(int index) const;
     bool ask(const QString& right);
@@ -224,6 +225,7 @@ private:
     std::unique_ptr<MessageBoxSink> m_ownSink;
     std::unique_ptr<MessageBoxQuestion> m_ownQuestion;
     bool m_shownOnce = false;
+    std::array<bool, kDataSourceCount> m_marcado{};   // the source's required labels are marked
     QString m_deleteText;
     QString m_deleteTitle;
     bool m_askDelete = true;

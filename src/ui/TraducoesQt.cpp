@@ -7,6 +7,11 @@
 
 namespace ui {
 
+void adotarLocalBrasil()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
 QTranslator* carregarTraducoesQt(QCoreApplication& aplicacao)
 {
     auto* traducao = new QTranslator(&aplicacao);

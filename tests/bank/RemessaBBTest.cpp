@@ -342,4 +342,25 @@ TEST_F(RemessaBB, SplitByOrganGivesOneWholeFilePerOrgan)
     EXPECT_EQ(historicos(), 1);
 }
 
+TEST_F(RemessaBB, AgreementTypedWithSixDigitsIsFilledWithZerosOnTheLeftInEveryHeader)
+{
+    // Typed as 123456 (or picked from an account that holds it so): the number 000123456 in
+    // positions 33-41, the movement code after it; DEB473 takes the last six digits.
+    for (const char* digitado : {"123456", " 123456", "000123456"}) {
+        SCOPED_TRACE(digitado);
+        bank::OpcoesPagamentoBB o = opcoes();
+        o.convenio = QString::fromLatin1(digitado);
+        const ResultadoRemessa r = bank::executarRemessa(ctx(), execucao(selecao(), o));
+        ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
+        const QStringList linhas = QString::fromLatin1(ler(arquivo())).split(QStringLiteral("\r\n"));
+        ASSERT_GE(linhas.size(), 2);
+        EXPECT_EQ(linhas.at(0).mid(32, 20), QStringLiteral("0001234560126       "));
+        EXPECT_EQ(linhas.at(1).mid(32, 20), QStringLiteral("0001234560126       "));
+        o.layout = bank::LayoutBB::Deb473;
+        const ResultadoRemessa d = bank::executarRemessa(ctx(), execucao(selecao(), o));
+        ASSERT_EQ(d.situacao, ResultadoRemessa::Situacao::Gerado);
+        EXPECT_EQ(QString::fromLatin1(ler(arquivo())).mid(79, 6), QStringLiteral("123456"));
+    }
+}
+
 } // namespace

@@ -622,6 +622,35 @@ QString linhaFolha(const QString& matricula, const char* mes)
 
 } // namespace
 
+// A new installation: the register opens with nobody (the bond dataset has never opened in
+// this run). The first person's bond page carries the required markers from the start, not
+// only after a refused save.
+TEST_F(TfFuncionaTest, BondsRequiredFieldsAreMarkedFromTheStart)
+{
+    cadastro();
+    TfFunciona* f = abrir();
+    ASSERT_FALSE(dm.tblVincFunc().isActive());
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    ManutencaoFalsa m;
+    m.pessoa = 1;
+    f->abrirComManutencao(m);
+    tecla(f, Qt::Key_F5);
+    ASSERT_EQ(f->PageControl1()->currentIndex(), 1);
+    ASSERT_TRUE(dm.tblVincFunc().isActive());
+    QApplication::processEvents();
+    QStringList marcados;
+    for (QLabel* l : f->findChildren<QLabel*>())
+        if (l->text().endsWith(u'*'))
+            marcados << l->text();
+    for (const char* r : {"Unidade Orçamentária (F2)*", "Departamento (F2)*", "Fonte (F2)*",
+                          "Exposição a Agentes Nocivos*", "Órgão (F2)*", "Setor (F2)*", "Lotação (F2)*", "Cargo (F2)*",
+                          "Admissão*"})
+        EXPECT_TRUE(marcados.contains(QString::fromUtf8(r))) << r << " in " << marcados.join('|').toStdString();
+    EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
+    grab(f, QStringLiteral("funciona-vinculo-obrigatorios.png"));
+}
+
 TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)
 {
     cadastro();

@@ -93,9 +93,10 @@ TEST(CagedRegistros, RegistrosABCPosicaoAPosicao)
               linha(240, {{1, "B111222333000181000022060000000"}, {37, "PREFEITURA"}, {77, "RUA A,10"},
                           {117, "CENTRO"}, {137, "CE0000330084116008532120000"}}));
 
-    // An admission keeps its code and "00"; 1,234.56 is "00123456"; race "3" is "6".
+    // An admission keeps its code and "00"; schooling "7" is the number "07"; 1,234.56 is
+    // "00123456"; race "3" is "6".
     EXPECT_EQ(federal::cagedRegistroC(admissao()),
-              linha(240, {{1, "C1112223330001810000312345678901103021980" "70"},
+              linha(240, {{1, "C1112223330001810000312345678901103021980" "07"},
                           {48, "00123456401001202410"}, {68, "00MARIA DA SILVA"}, {110, "000012340001"},
                           {129, "624110052CE"}, {141, "9876543210060000123"}}));
 }

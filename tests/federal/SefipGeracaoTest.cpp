@@ -361,13 +361,47 @@ TEST_F(SefipGeracao, SemVinculosERecordDeEmpresaCriticado)
     EXPECT_TRUE(linhas[1].startsWith("90"));
 }
 
-TEST_F(SefipGeracao, EntidadePrincipalEscolhidaDaAviso)
+// Choosing the main entity in the list is the declaration made without a choice: the same
+// file, the same family-allowance total (bond 12's organ has no sub-entity), no message.
+TEST_F(SefipGeracao, EntidadePrincipalEscolhidaEhADeclaracaoSemEscolha)
 {
+    pagar(12, "2024", "05", "N", "N", 10, "SF", "P", "62.04", "0");
+    const federal::ResultadoSefip sem = federal::gerarSefip(tx, parametros());
+    const QByteArray arquivoSem = arquivo(sem);
     federal::ParametrosSefip p = parametros();
     p.filtro.entidade = 1;
+    const federal::ResultadoSefip com = federal::gerarSefip(tx, p);
+    EXPECT_EQ(com.totalSalarioFamilia, M("62.04"));
+    EXPECT_EQ(com.totalSalarioFamilia, sem.totalSalarioFamilia);
+    EXPECT_EQ(com.totalFuncionarios, 5);
+    EXPECT_EQ(arquivo(com), arquivoSem);
+    EXPECT_EQ(com.mensagem, sem.mensagem);
+}
+
+// The check of the INSS withheld uses the payroll's own computation: 6,000.00 in December
+// 2026 by the progressive bands of 2026 is 641.5144, withheld as 641.51; a cent more is a
+// difference. (The bands are typed here: the template database may not ship them.)
+TEST_F(SefipGeracao, ConferenciaDoInssIgualAoCalculoDaFolha)
+{
+    tx.execute("DELETE FROM INSS_DESC_PREV WHERE ANO_VIRG = '2026'");
+    const char* faixas[][3] = {{"0", "1621.00", "7.5"}, {"1621.01", "2902.84", "9"}, {"2902.85", "4354.27", "12"},
+                               {"4354.28", "8475.55", "14"}};
+    for (const auto& f : faixas)
+        tx.execute("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, TETOMAX, ANO_VIRG, MES_VIRG) "
+                   "VALUES (:A, :B, :P, 988.09, '2026', '01')",
+                   {{"A", M(f[0])}, {"B", M(f[1])}, {"P", M(f[2])}});
+    pagar(12, "2026", "12", "N", "N", 1, "SB", "P", "6000", "0");
+    pagar(12, "2026", "12", "N", "N", 7, "IN", "D", "0", "641.51");
+    pagar(14, "2026", "12", "N", "N", 1, "SB", "P", "6000", "0");
+    pagar(14, "2026", "12", "N", "N", 7, "IN", "D", "0", "641.52");
+    federal::ParametrosSefip p = parametros("12");
+    p.ano = "2026";
     const federal::ResultadoSefip r = federal::gerarSefip(tx, p);
-    EXPECT_EQ(r.avisoEntidade, QStringLiteral("A entidade principal não necessita ser informada."));
-    EXPECT_EQ(r.totalFuncionarios, 5);
+    EXPECT_EQ(r.totalFuncionarios, 2);
+    ASSERT_EQ(r.erros.size(), 1u);
+    EXPECT_EQ(r.erros[0].matricula, QStringLiteral("0000014"));
+    EXPECT_EQ(r.erros[0].mensagem, QStringLiteral("Inss Retido diferente do valor Calculado :  Valor SEFIP =>     "
+                                                  "641,51 Valor Retido =>     641,52"));
 }
 
 // ------------------------------------------------------------------ pieces

@@ -159,7 +159,12 @@ TEST_F(FrmRais, CabeNaTelaGeraEImprimeOsErros)
     form->Eproprietarios->setText(QStringLiteral("3"));
     form->CBBTipoPonto->setCurrentIndex(2);
     form->BtnOK->click();
-    EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join(u'|').toStdString();
+    // The end says what was written and where, as the other files do.
+    EXPECT_EQ(mensagens.textos,
+              QStringList{QStringLiteral("Arquivo gerado com sucesso:\r%1\r\r2 vínculo(s) declarado(s) de 2 com "
+                                         "remuneração no ano.\rOs erros encontrados não impediram a geração; estão "
+                                         "em %2 e no relatório de erros impresso.")
+                              .arg(pasta.filePath(QStringLiteral("RAIS.DEC")), pasta.filePath(QStringLiteral("Erros.txt")))});
     QFile f(form->Ecaminho->text());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> l = f.readAll().split('\n');

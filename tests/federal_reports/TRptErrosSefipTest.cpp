@@ -4,6 +4,12 @@
 #include "ReportsFixture.h"
 
 #include "platform/report/Export.h"
+#include "platform/report/PreviewDialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +53,26 @@ TEST_F(RptErrosSefip, GruposPorMatriculaComRotulosEMensagensEmLinhas)
     // The company critique's two messages on two lines; one group per registration.
     EXPECT_FALSE(t.contains(QStringLiteral("inválido Registro 10")));
     EXPECT_EQ(t.count(QStringLiteral("Erro(s)/Aviso(s):")), 4);
+    // The landscape page's right edge: the date and hour whole.
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Data/Hora: \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d"))))
+        << t.toStdString();
+
+    // On the screen the preview opens with the whole width of the page in view (at actual
+    // size the landscape page is wider than the window and its right edge was cut).
+    report::PreviewDialog preview(doc);
+    preview.show();
+    QApplication::processEvents();
+    auto* area = preview.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    double larguraPagina = 0;
+    for (auto* l : preview.findChildren<QLabel*>())
+        if (!l->pixmap().isNull())
+            larguraPagina = l->pixmap().deviceIndependentSize().width();
+    EXPECT_GT(larguraPagina, 0);
+    EXPECT_LE(larguraPagina, area->viewport()->width());
+    const QString dir = qEnvironmentVariable("ZZ_KEEP_REPORT");
+    if (!dir.isEmpty())
+        preview.grab().save(dir + QStringLiteral("/erros_sefip_preview.png"));
 }
 
 } // namespace rpt_erros_sefip_test

@@ -102,7 +102,7 @@ protected:
 TEST_F(MargensBB, FileOfTheBondsWithPositiveNetPayOneDetailEach)
 {
     const QStringList l = linhasDe(gerar());
-    const QString convenio = QStringLiteral("123450126") + QString(11, u' ');
+    const QString convenio = QStringLiteral("0000123450126") + QString(7, u' ');
     const QString empresa = QStringLiteral("MUNICIPIO SINTETICO").leftJustified(30);
     const QStringList esperado = {
         linha(240, {{1, "00100000"}, {18, "212345678000190"}, {33, convenio}, {53, "01234X000000012345Y "},
@@ -196,8 +196,9 @@ TEST(MargensBBRegistros, AgreementAndAmountFields)
         const char* convenio;
         const char* esperado;
     };
-    for (const Caso& c : {Caso{"12345", "123450126"}, Caso{"123456789", "123456789"}, Caso{"123", "001230126"},
-                          Caso{"", "000000126"}})
+    // The agreement is a number: zeros on its left, the movement code after it.
+    for (const Caso& c : {Caso{"12345", "0000123450126"}, Caso{"123456", "0001234560126"},
+                          Caso{"123456789", "1234567890126"}, Caso{"", "0000000000126"}})
         EXPECT_EQ(loans::convenioMargensBB(QString::fromLatin1(c.convenio), QStringLiteral("0126")),
                   QString::fromLatin1(c.esperado));
     loans::DetalheMargemBB d;

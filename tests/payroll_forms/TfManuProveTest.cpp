@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -279,6 +280,65 @@ TEST_F(ManuProveForm, F3SearchesTheCompetencesBondsAndTheChoiceIsLoadedAndAlerte
     form->DBGProv()->setFocus();
     tecla(Qt::Key_Return);
     EXPECT_EQ(foco(), form->botao("BTNNovo"));
+}
+
+// The group's caption says F2 searches in "Funcionário": it does while browsing too, over the
+// bonds that are processed; the bond chosen loads as if typed and left (one without items in
+// this payroll starts its first item).
+TEST_F(ManuProveForm, F2InTheRegistrationSearchesTheBondsWhileBrowsing)
+{
+    QStringList listas;
+    QString resposta = QStringLiteral("0000011");
+    abrir();
+    form->definirPesquisa([&](const QString& lista, const FuncaoGeral::SqlParams&, const QString& coluna) {
+        listas << lista + ":" + coluna;
+        return std::optional<QString>(resposta);
+    });
+    ASSERT_EQ(foco(), form->DBEFunc());
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(listas, QStringList{"cdsFindVincFuncProcessa:MATRICULA"});
+    EXPECT_EQ(form->DBEFunc()->text(), "0000011");
+    EXPECT_EQ(rotulo("LNome"), "ANA");
+    EXPECT_GT(form->DBGProv()->rowCount(), 0);
+    EXPECT_FALSE(form->editando());
+
+    resposta = QStringLiteral("0000044");
+    form->DBEFunc()->setFocus();
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(listas.size(), 2);
+    EXPECT_EQ(form->DBEFunc()->text(), "0000044");
+    EXPECT_TRUE(form->inserindo());
+    EXPECT_EQ(rotulo("LNome"), "BETO");
+}
+
+// At 1366 pixels a long organ, posting or post name is shown whole (wrapped in its column).
+TEST_F(ManuProveForm, LongNamesOfTheBondShowWholeAt1366Pixels)
+{
+    fx.tx.execute("UPDATE ORGAO SET NOME = 'SECRETARIA MUNICIPAL DE ADMINISTRACAO, PLANEJAMENTO E GESTAO'");
+    fx.tx.execute("UPDATE LOTACAO SET NOME = 'UNIDADE BASICA DE SAUDE DA FAMILIA DO DISTRITO DE SAO JOSE DO NORTE'");
+    fx.tx.execute("UPDATE CARGOS SET NOME = 'AGENTE COMUNITARIO DE SAUDE E DE COMBATE AS ENDEMIAS - NIVEL'");
+    fx.tx.commitRetaining();
+    abrir();
+    form->resize(1366, 768 - 60);
+    digitar("11");
+    tecla(Qt::Key_Tab);
+    // The wrapped names' heights are laid out after their texts are set.
+    QApplication::processEvents();
+    form->layout()->activate();
+    QApplication::processEvents();
+    EXPECT_LE(form->width(), 1366);
+    for (const char* n : {"LOrgao", "LLotacao", "LCargo"}) {
+        QLabel* l = form->rotulo(QString::fromLatin1(n));
+        ASSERT_NE(l, nullptr) << n;
+        EXPECT_GT(l->text().size(), 50) << n << " " << l->text().toStdString();
+        EXPECT_EQ(l->toolTip(), l->text()) << n;
+        // Every line of the text fits the label's box, and the box the form.
+        const QRect texto = l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 10000), Qt::TextWordWrap, l->text());
+        EXPECT_LE(texto.width(), l->width()) << n;
+        EXPECT_LE(texto.height(), l->height()) << n;
+        EXPECT_LE(l->mapTo(form.get(), QPoint(l->width(), 0)).x(), form->width()) << n;
+    }
+    foto(QStringLiteral("manutencao-nomes-longos"));
 }
 
 TEST_F(ManuProveForm, MonthThirteenWarnsAboutEventsAndTheAbsenceKindTakesOnlyHOrD)

@@ -91,7 +91,7 @@ TEST(RegistrosExportacao, EmployeeRecordFieldPositions)
     EXPECT_EQ(em(77, 87), "52998224725");
     EXPECT_EQ(em(88, 121), "000012-SECRETARIA DE EDUCACAO E CU");
     EXPECT_EQ(em(122, 132), "12345678901");
-    EXPECT_EQ(em(133, 135), "100");
+    EXPECT_EQ(em(133, 135), "001") << "a bank code is a number: zeros on its left";
     EXPECT_EQ(em(136, 141), "123456");
     EXPECT_EQ(em(142, 153), "000000098765");
     EXPECT_EQ(em(154, 155), "01");

@@ -4,6 +4,8 @@
 
 #include "ContraChequeFixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using namespace contracheque_fixture;
@@ -294,6 +296,31 @@ TEST_F(ContraChequeTest, OptionsAndAnOldCompetence)
     EXPECT_FALSE(velhas[0].contains(QStringLiteral("3.250,00")));
     EXPECT_FALSE(velhas[0].contains(QStringLiteral("3.150,00")));
     EXPECT_EQ(velhas[0].count(QStringLiteral("3.000,00")), 2) << "the SB line and the salary base it sets";
+}
+
+// The form's boxes side by side: a sector name longer than its box stops at the box, so
+// "Dependentes:" and its text beside it print whole and apart.
+TEST_F(ContraChequeTest, ALongSectorNameStopsAtItsBoxBeforeTheDependants)
+{
+    const QString longo = QStringLiteral("DEPARTAMENTO DE GESTAO DE PESSOAS E DESENVOLVIMENTO HUMANO");
+    tx->execute("update SETOR set NOME = :N", {{"N", longo}});
+    FigurasContraCheque f(*tx);
+    const report::Document doc = imprimir(f, linhas(escolhas()));
+    const auto cab = bandas(doc, QStringLiteral("RLBand1"));
+    ASSERT_FALSE(cab.empty());
+    const report::PlacedElement* setor = elemento(*cab[0].second, QStringLiteral("NSETOR"));
+    ASSERT_NE(setor, nullptr);
+    EXPECT_FALSE(setor->text.isEmpty());
+    EXPECT_TRUE(longo.startsWith(setor->text)) << setor->text.toStdString();
+    EXPECT_LT(setor->text.size(), longo.size());
+    const QStringList pages = pdf(doc, QStringLiteral("setor_longo"));
+    ASSERT_FALSE(pages.isEmpty());
+    const QString linha = reports_fixture::lineWith(pages[0], "Dependentes:");
+    EXPECT_TRUE(linha.contains(QStringLiteral("Dependentes:")));
+    EXPECT_TRUE(linha.contains(setor->text)) << linha.toStdString();
+    EXPECT_TRUE(linha.contains(QRegularExpression(QRegularExpression::escape(setor->text)
+                                                  + QStringLiteral(" +Dependentes: +IR 1 SF 1"))))
+        << linha.toStdString();
 }
 
 } // namespace

@@ -8,8 +8,17 @@
 
 #include "platform/dataset/Dataset.h"
 
+#include "ui/AjusteTela.h"
+#include "ui/DBGrid.h"
+
 #include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 
 namespace {
 
@@ -97,6 +106,63 @@ TEST_F(TFrmVinculosTest, ANewDatabaseOffersTheDirfClassesAndSavesABondType)
                         "join VINCULOS_DIRF D on D.CODIGO = V.VINCULO_DIRF")
                   .toString(),
               "30|21|3533");
+}
+
+// On a 1366x768 screen: choosing a RAIS code whose name is long keeps the form inside the
+// screen (FGTS and "Carência" in view), the name shown whole (wrapped, and on the pointer),
+// and the list of types shows its rows.
+TEST_F(TFrmVinculosTest, ALongRaisNameKeepsTheFormOnTheScreenAndTheListShowsItsRows)
+{
+    for (int i = 1; i <= 3; ++i)
+        exec(QStringLiteral("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, "
+                            "LICITACAO, REG_PREV, VINCULO_DIRF) values (%1, 'TIPO %1', '1 - CONTRATO PERMANENTE', 'S', "
+                            "'10', 'S', 1, 'N', '1', 1)")
+                 .arg(i));
+    auto* f = open("SP");
+    const QSize tela(1366, 768 - 30);   // less the title bar
+    ui::caberEm(f, tela);
+    QApplication::processEvents();
+    f->BTNnovo->click();
+    auto* rais = f->findChild<QLineEdit*>(QStringLiteral("edVINCULO_RAIS"));
+    ASSERT_NE(rais, nullptr);
+    rais->setFocus();
+    QTest::keyClicks(rais, QStringLiteral("31"));
+    QTest::keyClick(rais, Qt::Key_Tab);
+    QApplication::processEvents();
+    auto* nome = f->findChild<QLabel*>(QStringLiteral("LVINCULO_RAIS"));
+    ASSERT_NE(nome, nullptr);
+    const QString esperado = QStringLiteral("SERVIDOR REGIDO PELO REGIME JURÍDICO ÚNICO (FEDERAL, ESTADUAL E MUNICIPAL) E "
+                                            "MILITAR, VINCULADO AO REGIME GERAL DE PREVIDÊNCIA SOCIAL");
+    EXPECT_EQ(nome->text(), esperado);
+    EXPECT_EQ(nome->toolTip(), esperado);
+    EXPECT_LE(f->width(), tela.width());
+    EXPECT_LE(f->height(), tela.height());
+    // The name's lines all show: the label is as tall as its text wrapped at its width.
+    EXPECT_GE(nome->height(), nome->heightForWidth(nome->width()));
+    EXPECT_LE(nome->mapTo(f, QPoint(nome->width(), 0)).x(), f->width());
+    for (const char* campo : {"ALIQ_FGTS", "CARENCIA_ATS"}) {
+        QWidget* w = f->control(QString::fromLatin1(campo));
+        ASSERT_NE(w, nullptr) << campo;
+        EXPECT_LE(w->mapTo(f, QPoint(w->width(), 0)).x(), f->width()) << campo;
+    }
+    f->BTNCancelar->click();
+    QApplication::processEvents();
+    ui::DBGrid* lista = f->grid(0);
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->model()->rowCount(), 3);
+    // Every row of the list on the screen, under its header: inside the grid and inside the
+    // part of the form's data area that is in view.
+    auto* rolagem = f->findChild<QScrollArea*>(QStringLiteral("PnlBaseRolagem"));
+    ASSERT_NE(rolagem, nullptr);
+    for (int r = 0; r < 3; ++r) {
+        const QRect linha = lista->visualRect(lista->model()->index(r, 0));
+        EXPECT_TRUE(lista->viewport()->rect().contains(linha)) << r;
+        const QRect naTela(lista->viewport()->mapTo(rolagem->viewport(), linha.topLeft()), linha.size());
+        EXPECT_TRUE(rolagem->viewport()->rect().contains(naTela)) << r;
+    }
+    const QString dir = qEnvironmentVariable("ZZ_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        f->grab().save(QDir(dir).filePath(QStringLiteral("vinculos-rais.png")));
 }
 
 TEST_F(TFrmVinculosTest, AnOddRegimeShowsAsTheThirdAndIsSavedAsThree)

@@ -121,20 +121,20 @@ TEST(CodePickerLists, AccountEntriesAndHandBackPerBankAndCaller)
         Devolucao esperado;
     };
     const Caso casos[] = {
-        {kContaCaixa, QStringLiteral("PCAIXA"), "A: 12345 C: 000123456789 Conv.: 120000 D: PREFEITURA MUNICIPAL",
-         par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "120000"},
+        {kContaCaixa, QStringLiteral("PCAIXA"), "A: 12345 C: 000123456789 Conv.: 000012 D: PREFEITURA MUNICIPAL",
+         par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "000012"},
               {"EDescBanco", "PREFEITURA MUNICIPAL"}})},
-        {kContaCaixa, kFormPagCaixaCnab150, "A: 12345 C: 000123456789 Conv.: 120000 D: PREFEITURA MUNICIPAL",
-         par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "120000"}})},
+        {kContaCaixa, kFormPagCaixaCnab150, "A: 12345 C: 000123456789 Conv.: 000012 D: PREFEITURA MUNICIPAL",
+         par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "000012"}})},
         {kContaBB, kFormPagamentoBB,
-         "A: 12345 C: 000123456789 Conv.: 120000000 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
+         "A: 12345 C: 000123456789 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
          par({{"Eagencia", "12345"}, {"Econta", "000123456789"},
-              {"EDescBanco", "PREFEITURA MUNICIPAL DE EXEMPL"}, {"EcodConv", "120000000"}})},
+              {"EDescBanco", "PREFEITURA MUNICIPAL DE EXEMPL"}, {"EcodConv", "000000012"}})},
         {kContaBB, kFormContraChequeBB,
-         "A: 12345 C: 000123456789 Conv.: 120000000 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
+         "A: 12345 C: 000123456789 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
          par({{"Eagencia", "12345"}, {"Econta", "000123456789"}})},
         {kContaBB, QStringLiteral("OUTRO"),
-         "A: 12345 C: 000123456789 Conv.: 120000000 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA", {}},
+         "A: 12345 C: 000123456789 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA", {}},
         // Bradesco and Banco da Amazônia hand back the agreement and the
         // description as their entries show them.
         {kContaBradesco, QStringLiteral("PAGBRADESCO"),
@@ -142,8 +142,8 @@ TEST(CodePickerLists, AccountEntriesAndHandBackPerBankAndCaller)
          par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "12"},
               {"EDescConta", "PREFEITURA MUNICIPAL DE EXEMPL"}})},
         {kContaAmazonia, QStringLiteral("PAGAMAZONIA"),
-         "A: 12345 C: 000123456789 Conv.: 120000000 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
-         par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "120000000"},
+         "A: 12345 C: 000123456789 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
+         par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "000000012"},
               {"EDescBanco", "PREFEITURA MUNICIPAL DE EXEMPL"}})},
     };
     for (const Caso& c : casos) {
@@ -287,10 +287,10 @@ TEST_F(CodePickerAccounts, ListsTheAccountsOfTheBankAndHandsBackTheChosenOne)
     ui::TFArvore caixa(contexto(kContaCaixa, QStringLiteral("PCAIXA"), &r));
     EXPECT_EQ(caixa.windowTitle(), QStringLiteral("Contas da Caixa Economica"));
     ASSERT_EQ(caixa.quantidade(), 2);
-    EXPECT_EQ(caixa.textoEntrada(0), QStringLiteral("A: 12345 C: 123456789012 Conv.: 120000 D: CONTA DA FOLHA DE PA"));
+    EXPECT_EQ(caixa.textoEntrada(0), QStringLiteral("A: 12345 C: 123456789012 Conv.: 000012 D: CONTA DA FOLHA DE PA"));
     EXPECT_EQ(caixa.textoEntrada(1), QStringLiteral("A: 00077 C: 000000000555 Conv.: 000000 D: CAIXA DOIS"));
     caixa.escolher(0);
-    EXPECT_EQ(r.valores, par({{"Eagencia", "12345"}, {"Econta", "123456789012"}, {"EcodConv", "120000"},
+    EXPECT_EQ(r.valores, par({{"Eagencia", "12345"}, {"Econta", "123456789012"}, {"EcodConv", "000012"},
                               {"EDescBanco", "CONTA DA FOLHA DE PA"}}));
 
     struct Caso
@@ -305,7 +305,7 @@ TEST_F(CodePickerAccounts, ListsTheAccountsOfTheBankAndHandsBackTheChosenOne)
          par({{"Eagencia", "11111"}, {"Econta", "000000011111"}, {"EcodConv", "AB12345678"},
               {"EDescConta", "BRADESCO FOLHA"}})},
         {kContaAmazonia, {},
-         par({{"Eagencia", "22222"}, {"Econta", "000000022222"}, {"EcodConv", "770000000"},
+         par({{"Eagencia", "22222"}, {"Econta", "000000022222"}, {"EcodConv", "000000077"},
               {"EDescBanco", "AMAZONIA FOLHA"}})},
     };
     for (const Caso& c : casos) {

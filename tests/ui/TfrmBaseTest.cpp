@@ -233,6 +233,27 @@ TEST_F(TfrmBaseTest, NewTypeSaveFollowsTheStatesAndCommitsForOthersToSee)
     EXPECT_EQ(QApplication::focusWidget(), f->BTNnovo);
 }
 
+// A dataset that opens only after the form is shown (its first use in the run: the fields and
+// their required flags are known from then on) marks its required labels as it opens, before
+// anything is typed or refused.
+TEST_F(TfrmBaseTest, RequiredMarksComeWhenTheDatasetOpensAfterTheFormIsShown)
+{
+    fonte = makeFonte();   // never opened: no fields yet
+    TfFonteTeste* f = openForm();
+    auto* dados = static_cast<QFormLayout*>(f->GBox1->layout());
+    auto* nome = static_cast<QLabel*>(dados->labelForField(f->edNome));
+    EXPECT_EQ(nome->text(), QStringLiteral("Nome:"));
+    fonte->open();
+    QApplication::processEvents();
+    EXPECT_EQ(nome->text(), QStringLiteral("Nome:*"));
+    EXPECT_EQ(static_cast<QLabel*>(dados->labelForField(f->edCodigo))->text(), QStringLiteral("Código:"));
+    // Closed and opened again: one marker.
+    fonte->close();
+    fonte->open();
+    QApplication::processEvents();
+    EXPECT_EQ(nome->text(), QStringLiteral("Nome:*"));
+}
+
 TEST_F(TfrmBaseTest, FormCheckRefusesAnEmptyRequiredFieldAndKeepsTheRecordInEditing)
 {
     TfFonteTeste* f = openForm();

@@ -118,6 +118,12 @@ void TFrmFiltroPagamentoBB::montarControles()
     EDescBanco->setReadOnly(true);
     EcodConv = edit(area, "EcodConv", 9, true);
     EcodConv->setMaximumWidth(100);
+    // The agreement is a number of nine digits: "123456" is shown as it goes into the file, 000123456.
+    connect(EcodConv, &QLineEdit::editingFinished, EcodConv, [e = EcodConv] {
+        const QString t = e->text().trimmed();
+        if (!t.isEmpty() && t.size() < 9)
+            e->setText(t.rightJustified(9, u'0'));
+    });
     Erem = edit(area, "Erem", 0, false);
     Erem->setText(QStringLiteral("01"));
     Erem->setMaximumWidth(50);

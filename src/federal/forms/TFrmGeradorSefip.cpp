@@ -663,10 +663,6 @@ void TFrmGeradorSefip::BTNOKClick()
             QApplication::processEvents();
             return true;
         });
-        if (!m_resultado.avisoEntidade.isEmpty()) {
-            aviso(m_resultado.avisoEntidade);
-            CBBEntidades->setCurrentIndex(0);
-        }
         aviso(m_resultado.mensagem);
         if (m_resultado.critica) {
             if (m_ctx.mostrarErros)

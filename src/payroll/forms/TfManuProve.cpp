@@ -43,6 +43,11 @@ const QString kSqlItens = QStringLiteral(
     "SELECT * FROM FOLHA WHERE MATRICULA = :MATRICULA AND MES_REF = :MES_REF AND ANO_REF = :ANO_REF "
     "AND TIPOFOLHA = :TIPOFOLHA ORDER BY CODIGO");
 
+// The bond's names shown beside their captions (code, " - ", name).
+const QStringList kRotulosNomes = {QStringLiteral("LOrgao"), QStringLiteral("LUnidOrc"), QStringLiteral("LSetor"),
+                                   QStringLiteral("LLotacao"), QStringLiteral("LDepto"),   QStringLiteral("LFonte"),
+                                   QStringLiteral("LCargo"),   QStringLiteral("LVinculo")};
+
 QString campoTexto(const ds::Dataset& d, const char* nome)
 {
     const ds::Field* f = d.findField(QString::fromLatin1(nome));
@@ -174,7 +179,8 @@ void TfManuProve::montarTela()
     m_func->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), m_func));
     m_func->setMaximumWidth(110);
     gf->addWidget(new QLabel(QStringLiteral("Funcionário:"), gFunc), 0, 0);
-    gf->addWidget(m_func, 0, 1);
+    // Aligned, its narrow edit does not narrow the column of names below it (organ, posting, post).
+    gf->addWidget(m_func, 0, 1, Qt::AlignLeft);
     gf->addWidget(valor("LNome", gFunc), 0, 2, 1, 3);
     const std::pair<const char*, const char*> linhas[] = {
         {"Órgão:", "LOrgao"},       {"Unid. Orç.:", "LUnidOrc"}, {"Setor:", "LSetor"},
@@ -186,7 +192,12 @@ void TfManuProve::montarTela()
     for (const auto& [titulo, nome] : linhas) {
         const int l = 1 + i / 3, c = (i % 3) * 2;
         gf->addWidget(new QLabel(QString::fromUtf8(titulo), gFunc), l, c);
-        gf->addWidget(valor(nome, gFunc), l, c + 1);
+        QLabel* v = valor(nome, gFunc);
+        if (kRotulosNomes.contains(QString::fromLatin1(nome))) {
+            // A long name wraps inside its column (a 1366-pixel screen included) instead of being cut.
+            v->setWordWrap(true);
+        }
+        gf->addWidget(v, l, c + 1);
         ++i;
     }
     // The names take the room the form has ("1 - SECRETARIA DE ADMINISTRAÇÃO" whole).
@@ -723,6 +734,9 @@ void TfManuProve::mostrarVinculo()
     rotulo(QStringLiteral("LVinculo"))->setText(r.vinculo);
     rotulo(QStringLiteral("LDepto"))->setText(r.departamento);
     rotulo(QStringLiteral("LVinc"))->setText(QString::number(v.vinculos));
+    for (const QString& nome : kRotulosNomes)
+        if (QLabel* l = rotulo(nome))
+            l->setToolTip(l->text());
     rotulo(QStringLiteral("LRemuneracao"))->setText(payroll::ValorTela(t.remuneracao));
 }
 
@@ -909,6 +923,11 @@ void TfManuProve::pesquisarVinculo(const QString& lista)
         return;
     }
     m_func->setText(*escolha);   // loads the bond as typing does
+    if (lista == QLatin1String("cdsFindVincFuncProcessa")) {
+        // As leaving the field: a bond without items in this payroll starts its first one.
+        funcSaiu();
+        return;
+    }
     alertaUmaVez(payroll::MatriculaTela(*escolha));
 }
 
@@ -1138,7 +1157,9 @@ bool TfManuProve::eventFilter(QObject* obj, QEvent* e)
             focusNextChild();
         return true;
     case Qt::Key_F2:
-        if (obj == m_func && inserindo())
+        // The caption promises the search in "Funcionário": while inserting and while browsing
+        // (a bond chosen there loads as if typed and left); not while an item is edited.
+        if (obj == m_func && (inserindo() || !ed))
             run([this] { pesquisarVinculo(QStringLiteral("cdsFindVincFuncProcessa")); });
         else if (obj == m_prov)
             run([this] { pesquisarEvento(); });

@@ -188,6 +188,9 @@ report::Report TRptContraCheque::definicao(FigurasContraCheque& figuras, const E
         .add(legenda(QStringLiteral("Dependentes:"), 616, 127, 104))
         .add(texto(QStringLiteral("RLLDep"), 721, 127, 90));
     cab.element(QStringLiteral("RLLCComiss"))->visible = opcoes.exibirCargoComissionado;
+    // The form's boxes sit side by side: a long name stops at its box instead of running into the next.
+    for (const char* nome : {"NFUNC", "CNOME", "RLLNivSal", "ONOME", "RLLCComiss", "LNOME", "VNOME", "NSETOR", "RLLDep"})
+        cab.element(QString::fromLatin1(nome))->cutToWidth = true;
     cab.beforePrint = [estado](report::PrintContext& ctx) { cabecalho(*estado, ctx); };
 
     // The column titles are pre-printed.
@@ -199,6 +202,7 @@ report::Report TRptContraCheque::definicao(FigurasContraCheque& figuras, const E
         .add(texto(QStringLiteral("LRef"), 368, 0, 41, Align::Right))
         .add(campo(QStringLiteral("TOTAL_PRO"), 446, 0, 80, kMascaraLinha, Align::Right))
         .add(campo(QStringLiteral("TOTAL_DSP"), 589, 0, 80, kMascaraLinha, Align::Right));
+    ev.element(QStringLiteral("NPROV"))->cutToWidth = true;
     ev.beforePrint = [estado](report::PrintContext& ctx) { linhaEvento(*estado, ctx); };
 
     // Keeps the payslip at the form's length: the room of eleven lines less the lines printed.

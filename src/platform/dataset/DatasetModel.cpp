@@ -144,6 +144,11 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         switch (role) {
         case Qt::DisplayRole:
             return m_dataset->displayTextAt(index.row(), f->index());
+        case Qt::ToolTipRole: {
+            // A text cut by its column's width is read whole on the pointer.
+            const QString text = m_dataset->displayTextAt(index.row(), f->index());
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
         case Qt::EditRole:
             return model_impl::toVariant(m_dataset->valueAt(index.row(), f->index()));
         case Qt::TextAlignmentRole:

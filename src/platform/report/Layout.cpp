@@ -80,6 +80,19 @@ QStringList wrappedLines(const QString& text, const Font& font, double widthMm, 
     return out;
 }
 
+// The longest beginning of a one-line text that fits the width, as painted.
+QString cutToWidth(const QString& text, const Font& font, double widthMm)
+{
+    const QFontMetricsF fm(font.toQFont(), &referenceDevice());
+    const double room = mmToDev(widthMm);
+    if (fm.horizontalAdvance(text) <= room)
+        return text;
+    qsizetype n = text.size();
+    while (n > 0 && fm.horizontalAdvance(text.left(n)) > room)
+        --n;
+    return text.left(n).trimmed();
+}
+
 class Aggregator
 {
 public:
@@ -523,6 +536,8 @@ private:
             case ElementKind::Box:
                 break;
             }
+            if (isTextKind(e.kind) && e.cutToWidth && !e.wordWrap && !pe.text.isEmpty())
+                pe.text = cutToWidth(pe.text, e.font, e.rect.width());
             if (isTextKind(e.kind) && e.wordWrap && !pe.text.isEmpty()) {
                 const Wrapped& w = m_wrapped.get(pe.text, e.font, e.rect.width());
                 pe.lines = w.lines;

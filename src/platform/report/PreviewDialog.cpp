@@ -130,6 +130,19 @@ double PreviewDialog::fitWidthZoom() const
     return pagePx > 0 && room > 0 ? room / pagePx : 1.0;
 }
 
+void PreviewDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // A page wider than the window at actual size (a landscape report on a small screen)
+    // opens at the page's width, so that its right edge is not cut off.
+    const double pagePx = m_doc.page.paperSize().width() / 25.4 * 96.0;
+    if (pagePx > m_scroll->viewport()->width() - 24)
+        m_zoomBox->setCurrentIndex(m_zoomBox->findData(0.0));
+}
+
 void PreviewDialog::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

@@ -57,6 +57,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void render();
@@ -69,6 +70,7 @@ private:
     std::function<void(const PlacedElement&)> m_textAction;
     int m_page = 0;
     double m_zoom = 1.0;
+    bool m_shown = false;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_view = nullptr;
     QLabel* m_pageLabel = nullptr;

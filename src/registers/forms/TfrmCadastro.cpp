@@ -36,6 +36,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -220,6 +222,13 @@ void TfrmCadastro::build()
     QHash<QString, QWidget*> pageWidgets;
     QWidget* firstPage = dataArea();
     QWidget* fieldsHolder = new QWidget(dataArea());
+    // With the list below the pages, a page taller than the screen scrolls by itself, so that
+    // the list keeps its rows in view (on a 768-pixel screen the whole form would scroll instead,
+    // leaving only the list's header row on the screen).
+    const bool listaAbaixo = std::any_of(m_desc.sources.begin(), m_desc.sources.end(), [](const SourceDescription& s) {
+        return !s.columns.empty() && s.page.isEmpty();
+    });
+    QList<QScrollArea*> rolagens;
     if (!m_desc.pages.empty()) {
         m_tabs = new QTabWidget(dataArea());
         m_tabs->setObjectName(QStringLiteral("PageControl"));
@@ -228,12 +237,23 @@ void TfrmCadastro::build()
             auto* w = new QWidget(m_tabs);
             w->setObjectName(QStringLiteral("Tab") + QString::number(int(i)));
             new QVBoxLayout(w);
-            m_tabs->addTab(w, p.caption);
+            if (listaAbaixo) {
+                auto* rolagem = new QScrollArea(m_tabs);
+                rolagem->setObjectName(QStringLiteral("Rolagem") + QString::number(int(i)));
+                rolagem->setFrameShape(QFrame::NoFrame);
+                rolagem->setWidgetResizable(true);
+                rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                rolagem->setWidget(w);
+                rolagens << rolagem;
+                m_tabs->addTab(rolagem, p.caption);
+            } else {
+                m_tabs->addTab(w, p.caption);
+            }
             m_tabs->setTabVisible(int(i), RegisterDescription::shownFor(p.ufs, m_uf));
             pageWidgets.insert(p.caption, w);
             m_pageOfTab.push_back(int(i));
         }
-        firstPage = m_tabs->widget(0);
+        firstPage = pageWidgets.value(m_desc.pages.front().caption);
         area->addWidget(m_tabs, 1);
         delete fieldsHolder;
         fieldsHolder = nullptr;
@@ -343,6 +363,10 @@ void TfrmCadastro::build()
     }
     for (auto* holder : pageWidgets)
         static_cast<QVBoxLayout*>(holder->layout())->addStretch(0);
+    // A scrolling page keeps the width its fields need (it scrolls only up and down).
+    for (QScrollArea* rolagem : std::as_const(rolagens))
+        rolagem->setMinimumWidth(rolagem->widget()->minimumSizeHint().width()
+                                 + rolagem->verticalScrollBar()->sizeHint().width());
 }
 
 QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
@@ -452,6 +476,9 @@ QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
         e->setMaximumWidth(110);
         auto* label = new QLabel(holder);
         label->setObjectName(QStringLiteral("L") + f.field);
+        // A long name wraps within the form's width instead of widening the form past the screen.
+        label->setWordWrap(true);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(e);
         row->addWidget(label, 1);
         const QString field = f.field;
@@ -641,6 +668,7 @@ void TfrmCadastro::refreshNames(int source)
             });
         }
         label->setText(name);
+        label->setToolTip(name);
     }
 }
 
