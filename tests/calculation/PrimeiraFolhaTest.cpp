@@ -19,33 +19,6 @@ public:
     void show(const QString&, const QString& texto, Icon) override { textos << texto; }
 };
 
-// ---- to drop once the tax tables ship with the database ------------------
-// The 2026 INSS bands and the income-tax table in force in 2026 that a new
-// database holds: written only when the database has none, so this is a no-op
-// once they ship (nothing of the tax tables is typed over shipped rows).
-void tabelasDe2026SeAusentes(db::Transaction& tx)
-{
-    if (db::scalar(tx, "SELECT COUNT(*) FROM INSS_DESC_PREV").toInt() == 0) {
-        const char* faixas[][3] = {{"0", "1621.00", "7.5"}, {"1621.01", "2902.84", "9"},
-                                   {"2902.85", "4354.27", "12"}, {"4354.28", "8475.55", "14"}};
-        for (const auto& f : faixas)
-            tx.execute(QStringLiteral("INSERT INTO INSS_DESC_PREV (MINIMO, MAXIMO, SERV_PERC, PATR_PERC, TETOMAX, "
-                                      "ANO_VIRG, MES_VIRG) VALUES (%1, %2, %3, 0, 988.07, '2026', '01')")
-                           .arg(QLatin1String(f[0]), QLatin1String(f[1]), QLatin1String(f[2])));
-    }
-    if (db::scalar(tx, "SELECT COUNT(*) FROM PIRRF").toInt() == 0) {
-        tx.execute("INSERT INTO PIRRF (COD_TAB, ANO_VIRG, MES_VIRG, DED_DEP, DEP_APON) VALUES (1, '2025', '05', 189.59, "
-                   "1903.98)");
-        const char* faixas[][4] = {{"0", "2428.80", "0", "0"}, {"2428.81", "2826.65", "7.5", "182.16"},
-                                   {"2826.66", "3751.05", "15", "394.16"}, {"3751.06", "4664.68", "22.5", "675.49"},
-                                   {"4664.69", "999999999", "27.5", "908.73"}};
-        for (const auto& f : faixas)
-            tx.execute(QStringLiteral("INSERT INTO ITENS_IRRF (COD_TAB, VALOR_MIN, VALOR_MAX, ALIQUOTA, DEDUCAO) "
-                                      "VALUES (1, %1, %2, %3, %4)")
-                           .arg(QLatin1String(f[0]), QLatin1String(f[1]), QLatin1String(f[2]), QLatin1String(f[3])));
-    }
-}
-// ---------------------------------------------------------------------------
 
 class PrimeiraFolha : public ::testing::TestWithParam<calculation::Motor>
 {
@@ -61,7 +34,6 @@ protected:
         cp.database = files.mainPath();
         att = db::Attachment::attach(cp);
         tx.start(att);
-        tabelasDe2026SeAusentes(tx);
         // The registers a clerk types before the first month: entity, structure, post, bond type, person, bond.
         tx.execute("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', "
                    "'FORTALEZA', 'CE') MATCHING (COD_IBGE)");
