@@ -83,8 +83,26 @@ inline double secondsSince(Clock::time_point t0)
 
 inline bool prepareDatabases(const QString& from, const QString& to)
 {
-    if (from.isEmpty())
-        return QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"), {to}) == 0;
+    if (from.isEmpty()) {
+        if (QProcess::execute(QStringLiteral(ZZ_SOURCE_DIR "/scripts/create-database"), {to}) != 0)
+            return false;
+        // Every bench types its own events: those a new database ships make way for them
+        // (the deletes are the set-up's, nothing of them staged for the audit).
+        try {
+            db::ConnectParams p;
+            p.database = QDir(to).filePath(QStringLiteral("folha.fdb"));
+            db::Attachment a = db::Attachment::attach(p);
+            db::Transaction tx(a);
+            tx.execute("DELETE FROM PROVENTOS");
+            tx.execute("DELETE FROM LOG_STAGING");
+            tx.commit();
+            a.detach();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "cannot clear the shipped events: %s\n", e.what());
+            return false;
+        }
+        return true;
+    }
     for (const char* f : {"folha.fdb", "auditoria.fdb"})
         if (!QFile::copy(QDir(from).filePath(f), QDir(to).filePath(f)))
             return false;
