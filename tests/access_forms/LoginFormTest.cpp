@@ -184,7 +184,10 @@ TEST_F(LoginFormTest, CancellingTheRootPasswordChangeLeavesOnlyTheLoginForm)
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_TRUE(form->ESenha->text().isEmpty());
     EXPECT_TRUE(dm.contextUser().isEmpty());
-    EXPECT_TRUE(login->usuario_OK("root", "629460836"));   // still the shipped one
+    // Still the shipped one (a login with it asks for the change again), which the operator check
+    // itself never accepts.
+    EXPECT_FALSE(login->usuario_OK("root", "629460836"));
+    EXPECT_EQ(login->BtOkClick("root", "629460836").outcome, LoginOutcome::ChangeRootPassword);
 }
 
 TEST_F(LoginFormTest, F3OpensTheConnectionSettingsOverTheList)
