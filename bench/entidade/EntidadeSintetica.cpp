@@ -132,6 +132,8 @@ void inserirCadastros(db::Transaction& tx, const Parametros& p)
     // The entity's events are its own vocabulary (codes, categories, incidences): the events a
     // new database ships make way for them.
     tx.execute("DELETE FROM PROVENTOS");
+    // Each bond's base salary is typed in its rows (a new database takes it from the post).
+    tx.execute("UPDATE PARAMS_SYSTEM SET SALBASE = '02'");
     db::Query ev(tx, QStringLiteral(
         "INSERT INTO PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
         "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, AC_MARGEM_CONS, "

@@ -215,7 +215,7 @@ TEST_F(UsuarioForms, CreatingAccountsWithTheirProfiles)
     expectBrowsing(*f);
     EXPECT_FALSE(f->RBCliente->isChecked());
     EXPECT_EQ(lines(f->LBUsuarios), (QStringList{"root", "anapaula"}));
-    EXPECT_EQ(committedRights("anapaula"), 161);
+    EXPECT_EQ(committedRights("anapaula"), 162);
     EXPECT_TRUE(loginOk("anapaula", "SeNha1"));
     EXPECT_EQ(gate->asks, QStringList(5, kCodigoUsuarios + ":INSERIR"));
 
@@ -336,7 +336,7 @@ TEST_F(UsuarioForms, DeletingAnAccountAsksFirstAndTakesItsRights)
     f->BTNExcluir->click();
     EXPECT_EQ(lines(f->LBUsuarios), (QStringList{"root", "beto"}));
     EXPECT_EQ(committedRights("ana"), 0);
-    EXPECT_EQ(committedRights("beto"), 161);
+    EXPECT_EQ(committedRights("beto"), 162);
     EXPECT_EQ(gate->asks, QStringList(2, kCodigoUsuarios + ":EXCLUIR"));
 }
 
@@ -357,7 +357,7 @@ TEST_F(UsuarioForms, RightsRefusedByTheGateChangeNothing)
     EXPECT_FALSE(f->criando());
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(answer.asked.isEmpty());
-    EXPECT_EQ(committedRights("ana"), 161);
+    EXPECT_EQ(committedRights("ana"), 162);
     EXPECT_EQ(gate->asks, (QStringList{kCodigoUsuarios + ":INSERIR", kCodigoUsuarios + ":EDITAR",
                                        kCodigoUsuarios + ":EXCLUIR", kCodigoPermissoes + ":LER"}));
     EXPECT_EQ(codigoform, kCodigoUsuarios);
@@ -379,7 +379,7 @@ TEST_F(UsuarioForms, PermissionFormGrantsAndRevokesWhatTheGateHonours)
         p->show();
         EXPECT_EQ(p->windowTitle(), "Permissões");
         EXPECT_EQ(p->LblUsuario->text(), "beto");
-        EXPECT_EQ(p->CBBFormulario->count(), 165);
+        EXPECT_EQ(p->CBBFormulario->count(), 166);
         EXPECT_TRUE(p->codigosDaLista().isEmpty());
         EXPECT_FALSE(p->GBPermissao->isEnabled());
 
@@ -474,7 +474,7 @@ TEST_F(UsuarioForms, ClienteRowsAreListedUnderTheirCaptions)
     Permissoes(dm.VADIravid).gravar("cli", "U000054S", "U000054S", {true, false, false, false});
     auto p = permissionsForm("cli");
     const QStringList shown = lines(p->LBFormularios);
-    ASSERT_EQ(shown.size(), 161);
+    ASSERT_EQ(shown.size(), 162);
     EXPECT_EQ(shown.count("Folha de Pagamento"), 2);    // T236730 and U000054S
     EXPECT_TRUE(shown.contains("Pagamento Caixa"));      // U000017S
     EXPECT_TRUE(shown.contains(""));                     // U0000012
@@ -502,7 +502,7 @@ TEST_F(UsuarioForms, ClienteRowsAreListedUnderTheirCaptions)
     // A row that no item stores can still be deleted.
     p->LBFormularios->setCurrentRow(int(p->codigosDaLista().indexOf("U0000012")));
     p->BTNExcluir->click();
-    EXPECT_EQ(p->LBFormularios->count(), 160);
+    EXPECT_EQ(p->LBFormularios->count(), 161);
     EXPECT_FALSE(p->codigosDaLista().contains("U0000012"));
-    EXPECT_EQ(committedRights("cli"), 160);
+    EXPECT_EQ(committedRights("cli"), 161);
 }

@@ -209,7 +209,7 @@ protected:
         fx.linha("0000011", 1, {calctest::ev::IN});
         fx.tx.commitRetaining();
         fx.calcular("0000011", 1);
-        fx.tx.execute("UPDATE PARAMS_SYSTEM SET MES_CAD_SF1 = '01', MES_CAD_SF2 = '07'");
+        fx.tx.execute("UPDATE PARAMS_SYSTEM SET MES_CAD_SF1 = '01', MES_CAD_SF2 = '07', UF = 'CE'");
         QStringList geradores;
         db::Query q(fx.tx, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
         q.execute();

@@ -227,7 +227,7 @@ TEST_F(ConfigFormTest, AValidSaveStoresTheControlsAndCommits)
 
     const std::pair<const char*, const char*> esperado[] = {
         {"UF", "CE"},           {"FALTA", "03"},          {"ABAT_IRRF", ""},
-        {"GER_MATRICULA", "02"}, {"SALBASE", "02"},  {"MES_CAD_SF1", "01"},
+        {"GER_MATRICULA", "02"}, {"SALBASE", "01"},  {"MES_CAD_SF1", "01"},
         {"MES_CAD_SF2", "07"},  {"MARGEM_CONSIG_PERC", "30.50"}, {"TIPO_ENT_TCM", "2"},
         {"MODELO_CONTRACHEQUE_PADRAO", "-1"}, {"FECHA_FOLHA", "N"}, {"PERMIT_DUPLIC_EVE", "S"},
         {"ASSOCIAR_USUSARIO_EVENTO", "N"}, {"CAMINHO_INTEGRACAO", "/dados/integracao"}, {"CAMINHO_SIM", "/dados/sim"}, {"ASS1", "JOSE"},
@@ -261,7 +261,7 @@ TEST_F(ConfigFormTest, OpeningReadsTheRowIntoThePlainControlsAndShowsTheStatePag
     abrir();
     EXPECT_EQ(form->listaFormula("FALTA")->currentIndex(), 2);
     EXPECT_EQ(form->listaFormula("ABAT_IRRF")->currentIndex(), -1);
-    EXPECT_EQ(form->listaFormula("SALBASE")->currentIndex(), 1);
+    EXPECT_EQ(form->listaFormula("SALBASE")->currentIndex(), 0);
     EXPECT_EQ(form->CBBModeloContracheque->currentIndex(), 2);
     EXPECT_TRUE(form->RBCamara->isChecked());
     EXPECT_FALSE(form->CBFechaFolha->isChecked());

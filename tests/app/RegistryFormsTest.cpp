@@ -459,7 +459,9 @@ TEST_F(FormulariosDoRegistro, TheMaintenanceFormFitsTheMainWindowAndAltSSavesThe
     QApplication::processEvents();
 
     QWidget* area = principal().pnPrincipal()->viewport();
-    EXPECT_TRUE(area->rect().contains(janela->geometry()));
+    const QRect g = janela->geometry(), a = area->rect();
+    EXPECT_TRUE(a.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in "
+                               << a.width() << "x" << a.height();
     EXPECT_PRED1(nenhum, Linhas{botoesForaDeVista(form, area, area->rect())});
     EXPECT_PRED1(nenhum, Linhas{atalhosRepetidos(form)});
     form->DBEFunc()->setFocus();

@@ -367,7 +367,7 @@ TEST(SchemaRows, NewDatabaseHoldsConfigurationPayrollTypesAndBlankCodes)
     EXPECT_EQ(cfg.value(1).toString(), "S");
     EXPECT_EQ(cfg.value(2).toString(), "S");
     EXPECT_EQ(cfg.value(3).toCurrency(), sys::Currency::fromRaw(500000));
-    EXPECT_EQ(cfg.value(4).toString(), "02");
+    EXPECT_EQ(cfg.value(4).toString(), "01");
     EXPECT_EQ(cfg.value(5).toString(), "01");
     EXPECT_EQ(cfg.value(6).toInt(), 0);
 

@@ -53,7 +53,8 @@ foreach(entry IN LISTS suites)
   # Two programs may hold suites of the same name: the test is named for both.
   set(name "${ZZ_TARGET}:${suite}")
   add_test("${name}" "${ZZ_EXE}" "--gtest_filter=${suite}.*")
-  set_tests_properties("${name}" PROPERTIES FIXTURES_REQUIRED templatedb ENVIRONMENT "${ZZ_ENV}")
+  # A suite waiting on a window nobody answers fails after 15 minutes instead of holding the run.
+  set_tests_properties("${name}" PROPERTIES FIXTURES_REQUIRED templatedb ENVIRONMENT "${ZZ_ENV}" TIMEOUT 900)
   if(NOT state STREQUAL "enabled")
     set_tests_properties("${name}" PROPERTIES DISABLED TRUE)
   endif()

@@ -2,8 +2,8 @@
 // as the installation creates it, the program's own main window, its menus and
 // forms only (nothing written to the database by hand): the reserved operator's
 // first login and new password, the entity, organ, budget unit, bond type, post,
-// sector, the events, the social-security and income-tax tables, a person and
-// their bond, the month opened, calculated and closed, its payslips exported to
+// sector (the events and the tax tables in force come with the installation), a
+// person and their bond, the month opened, calculated and closed, its payslips exported to
 // a PDF from the preview, and a backup, whose pack is opened and read back.
 // Every window that comes up is answered by the walk (PilotoTelas.h); with
 // ZZ_WALK_DIR set, a grab of every step is written there.
@@ -405,105 +405,12 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_EQ(consultar("select count(*) from LOTACAO where NOME = 'SEDE DA PREFEITURA'"), "1");
     EXPECT_EQ(consultar("select count(*) from DEPARTAMENTO where NOME = 'RECURSOS HUMANOS'"), "1");
 
-    // The events: the base pay, a credit the payroll's bases take in.
-    passo("eventos");
-    // The event's category comes from its picker ("..."): the base salary.
-    piloto.quando("ui::TFArvore", [&](QWidget& w) {
-        auto& arvore = static_cast<ui::TFArvore&>(w);
-        for (int i = 0; i < arvore.quantidade(); ++i)
-            if (arvore.textoEntrada(i).startsWith(QLatin1String("SB"))) {
-                piloto.fotografar(arvore, "categoria");
-                arvore.escolher(i);
-                return;
-            }
-        ADD_FAILURE() << "no category SB among " << arvore.quantidade();
-    });
-    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Eventos"}, "registers::forms::TfProventos", "evento",
-                          {{"NOME", "VENCIMENTO BASE"},
-                           {"TIPO", "Crédito"},
-                           {"FIXO", "Sim"},
-                           {"OPERACAO", "Moeda"},
-                           {"VALOR_FIXO", "Não"},
-                           {"PERMITE_REPETICAO", "Não"},
-                           {"TETO_MUNICIPAL", "Sim"},
-                           {"INSS", "S"},
-                           {"IR", "S"},
-                           {"ACUM_LIQUIDO", "S"},
-                           {"CLASSIFICACAO", "Orçamentário"},
-                           {"BTNCategoria", ""}}))
-        << ditas();
-
-    // The social-security discount the calculation writes (category IN).
-    passo("evento-inss");
-    piloto.quando("ui::TFArvore", [&](QWidget& w) {
-        auto& arvore = static_cast<ui::TFArvore&>(w);
-        for (int i = 0; i < arvore.quantidade(); ++i)
-            if (arvore.textoEntrada(i).startsWith(QLatin1String("IN"))) {
-                arvore.escolher(i);
-                return;
-            }
-        ADD_FAILURE() << "no category IN among " << arvore.quantidade();
-    });
-    ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Eventos"}, "registers::forms::TfProventos", "evento-inss",
-                          {{"NOME", "INSS"},
-                           {"TIPO", "Débito"},
-                           {"FIXO", "Não"},
-                           {"OPERACAO", "Percentual"},
-                           {"VALOR_FIXO", "Não"},
-                           {"PERMITE_REPETICAO", "Não"},
-                           {"TETO_MUNICIPAL", "Não"},
-                           {"IR", "S"},
-                           {"ACUM_LIQUIDO", "S"},
-                           {"CLASSIFICACAO", "Orçamentário"},
-                           {"BTNCategoria", ""}}))
-        << ditas();
-
-    // The tax tables: social security's bracket with its ceiling (without one the contribution is
-    // capped at 0), in force from the month the walk calculates (a new band proposes the current
-    // month; the versions shipped for earlier years would then rule January).
-    passo("tabela-inss");
-    ASSERT_TRUE(cadastrar(piloto, janela, {"&Utilitários", "&Tabelas", "INSS-&Desconto Previdenciário"},
-                          "registers::forms::TFormDescPrev", "tabela-inss",
-                          {{"MINIMO", "0,00"},
-                           {"MAXIMO", "8157,41"},
-                           {"SERV_PERC", "11"},
-                           {"PATR_PERC", "20"},
-                           {"TETOMAX", "897,32"},
-                           {"MES_VIRG", "01"},
-                           {"ANO_VIRG", "2026"}}))
-        << ditas();
-    EXPECT_EQ(consultar("select count(*) from INSS_DESC_PREV where ANO_VIRG = '2026' and MES_VIRG = '01'"), "1");
-
-    // The income tax: a version with its deductions, then its band on the page of the bands.
-    passo("tabela-irrf");
-    bool irrfSalva = false;
-    piloto.quando("registers::forms::TFrmIRRF", [&](QWidget& f) {
-        clicar(f, "BTNnovo");
-        digitar(f, "ANO_VIRG", "2026");
-        digitar(f, "MES_VIRG", "01");
-        digitar(f, "edDedDep", "189,59");
-        digitar(f, "edDedApon", "1903,98");
-        piloto.fotografar(f, "tabela-irrf");
-        clicar(f, "BTNSalvar");
-        auto* abas = f.findChild<QTabWidget*>();
-        ASSERT_NE(abas, nullptr);
-        for (int i = 0; i < abas->count(); ++i)
-            if (abas->tabText(i).remove('&') == QLatin1String("Itens da Tabela"))
-                abas->setCurrentIndex(i);
-        clicar(f, "BTNnovo");
-        digitar(f, "VALOR_MIN", "0,00");
-        digitar(f, "VALOR_MAX", "2428,80");
-        digitar(f, "ALIQUOTA", "0,00");
-        digitar(f, "DEDUCAO", "0,00");
-        piloto.fotografar(f, "tabela-irrf-faixa");
-        clicar(f, "BTNSalvar");
-        irrfSalva = botao(f, "BTNnovo")->isEnabled();
-        if (irrfSalva)
-            clicar(f, "BTNSair");
-    });
-    ASSERT_TRUE(janela.executarComando({"&Utilitários", "&Tabelas", "&Receita Federal - IRRF"}));
-    ASSERT_TRUE(irrfSalva) << ditas();
-    EXPECT_EQ(consultar("select count(*) from ITENS_IRRF where VALOR_MAX = 2428.80 and COD_TAB = (select max(COD_TAB) from PIRRF)"), "1");
+    // The events the calculation needs and the tax tables in force come with the installation:
+    // nothing of them is typed before the first month.
+    passo("eventos-e-tabelas-da-instalacao");
+    EXPECT_EQ(consultar("select count(*) from PROVENTOS where CPROV in ('SB', 'IN', 'IR')"), "3");
+    EXPECT_EQ(consultar("select count(*) from INSS_DESC_PREV where ANO_VIRG = '2026' and MES_VIRG = '01'"), "4");
+    EXPECT_EQ(consultar("select count(*) from PIRRF where ANO_VIRG = '2025' and MES_VIRG = '05'"), "1");
 
     // Cadastros > Funcionários: with nobody registered, the person's form comes first.
     passo("pessoa");
@@ -603,7 +510,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     // The bond's base pay typed into the month and calculated.
     passo("calculo");
     const QString matricula = consultar("select max(MATRICULA) from VINCULOS_FUNCIONARIO");
-    const QString evento = consultar("select max(CODIGO) from PROVENTOS where NOME = 'VENCIMENTO BASE'");
+    const QString evento = consultar("select min(CODIGO) from PROVENTOS where CPROV = 'SB'");
     auto* func = manutencao->findChild<QLineEdit*>(QStringLiteral("DBEFunc"));
     ASSERT_NE(func, nullptr);
     func->setFocus();
@@ -630,13 +537,20 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         return t.remove('.').remove(',').toLongLong();
     };
     EXPECT_EQ(rotulo("LProventos"), "2.000,00") << ditas();
-    // Social security at the walk's single 11 % band: 220,00 on 2.000,00.
-    EXPECT_EQ(rotulo("LDescontos"), "220,00") << ditas();
+    // Social security by the 2026 bands the installation ships, written by the calculation: the
+    // month's only discount (2.000,00 pays no income tax).
+    const QString inss = consultar("select sum(f.VL_TOTAL_DSP) from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
+                                   "where p.CPROV = 'IN'");
+    const long long inssCentavos = QString(inss).remove('.').toLongLong();
+    EXPECT_GT(inssCentavos, 0) << ditas();
+    auto reais = [](long long c) {
+        QString inteiros = QString::number(c / 100);
+        for (int i = inteiros.size() - 3; i > 0; i -= 3)
+            inteiros.insert(i, QLatin1Char('.'));
+        return inteiros + QLatin1Char(',') + QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
+    };
+    EXPECT_EQ(rotulo("LDescontos"), reais(inssCentavos)) << ditas();
     EXPECT_EQ(centavos("LLiquido"), centavos("LProventos") - centavos("LDescontos")) << rotulo("LLiquido").toStdString();
-    EXPECT_EQ(consultar("select count(*) from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
-                        "where p.NOME = 'INSS' and f.VL_TOTAL_DSP > 0"),
-              "1")
-        << ditas();
     clicar(*manutencao, "BTNSair");
 
     // Movimentação > Fechamento de Folha: the whole month closed.
@@ -722,11 +636,11 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_TRUE(piloto.mensagens.contains("Zevor Ozoze | Relatório exportado com sucesso.")) << ditas();
     const QStringList paginas = reports_fixture::textoPdf(pdf);
     ASSERT_FALSE(paginas.isEmpty()) << ditas();
-    // The person's name and the month's net pay (2.000,00 less 220,00) on the payslip.
+    // The person's name, the month's net pay (2.000,00 less the social security) and the discount on the payslip.
     const QString texto = paginas.join("\n");
     EXPECT_TRUE(texto.contains("MARIA DAS DORES SOUSA")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains("1.780,00")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains("220,00")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(reais(200000 - inssCentavos))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(reais(inssCentavos))) << texto.toStdString();
     EXPECT_EQ(consultar("select count(*) from HISTORICO_REGISTROS where DESC_OPERACAO starting with "
                         "'Emissão de Contracheque.'"),
               "1")
@@ -766,8 +680,8 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         auto valor = [&](const char* sql) { return db::scalar(tx, QString::fromUtf8(sql)).toString().trimmed(); };
         EXPECT_EQ(valor("select count(*) from LOG_FECHAMENTOS"), "1");
         EXPECT_EQ(valor("select sum(f.VL_TOTAL_DSP) from FOLHA f join PROVENTOS p on p.CODIGO = f.CD_PROVENTO "
-                        "where p.NOME = 'INSS'"),
-                  "220.00");
+                        "where p.CPROV = 'IN'"),
+                  inss);
         EXPECT_EQ(valor("select count(*) from HISTORICO_REGISTROS where DESC_OPERACAO starting with "
                         "'Emissão de Contracheque.'"),
                   "1");

@@ -340,6 +340,8 @@ void TfManuProve::montarTela()
     status->setObjectName(QStringLiteral("LStatus"));
     status->setWordWrap(true);
     status->setStyleSheet(QStringLiteral("color: #a00000;"));
+    // Shown only while it has something to say: the form keeps its height within the main window.
+    status->hide();
     raiz->addWidget(status);
 
     // The buttons.
@@ -830,7 +832,9 @@ void TfManuProve::mostrarLista()
             if (aviso = payroll::AvisoSalarioBase(it.linha, salBase); !aviso.isEmpty())
                 break;
     }
-    rotulo(QStringLiteral("LStatus"))->setText(aviso);
+    QLabel* status = rotulo(QStringLiteral("LStatus"));
+    status->setText(aviso);
+    status->setVisible(!aviso.isEmpty());
 }
 
 void TfManuProve::linhaEscolhida(int linha)
