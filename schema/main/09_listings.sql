@@ -1,8 +1,8 @@
 /* Payroll listings: employer rates per competence. */
 
 /* Employer rates of one competence, read by every report that prints employer charges;
-   maintained by the installation, never written by the program. Rates are percentages,
-   FAP a multiplier. */
+   typed on their register and carried into a new competence by its opening. Rates are
+   percentages, FAP a multiplier. */
 CREATE TABLE FAP_COMPETENCIA (
     ANO               CHAR(4) NOT NULL,
     MES               CHAR(2) NOT NULL,

@@ -7,6 +7,8 @@
 #include "data/TDm.h"
 #include "platform/system/Currency.h"
 
+#include <QFile>
+
 namespace acesso {
 
 namespace {
@@ -181,6 +183,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_DROP_INDICES_REDUNDANTES", &S::UPD_DROP_INDICES_REDUNDANTES},
         {"UPD_DROP_INDICES_HIST_TCE_PI", &S::UPD_DROP_INDICES_HIST_TCE_PI},
         {"UPD_ADD_TABELAS_OFICIAIS", &S::UPD_ADD_TABELAS_OFICIAIS},
+        {"UPD_ADD_LOG_FAP_COMPETENCIA", &S::UPD_ADD_LOG_FAP_COMPETENCIA},
     };
     return list;
 }
@@ -734,6 +737,43 @@ UpgradeOutcome NamedUpdateSteps::UPD_ADD_TABELAS_OFICIAIS()
     }
     for (const QString& registro : tratadas)
         m_scripts.SalvaScriptAtualizacao(registro);
+    return UpgradeOutcome::Continue;
+}
+
+// ------------------------------------------------------------------ employer rates' audit
+
+UpgradeOutcome NamedUpdateSteps::UPD_ADD_LOG_FAP_COMPETENCIA()
+{
+    const QString nome = QStringLiteral("ADD_LOG_FAP_COMPETENCIA");
+    if (m_scripts.VerificaScriptAtualizacao(nome))
+        return UpgradeOutcome::Continue;
+    const QString falha = QStringLiteral("Não foi possível criar a auditoria das alíquotas patronais por competência "
+                                         "(LOG_FAP_COMPETENCIA). As alterações dessas alíquotas não serão registradas "
+                                         "até a próxima entrada no sistema. Contate o suporte.");
+    db::Transaction& tx = m_dm.VADIravid;
+    try {
+        if (!named_steps_impl::exists(tx, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = "
+                                                         "'LOG_FAP_COMPETENCIA'"))) {
+            // The file as the database creation runs it: its trigger, between its terminators.
+            QFile f(QStringLiteral(":/schema/93_log_fap_competencia.sql"));
+            const QString texto = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+            const qsizetype inicio = texto.indexOf(QLatin1String("CREATE TRIGGER"));
+            const qsizetype fim = texto.lastIndexOf(QLatin1String("END^"));
+            if (inicio < 0 || fim < inicio || !m_scripts.ExecuteScript(texto.mid(inicio, fim + 4 - inicio))) {
+                rollback();
+                if (m_messages)
+                    m_messages->show(data::kAppTitle, falha);
+                return UpgradeOutcome::Continue;
+            }
+            m_dm.commitRetaining();
+        }
+    } catch (const std::exception&) {
+        rollback();
+        if (m_messages)
+            m_messages->show(data::kAppTitle, falha);
+        return UpgradeOutcome::Continue;
+    }
+    m_scripts.SalvaScriptAtualizacao(nome);
     return UpgradeOutcome::Continue;
 }
 

@@ -89,6 +89,12 @@ public:
     // a version the operator deletes stays deleted); a failure of the rows is
     // rolled back, told and tried again at the next login.
     UpgradeOutcome UPD_ADD_TABELAS_OFICIAIS();
+    // The audit trigger of the employer rates of each competence (LOG_FAP_COMPETENCIA),
+    // created from the schema's own text where a database made before their register
+    // lacks it, once (recorded as ADD_LOG_FAP_COMPETENCIA: a trigger an administrator
+    // drops afterwards stays dropped, as the other audit triggers that go missing); a
+    // failure is rolled back, told and tried again at the next login.
+    UpgradeOutcome UPD_ADD_LOG_FAP_COMPETENCIA();
 
     // An index a newer database is made without, by its table.
     struct IndiceDispensado

@@ -116,7 +116,7 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
     // official tables one version at a time (a new database holds them all).
     EXPECT_EQ(r.db.rows("SELECT NOME_ARQUIVO FROM ATUALIZA_DDL ORDER BY NOME_ARQUIVO"),
               (QStringList{"ADD_COD_0", "ADD_F_CLASS_TO_PROV", "ADD_F_TPFOL_DODID_TO_TPFOL", "ADD_LISTAS_REFERENCIA",
-                           "ADD_LOG", "ADD_PROVENTOS_HISTORICOS", "OFICIAL_INSS_202401", "OFICIAL_INSS_202501",
+                           "ADD_LOG", "ADD_LOG_FAP_COMPETENCIA", "ADD_PROVENTOS_HISTORICOS", "OFICIAL_INSS_202401", "OFICIAL_INSS_202501",
                            "OFICIAL_INSS_202601", "OFICIAL_IRRF_202402", "OFICIAL_IRRF_202505",
                            "OFICIAL_IRRF_REDUCAO_202601", "OFICIAL_SAL_FAMILIA_202401", "OFICIAL_SAL_FAMILIA_202501",
                            "OFICIAL_SAL_FAMILIA_202601", "OFICIAL_SAL_MINIMO_20240101", "OFICIAL_SAL_MINIMO_20250101",
@@ -428,4 +428,28 @@ TEST(NamedUpdateSteps, OfficialTablesThatCannotBeWrittenAreToldAndTriedAgain)
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM CAD_SALARIO"), 0);   // the whole run rolled back
     EXPECT_FALSE(r.scripts->VerificaScriptAtualizacao("OFICIAL_SAL_MINIMO_20240101"));
     EXPECT_FALSE(r.scripts->VerificaScriptAtualizacao("OFICIAL_INSS_202401"));
+}
+
+// A database made before the employer rates' register gets their audit trigger, once.
+TEST(NamedUpdateSteps, EmployerRatesGetTheirAuditTriggerWhereItIsMissing)
+{
+    StepsRun r;
+    r.db.ddl("DROP TRIGGER LOG_FAP_COMPETENCIA");
+    r.db.exec("INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, RAT, INSS_EMPRESA) VALUES ('2026', '11', 1, 2, 20)");
+    r.start();
+
+    EXPECT_EQ(r.steps->UPD_ADD_LOG_FAP_COMPETENCIA(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("ADD_LOG_FAP_COMPETENCIA"));
+    // A change of a rate is staged for the audit database.
+    const int antes = r.db.count("SELECT COUNT(*) FROM LOG_STAGING");
+    r.dm.VADIravid.execute("UPDATE FAP_COMPETENCIA SET RAT = 3 WHERE ANO = '2026' AND MES = '11'");
+    r.dm.commitRetaining();
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM LOG_STAGING"), antes + 1);
+
+    // Once only: a trigger dropped afterwards stays dropped.
+    r.dm.VADIravid.execute("DROP TRIGGER LOG_FAP_COMPETENCIA");
+    r.dm.commitRetaining();
+    EXPECT_EQ(r.steps->UPD_ADD_LOG_FAP_COMPETENCIA(), UpgradeOutcome::Continue);
+    EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_FAP_COMPETENCIA'"), 0);
 }
