@@ -574,9 +574,10 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         << ditas();
     EXPECT_TRUE(vinculoSalvo) << ditas();
     // The bank, branch and account stored filled with zeros on the left.
-    EXPECT_EQ(consultar("select count(*) from VINCULOS_FUNCIONARIO where CONTRA_CHEQUE = 'N' and PROCESSA = 'S' "
-                        "and ATIVO = 'S' and BANCO = '001' and AGENCIA = '12343' and CONTA = '000000123455'"),
-              "1")
+    EXPECT_EQ(consultar("select list(CONTRA_CHEQUE || PROCESSA || ATIVO || ' ' || coalesce(BANCO, '-') || ' ' || "
+                        "coalesce(AGENCIA, '-') || ' ' || coalesce(CONTA, '-') || ' ' || coalesce(TIPO_CONTA, '-')) "
+                        "from VINCULOS_FUNCIONARIO"),
+              "NSS 001 12343 000000123455 1")
         << ditas();
 
     // Movimentação > Folha de Pagamento: the month of the admission, the normal payroll.
@@ -756,6 +757,9 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     piloto.quando("listings::reports::TFrmFiltroRptFolhaSetor", [&](QWidget& w) {
         auto& f = static_cast<listings::reports::TFrmFiltroRptFolhaSetor&>(w);
         filtroSetor = true;
+        // The filter starts on the month the installation opened.
+        EXPECT_EQ(f.EAno->text(), "2026");
+        EXPECT_EQ(f.CBMes_ref->currentText().left(2), "01");
         f.EAno->setFocus();
         f.EAno->selectAll();
         QTest::keyClicks(f.EAno, "2026");
@@ -813,6 +817,8 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     piloto.quando("bank::forms::TFrmFiltroPagamentoBB", [&](QWidget& w) {
         auto& f = static_cast<bank::forms::TFrmFiltroPagamentoBB&>(w);
         filtroBB = true;
+        EXPECT_EQ(f.EAno->text(), "2026");
+        EXPECT_EQ(f.CBMes_ref->currentText().left(2), "01");
         f.EAno->setFocus();
         f.EAno->selectAll();
         QTest::keyClicks(f.EAno, "2026");
