@@ -920,7 +920,17 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         QFile f(pastaSefip + "/SEFIP.RE");
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ditas();
         const QString conteudo = QString::fromLatin1(f.readAll());
-        EXPECT_TRUE(conteudo.contains("MARIA DAS DORES SOUSA")) << conteudo.toStdString();
+        // The worker's record: her PIS, admission, name and the month's pay.
+        QStringList trabalhadores;
+        for (const QString& l : conteudo.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts))
+            if (l.startsWith("30"))
+                trabalhadores << l;
+        ASSERT_EQ(trabalhadores.size(), 1) << conteudo.toStdString();
+        const QString& r30 = trabalhadores[0];
+        EXPECT_EQ(r30.mid(32, 11), "12034567899");
+        EXPECT_EQ(r30.mid(43, 8), "02012026");
+        EXPECT_EQ(r30.mid(53, 70).trimmed(), "MARIA DAS DORES SOUSA");
+        EXPECT_EQ(r30.mid(167, 15), "000000000200000") << r30.toStdString();
     }
 
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
