@@ -46,6 +46,7 @@
 
 #include <QFile>
 #include <QElapsedTimer>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QAbstractItemView>
 #include <QTreeWidget>
@@ -242,33 +243,42 @@ Piloto::Acao salvarComo(Piloto& piloto, const QString& caminho, const QString& f
     return [&piloto, caminho, foto, &respondido](QWidget& w) {
         respondido = true;
         auto* nome = w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nome, nullptr);
-        // The file's whole path typed and Enter, again for as long as the dialog stays: a folder
-        // listing that arrives in the background empties the name, and a completion list left open
-        // takes the Enter for itself.
+        auto* botoes = w.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(nome && botoes);
+        QAbstractButton* salvar = nullptr;
+        for (QAbstractButton* b : botoes->buttons())
+            if (botoes->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                salvar = b;
+        ASSERT_NE(salvar, nullptr);
+        // The file's whole path typed and the dialog's button clicked, again for as long as the
+        // dialog stays: a folder listing that arrives in the background may empty the name or
+        // turn the button off for a moment, and a completion list left open takes the click.
         auto& d = static_cast<QFileDialog&>(w);
-        auto esperar = [](const std::function<bool()>& pronto) {
+        auto esperar = [](const std::function<bool()>& pronto, int ms) {
             QElapsedTimer t;
             t.start();
-            while (!pronto() && t.elapsed() < 5000)
+            while (!pronto() && t.elapsed() < ms)
                 QTest::qWait(20);
             return pronto();
         };
+        QStringList vezes;
         for (int vez = 0; vez < 6 && d.isVisible(); ++vez) {
             nome->setFocus();
             nome->clear();
             QTest::keyClicks(nome, caminho);
             QTest::qWait(50);
-            if (nome->text() != caminho)
+            if (QCompleter* lista = nome->completer(); lista && lista->popup() && lista->popup()->isVisible())
+                lista->popup()->hide();
+            const bool pronto = esperar([&] { return nome->text() == caminho && salvar->isEnabled(); }, 2000);
+            vezes << QStringLiteral("\"%1\" %2").arg(nome->text(), salvar->isEnabled() ? "on" : "off");
+            if (!pronto)
                 continue;
             if (vez == 0)
                 piloto.fotografar(w, foto);
-            if (QCompleter* lista = nome->completer(); lista && lista->popup() && lista->popup()->isVisible())
-                lista->popup()->hide();
-            QTest::keyClick(nome, Qt::Key_Return);
-            esperar([&] { return !d.isVisible(); });
+            QTest::mouseClick(salvar, Qt::LeftButton);
+            esperar([&] { return !d.isVisible(); }, 3000);
         }
-        EXPECT_FALSE(d.isVisible()) << nome->text().toStdString();
+        EXPECT_FALSE(d.isVisible()) << vezes.join(" | ").toStdString();
     };
 }
 
