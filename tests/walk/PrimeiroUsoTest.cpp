@@ -870,6 +870,10 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     ASSERT_TRUE(janela.executarComando({"&Utilitários", "E&xportação de Dados", "&Banco do Brasil S.A.", "&Pagamento",
                                         "&Remessa"}));
     EXPECT_TRUE(filtroBB && contaEscolhida && arquivoEscolhido && resumo) << ditas();
+    EXPECT_EQ(consultar("select count(*) from HISTORICO_REGISTROS where DESC_OPERACAO starting with "
+                        "'Geração de Remessa - Banco do Brasil.'"),
+              "1")
+        << ditas();
     {
         QFile f(remessa);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << remessa.toStdString() << "\n" << ditas();
