@@ -111,6 +111,7 @@ TEST_F(PagamentoOutrosBancosForm, OffscreenEachFitsWithItsButtonsInViewAndItsOwn
             if (auto* e = g->findChild<QLineEdit*>(QString::fromLatin1(campo)); e && e->maxLength() <= 20)
                 e->setText(QString(e->maxLength(), u'8'));
         EXPECT_EQ(textosCortados(g), QStringList()) << nome;
+        EXPECT_LE(g->sizeHint().width(), 1366) << nome;
     }
     EXPECT_EQ(TFArvoreInstMov::entradas().size(), 12);
 }
