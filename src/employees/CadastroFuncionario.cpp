@@ -250,6 +250,15 @@ ResultadoSalvar SalvarVinculo(const DbCtx& ctx, ds::Dataset& v, std::int64_t pes
     if (!processa.isEmpty())
         gravar(v, "PROCESSA", processa);
 
+    // Bank, branch and account are stored filled with zeros on the left however the operator left
+    // the field: the form fills them on leaving it, which a shortcut to "Salvar" skips.
+    for (auto [campo, preencher] : {std::pair{"BANCO", &BancoGravado}, std::pair{"AGENCIA", &AgenciaGravada},
+                                    std::pair{"CONTA", &ContaGravada}}) {
+        const QString digitado = texto(v, campo);
+        const QString gravado = preencher(digitado.toUpper());
+        if (!gravado.isEmpty() && gravado != digitado)
+            gravar(v, campo, gravado);
+    }
     // A bond without account ("Sem Conta") needs no bank data: what was left empty is stored as
     // the placeholders that mean "no account".
     if (tela.semConta)

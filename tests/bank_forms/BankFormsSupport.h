@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace bankformtest {
 
@@ -88,6 +90,39 @@ protected:
         db::Attachment outra = db::Attachment::attach(p);
         db::Transaction t(outra);
         return db::scalar(t, sql);
+    }
+
+    // While it lives, the program's letters as a desktop of 96 dpi draws them (nine points are twelve
+    // pixels there; the offscreen screen's default is smaller): for the forms made meanwhile.
+    struct FonteDaTela
+    {
+        QFont antes = QApplication::font();
+        FonteDaTela()
+        {
+            QFont f = antes;
+            f.setPixelSize(12);
+            QApplication::setFont(f);
+        }
+        ~FonteDaTela() { QApplication::setFont(antes); }
+    };
+
+    // The visible edits whose text does not fit their width (only part of it can be seen).
+    static QStringList textosCortados(QWidget* form)
+    {
+        QStringList r;
+        for (QLineEdit* e : form->findChildren<QLineEdit*>()) {
+            if (!e->isVisibleTo(form) || e->text().isEmpty() || qobject_cast<QComboBox*>(e->parentWidget()))
+                continue;
+            QStyleOptionFrame opcao;
+            opcao.initFrom(e);
+            opcao.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, e);
+            const QRect area = e->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, e)
+                                   .marginsRemoved(e->textMargins());
+            // The edit's own margin of two pixels on each side.
+            if (e->fontMetrics().horizontalAdvance(e->displayText()) > area.width() - 4)
+                r << e->objectName() + QStringLiteral(" (\"") + e->displayText() + QStringLiteral("\")");
+        }
+        return r;
     }
 
     // The Alt letters that more than one visible control of the form claims ("&Banco / &Bairro").

@@ -103,6 +103,15 @@ TEST_F(PagamentoOutrosBancosForm, OffscreenEachFitsWithItsButtonsInViewAndItsOwn
                 EXPECT_TRUE(f->rect().contains(b->mapTo(f, b->rect().bottomRight()))) << nome << " " << b->text().toStdString();
         EXPECT_EQ(letrasRepetidas(f), QStringList()) << nome;
         foto(f, QString::fromLatin1(nome) + QStringLiteral(".png"));
+        // The branch, account and agreement as long as they can be typed, each in view whole in the
+        // letters of a desktop.
+        FonteDaTela tela;
+        QDialog* g = abrir();
+        for (const char* campo : {"Eagencia", "Econta", "EcodConv"})
+            if (auto* e = g->findChild<QLineEdit*>(QString::fromLatin1(campo)); e && e->maxLength() <= 20)
+                e->setText(QString(e->maxLength(), u'8'));
+        EXPECT_EQ(textosCortados(g), QStringList()) << nome;
+        EXPECT_LE(g->sizeHint().width(), 1366) << nome;
     }
     EXPECT_EQ(TFArvoreInstMov::entradas().size(), 12);
 }

@@ -89,6 +89,13 @@ TEST_F(PagamentoBBForm, OffscreenItFitsAndItsAltLettersAreItsOwn)
     // Alt letters of the visible controls: one control each.
     EXPECT_EQ(letrasRepetidas(f), QStringList());
     foto(f, QStringLiteral("TFrmFiltroPagamentoBB.png"));
+    {
+        // The whole account (twelve characters) and agreement (nine digits) in view, in the
+        // letters of a desktop.
+        FonteDaTela tela;
+        TFrmFiltroPagamentoBB* g = abrir();
+        EXPECT_EQ(textosCortados(g), QStringList());
+    }
 
     // "Unificar matrículas" and "Agrupar por Órgão/Setor" exclude each other.
     f->CBBAgrupar->setChecked(true);

@@ -547,6 +547,42 @@ TEST_F(Cadastro, SavedBondTakesThePersonAndTheCheckBoxes)
     EXPECT_EQ(dm.tblVincFunc().fieldByName("CODIGO").asInt(), r.chave);
 }
 
+TEST_F(Cadastro, BankBranchAndAccountStoredFilledOnTheLeftAndABancoDoBrasilAccountCheckedSo)
+{
+    pessoaDireta(1, "Ana");
+    modo("02");
+    commit();
+    // As typed by an operator who saves without leaving the field (nothing filled them yet).
+    const struct
+    {
+        const char *banco, *agencia, *conta;
+        const char* gravado;   // nullptr: refused as a wrong Banco do Brasil account
+    } casos[] = {{"1", "12343", "123455", "001|12343|000000123455"},
+                 {"104", "999", "99999", "104|00999|000000099999"},
+                 {"1", "12343", "1009x", "001|12343|00000001009X"},
+                 {"1", "12343", "123456", nullptr}};
+    for (const auto& c : casos) {
+        sink.shown.clear();
+        ds::Dataset& v = novoVinculo();
+        v.fieldByName("BANCO").setAsString(c.banco);
+        v.fieldByName("AGENCIA").setAsString(c.agencia);
+        v.fieldByName("CONTA").setAsString(c.conta);
+        const ResultadoSalvar r = salvarVinculo(v);
+        if (!c.gravado) {
+            EXPECT_FALSE(r.salvo) << c.conta;
+            EXPECT_EQ(sink.last(), kMsgContaBB) << c.conta;
+            v.cancel();
+            continue;
+        }
+        ASSERT_TRUE(r.salvo) << c.conta << ": " << qPrintable(sink.last());
+        EXPECT_EQ(scalar("SELECT BANCO || '|' || AGENCIA || '|' || CONTA FROM VINCULOS_FUNCIONARIO WHERE CODIGO = :C",
+                         {{"C", r.chave}})
+                      .toString()
+                      .toStdString(),
+                  c.gravado);
+    }
+}
+
 TEST(ChecagensDigitacao, CpfPisAndAccountsNeverRaise)
 {
     EXPECT_FALSE(VerificarCpf(""));

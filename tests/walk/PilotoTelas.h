@@ -146,6 +146,26 @@ private:
         }
     }
 
+    // The box's button for an answer: the standard one, or a button of its own in the same role
+    // (the program's questions carry "Sim" and "Não").
+    static QAbstractButton* botaoDaResposta(QMessageBox& box, QMessageBox::StandardButton resposta)
+    {
+        if (QAbstractButton* b = box.button(resposta))
+            return b;
+        QMessageBox::ButtonRole papel = QMessageBox::InvalidRole;
+        switch (resposta) {
+        case QMessageBox::Yes: papel = QMessageBox::YesRole; break;
+        case QMessageBox::No: papel = QMessageBox::NoRole; break;
+        case QMessageBox::Ok: papel = QMessageBox::AcceptRole; break;
+        case QMessageBox::Cancel: papel = QMessageBox::RejectRole; break;
+        default: break;
+        }
+        for (QAbstractButton* b : box.buttons())
+            if (box.buttonRole(b) == papel)
+                return b;
+        return nullptr;
+    }
+
     bool tratar(QWidget& janela)
     {
         const QString classe = QString::fromLatin1(janela.metaObject()->className());
@@ -155,7 +175,7 @@ private:
             QAbstractButton* botao = nullptr;
             for (const auto& [trecho, resposta] : m_respostas)
                 if (texto.contains(trecho)) {
-                    botao = box->button(resposta);
+                    botao = botaoDaResposta(*box, resposta);
                     break;
                 }
             // A box with only OK is acknowledged; a question nobody answered waits for the limit.

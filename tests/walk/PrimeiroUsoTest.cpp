@@ -3,8 +3,11 @@
 // forms only (nothing written to the database by hand): the reserved operator's
 // first login and new password, the entity, organ, budget unit, bond type, post,
 // sector (the events and the tax tables in force come with the installation), a
-// person and their bond, the month opened, calculated and closed, its payslips exported to
-// a PDF from the preview, and a backup, whose pack is opened and read back.
+// person and their bond paid into a Banco do Brasil account, the month opened and
+// calculated, its employer rates (put there by the opening) corrected, the month closed,
+// its payslips and its listing by sector exported to PDFs from the preview, the entity's
+// paying account, the bank's payment remittance, the SEFIP file, and a backup, whose
+// pack is opened and read back.
 // Every window that comes up is answered by the walk (PilotoTelas.h); with
 // ZZ_WALK_DIR set, a grab of every step is written there.
 
@@ -19,6 +22,9 @@
 #include "access/forms/TFormLogin.h"
 #include "access/forms/TFrmBackup.h"
 #include "access/forms/TFrmSenhaRootInicial.h"
+#include "bank/forms/TFrmFiltroPagamentoBB.h"
+#include "bank/forms/TFrmResPAg.h"
+#include "federal/forms/TFrmGeradorSefip.h"
 #include "payroll/forms/TFrmFechamentoFolha.h"
 #include "payroll/forms/TfManuProve.h"
 #include "payslips/forms/TFrmFiltroRptContraCheque.h"
@@ -28,6 +34,8 @@
 #include "platform/db/Services.h"
 #include "platform/system/Installation.h"
 #include "registers/forms/TfrmCadastro.h"
+#include "reports/listings/reports/TFrmFiltroRptFolhaSetor.h"
+#include "ui/CampoData.h"
 #include "ui/DBCheckBox.h"
 #include "ui/TFArvore.h"
 #include "ui/TraducoesQt.h"
@@ -38,13 +46,24 @@
 
 #include <QFile>
 #include <QElapsedTimer>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QAbstractItemView>
+#include <QTreeWidget>
 #include <QCompleter>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+// Texts compared by the walk print as texts.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace primeiro_uso_test {
 
@@ -151,6 +170,37 @@ void digitar(QWidget& form, const QString& campo, const QString& texto)
     ADD_FAILURE() << "the field " << campo.toStdString() << " has a control of kind " << c->metaObject()->className();
 }
 
+// What a field's control shows (an edit's text, a list's current item).
+QString textoDoCampo(QWidget& form, const QString& campo)
+{
+    QWidget* c = controleDoCampo(form, campo);
+    if (auto* e = qobject_cast<QLineEdit*>(c))
+        return e->text();
+    if (auto* combo = qobject_cast<QComboBox*>(c))
+        return combo->currentText();
+    ADD_FAILURE() << "no text control for the field " << campo.toStdString() << " on " << form.metaObject()->className();
+    return {};
+}
+
+// The visible edits of a form whose text does not fit their width (the operator sees part of it).
+QStringList textosCortados(QWidget& form)
+{
+    QStringList r;
+    for (QLineEdit* e : form.findChildren<QLineEdit*>()) {
+        if (!e->isVisibleTo(&form) || e->text().isEmpty() || qobject_cast<QComboBox*>(e->parentWidget()))
+            continue;
+        QStyleOptionFrame opcao;
+        opcao.initFrom(e);
+        opcao.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, e);
+        const QRect area = e->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, e)
+                               .marginsRemoved(e->textMargins());
+        // The edit's own margin of two pixels on each side.
+        if (e->fontMetrics().horizontalAdvance(e->displayText()) > area.width() - 4)
+            r << QStringLiteral("%1 (\"%2\")").arg(e->objectName(), e->displayText());
+    }
+    return r;
+}
+
 // The first item of a field's list (for the lists a new database ships).
 void escolherPrimeiro(QWidget& form, const QString& campo)
 {
@@ -185,6 +235,51 @@ void clicar(QWidget& form, const QString& nomeOuTexto)
         return;
     }
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// A save dialog (QFileDialog) answered with a file's whole path, as the operator types it.
+Piloto::Acao salvarComo(Piloto& piloto, const QString& caminho, const QString& foto, bool& respondido)
+{
+    return [&piloto, caminho, foto, &respondido](QWidget& w) {
+        respondido = true;
+        auto* nome = w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* botoes = w.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(nome && botoes);
+        QAbstractButton* salvar = nullptr;
+        for (QAbstractButton* b : botoes->buttons())
+            if (botoes->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                salvar = b;
+        ASSERT_NE(salvar, nullptr);
+        // The file's whole path typed and the dialog's button clicked, again for as long as the
+        // dialog stays: a folder listing that arrives in the background may empty the name or
+        // turn the button off for a moment, and a completion list left open takes the click.
+        auto& d = static_cast<QFileDialog&>(w);
+        auto esperar = [](const std::function<bool()>& pronto, int ms) {
+            QElapsedTimer t;
+            t.start();
+            while (!pronto() && t.elapsed() < ms)
+                QTest::qWait(20);
+            return pronto();
+        };
+        QStringList vezes;
+        for (int vez = 0; vez < 6 && d.isVisible(); ++vez) {
+            nome->setFocus();
+            nome->clear();
+            QTest::keyClicks(nome, caminho);
+            QTest::qWait(50);
+            if (QCompleter* lista = nome->completer(); lista && lista->popup() && lista->popup()->isVisible())
+                lista->popup()->hide();
+            const bool pronto = esperar([&] { return nome->text() == caminho && salvar->isEnabled(); }, 2000);
+            vezes << QStringLiteral("\"%1\" %2").arg(nome->text(), salvar->isEnabled() ? "on" : "off");
+            if (!pronto)
+                continue;
+            if (vez == 0)
+                piloto.fotografar(w, foto);
+            QTest::mouseClick(salvar, Qt::LeftButton);
+            esperar([&] { return !d.isVisible(); }, 3000);
+        }
+        EXPECT_FALSE(d.isVisible()) << vezes.join(" | ").toStdString();
+    };
 }
 
 // A value typed into a field of a register form.
@@ -329,8 +424,8 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                            {"CONCLA", "1244"},
                            {"FPAS", "582"},
                            {"CNAE", "8411600"},
-                           {"SIMPLES", "2"},
-                           {"PORTE", "1"},
+                           {"SIMPLES", "1"},
+                           {"PORTE", "3"},
                            {"ENDERECO", "RUA DA MATRIZ"},
                            {"NRUA", "100"},
                            {"BAIRRO", "CENTRO"},
@@ -360,8 +455,12 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     ASSERT_TRUE(cadastrar(piloto, janela, {"&Cadastros", "&Vínculos"}, "registers::forms::TFrmVinculos", "vinculo",
                           {{"NOME", "EFETIVO"},
                            {"VINC_BB", "1"},
+                           {"RAIS", "S"},
                            {"VINCULO_RAIS", "30"},
+                           {"INFSEFIP", "S"},
                            {"CATEGORIA", "1"},
+                           {"DESC_RAT", "S"},
+                           {"DESC_PTR", "S"},
                            {"REG_PREV", "1"},
                            {"VINCULO_DIRF", "1"},
                            {"ALIQ_FGTS", "0"},
@@ -432,6 +531,9 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                            {"RG", "1234567"},
                            {"ORG_EMISSOR", "SSP"},
                            {"DATA_EMISS_RG", "10012005"},
+                           {"CTPS", "1234567"},
+                           {"SERIE_CTPS", "00123"},
+                           {"PIS_PASEP", "12034567899"},
                            {"T_ELEITOR", "123456781295"},
                            {"ZONA_ELEITORAL", "1"},
                            {"SECAO_ELEITORAL", "1"},
@@ -459,15 +561,20 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                                                        {"LOTACAO", "1"},
                                                        {"DEPARTAMENTO", "1"},
                                                        {"FONTE", "1"},
-                                                       {"AGENT_NOCIV", "00"}};
+                                                       {"AGENT_NOCIV", "00"},
+                                                       // Paid into an account at Banco do Brasil.
+                                                       {"BANCO", "1"},
+                                                       {"AGENCIA", "12343"},
+                                                       {"CONTA", "123455"},
+                                                       {"TIPO_CONTA", "1"}};
                               for (const Valor& v : valores)
                                   digitar(f, QString::fromUtf8(v.campo), QString::fromUtf8(v.texto));
-                              // "Ativo ?" and "Sem Conta" ticked.
-                              for (const char* caixa : {"CBATIVO", "CBCONTRA_CHEQUE"}) {
-                                  digitar(f, QString::fromLatin1(caixa), "");
+                              // "Ativo ?" ticked; "Sem Conta" left as it is (unticked).
+                              digitar(f, QStringLiteral("CBATIVO"), "");
+                              for (auto [caixa, marcada] : {std::pair{"CBATIVO", true}, std::pair{"CBCONTRA_CHEQUE", false}}) {
                                   auto* k = f.findChild<QCheckBox*>(QString::fromLatin1(caixa));
                                   ASSERT_NE(k, nullptr);
-                                  EXPECT_TRUE(k->isChecked()) << caixa;
+                                  EXPECT_EQ(k->isChecked(), marcada) << caixa;
                               }
                               piloto.fotografar(f, "vinculo-do-funcionario");
                               clicar(f, "BTNSalvar");
@@ -476,7 +583,11 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                           }))
         << ditas();
     EXPECT_TRUE(vinculoSalvo) << ditas();
-    EXPECT_EQ(consultar("select count(*) from VINCULOS_FUNCIONARIO where CONTRA_CHEQUE = 'S' and PROCESSA = 'S' and ATIVO = 'S'"), "1")
+    // The bank, branch and account stored filled with zeros on the left.
+    EXPECT_EQ(consultar("select list(CONTRA_CHEQUE || PROCESSA || ATIVO || ' ' || coalesce(BANCO, '-') || ' ' || "
+                        "coalesce(AGENCIA, '-') || ' ' || coalesce(CONTA, '-') || ' ' || coalesce(TIPO_CONTA, '-')) "
+                        "from VINCULOS_FUNCIONARIO"),
+              "NSS 001 12343 000000123455 1")
         << ditas();
 
     // Movimentação > Folha de Pagamento: the month of the admission, the normal payroll.
@@ -553,6 +664,35 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_EQ(centavos("LLiquido"), centavos("LProventos") - centavos("LDescontos")) << rotulo("LLiquido").toStdString();
     clicar(*manutencao, "BTNSair");
 
+    // Utilitários > Tabelas > Alíquotas Patronais (FAP): the opening of the month put the rates
+    // typed on the entity there; the FAP the clerk was told later is corrected on that row.
+    passo("aliquotas-patronais");
+    bool aliquotasVistas = false, aliquotasSalvas = false;
+    piloto.quando("registers::forms::TFrmAliquotasPatronais", [&](QWidget& f) {
+        aliquotasVistas = true;
+        EXPECT_EQ(textoDoCampo(f, "ANO").toStdString(), "2026");
+        EXPECT_TRUE(textoDoCampo(f, "MES").startsWith("01")) << textoDoCampo(f, "MES").toStdString();
+        EXPECT_EQ(textoDoCampo(f, "FAP").toStdString(), "1,0000");
+        EXPECT_EQ(textoDoCampo(f, "RAT").toStdString(), "1,0000");
+        EXPECT_EQ(textoDoCampo(f, "INSS_EMPRESA").toStdString(), "20,0000");
+        piloto.fotografar(f, "aliquotas-patronais");
+        clicar(f, "BTNeditar");
+        digitar(f, "FAP", "1,5");
+        EXPECT_TRUE(textosCortados(f).isEmpty()) << textosCortados(f).join(", ").toStdString();
+        piloto.fotografar(f, "aliquotas-patronais-fap");
+        clicar(f, "BTNSalvar");
+        aliquotasSalvas = botao(f, "BTNnovo")->isEnabled();
+        if (aliquotasSalvas)
+            clicar(f, "BTNSair");
+    });
+    ASSERT_TRUE(janela.executarComando({"&Utilitários", "&Tabelas", "Alíquotas &Patronais (FAP)"}));
+    EXPECT_TRUE(aliquotasVistas && aliquotasSalvas) << ditas();
+    EXPECT_EQ(consultar("select count(*) from FAP_COMPETENCIA"), "1");
+    EXPECT_EQ(consultar("select FAP || ' ' || RAT || ' ' || INSS_EMPRESA from FAP_COMPETENCIA "
+                        "where ANO = '2026' and MES = '01'"),
+              "1.5000 1.0000 20.0000")
+        << ditas();
+
     // Movimentação > Fechamento de Folha: the whole month closed.
     passo("fechamento");
     bool fechou = false;
@@ -600,37 +740,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         clicar(w, "Exportar");
         clicar(w, "Fechar");
     });
-    piloto.quando("QFileDialog", [&](QWidget& w) {
-        exportado = true;
-        auto* nome = w.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nome, nullptr);
-        // The file's whole path typed and Enter, again for as long as the dialog stays: a folder
-        // listing that arrives in the background empties the name, and a completion list left open
-        // takes the Enter for itself.
-        auto& d = static_cast<QFileDialog&>(w);
-        auto esperar = [](const std::function<bool()>& pronto) {
-            QElapsedTimer t;
-            t.start();
-            while (!pronto() && t.elapsed() < 5000)
-                QTest::qWait(20);
-            return pronto();
-        };
-        for (int vez = 0; vez < 6 && d.isVisible(); ++vez) {
-            nome->setFocus();
-            nome->clear();
-            QTest::keyClicks(nome, pdf);
-            QTest::qWait(50);
-            if (nome->text() != pdf)
-                continue;
-            if (vez == 0)
-                piloto.fotografar(w, "contracheque-exportar");
-            if (QCompleter* lista = nome->completer(); lista && lista->popup() && lista->popup()->isVisible())
-                lista->popup()->hide();
-            QTest::keyClick(nome, Qt::Key_Return);
-            esperar([&] { return !d.isVisible(); });
-        }
-        EXPECT_FALSE(d.isVisible()) << nome->text().toStdString();
-    });
+    piloto.quando("QFileDialog", salvarComo(piloto, pdf, "contracheque-exportar", exportado));
     ASSERT_TRUE(janela.executarComando({"&Relatórios", "Folha de Pa&gamento", "Contrac&heques", "Por &Folha"}));
     EXPECT_TRUE(filtro && previa && exportado) << ditas();
     EXPECT_TRUE(piloto.mensagens.contains("Zevor Ozoze | Relatório exportado com sucesso.")) << ditas();
@@ -645,6 +755,197 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                         "'Emissão de Contracheque.'"),
               "1")
         << ditas();
+
+    const long long liquidoCentavos = 200000 - inssCentavos;
+
+    // Relatórios > Folha de Pagamento > Por Setor: the month's listing by sector in the preview,
+    // exported to a PDF and read back: the person under her sector, her pay, and the employer's
+    // charges at the rates of the month (the FAP as corrected).
+    passo("folha-por-setor");
+    const QString pdfSetor = raiz.filePath("folha-por-setor-2026-01.pdf");
+    bool filtroSetor = false, previaSetor = false, exportadoSetor = false;
+    piloto.quando("listings::reports::TFrmFiltroRptFolhaSetor", [&](QWidget& w) {
+        auto& f = static_cast<listings::reports::TFrmFiltroRptFolhaSetor&>(w);
+        filtroSetor = true;
+        // The filter starts on the month the installation opened.
+        EXPECT_EQ(f.EAno->text(), "2026");
+        EXPECT_EQ(f.CBMes_ref->currentText().left(2), "01");
+        f.EAno->setFocus();
+        f.EAno->selectAll();
+        QTest::keyClicks(f.EAno, "2026");
+        f.CBMes_ref->setCurrentIndex(f.CBMes_ref->findText("01", Qt::MatchStartsWith));
+        f.CBBTIPOFOLHA->setCurrentIndex(f.CBBTIPOFOLHA->findText("N", Qt::MatchStartsWith));
+        piloto.fotografar(f, "folha-por-setor-filtro");
+        QTest::mouseClick(f.BTNOK, Qt::LeftButton);
+        f.reject();
+    });
+    piloto.quando("report::PreviewDialog", [&](QWidget& w) {
+        previaSetor = true;
+        piloto.fotografar(w, "folha-por-setor-previa");
+        clicar(w, "Exportar");
+        clicar(w, "Fechar");
+    });
+    piloto.quando("QFileDialog", salvarComo(piloto, pdfSetor, "folha-por-setor-exportar", exportadoSetor));
+    ASSERT_TRUE(janela.executarComando({"&Relatórios", "Folha de Pa&gamento", "Por Setor"}));
+    EXPECT_TRUE(filtroSetor && previaSetor && exportadoSetor) << ditas();
+    {
+        const QString setor = reports_fixture::textoPdf(pdfSetor).join("\n");
+        ASSERT_FALSE(setor.isEmpty()) << ditas();
+        for (const QString& esperado : {QStringLiteral("MARIA DAS DORES SOUSA"), QStringLiteral("DEPARTAMENTO DE PESSOAL"),
+                                        QStringLiteral("2.000,00"), reais(inssCentavos), reais(liquidoCentavos),
+                                        QStringLiteral("(1% X 1,5 = 1,5%)")})
+            EXPECT_TRUE(setor.contains(esperado)) << esperado.toStdString() << "\n" << setor.toStdString();
+        // The sector's employer charges: 20% of the base, RAT 1% times the corrected FAP 1,5, and
+        // the social security guide of both with the employee's share.
+        auto linha = [&](const QString& rotulo) {
+            for (const QString& l : setor.split('\n'))
+                if (l.contains(rotulo))
+                    return l.simplified();
+            return QString();
+        };
+        EXPECT_TRUE(linha("Inss Empresa").endsWith(" 400,00")) << linha("Inss Empresa").toStdString();
+        EXPECT_TRUE(linha("RAT X FAP").endsWith(" 30,00")) << linha("RAT X FAP").toStdString();
+        EXPECT_TRUE(linha("Total GPS").endsWith(" " + reais(inssCentavos + 40000 + 3000))) << linha("Total GPS").toStdString();
+    }
+
+    // The paying account at Banco do Brasil, once, with the agreement the bank gave (six digits).
+    passo("conta-da-entidade");
+    ASSERT_TRUE(cadastrar(piloto, janela, {"&Utilitários", "&Entidade", "&Contas bancárias da Entidade"},
+                          "registers::forms::TFrmContasEntidade", "conta-da-entidade",
+                          {{"NOME", "BANCO DO BRASIL"},
+                           {"BANCO", "001"},
+                           {"AGENCIA", "12343"},
+                           {"CONTA", "000000543217"},
+                           {"COD_CONV", "123456"}}))
+        << ditas();
+
+    // Utilitários > Exportação de Dados > Banco do Brasil S.A. > Pagamento > Remessa: the closed
+    // month's net pay into a remittance file, the paying account chosen from the entity's accounts.
+    passo("remessa-bb");
+    const QString remessa = raiz.filePath("PAGBB.REM");
+    bool filtroBB = false, contaEscolhida = false, arquivoEscolhido = false, resumo = false;
+    piloto.quando("bank::forms::TFrmFiltroPagamentoBB", [&](QWidget& w) {
+        auto& f = static_cast<bank::forms::TFrmFiltroPagamentoBB&>(w);
+        filtroBB = true;
+        EXPECT_EQ(f.EAno->text(), "2026");
+        EXPECT_EQ(f.CBMes_ref->currentText().left(2), "01");
+        f.EAno->setFocus();
+        f.EAno->selectAll();
+        QTest::keyClicks(f.EAno, "2026");
+        f.CBMes_ref->setCurrentIndex(f.CBMes_ref->findText("01", Qt::MatchStartsWith));
+        f.CBBTIPOFOLHA->setCurrentIndex(f.CBBTIPOFOLHA->findText("N", Qt::MatchStartsWith));
+        f.DEDataLanc->setFocus();
+        QTest::keyClicks(f.DEDataLanc, "30012026");
+        QTest::mouseClick(f.BtnSElConta, Qt::LeftButton);
+        EXPECT_EQ(f.Eagencia->text(), "12343");
+        EXPECT_EQ(f.Econta->text(), "000000543217");
+        EXPECT_EQ(f.EcodConv->text(), "000123456");
+        clicar(f, "Procurar ...");
+        EXPECT_EQ(f.Edit1->text(), remessa);
+        EXPECT_TRUE(textosCortados(f).isEmpty()) << textosCortados(f).join(", ").toStdString();
+        piloto.fotografar(f, "remessa-bb");
+        QTest::mouseClick(f.BTNOK, Qt::LeftButton);
+        piloto.fotografar(f, "remessa-bb-feita");
+        f.reject();
+    });
+    piloto.quando("ui::TFArvore", [&](QWidget& w) {
+        auto& a = static_cast<ui::TFArvore&>(w);
+        ASSERT_EQ(a.quantidade(), 1);
+        contaEscolhida = true;
+        EXPECT_TRUE(a.textoEntrada(0).contains("Conv.: 000123456")) << a.textoEntrada(0).toStdString();
+        piloto.fotografar(a, "remessa-bb-conta");
+        // The entry highlighted from the start, taken with Enter.
+        QTest::keyClick(a.Arvore, Qt::Key_Return);
+    });
+    piloto.quando("QFileDialog", salvarComo(piloto, remessa, "remessa-bb-arquivo", arquivoEscolhido));
+    piloto.quando("bank::forms::TFrmResPAg", [&](QWidget& w) {
+        auto& r = static_cast<bank::forms::TFrmResPAg&>(w);
+        resumo = true;
+        EXPECT_EQ(r.LValor->text(), "R$ " + reais(liquidoCentavos));
+        EXPECT_EQ(r.LQtde->text(), "1");
+        piloto.fotografar(r, "remessa-bb-resumo");
+        clicar(r, "Imprimir Relatório");
+    });
+    piloto.responder("Deseja Imprimir o Relatorio do Pagamento ?", QMessageBox::No);
+    ASSERT_TRUE(janela.executarComando({"&Utilitários", "E&xportação de Dados", "&Banco do Brasil S.A.", "&Pagamento",
+                                        "&Remessa"}));
+    EXPECT_TRUE(filtroBB && contaEscolhida && arquivoEscolhido && resumo) << ditas();
+    EXPECT_EQ(consultar("select count(*) from HISTORICO_REGISTROS where DESC_OPERACAO starting with "
+                        "'Geração de Remessa - Banco do Brasil.'"),
+              "1")
+        << ditas();
+    {
+        QFile f(remessa);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << remessa.toStdString() << "\n" << ditas();
+        const QStringList linhas = QString::fromLatin1(f.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+        ASSERT_GE(linhas.size(), 5) << linhas.join("\n").toStdString();
+        // The file header: the bank, the entity's CNPJ and the agreement filled with zeros on the left.
+        EXPECT_EQ(linhas[0].left(3), "001");
+        EXPECT_EQ(linhas[0].mid(18, 14), "11222333000181");
+        EXPECT_EQ(linhas[0].mid(32, 9), "000123456") << linhas[0].toStdString();
+        // One payment (segment A) to the person's account, of the month's net pay.
+        QStringList pagamentos;
+        for (const QString& l : linhas)
+            if (l.size() > 13 && l.at(7) == u'3' && l.at(13) == u'A')
+                pagamentos << l;
+        ASSERT_EQ(pagamentos.size(), 1) << linhas.join("\n").toStdString();
+        // The branch and the account as numbers of five and twelve digits, each with its check character.
+        EXPECT_EQ(pagamentos[0].mid(23, 6).toStdString(), "012343");
+        EXPECT_EQ(pagamentos[0].mid(29, 13).toStdString(), "0000000123455");
+        EXPECT_EQ(pagamentos[0].mid(43, 30).trimmed(), "MARIA DAS DORES SOUSA");
+        EXPECT_EQ(pagamentos[0].mid(119, 15), QStringLiteral("%1").arg(liquidoCentavos, 15, 10, QLatin1Char('0')));
+    }
+
+    // Utilitários > Exportação de Dados > SEFIP: the month's file into a folder of the walk, the
+    // payment dates as the form proposes them; the social security withheld agrees with the
+    // file's, so nothing is found to report.
+    passo("sefip");
+    const QString pastaSefip = raiz.filePath("sefip");
+    ASSERT_TRUE(QDir().mkpath(pastaSefip));
+    bool sefip = false;
+    QStringList achados;
+    piloto.quando("federal::forms::TFrmGeradorSefip", [&](QWidget& w) {
+        auto& f = static_cast<federal::forms::TFrmGeradorSefip&>(w);
+        sefip = true;
+        f.EAno->setFocus();
+        f.EAno->selectAll();
+        QTest::keyClicks(f.EAno, "2026");
+        f.CBMes_ref->setFocus();
+        f.CBMes_ref->setCurrentIndex(0);
+        f.CBBTIPOFOLHA->setCurrentIndex(f.CBBTIPOFOLHA->findText("N", Qt::MatchStartsWith));
+        EXPECT_EQ(f.dbDataFGTS->text(), "07/02/2026");
+        EXPECT_EQ(f.dbDataPS->text(), "20/02/2026");
+        f.deArquivo->setFocus();
+        QTest::keyClicks(f.deArquivo, pastaSefip);
+        EXPECT_TRUE(textosCortados(f).isEmpty()) << textosCortados(f).join(", ").toStdString();
+        piloto.fotografar(f, "sefip");
+        QTest::mouseClick(f.BTNOK, Qt::LeftButton);
+        for (const auto& e : f.resultado().erros)
+            achados << e.mensagem;
+        piloto.fotografar(f, "sefip-feito");
+        f.reject();
+    });
+    ASSERT_TRUE(janela.executarComando({"&Utilitários", "E&xportação de Dados", "&SEFIP"}));
+    EXPECT_TRUE(sefip) << ditas();
+    EXPECT_TRUE(achados.isEmpty()) << achados.join("\n").toStdString();
+    EXPECT_FALSE(piloto.mensagens.join("\n").contains("Valor SEFIP =>")) << ditas();
+    EXPECT_TRUE(piloto.mensagens.contains("Atenção | Processo Finalizado com sucesso")) << ditas();
+    {
+        QFile f(pastaSefip + "/SEFIP.RE");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ditas();
+        const QString conteudo = QString::fromLatin1(f.readAll());
+        // The worker's record: her PIS, admission, name and the month's pay.
+        QStringList trabalhadores;
+        for (const QString& l : conteudo.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts))
+            if (l.startsWith("30"))
+                trabalhadores << l;
+        ASSERT_EQ(trabalhadores.size(), 1) << conteudo.toStdString();
+        const QString& r30 = trabalhadores[0];
+        EXPECT_EQ(r30.mid(32, 11), "12034567899");
+        EXPECT_EQ(r30.mid(43, 8), "02012026");
+        EXPECT_EQ(r30.mid(53, 70).trimmed(), "MARIA DAS DORES SOUSA");
+        EXPECT_EQ(r30.mid(167, 15), "000000000200000") << r30.toStdString();
+    }
 
     // Utilitários > Cópia de segurança > Criar/Restaurar Backup.
     passo("backup");

@@ -111,13 +111,14 @@ void TFrmFiltroPagamentoBB::montarControles()
     BtnSElConta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     BtnSElConta->setToolTip(QStringLiteral("Contas do BB"));
     Eagencia = edit(area, "Eagencia", 5, true);
-    Eagencia->setMaximumWidth(70);
+    // Each as wide as its whole number: the last characters (the check digits) are seen, not scrolled.
+    Eagencia->setFixedWidth(Eagencia->fontMetrics().horizontalAdvance(QString(6, u'0')) + 16);
     Econta = edit(area, "Econta", 12, true);
-    Econta->setMaximumWidth(120);
+    Econta->setFixedWidth(Econta->fontMetrics().horizontalAdvance(QString(13, u'0')) + 16);
     EDescBanco = edit(area, "EDescBanco", 0, false);
     EDescBanco->setReadOnly(true);
     EcodConv = edit(area, "EcodConv", 9, true);
-    EcodConv->setMaximumWidth(100);
+    EcodConv->setFixedWidth(EcodConv->fontMetrics().horizontalAdvance(QString(10, u'0')) + 16);
     // The agreement is a number of nine digits: "123456" is shown as it goes into the file, 000123456.
     connect(EcodConv, &QLineEdit::editingFinished, EcodConv, [e = EcodConv] {
         const QString t = e->text().trimmed();

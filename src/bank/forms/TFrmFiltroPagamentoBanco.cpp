@@ -63,13 +63,14 @@ TFrmFiltroPagamentoBanco::TFrmFiltroPagamentoBanco(ui::FiltroBaseContext context
     BtnSElConta->setObjectName(QStringLiteral("BtnSElConta"));
     BtnSElConta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     Eagencia = edit("Eagencia", 5);
-    Eagencia->setMaximumWidth(70);
+    // Each as wide as its whole number: the last characters (the check digits) are seen, not scrolled.
+    Eagencia->setFixedWidth(Eagencia->fontMetrics().horizontalAdvance(QString(6, u'0')) + 16);
     Econta = edit("Econta", 12);
-    Econta->setMaximumWidth(120);
+    Econta->setFixedWidth(Econta->fontMetrics().horizontalAdvance(QString(13, u'0')) + 16);
     EDescBanco = edit("EDescBanco", 0);
     EDescBanco->setReadOnly(true);
     EcodConv = edit("EcodConv", 12);
-    EcodConv->setMaximumWidth(110);
+    EcodConv->setFixedWidth(EcodConv->fontMetrics().horizontalAdvance(QString(13, u'0')) + 16);
     Erem = edit("Erem", 4);
     Erem->setMaximumWidth(60);
     caminho = edit(nomeCaminho.toLatin1().constData(), 0);

@@ -192,6 +192,9 @@ void TFrmPagCaixaCNAB150::montar()
     ERem = edit("ERem", 4);
     EtipoCompromisso = edit("EtipoCompromisso", 2, true);
     EnrCompromisso = edit("EnrCompromisso", 4, true);
+    // The agreement, branch and account each as wide as its whole number: none is scrolled.
+    for (auto [e, n] : {std::pair{EcodConv, 12}, std::pair{Eagencia, 5}, std::pair{Econta, 12}})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(n + 1, u'0')) + 16);
     TBXButton1 = new QPushButton(gg);
     TBXButton1->setObjectName(QStringLiteral("TBXButton1"));
     TBXButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
