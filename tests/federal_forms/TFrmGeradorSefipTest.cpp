@@ -7,6 +7,7 @@
 #include "ui/CampoData.h"
 #include "ui/SavedScreens.h"
 
+#include <QDir>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -283,7 +284,10 @@ TEST_F(FrmGeradorSefip, OkGeraArquivoEMostraErros)
     form->BTNOKClick();
     EXPECT_TRUE(QFile::exists(saida.filePath("SEFIP.RE")));
     ASSERT_FALSE(mensagens.textos.isEmpty());
-    EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Aguarde enquanto o sistema gera o arquivo erros e avisos."));
+    // The file is written with its findings; the message says where.
+    EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Aguarde enquanto o sistema gera o arquivo erros e avisos.\r\r"
+                                                      "Arquivo gravado:\r%1")
+                                           .arg(QDir::toNativeSeparators(saida.filePath("SEFIP.RE"))));
     ASSERT_FALSE(errosMostrados.empty());
     EXPECT_EQ(errosMostrados.front().mensagem, QStringLiteral("Campo Pis/Pasep em Branco ou Inválido."));
     EXPECT_EQ(form->GProg->value(), form->resultado().totalFuncionarios);

@@ -663,7 +663,11 @@ void TFrmGeradorSefip::BTNOKClick()
             QApplication::processEvents();
             return true;
         });
-        aviso(m_resultado.mensagem);
+        // Where the file went, as every other file the program writes says.
+        QString texto = m_resultado.mensagem;
+        if (m_resultado.totalFuncionarios > 0 && !m_resultado.arquivo.isEmpty())
+            texto += QStringLiteral("\r\rArquivo gravado:\r%1").arg(QDir::toNativeSeparators(m_resultado.arquivo));
+        aviso(texto);
         if (m_resultado.critica) {
             if (m_ctx.mostrarErros)
                 m_ctx.mostrarErros(m_resultado.erros);
