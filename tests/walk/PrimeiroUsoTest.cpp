@@ -618,7 +618,8 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_EQ(rotulo("LMes"), QStringLiteral("01 - Janeiro"));
     piloto.fotografar(janela, "manutencao");
 
-    // The bond's base pay typed into the month and calculated.
+    // The bond's base-pay event put into the month with no amount, and calculated: the amount
+    // comes from the post (a new installation fixes the base salary on the post's register).
     passo("calculo");
     const QString matricula = consultar("select max(MATRICULA) from VINCULOS_FUNCIONARIO");
     const QString evento = consultar("select min(CODIGO) from PROVENTOS where CPROV = 'SB'");
@@ -634,10 +635,6 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     prov->setFocus();
     QTest::keyClicks(prov, evento);
     QTest::keyClick(prov, Qt::Key_Tab);
-    valor->setFocus();
-    valor->selectAll();
-    QTest::keyClicks(valor, "2000,00");
-    QTest::keyClick(valor, Qt::Key_Tab);
     piloto.fotografar(janela, "manutencao-item");
     clicar(*manutencao, "BTNSalvar");
     clicar(*manutencao, "BTNCalcular");
