@@ -327,10 +327,16 @@ QWidget* TFrmFiltroBase::montarBasico()
         {"Departamento:", nullptr, EDepto, LDepto},            {"Fonte:", nullptr, Efonte, LFonte},
         {"Cargo:", nullptr, ECargo, LCargo},
     };
+    // Two columns of rows (the first five, then the other four): the page stays short enough for
+    // a filter's own options to show beneath it on a 768-pixel screen.
     auto* grid = new QGridLayout(p);
-    int row = 0;
+    constexpr int kLinhasPorColuna = 5;
+    int indice = 0;
     QWidget* anterior = nullptr;
     for (const Linha& l : linhas) {
+        const int row = indice % kLinhasPorColuna;
+        const int col = (indice / kLinhasPorColuna) * 3;
+        ++indice;
         auto* rot = new QLabel(QString::fromUtf8(l.rotulo), p);
         auto* campos = new QHBoxLayout;
         campos->setContentsMargins(0, 0, 0, 0);
@@ -344,16 +350,16 @@ QWidget* TFrmFiltroBase::montarBasico()
             anterior = e;
         }
         rot->setBuddy(l.edit);
-        grid->addWidget(rot, row, 0);
-        grid->addLayout(campos, row, 1);
-        grid->addWidget(l.nome, row, 2);
-        ++row;
+        grid->addWidget(rot, row, col);
+        grid->addLayout(campos, row, col + 1);
+        grid->addWidget(l.nome, row, col + 2);
     }
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(5, 1);
+    grid->setRowStretch(kLinhasPorColuna, 1);
     auto* dica = new QLabel(QStringLiteral("F2 nos códigos abre a pesquisa."), p);
     dica->setEnabled(false);
-    grid->addWidget(dica, row + 1, 0, 1, 3);
+    grid->addWidget(dica, kLinhasPorColuna + 1, 0, 1, 6);
     // Leaving the registration completes it with zeros to seven digits.
     connect(EMatricula, &QLineEdit::editingFinished, this, [this] {
         const QString t = EMatricula->text().trimmed();

@@ -53,6 +53,8 @@
 #include <QCompleter>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -773,6 +775,11 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         f.CBMes_ref->setCurrentIndex(f.CBMes_ref->findText("01", Qt::MatchStartsWith));
         f.CBBTIPOFOLHA->setCurrentIndex(f.CBBTIPOFOLHA->findText("N", Qt::MatchStartsWith));
         piloto.fotografar(f, "folha-por-setor-filtro");
+        // Every option of the listing in view on the screen, none behind a scroll bar.
+        if (auto* rolagem = f.findChild<QScrollArea*>(QStringLiteral("PnlFiltroRolagem")))
+            EXPECT_EQ(rolagem->verticalScrollBar()->maximum(), 0) << "the filter's options scroll";
+        else
+            ADD_FAILURE() << "no options area on the filter";
         QTest::mouseClick(f.BTNOK, Qt::LeftButton);
         f.reject();
     });
