@@ -56,6 +56,13 @@ QSize AreaRolavel::minimumSizeHint() const
     return ajuste_impl::minimoEfetivo(w) + QSize(f, f);
 }
 
+bool AreaRolavel::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == widget() && evento->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(objeto, evento);
+}
+
 QRect areaUtil(const QWidget* janela)
 {
     const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();

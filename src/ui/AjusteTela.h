@@ -25,6 +25,11 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    // The content's layout changed (controls shown or hidden after the window was laid out): the
+    // window around is told, so that it grows to the new size while the screen has room.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 };
 
 // Where a window's client area may lie on its screen: the screen's available

@@ -343,6 +343,7 @@ QWidget* TFrmFiltroBase::montarBasico()
         for (QLineEdit* e : {l.numero, l.edit}) {
             if (!e)
                 continue;
+            e->setMinimumWidth(60);
             e->setMaximumWidth(90);
             campos->addWidget(e);
             if (anterior)
