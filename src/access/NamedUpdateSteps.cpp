@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
 namespace acesso {
 
 namespace {
@@ -759,12 +761,8 @@ UpgradeOutcome NamedUpdateSteps::UPD_ADD_LOG_FAP_COMPETENCIA()
             const QString texto = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
             const qsizetype inicio = texto.indexOf(QLatin1String("CREATE TRIGGER"));
             const qsizetype fim = texto.lastIndexOf(QLatin1String("END^"));
-            if (inicio < 0 || fim < inicio || !m_scripts.ExecuteScript(texto.mid(inicio, fim + 4 - inicio))) {
-                rollback();
-                if (m_messages)
-                    m_messages->show(data::kAppTitle, falha);
-                return UpgradeOutcome::Continue;
-            }
+            if (inicio < 0 || fim < inicio || !m_scripts.ExecuteScript(texto.mid(inicio, fim + 4 - inicio)))
+                throw std::runtime_error("audit trigger not created");
             m_dm.commitRetaining();
         }
     } catch (const std::exception&) {

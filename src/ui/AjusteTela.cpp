@@ -63,6 +63,12 @@ bool AreaRolavel::eventFilter(QObject* objeto, QEvent* evento)
     return QScrollArea::eventFilter(objeto, evento);
 }
 
+int larguraParaDigitos(const QWidget* campo, int digitos)
+{
+    // One digit more than the number and 16 pixels for the frame and the text margins.
+    return campo->fontMetrics().horizontalAdvance(QString(digitos + 1, u'0')) + 16;
+}
+
 QRect areaUtil(const QWidget* janela)
 {
     const QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();

@@ -45,6 +45,10 @@ bool caberEm(QWidget* janela, const QSize& espaco);
 // Bounds a window by areaUtil (caberEm) and moves it inside that area.
 void caberNaTela(QWidget* janela);
 
+// The width an edit of `campo`'s font needs to show `digitos` digits whole (with its frame and
+// margins), so that a number's last characters (check digits) are seen, not scrolled.
+int larguraParaDigitos(const QWidget* campo, int digitos);
+
 // A drop-down list whose items are long (a table of codes with their
 // descriptions) takes about 30 characters of the form's width instead of its
 // longest item's; the list that drops down still shows the items whole.

@@ -7,6 +7,7 @@
 #include "data/FuncaoGeralSql.h"
 #include "data/TDm.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "ui/AjusteTela.h"
 #include "ui/CampoData.h"
 #include "ui/CodeLists.h"
 #include "ui/MessageBoxes.h"
@@ -112,13 +113,13 @@ void TFrmFiltroPagamentoBB::montarControles()
     BtnSElConta->setToolTip(QStringLiteral("Contas do BB"));
     Eagencia = edit(area, "Eagencia", 5, true);
     // Each as wide as its whole number: the last characters (the check digits) are seen, not scrolled.
-    Eagencia->setFixedWidth(Eagencia->fontMetrics().horizontalAdvance(QString(6, u'0')) + 16);
+    Eagencia->setFixedWidth(ui::larguraParaDigitos(Eagencia, 5));
     Econta = edit(area, "Econta", 12, true);
-    Econta->setFixedWidth(Econta->fontMetrics().horizontalAdvance(QString(13, u'0')) + 16);
+    Econta->setFixedWidth(ui::larguraParaDigitos(Econta, 12));
     EDescBanco = edit(area, "EDescBanco", 0, false);
     EDescBanco->setReadOnly(true);
     EcodConv = edit(area, "EcodConv", 9, true);
-    EcodConv->setFixedWidth(EcodConv->fontMetrics().horizontalAdvance(QString(10, u'0')) + 16);
+    EcodConv->setFixedWidth(ui::larguraParaDigitos(EcodConv, 9));
     // The agreement is a number of nine digits: "123456" is shown as it goes into the file, 000123456.
     connect(EcodConv, &QLineEdit::editingFinished, EcodConv, [e = EcodConv] {
         const QString t = e->text().trimmed();

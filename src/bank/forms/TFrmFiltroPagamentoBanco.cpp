@@ -4,6 +4,7 @@
 #include "data/AppErrors.h"
 #include "data/TDm.h"
 #include "data/reports/EntidadeRelatorio.h"
+#include "ui/AjusteTela.h"
 #include "ui/CampoData.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TFArvore.h"
@@ -64,13 +65,13 @@ TFrmFiltroPagamentoBanco::TFrmFiltroPagamentoBanco(ui::FiltroBaseContext context
     BtnSElConta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     Eagencia = edit("Eagencia", 5);
     // Each as wide as its whole number: the last characters (the check digits) are seen, not scrolled.
-    Eagencia->setFixedWidth(Eagencia->fontMetrics().horizontalAdvance(QString(6, u'0')) + 16);
+    Eagencia->setFixedWidth(ui::larguraParaDigitos(Eagencia, 5));
     Econta = edit("Econta", 12);
-    Econta->setFixedWidth(Econta->fontMetrics().horizontalAdvance(QString(13, u'0')) + 16);
+    Econta->setFixedWidth(ui::larguraParaDigitos(Econta, 12));
     EDescBanco = edit("EDescBanco", 0);
     EDescBanco->setReadOnly(true);
     EcodConv = edit("EcodConv", 12);
-    EcodConv->setFixedWidth(EcodConv->fontMetrics().horizontalAdvance(QString(13, u'0')) + 16);
+    EcodConv->setFixedWidth(ui::larguraParaDigitos(EcodConv, 12));
     Erem = edit("Erem", 4);
     Erem->setMaximumWidth(60);
     caminho = edit(nomeCaminho.toLatin1().constData(), 0);

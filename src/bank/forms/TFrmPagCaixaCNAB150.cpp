@@ -8,6 +8,7 @@
 #include "data/TDm.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/PreviewDialog.h"
+#include "ui/AjusteTela.h"
 #include "ui/CampoData.h"
 #include "ui/CodeLists.h"
 #include "ui/ExceptionHook.h"
@@ -194,7 +195,7 @@ void TFrmPagCaixaCNAB150::montar()
     EnrCompromisso = edit("EnrCompromisso", 4, true);
     // The agreement, branch and account each as wide as its whole number: none is scrolled.
     for (auto [e, n] : {std::pair{EcodConv, 12}, std::pair{Eagencia, 5}, std::pair{Econta, 12}})
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(n + 1, u'0')) + 16);
+        e->setMinimumWidth(ui::larguraParaDigitos(e, n));
     TBXButton1 = new QPushButton(gg);
     TBXButton1->setObjectName(QStringLiteral("TBXButton1"));
     TBXButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
