@@ -392,13 +392,19 @@ TEST_F(ManutencaoMassaTest, InsertEventWorksOnTheOpenCompetenceBeforeItHasARow)
     std::vector<ItemMassa> lista;
     for (int i = 0; i < 3; ++i)
         lista.push_back({sel.vinculos[std::size_t(i)].matricula, QString(), std::nullopt, std::nullopt});
-    const ResultadoMassa r = rodar(operacao('2', entidade::evSalarioBase), lista);
+    // The entity keeps the base salary typed on the payroll ("02"): 30 days of a base of 1.500,00,
+    // computed (the row is written without an amount).
+    OperacaoMassa op = operacao('2', entidade::evSalarioBase);
+    op.quantidade = M("30");
+    op.valor = M("1500");
+    const ResultadoMassa r = rodar(op, lista);
     EXPECT_EQ(r.tratados, 3);
     for (const ItemMassa& i : lista) {
-        EXPECT_EQ(escalar("SELECT COUNT(*) FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = '2024' AND MES_REF = '06' "
-                          "AND TIPOFOLHA = 'N' AND CD_PROVENTO = 1 AND VL_TOTAL_PRO > 0",
+        EXPECT_EQ(escalar("SELECT LIST(CPROV || ':' || COALESCE(VL_TOTAL_PRO, VL_TOTAL_DSP)) FROM FOLHA WHERE "
+                          "MATRICULA = :M AND ANO_REF = '2024' AND MES_REF = '06' AND TIPOFOLHA = 'N' "
+                          "AND CPROV = 'SB'",
                           {{"M", i.matricula}}),
-                  "1")
+                  "SB:1500.00")
             << i.matricula.toStdString();
     }
     // Once the month has rows, it is selected by them as before.
