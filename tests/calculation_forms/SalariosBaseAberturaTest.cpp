@@ -212,12 +212,12 @@ TEST_P(SalariosBaseAbertura, AnsweredYesTheRowsAreWrittenAndComputedInOneCommit)
     // pays 20 days (4.000,00). Nothing for the inactive, the unprocessed, the NOT_SB type and
     // the bond admitted in February.
     const QStringList r = linhas();
-    ASSERT_EQ(r.size(), 5) << r.join(", ").toStdString() << " | " << sink.texts().join(" | ").toStdString();
-    EXPECT_EQ(r[0], "0000001 SB 30 6000.00");
-    EXPECT_EQ(r[1], "0000001 IN 1 641.51");
-    EXPECT_TRUE(r[2].startsWith("0000001 IR ")) << r[2].toStdString();
-    EXPECT_EQ(r[3], "0000002 SB 20 4000.00");
-    EXPECT_TRUE(r[4].startsWith("0000002 IN ")) << r[4].toStdString();
+    const std::string todas = r.join(", ").toStdString() + " | " + sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(r.filter(" SB "), (QStringList{"0000001 SB 30 6000.00", "0000002 SB 20 4000.00"})) << todas;
+    EXPECT_EQ(r.filter(" IN "), (QStringList{"0000001 IN 1 641.51", "0000002 IN 1 368.60"})) << todas;
+    EXPECT_EQ(r.filter("0000001 IR ").size(), 1) << todas;
+    for (const QString& l : r)
+        EXPECT_TRUE(l.startsWith("0000001 ") || l.startsWith("0000002 ")) << todas;
     // Written like the bond register's base salary: computed, fixed, the bond's codes, the operator.
     EXPECT_EQ(valor("SELECT LIST(DISTINCT ACAO || FIXO || OPERACAO || TIPODECIMO || TIPO_CALCULO || CD_ORGAO || "
                     "CD_SETOR || CD_CARGO || VINCULO || USUARIO) FROM FOLHA WHERE CPROV = 'SB'")

@@ -592,8 +592,11 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
               "NSS 001 12343 000000123455 1")
         << ditas();
 
-    // Movimentação > Folha de Pagamento: the month of the admission, the normal payroll.
+    // Movimentação > Folha de Pagamento: the month of the admission, the normal payroll. The database's
+    // first normal payroll offers every active bond its base salary; the clerk here answers No and puts
+    // it in the maintenance form.
     passo("folha");
+    piloto.responder("Deseja incluir o salário base em todos os vínculos ativos", QMessageBox::No);
     bool competencia = false;
     piloto.quando("calculation::forms::TFrmCompetencia", [&](QWidget& f) {
         competencia = true;
@@ -608,6 +611,8 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     });
     ASSERT_TRUE(janela.executarComando({"&Movimentação", "&Folha de Pagamento"}));
     EXPECT_TRUE(competencia) << ditas();
+    EXPECT_TRUE(piloto.mensagens.filter("Deseja incluir o salário base em todos os vínculos ativos").size() == 1)
+        << ditas();
     // The month's maintenance opens inside the main window, on the month chosen.
     auto* manutencao = janela.findChild<payroll::forms::TfManuProve*>();
     ASSERT_NE(manutencao, nullptr) << ditas();

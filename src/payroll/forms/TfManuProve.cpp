@@ -557,6 +557,8 @@ void TfManuProve::limparTela()
                              "LVinculo", "LAdmissao", "LCh", "LVinc", "LSFamilia", "LIRRF", "LEvento", "LModo", "LTipo",
                              "LFixo", "LObs", "LInicio", "LFim", "LStatus"})
         rotulo(QString::fromLatin1(nome))->clear();
+    // No word left over from the bond shown before (the line shows only while it has one).
+    rotulo(QStringLiteral("LStatus"))->hide();
     for (const char* nome : {"LProventos", "LDescontos", "LLiquido", "LRemuneracao"})
         rotulo(QString::fromLatin1(nome))->setText(QStringLiteral("0,00"));
     for (std::size_t i = 0; i + 1 < m_incidencias.size(); ++i)

@@ -4,6 +4,7 @@
 #include "pension/ContribuicaoPrevidenciaria.h"
 #include "pension/reports/TrptContribuicaoPrevidenciaria.h"
 
+#include "data/PatronalRegimeProprio.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 #include "data/reports/EntidadeRelatorio.h"
@@ -122,8 +123,12 @@ void TfrmfiltroRptContribuicaoPrevidenciaria::BTNOKClick()
                            : ent.razaoSocial;
         cab.logo = ent.logo;
         const QString comp = UMalaDireta::maiusculasAscii(FuncaoGeral::Comp_Extenso(e.ano + e.mes));
-        mostrarRelatorio(reports::TrptContribuicaoPrevidenciaria::definicao(cab, comp, CBBTIPOFOLHA->currentText(), porOrgao),
-                         linhas);
+        // The own scheme's bonds whose bond type keeps them out of the employer share, said at the end.
+        const QString fora = data::avisoForaDaPatronal(
+            data::tiposForaDaPatronal(db().tx, data::filtroBase(e, data::FiltroSobre::Folha, true)));
+        mostrarRelatorio(
+            reports::TrptContribuicaoPrevidenciaria::definicao(cab, comp, CBBTIPOFOLHA->currentText(), porOrgao, fora),
+            linhas);
     } catch (const data::FiltroBaseErro& erro) {
         recusar(erro.message());
     } catch (const contribuicao::ErroArquivoLinhas& erro) {

@@ -3,7 +3,8 @@
 namespace pension::reports {
 
 report::Report TrptContribuicaoPrevidenciaria::definicao(const CabecalhoPadrao& cab, const QString& competencia,
-                                                         const QString& tipoFolha, bool porOrgao)
+                                                         const QString& tipoFolha, bool porOrgao,
+                                                         const QString& foraDaPatronal)
 {
     using report::Align;
     using report::BandKind;
@@ -71,6 +72,11 @@ report::Report TrptContribuicaoPrevidenciaria::definicao(const CabecalhoPadrao& 
                                 Align::Right)
                     .size(7));
     r.addBand(det);
+    if (!foraDaPatronal.isEmpty()) {
+        report::Band fim(QStringLiteral("foraDaPatronal"), BandKind::Summary, 10);
+        fim.add(Element::memo(foraDaPatronal, QRectF(0, 1.5, w, 8)).bold().size(8));
+        r.addBand(fim);
+    }
     return r;
 }
 

@@ -9,9 +9,10 @@ namespace pension::reports {
 
 struct TrptContribuicaoPrevidenciaria
 {
-    // `competencia` is the competence in words, `tipoFolha` the payroll type's text.
+    // `competencia` is the competence in words, `tipoFolha` the payroll type's text; `foraDaPatronal`,
+    // when not empty, is printed at the end (the own scheme's bonds the employer share leaves out).
     static report::Report definicao(const CabecalhoPadrao& cab, const QString& competencia, const QString& tipoFolha,
-                                    bool porOrgao);
+                                    bool porOrgao, const QString& foraDaPatronal = {});
 };
 
 } // namespace pension::reports
