@@ -331,13 +331,14 @@ TEST_F(GuiasTest, GpmDizQuaisVinculosFicamForaDaParteDoEmpregador)
     // Every type with "Calcular Patronal ?": no word.
     ASSERT_TRUE(f->executarOK()) << mensagens.textos.join('|').toStdString();
     EXPECT_FALSE(pdf(saidas.back(), QStringLiteral("gpm_com_patronal.pdf")).value(0).contains(QStringLiteral("Fora da")));
-    // The statutory type unticked: no employer share, and the guide says which type left how many bonds out.
+    // The statutory type unticked: no employer share, and the guide says which type left how many bonds
+    // out (CARLA: BRUNO has no own-scheme pay).
     exec("update VINCULOS set DESC_PTR = 'N' where CODIGO = 3");
     ASSERT_TRUE(f->executarOK()) << mensagens.textos.join('|').toStdString();
     EXPECT_EQ(valor(saidas.back().linhas, 0, "PATRONAL_PM"), QStringLiteral("0,00"));
     const QString t = pdf(saidas.back(), QStringLiteral("gpm_sem_patronal.pdf")).value(0).simplified();
-    EXPECT_EQ(t.count(QStringLiteral("Fora da parte patronal: 2 vínculo(s) do regime próprio")), 2) << t.toStdString();
-    EXPECT_EQ(t.count(QStringLiteral("3 - ESTATUTARIO (2)")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("Fora da parte patronal: 1 vínculo(s) do regime próprio")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("3 - ESTATUTARIO (1)")), 2) << t.toStdString();
     EXPECT_EQ(t.count(QStringLiteral("Cadastros > Vínculos")), 2) << t.toStdString();
 }
 
@@ -619,8 +620,8 @@ TEST_F(GuiasFolhaCentralTest, GpmDaFolhaDizQuaisVinculosFicamForaDaParteDoEmpreg
     ASSERT_TRUE(f->executarOK()) << mensagens.textos.join('|').toStdString();
     EXPECT_EQ(valor(saidas.back().linhas, 0, "PATRONAL"), QStringLiteral("0,00"));
     const QString t = caixaPdf(QStringLiteral("gpm_folha_sem_patronal.pdf")).simplified();
-    EXPECT_EQ(t.count(QStringLiteral("Fora da parte patronal: 2 vínculo(s) do regime próprio")), 2) << t.toStdString();
-    EXPECT_EQ(t.count(QStringLiteral("3 - ESTATUTARIO (2)")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("Fora da parte patronal: 1 vínculo(s) do regime próprio")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("3 - ESTATUTARIO (1)")), 2) << t.toStdString();
 }
 
 TEST_F(GuiasTest, FormulariosCabemNaTelaComAtalhosUnicos)

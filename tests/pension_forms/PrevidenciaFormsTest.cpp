@@ -286,12 +286,13 @@ TEST_F(PrevidenciaForms, PensionContributionsReportSaysWhichBondsAreLeftOutOfThe
     auto* f = comSaida(mostrar(new pension::forms::TfrmfiltroRptContribuicaoPrevidenciaria(contexto())));
     ASSERT_TRUE(f->executarOK());
     EXPECT_FALSE(pdf(saidas.back(), QStringLiteral("contribuicao_com_patronal.pdf")).contains(QStringLiteral("Fora da")));
-    // The statutory type without "Calcular Patronal ?": its own-scheme bonds are counted and named by type.
+    // The statutory type without "Calcular Patronal ?": its own-scheme bonds with such pay are counted and
+    // named by type (CARLA: BRUNO has no own-scheme pay).
     exec("update VINCULOS set DESC_PTR = 'N' where CODIGO = 3");
     ASSERT_TRUE(f->executarOK());
     const QString t = pdf(saidas.back(), QStringLiteral("contribuicao_sem_patronal.pdf")).simplified();
-    EXPECT_EQ(t.count(QStringLiteral("Fora da parte patronal: 2 vínculo(s) do regime próprio")), 1) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("3 - ESTATUTARIO (2)"))) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("Fora da parte patronal: 1 vínculo(s) do regime próprio")), 1) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("3 - ESTATUTARIO (1)"))) << t.toStdString();
 }
 
 TEST_F(PrevidenciaForms, IpmListHeadingAndTotals)
