@@ -258,21 +258,22 @@ QString SemBaseS13Salario(const ItemContext& c, const PayRow& linha, TTipoDecimo
         todas.insert(todas.end(), sup.linhas.begin(), sup.linhas.end());
         Decimo ds{c, &linha, false, todas, !sup.vazio()};
         const QString k = anterior ? ds.ultima(false, [](const PayRow&) { return true; }) : ds.cur;
-        const QString forma = anterior ? QStringLiteral("do mês anterior") : QStringLiteral("do mês atual");
+        const QString forma = QStringLiteral("%1 (remuneração do mês %2)")
+                                  .arg(regra, anterior ? QStringLiteral("anterior") : QStringLiteral("atual"));
         if (k.isEmpty())
-            return motivo(QStringLiteral("o vínculo não tem folha anterior a esta, de que a forma %1 %2 toma a "
-                                         "remuneração: escolha outra forma em %3 ou digite o valor nesta folha")
-                              .arg(regra, forma, campo));
+            return motivo(QStringLiteral("o vínculo não tem folha anterior a esta, que a forma %1 lê: escolha outra "
+                                         "forma em %2 ou digite o valor nesta folha")
+                              .arg(forma, campo));
         const QString mes = QStringLiteral("%1/%2").arg(k.mid(4, 2), k.left(4));
         const Currency creditos = ds.soma([&](const PayRow& r) {
             return competencia(r) == k && QStringLiteral("NCO").contains(r.tipoFolha) && ds.acum(r, false)
                    && r.vlTotalPro.value_or(Currency()) > Currency();
         });
         if (!(creditos > Currency()))
-            return motivo(QStringLiteral("nenhum provento do vínculo na folha de %1, de que a forma %2 %3 toma a "
-                                         "remuneração, tem a incidência \"13° Salário\": %4 e calcule aquela folha, "
-                                         "ou digite o valor nesta")
-                              .arg(mes, regra, forma, marcar));
+            return motivo(QStringLiteral("nenhum provento do vínculo na folha de %1, que a forma %2 lê, tem a "
+                                         "incidência \"13° Salário\": %3 e calcule aquela folha, ou digite o valor "
+                                         "nesta")
+                              .arg(mes, forma, marcar));
         return motivo(QStringLiteral("os proventos com a incidência \"13° Salário\" do vínculo na folha de %1 não "
                                      "somam valor positivo (descontos com a incidência superam os créditos)")
                           .arg(mes));

@@ -91,6 +91,36 @@ TEST_P(MesesAnteriores, MonthsTheDatabaseHoldsAreReadAsTheyAreAndTheAdmissionMon
               QStringList{calculation::mensagemMesesSupridos("202610")});
 }
 
+// An advance of the month before for a bond admitted this month has no base: said with what to do.
+TEST_P(MesesAnteriores, AnAdvanceWithoutAMonthBeforeSaysWhereToChooseAnotherRule)
+{
+    InstalacaoNova e;
+    e.vinculo("0000001", "3000", 1, "2026-11-10");
+    e.folhaNormal({"0000001"}, "2026", "11", GetParam());
+    e.mensagens.textos.clear();
+    e.folhaDecimo("2026", "11", 'A', "ADIANTAMENTO", GetParam());
+    EXPECT_EQ(e.linhas("0000001", "2026", "11", 'D').filter("DS"), QStringList{"DS 0.00"});
+    const QString codigo = db::scalar(e.tx, "SELECT CODIGO FROM PROVENTOS WHERE CPROV = 'DS' AND NOME STARTING WITH "
+                                            "'ADIANTAMENTO'")
+                               .toString();
+    EXPECT_EQ(e.mensagens.textos.filter("sem base"),
+              QStringList{QStringLiteral("Evento %1 - ADIANTAMENTO DE 13º SALÁRIO (adiantamento do 13º salário) "
+                                         "calculado sem base e gravado com 0,00: o vínculo não tem folha anterior a "
+                                         "esta, que a forma 01 (remuneração do mês anterior) lê: escolha outra forma "
+                                         "em Utilitários > Configurações, \"Décimo Terceiro (Adiantamento)\" ou "
+                                         "digite o valor nesta folha.")
+                              .arg(codigo)})
+        << e.mensagens.textos.join('|').toStdString();
+
+    // The rule of this month reads November, which the bond's base salary holds.
+    e.tx.execute("UPDATE PARAMS_SYSTEM SET ADIANT_DECIMO = '02'");
+    e.tx.execute("DELETE FROM FOLHA WHERE TIPOFOLHA = 'D'");
+    e.mensagens.textos.clear();
+    e.folhaDecimo("2026", "11", 'A', "ADIANTAMENTO", GetParam());
+    EXPECT_EQ(e.linhas("0000001", "2026", "11", 'D').filter("DS"), QStringList{"DS 1500.00"});  // half of November
+    EXPECT_TRUE(e.mensagens.textos.filter("sem base").isEmpty()) << e.mensagens.textos.join('|').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, MesesAnteriores,
                          ::testing::Values(calculation::Motor::Novo, calculation::Motor::Antigo));
 
