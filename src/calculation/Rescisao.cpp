@@ -141,9 +141,10 @@ QString SemBaseRescisao(const RescisaoContext& c, const PayRow& linha, QChar reg
     if (cp == QLatin1String("TP"))
         return motivo(QStringLiteral("a rescisão não tem férias proporcionais nem indenizadas com valor nesta folha"));
     if (cp == QLatin1String("DP") && c.dados.decProporcional != QLatin1String("01"))
-        return motivo(QStringLiteral("nenhum provento do vínculo no ano tem as incidências \"INSS\" e \"13° Salário\" "
-                                     "que a forma \"Decimo Terceiro Proporcional\" %1 das configurações soma: %2")
-                          .arg(c.dados.decProporcional, marcar));
+        return motivo(QStringLiteral("nenhum provento do vínculo no ano tem as incidências \"INSS\" e \"13° Salário\", "
+                                     "que a forma %1 de Utilitários > Configurações, \"Decimo Terceiro Proporcional\", "
+                                     "soma: marque-as nos eventos da remuneração em Cadastros > Eventos")
+                          .arg(c.dados.decProporcional));
     const QDate deslig = c.dataDeslig();
     if (!deslig.isValid())
         return motivo(QStringLiteral("o vínculo não tem data de desligamento: informe-a na rescisão em Movimentação > "
