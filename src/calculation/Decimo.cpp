@@ -1,5 +1,9 @@
 #include "calculation/ItensApoio.h"
 #include "calculation/ItensFolha.h"
+#include "calculation/MesesAnteriores.h"
+#include "data/FuncaoGeral.h"
+
+#include <algorithm>
 
 namespace calculation {
 
@@ -23,7 +27,9 @@ struct Decimo
     const ItemContext& c;
     const PayRow* atual;
     bool basePM;
+    // The bond's rows, with the months the database does not hold supplied where the rule reads them.
     const std::vector<PayRow>& linhas = c.linhas();
+    bool suprido = false;
     QString cur = c.ano + c.mes;
     int m = c.mes.toInt();
 
@@ -73,15 +79,32 @@ struct Decimo
     {
         return soma([&](const PayRow& r) { return competencia(r) == comp && acum(r, pm); });
     }
+    // An average of the year over m months: divided as the database divides
+    // (cents, the rest truncated) where the database holds every month read;
+    // with months supplied (none of them the database's), rounded like every
+    // computed amount.
+    Currency media(Currency total) const { return suprido ? total / m : mediaTruncada(total, m); }
 };
 
 } // namespace
 
-Currency S13VALORACUM(const ItemContext& c, TTipoDecimo TipoDecimo_In, QString& REF, bool BasePM, const PayRow* atual)
+Currency S13VALORACUM(const ItemContext& c, TTipoDecimo TipoDecimo_In, QString& REF, bool BasePM, const PayRow* atual,
+                      QString* aviso)
 {
-    Decimo d{c, atual, BasePM};
-    if (d.m < 1)
+    if (c.mes.toInt() < 1)
         return {};
+    // The months of the year before this competence that the database does not hold.
+    const QString ate = std::min(FuncaoGeral::CompAnterior(c.ano + c.mes), c.ano + QStringLiteral("12"));
+    const MesesSupridos supridos =
+        suprirMesesNaoGuardados(c, c.ano + QStringLiteral("01"), ate, true, c.vinculo.dataDeslig, atual);
+    std::vector<PayRow> comSupridos;
+    if (!supridos.vazio()) {
+        comSupridos = c.linhas();
+        comSupridos.insert(comSupridos.end(), supridos.linhas.begin(), supridos.linhas.end());
+        if (aviso)
+            *aviso = mensagemMesesSupridos(supridos.origem);
+    }
+    Decimo d{c, atual, BasePM, supridos.vazio() ? c.linhas() : comSupridos, !supridos.vazio()};
     const int n = d.mesesTrabalhados() + 12 - d.m;
     const QString refN = QStringLiteral("%1/12").arg(n, 2, 10, QLatin1Char('0'));
     const ConfiguracaoItens& cfg = c.configuracao();
@@ -93,7 +116,7 @@ Currency S13VALORACUM(const ItemContext& c, TTipoDecimo TipoDecimo_In, QString& 
         const QString& regra = cfg.d13Salario;
         if (eh(regra, "01")) {
             REF = refN;
-            return mediaTruncada(d.soma([&](const PayRow& r) { return doAno(r) && d.acum(r, BasePM); }), d.m);
+            return d.media(d.soma([&](const PayRow& r) { return doAno(r) && d.acum(r, BasePM); }));
         }
         if (eh(regra, "02")) {
             bool todas = false;
@@ -125,9 +148,9 @@ Currency S13VALORACUM(const ItemContext& c, TTipoDecimo TipoDecimo_In, QString& 
             const Currency l = d.soma([&](const PayRow& r) {
                 return competencia(r) == ultimaRegular && d.acum(r, BasePM) && !d.evento(r)->media13;
             });
-            const Currency a = mediaTruncada(d.soma([&](const PayRow& r) {
+            const Currency a = d.media(d.soma([&](const PayRow& r) {
                 return ateAqui(r) && d.acum(r, BasePM) && d.evento(r)->media13;
-            }), d.m);
+            }));
             return arredonda(__int128(l.raw()) * n, 12) + a;
         }
         if (eh(regra, "05")) {
@@ -181,15 +204,18 @@ ResultadoItem BAseCalculoS13SALARIO(const ItemContext& c, const PayRow& linha, T
     if (linha.acao != QLatin1Char(kAcaoCalculada))
         return res;
     QString ref;
+    QString aviso;
     if (TipoDecimo == tdFinal) {
-        res.base = S13VALORACUM(c, TipoDecimo, ref, false, &linha);
+        res.base = S13VALORACUM(c, TipoDecimo, ref, false, &linha, &aviso);
         if (!ref.isEmpty())
             res.ref = std::optional<QString>(ref);
     } else if (TipoDecimo == tdAdiantamento) {
         res.ref = std::optional<QString>();
-        res.base = S13VALORACUM(c, TipoDecimo, ref, false, &linha);
+        res.base = S13VALORACUM(c, TipoDecimo, ref, false, &linha, &aviso);
         res.quantidade = Currency::fromUnits(1);
     }
+    if (!aviso.isEmpty())
+        res.mensagens << aviso;
     return res;
 }
 
@@ -206,12 +232,52 @@ QString SemBaseS13Salario(const ItemContext& c, const PayRow& linha, TTipoDecimo
     if (!eh(linha.cprov, "DS") || linha.acao != QLatin1Char(kAcaoCalculada) || linha.baseCalculo > Currency()
         || (TipoDecimo != tdFinal && TipoDecimo != tdAdiantamento))
         return {};
-    const QString item = TipoDecimo == tdFinal ? QStringLiteral("13º salário") : QStringLiteral("adiantamento do 13º salário");
-    const QString& regra = TipoDecimo == tdFinal ? c.configuracao().d13Salario : c.configuracao().adiantDecimo;
+    const bool final = TipoDecimo == tdFinal;
+    const QString item = final ? QStringLiteral("13º salário") : QStringLiteral("adiantamento do 13º salário");
+    const QString regra = (final ? c.configuracao().d13Salario : c.configuracao().adiantDecimo).trimmed();
+    auto motivo = [&](const QString& m) { return mensagemSemBase(c, linha, item, m); };
+    // Where the clerk chooses the rule, and what a row without base can always be: typed.
+    const QString campo = QStringLiteral("Utilitários > Configurações, \"%1\"")
+                              .arg(final ? QStringLiteral("Décimo Terceiro (Parcela Final)")
+                                         : QStringLiteral("Décimo Terceiro (Adiantamento)"));
+    const QString marcar = QStringLiteral("marque-a nos eventos da remuneração em Cadastros > Eventos");
     // Both settings have the rules "01" to "05"; any other gives no base.
-    if (!QStringList{"01", "02", "03", "04", "05"}.contains(regra.trimmed()))
-        return mensagemSemBase(c, linha, item,
-                               QStringLiteral("a forma de cálculo do %1 não está escolhida nas configurações").arg(item));
+    if (!QStringList{"01", "02", "03", "04", "05"}.contains(regra))
+        return motivo(QStringLiteral("a forma de cálculo do %1 não está escolhida: escolha-a em %2").arg(item, campo));
+    if (!final && !eh(regra, "04") && !(c.configuracao().percAdDec > Currency()))
+        return motivo(QStringLiteral("o percentual do adiantamento é zero: informe-o em Utilitários > Configurações, "
+                                     "\"Perc. Adiant. Décimo\""));
+    // The rules of one month: the month before (advance "01" and "04") or this one (advance "02").
+    if (!final && (eh(regra, "01") || eh(regra, "02") || eh(regra, "04"))) {
+        const bool anterior = !eh(regra, "02");
+        // The months the rule reads, with those the database does not hold supplied as the calculation supplies them.
+        const QString ate = std::min(FuncaoGeral::CompAnterior(c.ano + c.mes), c.ano + QStringLiteral("12"));
+        const MesesSupridos sup = suprirMesesNaoGuardados(c, c.ano + QStringLiteral("01"), ate, true,
+                                                          c.vinculo.dataDeslig, &linha);
+        std::vector<PayRow> todas = c.linhas();
+        todas.insert(todas.end(), sup.linhas.begin(), sup.linhas.end());
+        Decimo ds{c, &linha, false, todas, !sup.vazio()};
+        const QString k = anterior ? ds.ultima(false, [](const PayRow&) { return true; }) : ds.cur;
+        const QString forma = QStringLiteral("%1 (remuneração do mês %2)")
+                                  .arg(regra, anterior ? QStringLiteral("anterior") : QStringLiteral("atual"));
+        if (k.isEmpty())
+            return motivo(QStringLiteral("o vínculo não tem folha anterior a esta, que a forma %1 lê: escolha outra "
+                                         "forma em %2 ou digite o valor nesta folha")
+                              .arg(forma, campo));
+        const QString mes = QStringLiteral("%1/%2").arg(k.mid(4, 2), k.left(4));
+        const Currency creditos = ds.soma([&](const PayRow& r) {
+            return competencia(r) == k && QStringLiteral("NCO").contains(r.tipoFolha) && ds.acum(r, false)
+                   && r.vlTotalPro.value_or(Currency()) > Currency();
+        });
+        if (!(creditos > Currency()))
+            return motivo(QStringLiteral("nenhum provento do vínculo na folha de %1, que a forma %2 lê, tem a "
+                                         "incidência \"13° Salário\": %3 e calcule aquela folha, ou digite o valor "
+                                         "nesta")
+                              .arg(mes, forma, marcar));
+        return motivo(QStringLiteral("os proventos com a incidência \"13° Salário\" do vínculo na folha de %1 não "
+                                     "somam valor positivo (descontos com a incidência superam os créditos)")
+                          .arg(mes));
+    }
     // Credits of the year up to this competence with the incidence, in the payrolls the rules read.
     Decimo d{c, &linha, false};
     const Currency creditos = d.soma([&](const PayRow& r) {
@@ -219,12 +285,10 @@ QString SemBaseS13Salario(const ItemContext& c, const PayRow& linha, TTipoDecimo
                && d.acum(r, false) && r.vlTotalPro.value_or(Currency()) > Currency();
     });
     if (!(creditos > Currency()))
-        return mensagemSemBase(c, linha, item,
-                               QStringLiteral("nenhum provento do ano tem a incidência \"13° Salário\""));
-    return mensagemSemBase(c, linha, item,
-                           QStringLiteral("os proventos com a incidência \"13° Salário\" das folhas que a forma de "
-                                          "cálculo %1 das configurações considera não somam valor positivo")
-                               .arg(regra.trimmed()));
+        return motivo(QStringLiteral("nenhum provento do ano tem a incidência \"13° Salário\": %1").arg(marcar));
+    return motivo(QStringLiteral("os proventos com a incidência \"13° Salário\" das folhas do ano que a forma de "
+                                 "cálculo %1 (%2) considera não somam valor positivo")
+                      .arg(regra, campo));
 }
 
 } // namespace calculation

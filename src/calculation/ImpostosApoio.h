@@ -40,4 +40,13 @@ inline QString cprovDe(const ItemContext& c, const PayRow& r)
     return e ? e->cprov : QString();
 }
 
+// A thirteenth paid in the normal payroll by a rescission: proportional (DP)
+// or indemnified (DI). Its INSS and income tax are its own (ID, RD), apart
+// from the month's (the thirteenth is taxed separately by law), whatever the
+// event's incidence flags say.
+inline bool decimoRescisao(const QString& cprov)
+{
+    return cprov == QLatin1String("DP") || cprov == QLatin1String("DI");
+}
+
 } // namespace calculation::impostos_apoio

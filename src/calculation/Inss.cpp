@@ -189,7 +189,7 @@ Currency SalInss(const ImpostoContext& c)
     const VinculoImposto& v = c.vinculo();
     const auto entra = [&](const PayRow& r) {
         const EventoItem* e = c.item.tabelas.evento(r.cdProvento);
-        return e && e->inss && e->cprov != QLatin1String("DP") && naCompetencia(r, c.item);
+        return e && e->inss && !decimoRescisao(e->cprov) && naCompetencia(r, c.item);
     };
     Currency base;
     if (c.dados.configuracao.calcInssIndiv) {
@@ -217,7 +217,7 @@ Currency SalInss13(const ImpostoContext& c)
     const VinculoImposto& v = c.vinculo();
     const auto entra = [&](const PayRow& r) {
         const EventoItem* e = c.item.tabelas.evento(r.cdProvento);
-        return e && e->cprov == QLatin1String("DP") && naCompetencia(r, c.item) && r.tipoFolha == c.item.tipoFolha;
+        return e && decimoRescisao(e->cprov) && naCompetencia(r, c.item) && r.tipoFolha == c.item.tipoFolha;
     };
     Currency base;
     if (v.inssBruto2Vinculos == QLatin1String("S")) {

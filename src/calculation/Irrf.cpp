@@ -141,7 +141,8 @@ std::optional<SomasMensais> somasMensais(const ImpostoContext& c, const PayRow* 
     for (const QString& m : mats)
         for (const PayRow& r : c.item.folhas.linhas(m)) {
             const EventoItem* e = c.item.tabelas.evento(r.cdProvento);
-            if (e && e->ir && !mesmaLinha(r, atual) && naCompetencia(r, c.item) && mesmoGrupo(r.tipoFolha, c.item.tipoFolha)) {
+            if (e && e->ir && !decimoRescisao(e->cprov) && !mesmaLinha(r, atual) && naCompetencia(r, c.item)
+                && mesmoGrupo(r.tipoFolha, c.item.tipoFolha)) {
                 s.salIr += r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());
                 s.deducoes += deducaoLegal(c, r);
             }
@@ -149,7 +150,7 @@ std::optional<SomasMensais> somasMensais(const ImpostoContext& c, const PayRow* 
     return s;
 }
 
-// The thirteenth's rows SalIRRF13 reads: the thirteenth (DP) less its
+// The thirteenth's rows SalIRRF13 reads: the thirteenth (DP, DI) less its
 // contributions (ID, PS), and the thirteenth alone (the reduction's R).
 struct Somas13
 {
@@ -169,7 +170,7 @@ Somas13 somas13(const ImpostoContext& c, const PayRow* atual)
     for (const QString& m : mats)
         for (const PayRow& r : c.item.folhas.linhas(m)) {
             const QString cp = cprovDe(c.item, r);
-            const bool decimo = cp == QLatin1String("DP");
+            const bool decimo = decimoRescisao(cp);
             if ((decimo || cp == QLatin1String("ID") || cp == QLatin1String("PS")) && !mesmaLinha(r, atual)
                 && naCompetencia(r, c.item) && r.tipoFolha == c.item.tipoFolha) {
                 const Currency valor = r.vlTotalPro.value_or(Currency()) - r.vlTotalDsp.value_or(Currency());

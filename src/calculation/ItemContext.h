@@ -103,6 +103,7 @@ struct VinculoItem
     std::int64_t horasTrab = 0;
     std::int64_t horasDia = 0;             // HORAS_DIA
     QDate datAdmiss;
+    QDate dataDeslig;                      // DATA_DESLIG, invalid when none
     QDate anuenio;
     QDate anuenioFim;
     QString ativo;
@@ -164,6 +165,11 @@ struct FolhasItens
     // filled by indexar() (one bond's loader adds the latest competence of
     // any bond before its own by a probe).
     std::set<QString> competencias;
+    // The installation's first normal payroll ("YYYYMM": the earliest
+    // competence with a normal pay row of any bond); empty when there is
+    // none or the loads did not ask. The months before it are months the
+    // database does not hold (MesesAnteriores.h).
+    QString primeiraFolhaNormal;
     // The next code a row added in memory gets (rows not yet written carry
     // codes above every real one; see FolhaMemoria); 0 before the first.
     std::int64_t proximoProvisorio = 0;

@@ -140,7 +140,7 @@ namespace {
 const char* const kVinculosItem =
     "SELECT VF.MATRICULA, VF.CD_FUNCIONA, VF.VINCULO, V.REG_PREV, VF.CARGO, VF.CD_NIVSAL, VF.SAL_PROP_CH, "
     "VF.HORAS_TRAB, VF.DAT_ADMISS, VF.ANUENIO, VF.ANUENIOFIM, VF.ATIVO, VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, "
-    "VF.LOTACAO, VF.FONTE, VF.DEPARTAMENTO, VF.HORAS_DIA FROM VINCULOS_FUNCIONARIO VF "
+    "VF.LOTACAO, VF.FONTE, VF.DEPARTAMENTO, VF.HORAS_DIA, VF.DATA_DESLIG FROM VINCULOS_FUNCIONARIO VF "
     "LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO ";
 
 void lerVinculosItem(db::Query& q, TabelasItens& t)
@@ -166,6 +166,7 @@ void lerVinculosItem(db::Query& q, TabelasItens& t)
         v.fonte = q.value(16).toInt();
         v.departamento = q.value(17).toInt();
         v.horasDia = q.value(18).toInt();
+        v.dataDeslig = q.value(19).isNull() ? QDate() : q.value(19).toDate();
         if (!t.vinculos.contains(v.matricula))
             t.vinculos.insert(v.matricula, v);
     }
@@ -272,6 +273,16 @@ FolhasItens CargaItens::folhas(const QString& ano, const QString& mes)
     }
     f.indexar();
     return f;
+}
+
+QString primeiraFolhaNormal(db::Transaction& tx, int* comandos)
+{
+    // Down the competence index in its order: the first normal row found ends the walk.
+    const db::Value v = db::scalar(tx, QStringLiteral("SELECT FIRST 1 ANO_REF || MES_REF FROM FOLHA WHERE TIPOFOLHA = 'N' "
+                                                      "ORDER BY ANO_REF, MES_REF"));
+    if (comandos)
+        ++*comandos;
+    return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 QString ultimaCompetenciaAntes(db::Transaction& tx, const QString& competencia, int* comandos)

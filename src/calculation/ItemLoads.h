@@ -31,9 +31,14 @@ public:
     // The pay rows of competence ano/mes: every row of the year `ano` and of
     // the two months before mes (which may fall in the year before), and the
     // rows of each bond's latest competence before those, of any payroll type
-    // and of a regular one (two statements).
+    // and of a regular one (two statements). primeiraFolhaNormal is left
+    // to the caller (primeiraFolhaNormal below).
     FolhasItens folhas(const QString& ano, const QString& mes);
 };
+
+// The installation's first normal payroll ("YYYYMM"), empty when it has none:
+// one probe down the competence index. `comandos` counts the statements run.
+QString primeiraFolhaNormal(db::Transaction& tx, int* comandos = nullptr);
 
 // The latest competence ("YYYYMM") with pay rows of any bond before
 // `competencia`; empty when none. Competence by competence backwards (month

@@ -62,9 +62,11 @@ sys::Currency AbatIRRF_FolMesAnt(const ItemContext& c);
 // the configured rule; `REF` receives the months counted ("NN/12") where the
 // rule counts them. `BasePM` restricts the sums to the own scheme's events
 // (final rules and advance rule '05'). `atual` is the row being computed,
-// left out of every sum.
+// left out of every sum. The months of the year before this competence that
+// the database does not hold are supplied (MesesAnteriores.h) and every rule
+// reads them as held; `aviso` then receives what the calculation says of them.
 sys::Currency S13VALORACUM(const ItemContext& c, TTipoDecimo TipoDecimo_In, QString& REF, bool BasePM,
-                           const PayRow* atual = nullptr);
+                           const PayRow* atual = nullptr, QString* aviso = nullptr);
 // The base (and REF, QUANTIDADE) of a calculated DS row.
 ResultadoItem BAseCalculoS13SALARIO(const ItemContext& c, const PayRow& linha, TTipoDecimo TipoDecimo);
 // A DS row: its base as amount, quantity 1 (a typed row keeps its base).

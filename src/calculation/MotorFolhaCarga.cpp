@@ -96,6 +96,7 @@ CompetenciaMotor carregarCompetenciaMotor(db::Transaction& tx, const QString& an
     c.registros.indexar();
     c.competencia = carregarCompetencia(tx, ano, mes);
     c.folhas = itens.folhas(ano, mes);
+    c.folhas.primeiraFolhaNormal = primeiraFolhaNormal(tx);
     return c;
 }
 
@@ -108,6 +109,7 @@ struct CargaVinculo::Impl
     CargaImpostos impostos;
     std::optional<RegistrosMotor> registros;
     std::vector<QChar> tiposRegulares;
+    QString primeiraFolhaNormal;
     int comandos = 0;
 
     explicit Impl(db::Transaction& t) : tx(t), itens(t), impostos(t) {}
@@ -269,6 +271,10 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
             }
         }
     }
+    // Kept once found: an installation's first normal payroll does not move.
+    if (d->primeiraFolhaNormal.isEmpty())
+        d->primeiraFolhaNormal = primeiraFolhaNormal(d->tx, &d->comandos);
+    v.folhas.primeiraFolhaNormal = d->primeiraFolhaNormal;
     CargaLicencas licencas(d->tx);
     v.competencia.licencas = licencas.doVinculo(matricula, ano, mes);
     if (v.competencia.licencas.competenciaAnterior)

@@ -1,6 +1,8 @@
 #include "calculation/Rescisao.h"
 
 #include "calculation/ItensApoio.h"
+#include "calculation/ItensFolha.h"
+#include "calculation/MesesAnteriores.h"
 #include "calculation/NovaLinha.h"
 #include "data/FuncaoGeral.h"
 
@@ -54,6 +56,30 @@ std::optional<PayRow> linhaDecimoRescisao(const ImpostoContext& c, const char* c
     return r;
 }
 
+MesesSupridos mesBaseSuprido(const RescisaoContext& c, const QString& comp, const PayRow* atual)
+{
+    if (comp.isEmpty() || !linhasDoMesRescisao(c, comp).empty())
+        return {};
+    return suprirMesesNaoGuardados(c.item, comp, comp, false, c.dataDeslig(), atual);
+}
+
+// The rows base_rescisao reads: the month before the dismissal, supplied when the database does not hold it.
+struct LinhasBaseRescisao
+{
+    MesesSupridos supridos;
+    std::vector<const PayRow*> linhas;
+};
+
+void linhasBaseRescisao(const RescisaoContext& c, const QString& comp, const PayRow* atual, LinhasBaseRescisao& b)
+{
+    b.linhas = linhasDoMesRescisao(c, comp);
+    if (b.linhas.empty()) {
+        b.supridos = mesBaseSuprido(c, comp, atual);
+        for (const PayRow& r : b.supridos.linhas)
+            b.linhas.push_back(&r);
+    }
+}
+
 } // namespace rescisao_detail
 
 using namespace rescisao_detail;
@@ -65,6 +91,12 @@ QString CompetenciaBaseRescisao(const QDate& deslig)
     return FuncaoGeral::CompAnterior(deslig.toString(QStringLiteral("yyyyMM")));
 }
 
+QString AvisoBaseRescisao(const RescisaoContext& c)
+{
+    const MesesSupridos s = mesBaseSuprido(c, CompetenciaBaseRescisao(c.dataDeslig()), nullptr);
+    return s.vazio() ? QString() : mensagemMesesSupridos(s.origem);
+}
+
 Currency base_rescisao(const RescisaoContext& c, QChar regPrev, bool ferias, bool s13, const PayRow* atual)
 {
     const QString comp = CompetenciaBaseRescisao(c.dataDeslig());
@@ -73,7 +105,9 @@ Currency base_rescisao(const RescisaoContext& c, QChar regPrev, bool ferias, boo
     // The general regime is 'G' for some callers and the bond type's '1' for others.
     const bool geral = regPrev == QLatin1Char('G') || regPrev == QLatin1Char('1');
     Currency total;
-    for (const PayRow* r : linhasDoMesRescisao(c, comp)) {
+    LinhasBaseRescisao base;
+    linhasBaseRescisao(c, comp, atual, base);
+    for (const PayRow* r : base.linhas) {
         if (r->tipoFolha != c.item.tipoFolha || apoio::mesma(*r, atual))
             continue;
         const EventoItem* e = c.item.tabelas.evento(r->cdProvento);
@@ -88,6 +122,72 @@ Currency base_rescisao(const RescisaoContext& c, QChar regPrev, bool ferias, boo
         total += saldoLinha(*r);
     }
     return total;
+}
+
+QString SemBaseRescisao(const RescisaoContext& c, const PayRow& linha, QChar regPrev)
+{
+    static const QHash<QString, QString> itens{
+        {QStringLiteral("AV"), QStringLiteral("aviso prévio")},
+        {QStringLiteral("FI"), QStringLiteral("férias indenizadas")},
+        {QStringLiteral("DI"), QStringLiteral("13º salário indenizado")},
+        {QStringLiteral("DP"), QStringLiteral("13º salário proporcional")},
+        {QStringLiteral("FP"), QStringLiteral("férias proporcionais")},
+        {QStringLiteral("TP"), QStringLiteral("1/3 de férias da rescisão")}};
+    const QString cp = linha.cprov.trimmed();
+    if (!itens.contains(cp) || linha.acao != QLatin1Char(kAcaoCalculada) || linha.baseCalculo > Currency())
+        return {};
+    auto motivo = [&](const QString& m) { return mensagemSemBase(c.item, linha, itens.value(cp), m); };
+    const QString marcar = QStringLiteral("marque-a nos eventos da remuneração em Cadastros > Eventos");
+    if (cp == QLatin1String("TP"))
+        return motivo(QStringLiteral("a rescisão não tem férias proporcionais nem indenizadas com valor nesta folha"));
+    if (cp == QLatin1String("DP") && c.dados.decProporcional != QLatin1String("01"))
+        return motivo(QStringLiteral("nenhum provento do vínculo no ano tem as incidências \"INSS\" e \"13° Salário\", "
+                                     "que a forma %1 de Utilitários > Configurações, \"Decimo Terceiro Proporcional\", "
+                                     "soma: marque-as nos eventos da remuneração em Cadastros > Eventos")
+                          .arg(c.dados.decProporcional));
+    const QDate deslig = c.dataDeslig();
+    if (!deslig.isValid())
+        return motivo(QStringLiteral("o vínculo não tem data de desligamento: informe-a na rescisão em Movimentação > "
+                                     "Rescisão de Contrato"));
+    const QString comp = CompetenciaBaseRescisao(deslig);
+    const QString mesBase = QStringLiteral("%1/%2").arg(comp.mid(4, 2), comp.left(4));
+    LinhasBaseRescisao b;
+    linhasBaseRescisao(c, comp, &linha, b);
+    std::vector<const PayRow*> doTipo;
+    for (const PayRow* r : b.linhas)
+        if (r->tipoFolha == c.item.tipoFolha)
+            doTipo.push_back(r);
+    if (doTipo.empty())
+        return motivo(QStringLiteral("o vínculo não tem lançamentos na folha normal de %1, o mês anterior ao "
+                                     "desligamento, de que a rescisão toma a remuneração, nem outra folha normal "
+                                     "calculada no sistema: calcule a folha normal com o salário base do vínculo")
+                          .arg(mesBase));
+    const bool ferias = cp == QLatin1String("FP") || cp == QLatin1String("FI");
+    const bool s13 = cp == QLatin1String("DP") || cp == QLatin1String("DI");
+    const bool geral = regPrev == QLatin1Char('G') || regPrev == QLatin1Char('1');
+    const QString incidencia = ferias ? QStringLiteral("\"1/3 de Férias\"")
+                               : s13  ? QStringLiteral("\"13° Salário\"")
+                               : geral ? QStringLiteral("\"INSS\"")
+                                       : QStringLiteral("\"Prev. Municipal\"");
+    Currency creditos;
+    for (const PayRow* r : doTipo) {
+        const EventoItem* e = c.item.tabelas.evento(r->cdProvento);
+        if (!e || categoriaFpDp(e->cprov))
+            continue;
+        const bool marcado = ferias ? c.dados.eventosAcum3Ferias.count(e->codigo) > 0
+                             : s13  ? e->acum13
+                                    : (geral ? e->inss : e->acPmss);
+        if (marcado)
+            creditos += r->vlTotalPro.value_or(Currency());
+    }
+    const QString qual = b.supridos.vazio()
+        ? QStringLiteral("da folha normal de %1, o mês anterior ao desligamento,").arg(mesBase)
+        : QStringLiteral("da folha de %1, considerada para %2 (o mês anterior ao desligamento, anterior à primeira "
+                         "folha do sistema),")
+              .arg(QStringLiteral("%1/%2").arg(b.supridos.origem.mid(4, 2), b.supridos.origem.left(4)), mesBase);
+    if (!(creditos > Currency()))
+        return motivo(QStringLiteral("nenhum provento do vínculo %1 tem a incidência %2: %3").arg(qual, incidencia, marcar));
+    return motivo(QStringLiteral("os proventos com a incidência %1 %2 não somam valor positivo").arg(incidencia, qual.chopped(1)));
 }
 
 Currency base_terco_prop(const ItemContext& c, const PayRow* atual)
@@ -196,7 +296,15 @@ ResultadoItem calcula_dec_prop(const RescisaoContext& c, Currency salario, const
     }
     Currency base;
     std::set<QString> competencias;
-    for (const PayRow& r : c.item.linhas()) {
+    // The year's months before this competence that the database does not hold count as held.
+    const QString ate = std::min(FuncaoGeral::CompAnterior(c.item.ano + c.item.mes), c.item.ano + QStringLiteral("12"));
+    const MesesSupridos supridos =
+        suprirMesesNaoGuardados(c.item, c.item.ano + QStringLiteral("01"), ate, true, dta_deslig, atual);
+    std::vector<PayRow> linhas = c.item.linhas();
+    linhas.insert(linhas.end(), supridos.linhas.begin(), supridos.linhas.end());
+    if (!supridos.vazio())
+        res.mensagens << mensagemMesesSupridos(supridos.origem);
+    for (const PayRow& r : linhas) {
         if (r.anoRef != c.item.ano || QStringLiteral("PAF").contains(r.tipoFolha) || apoio::mesma(r, atual))
             continue;
         const EventoItem* e = c.item.tabelas.evento(r.cdProvento);

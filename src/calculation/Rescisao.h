@@ -53,14 +53,26 @@ struct RescisaoContext
 // the month before the dismissal's month (January goes to December before).
 QString CompetenciaBaseRescisao(const QDate& deslig);
 
+// What the calculation says of the rescission's base when the month before
+// the dismissal is one the database does not hold and is supplied
+// (MesesAnteriores.h); empty otherwise.
+QString AvisoBaseRescisao(const RescisaoContext& c);
+
 // The base of the rescission items: credits minus debits of the bond's rows
-// in the month before its dismissal, in the context's payroll type, over the
+// in the month before its dismissal (supplied, when the database does not
+// hold it, from the bond's first month held), in the context's payroll type, over the
 // events of the kind asked (`ferias`: ACUM_3FERIAS; `s13`: ACUM_13SALARIO;
 // neither: INSS for the general regime, 'G' or '1', the own scheme's AC_PMSS
 // for any other regime), leaving out categories FP and DP. 0 without a
 // dismissal date. `atual`, the row being computed, is never summed.
 sys::Currency base_rescisao(const RescisaoContext& c, QChar regPrev, bool ferias, bool s13,
                             const PayRow* atual = nullptr);
+// Why a calculated rescission row (AV, FI, DI, DP, FP, TP) found no base
+// (its base not above 0), for the clerk: what to type or where; empty when
+// it has one or is no such row. `regPrev` as the engine passed it to
+// base_rescisao.
+QString SemBaseRescisao(const RescisaoContext& c, const PayRow& linha, QChar regPrev);
+
 // The sum of VL_TOTAL_PRO of the bond's FP rows in the competence and payroll type.
 sys::Currency base_terco_prop(const ItemContext& c, const PayRow* atual = nullptr);
 // The vacation of the competence and payroll type whose constitutional third

@@ -220,7 +220,8 @@ sys::Currency TetoMaximoINSS(const TabelasImpostos& t, const QString& ano, const
 // True when no other bond of the person with rows in the payroll takes the
 // contribution on the gross of all bonds.
 bool verifica_inssvinc(const ImpostoContext& c, QChar regime);
-// The monthly and the thirteenth contribution bases of the context's bond.
+// The monthly and the thirteenth contribution bases of the context's bond:
+// a rescission's thirteenth (DP, DI) enters the thirteenth's base only.
 sys::Currency SalInss(const ImpostoContext& c);
 sys::Currency SalInss13(const ImpostoContext& c);
 // The contribution already withheld in the competence's other payrolls.
@@ -288,7 +289,8 @@ int AnosCompletos(const QDate& nascimento, const QDate& fim);
 // DEP_APON of `tabela` for a retired bond older than 64 on the day after the
 // competence's last day; 0 otherwise.
 sys::Currency DedAposentado(const ImpostoContext& c, const IrrfVigente& tabela);
-// The monthly and the thirteenth taxable bases (never below 0).
+// The monthly and the thirteenth taxable bases (never below 0); a
+// rescission's thirteenth (DP, DI) is taxed in the thirteenth's base only.
 sys::Currency SalIRRF(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual = nullptr);
 sys::Currency SalIRRF13(const ImpostoContext& c, TTipoDecimo TipoDecimo, const PayRow* atual = nullptr);
 // The taxable income of the monthly reduction (R), from the rows SalIRRF sums
@@ -299,8 +301,8 @@ sys::Currency SalIRRF13(const ImpostoContext& c, TTipoDecimo TipoDecimo, const P
 // are not subtracted. 0 where SalIRRF's base is 0 because another bond takes
 // the tax on the gross of all.
 sys::Currency RendimentoIRRF(const ImpostoContext& c, const PayRow* atual = nullptr);
-// The same for the thirteenth salary (the rows SalIRRF13 sums): the DP
-// credits less the DP debits, without the thirteenth's contributions (ID, PS).
+// The same for the thirteenth salary (the rows SalIRRF13 sums): the DP and
+// DI credits less their debits, without the thirteenth's contributions (ID, PS).
 sys::Currency RendimentoIRRF13(const ImpostoContext& c, const PayRow* atual = nullptr);
 // An IR row: its rate (base) and amount. From the reduction's first version
 // (2026/01) the tax by the table on the month's combined base is lowered by

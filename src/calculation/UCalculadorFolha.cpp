@@ -368,9 +368,11 @@ private:
             }
             if (eh(c, "DP"))
                 valor_dp = *l.vlTotalPro;
+            semBaseRescisao(l);
         } else if (eh(c, "TP")) {
             l.baseCalculo = base_terco_ferias(item, &l);
             l.vlTotalPro = calcula_terco_prop(l.baseCalculo);
+            semBase(SemBaseRescisao(rescisao, l, regPrev()));
         } else if (eh(c, "FI") || eh(c, "DI") || eh(c, "AV")) {
             if (digitada(l)) {
                 l.vlTotalPro = l.baseCalculo;
@@ -382,6 +384,7 @@ private:
                 else
                     l.vlTotalPro = eh(c, "FI") ? calcula_ferias_indenizadas(l.baseCalculo)
                                                : calcula_13_indenizado(l.baseCalculo);
+                semBaseRescisao(l);
             }
         }
         // GR in percentage: posted as it is.
@@ -393,6 +396,15 @@ private:
     {
         if (!mensagem.isEmpty())
             extras.mensagem(mensagem);
+    }
+    // A calculated rescission row read the month before the dismissal: said when that month was supplied, or
+    // why the row has no base.
+    void semBaseRescisao(const PayRow& l)
+    {
+        if (digitada(l))
+            return;
+        semBase(AvisoBaseRescisao(rescisao));
+        semBase(SemBaseRescisao(rescisao, l, regPrev()));
     }
 
     // The automatic vacation record after a UT row.

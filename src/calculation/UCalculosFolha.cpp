@@ -451,6 +451,12 @@ private:
                     r.baseCalculo = base_rescisao(rescisaoCtx, G, fi, !fi, &r);
                     r.vlTotalPro = fi ? calcula_ferias_indenizadas(r.baseCalculo) : calcula_13_indenizado(r.baseCalculo);
                 }
+                if (calculada) {
+                    // The month before the dismissal supplied, or why the row has no base.
+                    if (!eh(cprov, "TP"))
+                        semBase(AvisoBaseRescisao(rescisaoCtx));
+                    semBase(SemBaseRescisao(rescisaoCtx, r, G));
+                }
                 postar(r);
             }
     }
