@@ -11,10 +11,10 @@
    the event register shows and changes them like any other.
 
    Only a new database gets these rows: an installation's own events are never
-   touched by the program. The codes 22 and 195 are left free for the two
-   events the login upkeep adds to every database (maternity leave and the own
-   scheme on the thirteenth); events registered later take their codes from
-   196 on. The audit trigger is off while they are written: they are the
+   touched by the program. The code 22 is left free for the maternity leave
+   the login upkeep adds to every database; 195, the own scheme on the
+   thirteenth that the upkeep adds elsewhere, is shipped below. Events
+   registered later take their codes from 196 on. The audit trigger is off while they are written: they are the
    database's own rows, not an operator's change. */
 
 UPDATE PARAMS_SYSTEM SET SALBASE = '01';
@@ -26,7 +26,7 @@ INSERT INTO PROVENTOS (CODIGO, NOME, TIPO, FIXO, VALOR, OPERACAO, IR, INSS, H_EX
     AC_QUIQUENIO, ATIVO, ORDEM, INF_TCM, AC_PMSS, VALOR_FIXO, AC_SUPCHORARIA, PERMITE_REPETICAO, AC_MARGEM_CONS,
     CONSIGNACAO, CLASSIFICACAO, PENSAO_ALIMENTICIA, AC_TRIENIO, USAR_FATOR_PERC, TETO_MUNICIPAL, AC_DUENIO, MEDIA13)
 VALUES (1, 'SALÁRIO BASE', '+', 'S', 0, 'M', 'S', 'S', 'S', 'S', 'S',
-    'N', 'S', 'SB', 'S', 'S', 'S', 'S', 'N', 'N',
+    'S', 'S', 'SB', 'S', 'S', 'S', 'S', 'N', 'N',
     'S', 'S', '001', 'S', 'S', 'N', 'S', 'N', 'S',
     'N', 'O', 'N', 'S', 'N', 'S', 'S', 'N');
 
@@ -147,6 +147,85 @@ VALUES (14, 'IRRF', '-', 'S', 0, 'P', 'N', 'N', 'N', 'S', 'N',
     'N', 'N', 'IR', 'N', 'N', 'N', 'N', 'N', 'N',
     'N', 'S', '090', 'S', 'N', 'N', 'N', 'N', 'N',
     'N', 'E', 'N', 'N', 'N', 'N', 'N', 'N');
+
+/* The rescission's items, one event of each category, with the incidences of
+   the law in force: the indemnified notice (AV) is no income (Lei 7.713/1988,
+   art. 6º, V) and no contribution; the indemnified and proportional vacation
+   (FI, FP) and its third (TP) pay no INSS (Lei 8.212/1991, art. 28, § 9º, d)
+   and no income tax; the proportional and indemnified thirteenth (DP, DI)
+   bear their INSS and income tax apart from the month's: the calculation
+   takes them by their category into the thirteenth's own rows (ID, PS, RD),
+   never into the month's INSS or income tax. The base salary enters the
+   vacation and thirteenth bases these items are computed from. */
+INSERT INTO PROVENTOS (CODIGO, NOME, TIPO, FIXO, VALOR, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA,
+    ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, BASE_SALMIN,
+    AC_QUIQUENIO, ATIVO, ORDEM, INF_TCM, AC_PMSS, VALOR_FIXO, AC_SUPCHORARIA, PERMITE_REPETICAO, AC_MARGEM_CONS,
+    CONSIGNACAO, CLASSIFICACAO, PENSAO_ALIMENTICIA, AC_TRIENIO, USAR_FATOR_PERC, TETO_MUNICIPAL, AC_DUENIO, MEDIA13)
+VALUES (15, 'FÉRIAS PROPORCIONAIS', '+', 'N', 0, 'M', 'N', 'N', 'N', 'S', 'N',
+    'N', 'N', 'FP', 'N', 'N', 'N', 'N', 'N', 'N',
+    'N', 'S', '012', 'S', 'N', 'N', 'N', 'N', 'N',
+    'N', 'O', 'N', 'N', 'N', 'N', 'N', 'N');
+
+INSERT INTO PROVENTOS (CODIGO, NOME, TIPO, FIXO, VALOR, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA,
+    ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, BASE_SALMIN,
+    AC_QUIQUENIO, ATIVO, ORDEM, INF_TCM, AC_PMSS, VALOR_FIXO, AC_SUPCHORARIA, PERMITE_REPETICAO, AC_MARGEM_CONS,
+    CONSIGNACAO, CLASSIFICACAO, PENSAO_ALIMENTICIA, AC_TRIENIO, USAR_FATOR_PERC, TETO_MUNICIPAL, AC_DUENIO, MEDIA13)
+VALUES (16, '1/3 DE FÉRIAS PROPORCIONAIS E INDENIZADAS', '+', 'N', 0, 'M', 'N', 'N', 'N', 'S', 'N',
+    'N', 'N', 'TP', 'N', 'N', 'N', 'N', 'N', 'N',
+    'N', 'S', '013', 'S', 'N', 'N', 'N', 'N', 'N',
+    'N', 'O', 'N', 'N', 'N', 'N', 'N', 'N');
+
+INSERT INTO PROVENTOS (CODIGO, NOME, TIPO, FIXO, VALOR, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA,
+    ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, BASE_SALMIN,
+    AC_QUIQUENIO, ATIVO, ORDEM, INF_TCM, AC_PMSS, VALOR_FIXO, AC_SUPCHORARIA, PERMITE_REPETICAO, AC_MARGEM_CONS,
+    CONSIGNACAO, CLASSIFICACAO, PENSAO_ALIMENTICIA, AC_TRIENIO, USAR_FATOR_PERC, TETO_MUNICIPAL, AC_DUENIO, MEDIA13)
+VALUES (17, 'FÉRIAS INDENIZADAS', '+', 'N', 0, 'M', 'N', 'N', 'N', 'S', 'N',
+    'N', 'N', 'FI', 'N', 'N', 'N', 'N', 'N', 'N',
+    'N', 'S', '014', 'S', 'N', 'N', 'N', 'N', 'N',
+    'N', 'O', 'N', 'N', 'N', 'N', 'N', 'N');
+
+INSERT INTO PROVENTOS (CODIGO, NOME, TIPO, FIXO, VALOR, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA,
+    ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, BASE_SALMIN,
+    AC_QUIQUENIO, ATIVO, ORDEM, INF_TCM, AC_PMSS, VALOR_FIXO, AC_SUPCHORARIA, PERMITE_REPETICAO, AC_MARGEM_CONS,
+    CONSIGNACAO, CLASSIFICACAO, PENSAO_ALIMENTICIA, AC_TRIENIO, USAR_FATOR_PERC, TETO_MUNICIPAL, AC_DUENIO, MEDIA13)
+VALUES (18, 'AVISO PRÉVIO INDENIZADO', '+', 'N', 0, 'M', 'N', 'N', 'N', 'S', 'N',
+    'N', 'N', 'AV', 'N', 'N', 'N', 'N', 'N', 'N',
+    'N', 'S', '015', 'S', 'N', 'N', 'N', 'N', 'N',
+    'N', 'O', 'N', 'N', 'N', 'N', 'N', 'N');
+
+INSERT INTO PROVENTOS (CODIGO, NOME, TIPO, FIXO, VALOR, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA,
+    ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, BASE_SALMIN,
+    AC_QUIQUENIO, ATIVO, ORDEM, INF_TCM, AC_PMSS, VALOR_FIXO, AC_SUPCHORARIA, PERMITE_REPETICAO, AC_MARGEM_CONS,
+    CONSIGNACAO, CLASSIFICACAO, PENSAO_ALIMENTICIA, AC_TRIENIO, USAR_FATOR_PERC, TETO_MUNICIPAL, AC_DUENIO, MEDIA13)
+VALUES (19, '13º SALÁRIO PROPORCIONAL', '+', 'N', 0, 'M', 'S', 'S', 'N', 'S', 'N',
+    'N', 'N', 'DP', 'N', 'N', 'N', 'N', 'N', 'N',
+    'N', 'S', '022', 'S', 'N', 'N', 'N', 'N', 'N',
+    'N', 'O', 'N', 'N', 'N', 'N', 'N', 'N');
+
+INSERT INTO PROVENTOS (CODIGO, NOME, TIPO, FIXO, VALOR, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA,
+    ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, BASE_SALMIN,
+    AC_QUIQUENIO, ATIVO, ORDEM, INF_TCM, AC_PMSS, VALOR_FIXO, AC_SUPCHORARIA, PERMITE_REPETICAO, AC_MARGEM_CONS,
+    CONSIGNACAO, CLASSIFICACAO, PENSAO_ALIMENTICIA, AC_TRIENIO, USAR_FATOR_PERC, TETO_MUNICIPAL, AC_DUENIO, MEDIA13)
+VALUES (20, '13º SALÁRIO INDENIZADO', '+', 'N', 0, 'M', 'S', 'S', 'N', 'S', 'N',
+    'N', 'N', 'DI', 'N', 'N', 'N', 'N', 'N', 'N',
+    'N', 'S', '023', 'S', 'N', 'N', 'N', 'N', 'N',
+    'N', 'O', 'N', 'N', 'N', 'N', 'N', 'N');
+
+/* The own scheme on the thirteenth (PS) at the rate of the monthly one (event
+   10): both engines read its VALOR as the percentage. The login upkeep adds
+   this code to databases without it (at another rate); a new database has it
+   here, so that step is recorded as done. */
+INSERT INTO PROVENTOS (CODIGO, NOME, TIPO, FIXO, VALOR, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA,
+    ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, BASE_SALMIN,
+    AC_QUIQUENIO, ATIVO, ORDEM, INF_TCM, AC_PMSS, VALOR_FIXO, AC_SUPCHORARIA, PERMITE_REPETICAO, AC_MARGEM_CONS,
+    CONSIGNACAO, CLASSIFICACAO, PENSAO_ALIMENTICIA, AC_TRIENIO, USAR_FATOR_PERC, TETO_MUNICIPAL, AC_DUENIO, MEDIA13)
+VALUES (195, 'PREVIDÊNCIA MUNICIPAL 13º SALÁRIO', '-', 'N', 14, 'P', 'N', 'N', 'N', 'S', 'N',
+    'N', 'N', 'PS', 'N', 'N', 'N', 'N', 'N', 'N',
+    'N', 'S', '063', 'S', 'N', 'N', 'N', 'N', 'N',
+    'N', 'E', 'N', 'N', 'N', 'N', 'N', 'N');
+
+INSERT INTO ATUALIZA_DDL (NOME_ARQUIVO, ATUALIZADO, DTA_ATUALIZADO, HORA_ATUALIZADO)
+VALUES ('UPD_ADD_PM13', 'S', CURRENT_DATE, CURRENT_TIME);
 
 ALTER TRIGGER LOG_PROVENTOS ACTIVE;
 

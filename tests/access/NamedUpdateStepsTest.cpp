@@ -18,6 +18,8 @@ namespace {
 
 struct StepsRun
 {
+    explicit StepsRun(testsupport::Eventos eventos = testsupport::Eventos::DoTeste) : db(eventos) {}
+
     UpgradeDb db;
     UpgradeSink sink;
     TDm dm{&sink};
@@ -134,6 +136,18 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
     const QStringList before = r.snapshot();
     ASSERT_EQ(r.steps->ATUALIZA_DDL_FONTE(), UpgradeOutcome::Continue);
     EXPECT_EQ(r.snapshot(), before);
+}
+
+TEST(NamedUpdateSteps, ANewDatabaseKeepsItsOwnSchemeThirteenthEventAtTheMonthlyRate)
+{
+    // The upkeep replaces an unused own-scheme event with its own 195; a new database ships 195 at the
+    // monthly rate and the step as done, so the whole upkeep leaves it so.
+    StepsRun r(testsupport::Eventos::DaInstalacao);
+    r.start();
+    ASSERT_EQ(r.steps->ATUALIZA_DDL_FONTE(), UpgradeOutcome::Continue) << r.sink.texts.join("\n").toStdString();
+    EXPECT_EQ(r.db.rows("SELECT CODIGO, VALOR, OPERACAO FROM PROVENTOS WHERE CPROV = 'PS' ORDER BY CODIGO"),
+              QStringList{"195|14.00|P"});
+    EXPECT_EQ(r.db.rows("SELECT VALOR, OPERACAO FROM PROVENTOS WHERE CPROV = 'PM'"), QStringList{"14.00|P"});
 }
 
 TEST(NamedUpdateSteps, DuplicateTcmBondTypesKeepTheirFirstRow)

@@ -35,7 +35,7 @@ inline db::ConnectParams paramsOf(const QString& path)
 class UpgradeDb
 {
 public:
-    UpgradeDb()
+    explicit UpgradeDb(testsupport::Eventos eventos = testsupport::Eventos::DoTeste) : files(eventos)
     {
         m_setup = db::Attachment::attach(paramsOf(files.mainPath()));
     }
@@ -103,7 +103,7 @@ public:
     void connect(TDm& dm) { dm.connectMain(paramsOf(files.mainPath())); }
     void connectAudit(TDm& dm) { dm.connectAudit(paramsOf(files.auditPath())); }
 
-    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
+    testsupport::TestDatabase files;
 
 private:
     db::Attachment m_setup;

@@ -46,6 +46,9 @@ TestDatabase::TestDatabase(Eventos eventos, bool allDatabases) : TestDatabase(al
     db::Attachment a = db::Attachment::attach(p);
     db::Transaction tx(a);
     tx.execute(QStringLiteral("DELETE FROM PROVENTOS"));
+    // The own scheme's thirteenth event is shipped, so its upkeep step is recorded as done; without
+    // the shipped events the step is left to run, as on a database made before they shipped.
+    tx.execute(QStringLiteral("DELETE FROM ATUALIZA_DDL WHERE NOME_ARQUIVO = 'UPD_ADD_PM13'"));
     // The deletes are the fixture's, not an operator's change: nothing of them is staged for the audit.
     tx.execute(QStringLiteral("DELETE FROM LOG_STAGING"));
     tx.commit();
