@@ -112,6 +112,7 @@
 #include "calculation/UCalculosFolha.h"
 #include "calculation/forms/TFrmCompetencia.h"
 #include "app/TFrmUfEntidade.h"
+#include "employees/forms/TFrmListEveSB.h"
 #include "employees/forms/EmployeeForms.h"
 #include "leave/forms/LeaveForms.h"
 #include "payslips/forms/PayslipForms.h"
@@ -371,6 +372,13 @@ void ZevorOzoze::registerForms()
             sessao->comp_aberta_normal = competencia;
         };
         c.errorHandler = [this](std::exception_ptr e) { AppException(e); };
+        // The first normal payroll's base-salary event, picked as the bond register picks it.
+        c.escolherEventoSalarioBase = [principal](const std::vector<std::pair<std::int64_t, QString>>& eventos) {
+            QList<employees::EventoSalarioBase> lista;
+            for (const auto& [codigo, nome] : eventos)
+                lista.append({codigo, nome});
+            return employees::forms::TFrmListEveSB::escolher(lista, principal);
+        };
         c.calcular = [this, operador = r.sessao.NOME_U](const QString& ano, const QString& mes,
                                                          const std::vector<calculation::VinculoACalcular>& vinculos,
                                                          const std::function<bool(int, int)>& progresso) {

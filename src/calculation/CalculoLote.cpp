@@ -138,6 +138,8 @@ void calcularVinculosLote(const CalculoLote& lote, const std::vector<VinculoLote
                 });
                 atualizarCarga(c, emprestimos, alteracoes, lote);
                 resumo.registrar(v->matricula, alteracoes.mensagens);
+                if (const sys::Currency liquido = liquidoDaFolha(c.registros, memoria); liquido < sys::Currency())
+                    resumo.registrarLiquidoNegativo(v->matricula, liquido);
             } catch (const data::Abort&) {
                 throw;
             } catch (const ds::Abort&) {

@@ -508,6 +508,16 @@ void ResumoMensagens::registrar(const QString& matricula, const QStringList& men
     }
 }
 
+void ResumoMensagens::registrarLiquidoNegativo(const QString& matricula, sys::Currency liquido)
+{
+    for (auto& [m, v] : m_negativos)
+        if (m == matricula) {
+            v = liquido;   // computed again in the same run: its last net
+            return;
+        }
+    m_negativos.emplace_back(matricula, liquido);
+}
+
 QStringList ResumoMensagens::textos() const
 {
     QStringList r;
@@ -515,6 +525,8 @@ QStringList ResumoMensagens::textos() const
         const int n = vinculos(m);
         r << (n == 1 ? m : m + QStringLiteral("\r\r(%1 vínculos)").arg(n));
     }
+    if (const QString negativos = mensagemLiquidoNegativo(m_negativos); !negativos.isEmpty())
+        r << negativos;
     return r;
 }
 
@@ -523,8 +535,65 @@ void ResumoMensagens::mostrar(data::MessageSink& sink)
     const QStringList t = textos();
     m_ordem.clear();
     m_vinculos.clear();
+    m_negativos.clear();
     for (const QString& m : t)
         sink.show(data::kAppTitle, m);
+}
+
+// ---------------------------------------------------------------- negative net pay
+
+sys::Currency liquidoDaFolha(const RegistrosMotor& registros, const FolhaMemoria& memoria)
+{
+    sys::Currency liquido;
+    for (const PayRow* r : memoria.linhas()) {
+        const EventoItem* e = registros.evento(r->cdProvento);
+        if (!e || !e->acumLiquido)
+            continue;
+        if (r->tipoProv == QLatin1Char(kProvento)) {
+            if (r->vlTotalPro)
+                liquido += *r->vlTotalPro;
+        } else if (r->vlTotalDsp) {
+            liquido -= *r->vlTotalDsp;
+        }
+    }
+    return liquido;
+}
+
+namespace {
+
+// "-1.070,00": the amount as the clerk reads it on the screen.
+QString valorNaTela(sys::Currency v)
+{
+    QString t = v.toString(2);
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo)
+        t.remove(0, 1);
+    QString inteiros = t.section(QLatin1Char('.'), 0, 0);
+    const QString centavos = t.section(QLatin1Char('.'), 1, 1);
+    for (int i = int(inteiros.size()) - 3; i > 0; i -= 3)
+        inteiros.insert(i, QLatin1Char('.'));
+    return (negativo ? QStringLiteral("-") : QString()) + inteiros + QLatin1Char(',') + centavos;
+}
+
+} // namespace
+
+QString mensagemLiquidoNegativo(const std::vector<std::pair<QString, sys::Currency>>& negativos)
+{
+    if (negativos.empty())
+        return {};
+    // A long list would not fit a message box: the first ones and their count.
+    constexpr std::size_t kListados = 30;
+    QStringList linhas;
+    for (std::size_t i = 0; i < negativos.size() && i < kListados; ++i)
+        linhas << QStringLiteral("%1: %2").arg(negativos[i].first.trimmed(), valorNaTela(negativos[i].second));
+    if (negativos.size() > kListados)
+        linhas << QStringLiteral("... e mais %1.").arg(negativos.size() - kListados);
+    return QStringLiteral("%1 vínculo(s) ficaram com líquido negativo nesta folha (os descontos superam os "
+                          "proventos):\r\r%2\r\rConfira os descontos e os valores digitados de cada um na manutenção "
+                          "da folha; Relatórios > Folha de Pagamento > Funcionários c/ Salários Líquidos Negativos "
+                          "lista todos.")
+        .arg(negativos.size())
+        .arg(linhas.join(QLatin1Char('\r')));
 }
 
 } // namespace calculation

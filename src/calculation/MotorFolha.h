@@ -309,7 +309,9 @@ class ResumoMensagens
 {
 public:
     void registrar(const QString& matricula, const QStringList& mensagens);
-    bool vazio() const { return m_ordem.isEmpty(); }
+    // A bond whose net pay came out below zero, named at the end of the run.
+    void registrarLiquidoNegativo(const QString& matricula, sys::Currency liquido);
+    bool vazio() const { return m_ordem.isEmpty() && m_negativos.empty(); }
     // Each distinct message with its bonds: the message alone for one bond,
     // followed by the count for several.
     QStringList textos() const;
@@ -320,6 +322,17 @@ public:
 private:
     QStringList m_ordem;
     QHash<QString, QSet<QString>> m_vinculos;
+    std::vector<std::pair<QString, sys::Currency>> m_negativos;
 };
+
+// ---------------------------------------------------------------- negative net pay
+
+// The bond's net pay in the payroll of `memoria` as it stands: earnings minus
+// deductions of the rows whose event counts for the net (ACUM_LIQUIDO 'S'),
+// as the maintenance form totals them.
+sys::Currency liquidoDaFolha(const RegistrosMotor& registros, const FolhaMemoria& memoria);
+// The message naming the bonds (registration, net) whose net pay came out
+// negative; empty when none. Lists the first ones of a long list and their count.
+QString mensagemLiquidoNegativo(const std::vector<std::pair<QString, sys::Currency>>& negativos);
 
 } // namespace calculation

@@ -304,11 +304,17 @@ void calcularVinculo(ContextoCalculo& contexto, CargaVinculo& carga, const Argum
     AlteracoesFolha alteracoes = passo(motor, memoria);
     gravarAlteracoes(contexto.db.tx, contexto.folha, alteracoes);
 
+    // A net pay below zero is never silent: named with the run's messages.
+    const sys::Currency liquido = liquidoDaFolha(carga.registros(), memoria);
     if (contexto.resumo) {
         contexto.resumo->registrar(argumentos.matricula, alteracoes.mensagens);
+        if (liquido < sys::Currency())
+            contexto.resumo->registrarLiquidoNegativo(argumentos.matricula, liquido);
     } else {
         for (const QString& m : alteracoes.mensagens)
             contexto.mensagens.show(data::kAppTitle, m);
+        if (liquido < sys::Currency())
+            contexto.mensagens.show(data::kAppTitle, mensagemLiquidoNegativo({{argumentos.matricula, liquido}}));
     }
 
     if (TDm* dm = contexto.db.dm) {

@@ -132,8 +132,10 @@ ResultadoAtivacao IncluirAtivo(AmbienteAtivacao& a, const VinculoAtivacao& v, co
                == QLatin1String("S"))
         return ResultadoAtivacao::NadaAFazer;
     // No normal payroll at all: no competence to give the row; nothing is added.
+    // The first form says nothing then: opening the first normal payroll offers
+    // the base salary to every such bond.
     if (competencia.size() < 6)
-        return semCompetencia();
+        return p.semCompetenciaAntes ? semCompetencia() : ResultadoAtivacao::SemCompetencia;
 
     if (temLinhasNormais(tx, v.matricula, competencia))
         return ResultadoAtivacao::NadaAFazer;

@@ -93,7 +93,8 @@ struct ParametrosAtivacao
     // Second form: a bond type with NOT_SB 'S' is never offered a base salary.
     bool respeitarNotSb = false;
     // Second form: a missing normal competence is reported before anything
-    // else (the first form reports it only for a bond it would offer a row).
+    // else (the first form says nothing: the first normal payroll's opening
+    // offers the base salary to every active, processed bond).
     bool semCompetenciaAntes = false;
     // First form: the open maintenance form, whose busy flag is set while the
     // row is added and computed (null: not open, or not used).

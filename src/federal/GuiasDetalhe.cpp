@@ -1,5 +1,7 @@
 #include "federal/GuiasDetalhe.h"
 
+#include "data/PatronalRegimeProprio.h"
+
 #include "calculation/ImpostosLoads.h"
 #include "calculation/TabelasImpostos.h"
 #include "data/FigurasFolha.h"
@@ -197,6 +199,7 @@ ValoresGpmDetalhe valoresGpmDetalhe(db::Transaction& tx, const EntradaDetalhe& e
 
     ValoresGpmDetalhe v;
     v.aliquota = *perc;
+    v.foraDaPatronal = data::avisoForaDaPatronal(data::tiposForaDaPatronal(tx, c));
     const QString proprio = QStringLiteral("V.REG_PREV = '2'");
     const QString eventos = proprio + QStringLiteral(" AND P.AC_PMSS = 'S'");
     FuncaoGeral::QryTemp q(tx);

@@ -58,6 +58,8 @@ struct ValoresGpmDetalhe
     sys::Currency patronal;
     sys::Currency licencaMaternidade, salarioFamilia, auxilioDoenca;
     sys::Currency total;
+    // The own scheme's bonds the share leaves out by their bond type (avisoForaDaPatronal); empty: none.
+    QString foraDaPatronal;
     sys::Currency baseCalculo() const { return base + basesFixas + excedente; }
 };
 

@@ -67,13 +67,24 @@ std::pair<QString, QString> competenciaMaisRecente(db::Transaction& tx)
     return {};
 }
 
+std::pair<QString, QString> competenciaDaManutencao(db::Transaction& tx)
+{
+    auto c = competenciaMaisRecente(tx);
+    // The open competence (PARAMS_SYSTEM.COMP_ABERTA) once it is past every row:
+    // a payroll opened but without a row yet (a new installation's first month).
+    const QString aberta = textoMm(db::scalar(tx, QStringLiteral("SELECT FIRST 1 COMP_ABERTA FROM PARAMS_SYSTEM")));
+    if (aberta.size() == 6 && aberta > c.first + c.second)
+        return {aberta.left(4), aberta.mid(4, 2)};
+    return c;
+}
+
 std::optional<QString> recusaSelecao(db::Transaction& tx, const FiltroManutencaoMassa& f)
 {
     if (f.operacao.isNull() || f.operacao < QLatin1Char('1') || f.operacao > QLatin1Char('6'))
         return kMsgSelecioneMovimento;
     if (f.tipo.trimmed().isEmpty())
         return kMsgManutencaoSemTipoFolha;
-    const auto [ano, mes] = competenciaMaisRecente(tx);
+    const auto [ano, mes] = competenciaDaManutencao(tx);
     if (f.linhaDecimo) {
         const db::Value td = db::scalar(tx,
                                         QStringLiteral("SELECT FIRST 1 TIPODECIMO FROM FOLHA WHERE ANO_REF = :A AND "
@@ -116,7 +127,7 @@ SelecaoMassa selecionarManutencaoMassa(db::Transaction& tx, const FiltroManutenc
     const db::Value anoAdm = codigoInteiro(f.anoAdmissao, QStringLiteral("do ano de admissão"));
 
     SelecaoMassa s;
-    std::tie(s.ano, s.mes) = competenciaMaisRecente(tx);
+    std::tie(s.ano, s.mes) = competenciaDaManutencao(tx);
 
     // The bond's own codes over VF; the bond types where each selection says.
     data::FiltroBaseEscolhas codigos = f.escolhas;
@@ -170,7 +181,15 @@ SelecaoMassa selecionarManutencaoMassa(db::Transaction& tx, const FiltroManutenc
     }
 
     const auto [anoFolha, mesFolha] = competenciaSemAdiantamentos(tx);
-    if (!f.listaDesligamento) {
+    // A payroll without any row yet has no bonds to select from: its bonds come from the register.
+    const bool folhaVazia = s.ano + s.mes > anoFolha + mesFolha;
+    if (!f.listaDesligamento && folhaVazia) {
+        const data::CondicaoFiltro tipos = tiposVinculo(f.escolhas, QStringLiteral("VF.VINCULO"), QStringLiteral("MM_VV"));
+        sql += tipos.sql;
+        params.insert(params.end(), tipos.params.begin(), tipos.params.end());
+        if (f.tipo != QLatin1String("D") && !f.inativos)
+            sql += QStringLiteral(" AND VF.PROCESSA = 'S'");
+    } else if (!f.listaDesligamento) {
         // The payroll-based selection: bonds with pay rows of the latest competence.
         const data::CondicaoFiltro tipos = tiposVinculo(f.escolhas, QStringLiteral("FL.VINCULO"), QStringLiteral("MM_VF"));
         sql += QStringLiteral(" AND VF.MATRICULA IN (SELECT FL.MATRICULA FROM FOLHA FL JOIN PROVENTOS P ON P.CODIGO = "
@@ -281,7 +300,7 @@ std::optional<QString> recusaOperacao(db::Transaction& tx, const OperacaoMassa& 
 PerguntasInclusao perguntasInclusao(db::Transaction& tx, const OperacaoMassa& op, const std::vector<ItemMassa>& itens)
 {
     PerguntasInclusao p;
-    std::tie(p.ano, p.mes) = competenciaMaisRecente(tx);
+    std::tie(p.ano, p.mes) = competenciaDaManutencao(tx);
     const QString cprov = textoMm(db::scalar(tx, QStringLiteral("SELECT CPROV FROM PROVENTOS WHERE CODIGO = :E"),
                                            {{QStringLiteral("E"), FuncaoGeral::ParamInteiro(op.evento)}}))
                               .left(2);
@@ -340,7 +359,7 @@ public:
 
     ResultadoMassa executar()
     {
-        std::tie(r.ano, r.mes) = competenciaMaisRecente(tx);
+        std::tie(r.ano, r.mes) = competenciaDaManutencao(tx);
         if (r.ano.isEmpty() || itens.empty())
             return r;
         lerVinculos();

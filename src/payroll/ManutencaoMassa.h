@@ -87,6 +87,12 @@ struct SelecaoMassa
 
 // The latest competence of all pay rows (greatest ANO_REF||MES_REF); empty when there is none.
 std::pair<QString, QString> competenciaMaisRecente(db::Transaction& tx);
+// The competence the mass maintenance works on: the latest of all pay rows,
+// or the open competence (PARAMS_SYSTEM.COMP_ABERTA) when it is later, that is
+// a payroll opened without any row yet; empty when there is neither. On such
+// a payroll the bonds are selected from the register (active and processed,
+// by their own bond type), since it has no rows to select them by.
+std::pair<QString, QString> competenciaDaManutencao(db::Transaction& tx);
 
 // The first refusal of an OK, checked before anything is selected: no
 // operation, no payroll type, the thirteenth-salary parcel against the

@@ -14,6 +14,7 @@
 #include "platform/report/Format.h"
 
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace payroll {
@@ -111,6 +112,51 @@ ConfiguracaoManutencao LerConfiguracaoManutencao(db::Transaction& tx)
         c.PERMIT_DUPLIC_EVE = texto(q.value(8));
     }
     return c;
+}
+
+QString RecusaAdiantamentoDecimo(db::Transaction& tx, const QString& matricula, const QString& ano,
+                                 const QString& mes)
+{
+    const int m = std::clamp(mes.toInt(), 1, 12);   // month "13" is December's
+    const QDate inicio(ano.toInt(), m, 1);
+    if (!inicio.isValid())
+        return {};
+    const QDate fim = inicio.addMonths(1).addDays(-1);
+    const QString mesRef = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+    db::Query q(tx, QStringLiteral(
+                        "SELECT VF.DATA_DESLIG, (SELECT FIRST 1 R.DATA_DESLIG FROM RESCISAO R WHERE R.MATRICULA = "
+                        "VF.MATRICULA AND ((R.ANO_REF = :ANO AND R.MES_REF = :MES) OR (COALESCE(TRIM(R.ANO_REF), '') = '' "
+                        "AND R.DATA_DESLIG BETWEEN :INI AND :FIM))) FROM VINCULOS_FUNCIONARIO VF "
+                        "WHERE VF.MATRICULA = :MATRICULA"));
+    q.bind(QStringLiteral("ANO"), ano)
+        .bind(QStringLiteral("MES"), mesRef)
+        .bind(QStringLiteral("INI"), inicio)
+        .bind(QStringLiteral("FIM"), fim)
+        .bind(QStringLiteral("MATRICULA"), FuncaoGeral::ParamTexto(matricula, 8))
+        .execute();
+    if (!q.next())
+        return {};
+    const db::Value deslig = q.value(0);
+    const db::Value rescisao = q.value(1);
+    const QString comp = mesRef + QLatin1Char('/') + ano;
+    if (!deslig.isNull() && deslig.toDate() <= fim)
+        return QStringLiteral("O vínculo %1 foi desligado em %2, até o fim da competência %3: o adiantamento do 13º "
+                              "salário não é pago a um vínculo desligado. O 13º proporcional é pago na rescisão.")
+            .arg(matricula.trimmed(), deslig.toDate().toString(QStringLiteral("dd/MM/yyyy")), comp);
+    if (!rescisao.isNull())
+        return QStringLiteral("O vínculo %1 tem rescisão na competência %2: o adiantamento do 13º salário não é pago "
+                              "a um vínculo desligado. O 13º proporcional é pago na rescisão.")
+            .arg(matricula.trimmed(), comp);
+    return {};
+}
+
+QString AvisoLiquidoNegativo(sys::Currency liquido)
+{
+    if (!(liquido < sys::Currency()))
+        return {};
+    return QStringLiteral("Líquido negativo: %1. Os descontos deste vínculo superam os proventos; confira os "
+                          "descontos e os valores digitados.")
+        .arg(ValorTela(liquido));
 }
 
 QString AvisoSalarioBase(const calculation::PayRow& linha, const QString& salBase)
@@ -657,6 +703,14 @@ ResultadoSalvar ManutencaoProventos::salvar(PayRow& item, bool inserindo, TipoOp
             }
             if (!perguntar(data::kAttentionTitle, kMsgDuplicadoPergunta))
                 return res;
+        }
+        // The generation of the advance leaves such bonds out: their rescission pays the thirteenth.
+        if (cprov == QLatin1String("DS") && m_folha.TipoDecimo == calculation::tdAdiantamento) {
+            if (const QString recusa = RecusaAdiantamentoDecimo(tx, item.matricula, m_folha.compano, m_folha.compmes);
+                !recusa.isEmpty()) {
+                mensagem(data::kAttentionTitle, recusa, Icon::Warning);
+                return res;
+            }
         }
         if (cprov == QLatin1String("DS") &&
             (m_folha.TipoDecimo == calculation::tdAdiantamento || m_folha.TipoDecimo == calculation::tdFinal)) {

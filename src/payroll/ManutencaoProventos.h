@@ -148,6 +148,15 @@ inline const QString kMsgSalarioBaseDigitado = QStringLiteral(
     "Configurações.");
 // PARAMS_SYSTEM.SALBASE.
 QString LerSalBase(db::Transaction& tx);
+// Why a thirteenth advance typed for the bond in the competence ("YYYY", "MM")
+// is refused: the bond dismissed on or before the competence's last day, or
+// with a rescission paid in it (the generation of the advance leaves such
+// bonds out); empty when it may be typed.
+QString RecusaAdiantamentoDecimo(db::Transaction& tx, const QString& matricula, const QString& ano,
+                                 const QString& mes);
+// The status line's word on a bond whose net pay (the items' totals) is below
+// zero; empty for a net of zero or more.
+QString AvisoLiquidoNegativo(sys::Currency liquido);
 
 // An event as the item panel shows it.
 struct EventoTela

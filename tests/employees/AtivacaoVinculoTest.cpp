@@ -261,14 +261,16 @@ TEST_F(Ativacao, PickerChoosesAmongSeveralEventsAndItsCancelAddsNothing)
 TEST_F(Ativacao, NoNormalPayrollAppendsNothingInEitherForm)
 {
     e.tx.execute("UPDATE FOLHA SET TIPOFOLHA = 'C'");
+    // The second form says so; the first says nothing, since opening the first
+    // normal payroll offers the base salary to every such bond.
     for (const auto& p : {ParametrosAtivacao::primeiroCadastro(nullptr), ParametrosAtivacao::segundoCadastro()}) {
         sink.textos.clear();
         EXPECT_EQ(IncluirAtivo(*amb, vinculo(), p), ResultadoAtivacao::SemCompetencia);
-        EXPECT_EQ(sink.textos, QStringList{kMsgSemFolhaNormal});
+        EXPECT_EQ(sink.textos, p.semCompetenciaAntes ? QStringList{kMsgSemFolhaNormal} : QStringList{});
     }
     EXPECT_TRUE(perguntas.isEmpty());
     EXPECT_EQ(contar("SELECT COUNT(*) FROM FOLHA WHERE MATRICULA = '0000001'"), 0);
-    // The second form reports it on every save, the first only for a bond it would offer a row.
+    // The second form reports it on every save.
     bond("0000002", 2, "2090-01-01", "N");
     sink.textos.clear();
     EXPECT_EQ(IncluirAtivo(*amb, vinculo("0000002"), ParametrosAtivacao::primeiroCadastro(nullptr)),

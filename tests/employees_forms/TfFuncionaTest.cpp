@@ -682,16 +682,18 @@ TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)
     EXPECT_TRUE(sink.texts().contains(employees::kMsgVencimentosExcluidos));
     EXPECT_EQ(linhas("0000123"), 0);
     EXPECT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
-    // Active again: no base salary outside CE.
+    // Active again: the base salary is offered in every state; answered No, nothing is written.
     question.asked.clear();
+    question.answer = false;
     f->BTNeditarClick();
     f->flag("ATIVO")->setChecked(true);
     f->BTNSalvarClick();
-    EXPECT_TRUE(question.asked.isEmpty()) << question.asked.join(" | ").toStdString();
+    EXPECT_EQ(question.asked, QStringList{employees::kMsgPerguntaSalarioBase}) << question.asked.join(" | ").toStdString();
     EXPECT_EQ(linhas("0000123"), 0);
     f->close();
+    question.answer = true;
 
-    // CE: re-activation offers the base salary and computes it with the newer engine (post's 5,000.00).
+    // CE too: re-activation offers the base salary and computes it with the newer engine (post's 5,000.00).
     // The sector does not require the court data: the incomplete court record stays in edit, unsaved.
     exec(linhaFolha(QStringLiteral("0000124"), "06"));
     exec(QStringLiteral("UPDATE SETOR SET INF_TCM = 'N'"));

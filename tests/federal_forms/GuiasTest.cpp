@@ -324,6 +324,23 @@ TEST_F(GuiasTest, GpmSomaOsTiposComAReservaArredondada)
     EXPECT_EQ(texto(saidas.back().linhas, 0, "INSTITUTO"), QStringLiteral("INSTITUTO DE PREVIDENCIA - IPM"));
 }
 
+TEST_F(GuiasTest, GpmDizQuaisVinculosFicamForaDaParteDoEmpregador)
+{
+    auto* f = abrir<federal::forms::TFrmFiltroRptGPMFolha>();
+    competencia(f);
+    // Every type with "Calcular Patronal ?": no word.
+    ASSERT_TRUE(f->executarOK()) << mensagens.textos.join('|').toStdString();
+    EXPECT_FALSE(pdf(saidas.back(), QStringLiteral("gpm_com_patronal.pdf")).value(0).contains(QStringLiteral("Fora da")));
+    // The statutory type unticked: no employer share, and the guide says which type left how many bonds out.
+    exec("update VINCULOS set DESC_PTR = 'N' where CODIGO = 3");
+    ASSERT_TRUE(f->executarOK()) << mensagens.textos.join('|').toStdString();
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "PATRONAL_PM"), QStringLiteral("0,00"));
+    const QString t = pdf(saidas.back(), QStringLiteral("gpm_sem_patronal.pdf")).value(0).simplified();
+    EXPECT_EQ(t.count(QStringLiteral("Fora da parte patronal: 2 vínculo(s) do regime próprio")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("3 - ESTATUTARIO (2)")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("Cadastros > Vínculos")), 2) << t.toStdString();
+}
+
 TEST_F(GuiasTest, GpmAdmissaoFontePostoEDecimo)
 {
     auto* f = abrir<federal::forms::TFrmFiltroRptGPMFolha>();
@@ -593,6 +610,17 @@ TEST_F(GuiasFolhaCentralTest, GpmDaFolhaComAposentadoNoTeto)
     exec("update FAP_COMPETENCIA set PERC_PMSS = null");
     EXPECT_FALSE(f->executarOK());
     EXPECT_TRUE(mensagens.textos.last().contains(QStringLiteral("03/2026")));
+}
+
+TEST_F(GuiasFolhaCentralTest, GpmDaFolhaDizQuaisVinculosFicamForaDaParteDoEmpregador)
+{
+    exec("update VINCULOS set DESC_PTR = 'N' where CODIGO = 3");
+    auto* f = abrirCentral(listings::ModoFolhaCentral::Gpm);
+    ASSERT_TRUE(f->executarOK()) << mensagens.textos.join('|').toStdString();
+    EXPECT_EQ(valor(saidas.back().linhas, 0, "PATRONAL"), QStringLiteral("0,00"));
+    const QString t = caixaPdf(QStringLiteral("gpm_folha_sem_patronal.pdf")).simplified();
+    EXPECT_EQ(t.count(QStringLiteral("Fora da parte patronal: 2 vínculo(s) do regime próprio")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("3 - ESTATUTARIO (2)")), 2) << t.toStdString();
 }
 
 TEST_F(GuiasTest, FormulariosCabemNaTelaComAtalhosUnicos)

@@ -370,6 +370,50 @@ TEST_F(ManutencaoMassaTest, InsertEventWithGridValuesGuardsAndVacationRecords)
 
 }
 
+TEST_F(ManutencaoMassaTest, InsertEventWorksOnTheOpenCompetenceBeforeItHasARow)
+{
+    // June opened (its open competence recorded) but without a row yet, as a new installation's first month.
+    tx.execute("UPDATE PARAMS_SYSTEM SET COMP_ABERTA = '202406'");
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET PROCESSA = 'N' WHERE MATRICULA = :M",
+               {{"M", entidade::Perfil::matricula(3)}});
+    tx.commitRetaining();
+    EXPECT_EQ(competenciaDaManutencao(tx), (std::pair<QString, QString>{"2024", "06"}));
+    const FiltroManutencaoMassa f = filtro("N", QLatin1Char('2'));
+    EXPECT_EQ(recusaSelecao(tx, f), std::nullopt);
+    // With no row to select by, the active bonds processed in the payroll come from the register.
+    const SelecaoMassa sel = selecionarManutencaoMassa(tx, f);
+    EXPECT_EQ(sel.ano + sel.mes, "202406");
+    EXPECT_EQ(matriculas(sel), consulta("SELECT MATRICULA FROM VINCULOS_FUNCIONARIO WHERE ATIVO = 'S' "
+                                        "AND PROCESSA = 'S' AND VINCULO IN (1, 2, 3, 4)"));
+    EXPECT_FALSE(matriculas(sel).contains(entidade::Perfil::matricula(3)));
+    ASSERT_GE(sel.vinculos.size(), 3u);
+
+    // The base salary put into three of them, and computed.
+    std::vector<ItemMassa> lista;
+    for (int i = 0; i < 3; ++i)
+        lista.push_back({sel.vinculos[std::size_t(i)].matricula, QString(), std::nullopt, std::nullopt});
+    // The entity keeps the base salary typed on the payroll ("02"): 30 days of a base of 1.500,00,
+    // computed (the row is written without an amount).
+    OperacaoMassa op = operacao('2', entidade::evSalarioBase);
+    op.quantidade = M("30");
+    op.valor = M("1500");
+    const ResultadoMassa r = rodar(op, lista);
+    EXPECT_EQ(r.tratados, 3);
+    for (const ItemMassa& i : lista) {
+        EXPECT_EQ(escalar("SELECT LIST(CPROV || ':' || COALESCE(VL_TOTAL_PRO, VL_TOTAL_DSP)) FROM FOLHA WHERE "
+                          "MATRICULA = :M AND ANO_REF = '2024' AND MES_REF = '06' AND TIPOFOLHA = 'N' "
+                          "AND CPROV = 'SB'",
+                          {{"M", i.matricula}}),
+                  "SB:1500.00")
+            << i.matricula.toStdString();
+    }
+    // Once the month has rows, it is selected by them as before.
+    EXPECT_EQ(competenciaDaManutencao(tx), (std::pair<QString, QString>{"2024", "06"}));
+    QStringList comLinhas{lista[0].matricula, lista[1].matricula, lista[2].matricula};
+    comLinhas.sort();
+    EXPECT_EQ(matriculas(selecionarManutencaoMassa(tx, filtro("N", QLatin1Char('4')))), comLinhas);
+}
+
 TEST_F(ManutencaoMassaTest, AFailureOrACancelLeavesEveryTableAsBefore)
 {
     const std::vector<ItemMassa> lista = primeiros(10);

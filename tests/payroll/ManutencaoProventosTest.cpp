@@ -297,6 +297,50 @@ TEST_F(ManutencaoBanco, ThirteenthItemAskedAboutTheOtherMonthThenRefusedOutsideA
     EXPECT_EQ(msgs.textos, QStringList{kMsgDecimoForaDaFolha});
 }
 
+TEST_F(ManutencaoBanco, ThirteenthAdvanceTypedForADismissedBondIsRefused)
+{
+    // Dismissed (or with a rescission) by the competence's end: refused, as the generation leaves it out.
+    struct Caso
+    {
+        const char* deslig;        // the bond's DATA_DESLIG; null: none
+        const char* rescisao;      // a rescission's DATA_DESLIG received in 05/2024; null: none
+        const char* recusa;        // a part of the refusal; null: saved
+    } casos[] = {
+        {"2024-05-20", nullptr, "desligado em 20/05/2024"},
+        {"2024-04-30", nullptr, "desligado em 30/04/2024"},
+        {nullptr, "2024-06-10", "tem rescisão na competência 05/2024"},
+        {"2024-06-01", nullptr, nullptr},
+        {nullptr, nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.deslig ? c.deslig : "-") + " " + (c.rescisao ? c.rescisao : "-"));
+        fx.tx.execute("DELETE FROM FOLHA WHERE TIPOFOLHA = 'D'");
+        fx.tx.execute("DELETE FROM RESCISAO");
+        fx.tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = :D WHERE MATRICULA = :M",
+                      {{"D", c.deslig ? db::Value(QDate::fromString(c.deslig, Qt::ISODate)) : db::Value()}, {"M", mat}});
+        if (c.rescisao)
+            fx.tx.execute("INSERT INTO RESCISAO (CODIGO, MATRICULA, DATA_DESLIG, DTA_ADMISS, TIPO, ANO_REF, MES_REF) "
+                          "VALUES (1, :M, :D, '2020-01-02', '1', '2024', '05')",
+                          {{"M", mat}, {"D", QDate::fromString(c.rescisao, Qt::ISODate)}});
+        fx.tx.commitRetaining();
+        msgs.textos.clear();
+        auto r = regras("D", calculation::tdAdiantamento);
+        PayRow ds = novo(calctest::ev::DS);
+        const bool salvo = r->salvar(ds, true, TipoOperacao::Insercao, true, 1).salvo;
+        const int dsLinhas = contar("SELECT COUNT(*) FROM FOLHA WHERE MATRICULA = :M AND TIPOFOLHA = 'D'");
+        if (c.recusa) {
+            EXPECT_FALSE(salvo);
+            EXPECT_EQ(dsLinhas, 0);
+            ASSERT_EQ(msgs.textos.size(), 1);
+            EXPECT_TRUE(msgs.textos[0].contains(QString::fromUtf8(c.recusa))) << msgs.textos[0].toStdString();
+            EXPECT_TRUE(msgs.textos[0].contains(QStringLiteral("O 13º proporcional é pago na rescisão.")));
+        } else {
+            EXPECT_TRUE(salvo) << msgs.textos.join(" | ").toStdString();
+            EXPECT_GE(dsLinhas, 1);
+        }
+    }
+}
+
 TEST_F(ManutencaoBanco, OperatorNotLinkedToTheEventIsRefusedAlsoWhenEditing)
 {
     fx.tx.execute("UPDATE PARAMS_SYSTEM SET ASSOCIAR_USUSARIO_EVENTO = 'S'");

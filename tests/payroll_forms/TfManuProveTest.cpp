@@ -158,6 +158,47 @@ TEST_F(ManuProveForm, OpensEmptyThenPadsTheRegistrationAndAlertsOncePerBond)
     EXPECT_EQ(codigoform, "P7820030");
 }
 
+TEST_F(ManuProveForm, ANegativeNetIsSaidOnTheStatusLine)
+{
+    // A typed loan deduction larger than the month's pay.
+    fx.linha("0000011", 1, {calctest::ev::PDDESC, "1", "0", "999999.00", 'D'});
+    fx.tx.commitRetaining();
+    abrir();
+    digitar("11");
+    tecla(Qt::Key_Tab);
+    QLabel* status = form->rotulo(QStringLiteral("LStatus"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Líquido negativo: -"))) << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(rotulo("LLiquido"))) << status->text().toStdString();
+    foto(QStringLiteral("manutencao_liquido_negativo"));
+    // The second bond is paid: nothing to say.
+    form->DBEFunc()->setFocus();
+    form->DBEFunc()->selectAll();
+    digitar("44");
+    tecla(Qt::Key_Tab);
+    EXPECT_FALSE(status->isVisible()) << status->text().toStdString();
+}
+
+TEST_F(ManuProveForm, TheHeaderNamesTheThirteenthPayrollByItsKind)
+{
+    for (const auto& [td, nome] : {std::pair{calculation::tdFinal, "Décimo Terceiro"},
+                                   std::pair{calculation::tdAdiantamento, "Adiantamento de Décimo Terceiro"}}) {
+        payroll::forms::ManuProveContext c;
+        c.dm = dm.get();
+        c.gate = &gate;
+        c.codigoform = &codigoform;
+        c.nomeform = &nomeform;
+        c.folha = {"2024", "12", "D", td};
+        c.usuario = QStringLiteral("ana");
+        c.mensagens = &sink;
+        c.pergunta = &pergunta;
+        c.motores = calculation::motoresDoPrograma();
+        c.env.mensagens = &sink;
+        TfManuProve f(std::move(c));
+        EXPECT_EQ(f.rotulo(QStringLiteral("LTipoFolha"))->text(), QString::fromUtf8(nome));
+    }
+}
+
 TEST_F(ManuProveForm, WholeInsertByKeysSavesRecomputesAndLogsIt)
 {
     abrir();

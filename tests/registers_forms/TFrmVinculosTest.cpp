@@ -11,6 +11,7 @@
 #include "ui/AjusteTela.h"
 #include "ui/DBGrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -163,6 +164,47 @@ TEST_F(TFrmVinculosTest, ALongRaisNameKeepsTheFormOnTheScreenAndTheListShowsItsR
     const QString dir = qEnvironmentVariable("ZZ_SCREENSHOT_DIR");
     if (!dir.isEmpty())
         f->grab().save(QDir(dir).filePath(QStringLiteral("vinculos-rais.png")));
+}
+
+TEST_F(TFrmVinculosTest, ANewOwnSchemeTypeStartsWithTheEmployerShareTicked)
+{
+    auto* f = open("PB");
+    auto* ptr = qobject_cast<QCheckBox*>(f->control("DESC_PTR"));
+    ASSERT_NE(ptr, nullptr);
+    // Regime, then what the clerk does to the box after it, then the saved flag.
+    struct Caso
+    {
+        int regime;          // item of "Regime Previdenciário"
+        bool marcado;        // the box right after the regime was chosen
+        bool desmarcar;      // the clerk unticks it afterwards
+        const char* gravado; // DESC_PTR saved
+    } casos[] = {
+        {1, true, false, "S"},    // 2 - Regime Próprio
+        {2, true, false, "S"},    // 3 - Regime Próprio(Opcional)
+        {1, true, true, "N"},     // the clerk's choice stands
+        {0, false, false, "N"},   // 1 - Regime Geral: as before
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(n);
+        f->BTNnovo->click();
+        ds::Dataset* d = f->dataset(0);
+        fill(d, QStringLiteral("TIPO %1").arg(++n));
+        choose(f->control("REG_PREV"), c.regime);
+        EXPECT_EQ(ptr->isChecked(), c.marcado);
+        if (c.desmarcar)
+            ptr->click();
+        f->BTNSalvar->click();
+        EXPECT_EQ(committed(QStringLiteral("select DESC_PTR from VINCULOS where NOME = 'TIPO %1'").arg(n)).toString(),
+                  QString::fromLatin1(c.gravado))
+            << sink.texts().join(" | ").toStdString();
+    }
+    // An existing general-scheme type moved to the own scheme keeps the box as it was.
+    f->dataset(0)->locate(QStringLiteral("NOME"), db::Value(QStringLiteral("TIPO 4")));
+    f->BTNeditar->click();
+    choose(f->control("REG_PREV"), 1);
+    EXPECT_FALSE(ptr->isChecked());
+    f->BTNCancelar->click();
 }
 
 TEST_F(TFrmVinculosTest, AnOddRegimeShowsAsTheThirdAndIsSavedAsThree)

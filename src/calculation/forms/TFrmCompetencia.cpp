@@ -2,6 +2,7 @@
 
 #include "calculation/AberturaCompetencia.h"
 #include "calculation/AliquotasCompetencia.h"
+#include "calculation/SalariosBaseAbertura.h"
 #include "calculation/forms/TFrmFiltroFolha.h"
 
 #include "data/AppErrors.h"
@@ -193,6 +194,8 @@ void TFrmCompetencia::BTNOK1Click()
                         return;
                     if (!abrirMesNormal(comp, compAnt))
                         return;
+                } else if (compAnt.isEmpty() && !salariosBasePrimeiraFolha(comp)) {
+                    return;
                 }
             }
 
@@ -292,6 +295,59 @@ bool TFrmCompetencia::abrirMesNormal(const QString& comp, const QString& compAnt
         // The month is open: the missing report is told and the hand-over goes on.
         aviso(QString::fromStdString(e.what()));
     }
+    return true;
+}
+
+bool TFrmCompetencia::salariosBasePrimeiraFolha(const QString& comp)
+{
+    TDm& dm = *m_ctx.dm;
+    db::Transaction& tx = dm.VADIravid;
+    ParametrosSalariosBase p;
+    p.ano = comp.left(4);
+    p.mes = comp.mid(4, 2);
+    p.usuario = m_ctx.operador;
+    p.hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();
+    const int vinculos = contarVinculosSalarioBase(tx, p.ano, p.mes);
+    if (vinculos == 0)
+        return true;
+    if (!m_ctx.pergunta->askYesNo(data::kAttentionTitle, perguntaSalariosBase(vinculos)))
+        return true;   // the month opens empty, as before
+    const std::vector<std::pair<std::int64_t, QString>> eventos = eventosSalarioBase(tx);
+    if (eventos.empty()) {
+        aviso(kMsgSemEventoSalariosBase);
+        return true;
+    }
+    std::size_t escolhido = 0;
+    if (eventos.size() > 1) {
+        const std::optional<int> e =
+            m_ctx.escolherEventoSalarioBase ? m_ctx.escolherEventoSalarioBase(eventos) : std::nullopt;
+        if (!e || *e < 0 || std::size_t(*e) >= eventos.size())
+            return false;   // no event chosen: nothing written, the form stays open
+        escolhido = std::size_t(*e);
+    }
+    if (!m_ctx.calcular) {
+        m_ctx.mensagens->show(data::kAppTitle, kMsgSemCalculo, data::MessageSink::Icon::Warning);
+        return false;
+    }
+    p.evento = eventos[escolhido].first;
+
+    dm.commitRetaining();
+    auto* status = new ui::TFrmStatus(this);
+    status->setWindowTitle(QStringLiteral("Incluindo o salário base"));
+    status->permitirCancelar();
+    status->show();
+    try {
+        const std::vector<VinculoACalcular> lista = incluirSalariosBase(tx, p);
+        status->setWindowTitle(QStringLiteral("Calculando"));
+        m_ctx.calcular(p.ano, p.mes, lista, progressoDe(status));
+        dm.commitRetaining();
+    } catch (...) {
+        // Nothing of it stays (cancel or failure); the form stays open.
+        status->fechar();
+        dm.rollbackRetaining();
+        throw;
+    }
+    status->fechar();
     return true;
 }
 

@@ -80,6 +80,12 @@ struct CompetenciaContext
     //   ("ano", "mes").
     // Required when an opening reaches them.
     const ui::NamedForms* formularios = nullptr;
+    // The base-salary event picker ("Selecione o evento") of the first normal
+    // payroll, over the events (code, name) ordered by name: the index chosen
+    // with "OK", none when closed any other way. Empty: with several events,
+    // none is chosen and nothing is written.
+    std::function<std::optional<int>(const std::vector<std::pair<std::int64_t, QString>>& eventos)>
+        escolherEventoSalarioBase;
     // Told the open competence ("YYYYMM") after a normal payroll was opened or
     // handed over, so that the session's filters start on it; empty: nobody.
     std::function<void(const QString& competencia)> competenciaAberta;
@@ -118,6 +124,10 @@ private:
     bool filtro(QChar codTipo, bool pedeEvento);
     // The new normal month in one transaction; false when it did not go through.
     bool abrirMesNormal(const QString& comp, const QString& compAnt);
+    // The first normal payroll of the database: offers a base-salary row to every
+    // active bond processed in the payroll and computes them, in one transaction;
+    // false when the operator gave up at the event picker or it did not go through.
+    bool salariosBasePrimeiraFolha(const QString& comp);
     // The item rows of a thirteenth-salary, salary-advance or vacation-advance
     // payroll and their calculation, in one transaction; false when it did not
     // go through (the form stays open).

@@ -1166,7 +1166,8 @@ bool TfFunciona::salvarVinculo()
     }
     // An incomplete court record that is not required stays in edit, unsaved.
     m_manterTcm = tcm && tcm->isEditing();
-    atualizarFolhaDoVinculo(r.matricula, uf() == QLatin1String("CE"));
+    // Every state: an active bond processed in the payroll is offered its base salary.
+    atualizarFolhaDoVinculo(r.matricula, true);
     // The grid again, on the saved bond, with its data.
     recarregarGrade();
     m_bondList->locate(QStringLiteral("MATRICULA"), db::Value(r.matricula));

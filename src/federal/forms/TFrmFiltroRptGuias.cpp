@@ -3,6 +3,7 @@
 #include "federal/reports/TRptGuias.h"
 
 #include "data/AppErrors.h"
+#include "data/PatronalRegimeProprio.h"
 #include "data/FuncaoGeralLookupsDb.h"
 #include "data/TDm.h"
 #include "ui/CampoData.h"
@@ -171,6 +172,16 @@ void TFrmFiltroRptGuia::emitir(const ParametrosGuia& p, bool gpm, bool decimo, c
         o.vinculos = memoVinculos(marcados, gpm ? 20 : 25);
     }
     o.logo = logo;
+    if (gpm) {
+        // The bonds whose bond type keeps them out of the employer share, said on the guide.
+        try {
+            o.foraDaPatronal = data::avisoForaDaPatronal(
+                data::tiposForaDaPatronal(db().tx, data::filtroBase(p.escolhas, data::FiltroSobre::Folha, true)));
+        } catch (const data::FiltroBaseErro& e) {
+            aviso(e.message());
+            throw data::Abort();
+        }
+    }
     // An empty result opens the preview without a guide.
     mostrarRelatorio(gpm ? reports::TrptGPMFolha::definicao(o) : reports::TrptGPS::definicao(o), linhas);
 }

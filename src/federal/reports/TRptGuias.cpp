@@ -165,6 +165,13 @@ void copiaGps(Band& b, double y, double w, const OpcoesGuia& o, bool segunda)
         memoVinculosBloco(b, 0, y + 108, w, o.vinculos, 6);
 }
 
+// The own scheme's bonds left out of the employer share, under the boxes of each copy.
+void avisoPatronal(Band& b, double y, double w, const QString& aviso)
+{
+    if (!aviso.isEmpty())
+        b.add(Element::memo(aviso, QRectF(0, y, w, 10)).size(7).bold());
+}
+
 void copiaGpm(Band& b, double y, double w, const OpcoesGuia& o, bool segunda)
 {
     const double esq = w * 0.56;
@@ -216,6 +223,7 @@ void copiaGpm(Band& b, double y, double w, const OpcoesGuia& o, bool segunda)
                  40);
     if (segunda)
         memoVinculosBloco(b, 0, y + 91, esq, o.vinculos, 8);
+    avisoPatronal(b, y + 122, w, o.foraDaPatronal);
 }
 
 void copiaDarf(Band& b, double y, double w, const QString& periodo, const QString& vencimento, const QString& via)
@@ -456,6 +464,7 @@ report::Report TFrmRptGPM::definicao(const OpcoesGuia& o, const ValoresGpmDetalh
     return duasCopias(QStringLiteral("GPM"), PageSetup::a4().margins(10, 8, 10, 8),
                       [&](Band& b, double y, double w, bool segunda) {
                           copiaDetalhe(b, y, w, o, segunda, {QString(), QString(), cab[1]}, caixas, det);
+                          avisoPatronal(b, y + 114, w, v.foraDaPatronal);
                           b.add(Element::column(QStringLiteral("INSTITUTO"), QRectF(2, y + 2, w * 0.56 - 4, 4))
                                     .size(8)
                                     .bold());

@@ -29,6 +29,7 @@ struct OpcoesGuia
     QString orgaoFiltro, setorFiltro, fonteFiltro;
     QStringList vinculos;  // the bond-type memo lines ("VÍNCULOS:"); empty: not shown
     QByteArray logo;       // GPM: the institute's logo (LOGO_IPM)
+    QString foraDaPatronal; // GPM: the own scheme's bonds the employer share leaves out; empty: none
 };
 
 // The rows of an open statement, every column as selected.

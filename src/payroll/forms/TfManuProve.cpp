@@ -377,12 +377,15 @@ void TfManuProve::montarTela()
 
     rotulo(QStringLiteral("LAno"))->setText(m_ctx.folha.compano);
     rotulo(QStringLiteral("LMes"))->setText(payroll::MesCompetencia(m_ctx.folha.compmes));
-    const QString nomeTipo = db::scalar(m_ctx.dm->VADIravid,
-                                        QStringLiteral("SELECT FIRST 1 NOME FROM TIPOS_FOLHA WHERE COD_TIPO = :T "
-                                                       "ORDER BY CODIGO"),
-                                        {{QStringLiteral("T"), m_ctx.folha.tipofolha}})
-                                 .toString()
-                                 .trimmed();
+    // The thirteenth's two payroll types share their letter: the kind handed over picks the name.
+    const QString nomeTipo =
+        db::scalar(m_ctx.dm->VADIravid,
+                   QStringLiteral("SELECT FIRST 1 NOME FROM TIPOS_FOLHA WHERE COD_TIPO = :T "
+                                  "ORDER BY IIF(TIPO_DECIMO = :TD, 0, 1), CODIGO"),
+                   {{QStringLiteral("T"), m_ctx.folha.tipofolha},
+                    {QStringLiteral("TD"), calculation::TipoDecimoString(m_ctx.folha.TipoDecimo)}})
+            .toString()
+            .trimmed();
     rotulo(QStringLiteral("LTipoFolha"))->setText(nomeTipo);
 
     connect(m_func, &QLineEdit::textChanged, this, [this] {
@@ -832,6 +835,9 @@ void TfManuProve::mostrarLista()
             if (aviso = payroll::AvisoSalarioBase(it.linha, salBase); !aviso.isEmpty())
                 break;
     }
+    // A negative net is said beside any other warning, never silent.
+    if (const QString negativo = payroll::AvisoLiquidoNegativo(t.liquido); !negativo.isEmpty())
+        aviso = aviso.isEmpty() ? negativo : negativo + QLatin1Char('\n') + aviso;
     QLabel* status = rotulo(QStringLiteral("LStatus"));
     status->setText(aviso);
     status->setVisible(!aviso.isEmpty());

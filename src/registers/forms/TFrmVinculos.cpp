@@ -27,6 +27,21 @@ TFrmVinculos::TFrmVinculos(RegisterEnv env, QWidget* parent)
                 showSagresBond();
         });
     }
+    // A new bond type of the own scheme starts with "Calcular Patronal ?" ticked:
+    // without it the guides leave its bonds out of the employer share. Ticked
+    // when the regime is chosen, so the clerk may still untick it.
+    connect(dataSource(0), &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
+        if (!f || f->name() != QLatin1String("REG_PREV"))
+            return;
+        ds::Dataset* tipo = dataset(0);
+        const QString reg = regPrevGravado(f->asString());
+        const bool mudou = reg != m_regPrevNovo;
+        m_regPrevNovo = reg;
+        if (!mudou || tipo->state() != ds::DatasetState::Insert)
+            return;
+        if (reg == QLatin1String("2") || reg == QLatin1String("3"))
+            tipo->fieldByName(QStringLiteral("DESC_PTR")).setAsString(QStringLiteral("S"));
+    });
     connect(dataset(0), &ds::Dataset::currentRowChanged, this, [this] {
         if (!dataset(0)->isEditing())
             run([this] { loadCourtRow(); });
@@ -80,6 +95,7 @@ void TFrmVinculos::BTNnovoClick()
         choosePage(QStringLiteral("Dados Básicos"));
         if (!newRecord())
             return;
+        m_regPrevNovo = regPrevGravado(dataset(0)->fieldByName(QStringLiteral("REG_PREV")).asString());
         if (m_ce)
             dataset(1)->append();
         focusField(QStringLiteral("NOME"));

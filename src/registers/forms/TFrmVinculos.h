@@ -26,6 +26,7 @@ public slots:
 
 private:
     void loadCourtRow();
+    QString m_regPrevNovo;   // the regime last seen on the record being inserted
     void showSagresBond();
     bool m_ce = false;
 };
