@@ -257,23 +257,40 @@ Currency calcula_ferias_indenizadas(Currency salario)
     return salario / 12;
 }
 
+Currency calcula_ferias_indenizadas(Currency salario, std::int64_t meses)
+{
+    if (meses <= 1)
+        return calcula_ferias_indenizadas(salario);
+    return salario * sys::Rate::ratio(meses, 12);
+}
+
 Currency calcula_13_indenizado(Currency salario)
 {
     return salario / 12;
 }
 
-ResultadoItem calcula_ferias_prop(const ItemContext& c, Currency salario, const QDate& dta_admiss,
+QDate inicioPeriodoAtual(const QDate& admissao, const QDate& deslig)
+{
+    if (!admissao.isValid() || !deslig.isValid() || deslig < admissao)
+        return admissao;
+    const QDate fim = deslig.addDays(1);
+    QDate inicio = admissao;
+    // addYears turns 29 February into 28 February, which then stays.
+    while (inicio.addYears(1) <= fim)
+        inicio = inicio.addYears(1);
+    return inicio;
+}
+
+ResultadoItem calcula_ferias_prop(const ItemContext&, Currency salario, const QDate& dta_admiss,
                                   const QDate& dta_deslig)
 {
     ResultadoItem res;
     int meses = 0;
     if (dta_admiss.isValid() && dta_deslig.isValid()) {
-        int ano = dta_deslig.year();
-        if (dta_admiss.year() < c.ano.toInt() && dta_admiss.month() >= c.mes.toInt())
-            --ano;
-        // 29 February in a common year: the 28th.
-        const int dia = std::min(dta_admiss.day(), QDate(ano, dta_admiss.month(), 1).daysInMonth());
-        meses = FuncaoGeral::MesesEntreDatasCLT(QDate(ano, dta_admiss.month(), dia), dta_deslig);
+        const QDate inicio = inicioPeriodoAtual(dta_admiss, dta_deslig);
+        // The dismissal on the period's last day completes it: nothing proportional is left.
+        if (inicio <= dta_deslig)
+            meses = FuncaoGeral::MesesEntreDatasCLT(inicio, dta_deslig);
     }
     res.quantidade = Currency::fromUnits(meses);
     res.valor = salario * sys::Rate::ratio(meses, 12);

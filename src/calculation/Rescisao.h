@@ -83,6 +83,12 @@ sys::Currency base_terco_ferias(const ItemContext& c, const PayRow* atual = null
 // salario / 3 and salario / 12, to four places (halves to even).
 sys::Currency calcula_terco_prop(sys::Currency salario);
 sys::Currency calcula_ferias_indenizadas(sys::Currency salario);
+// Indemnified vacation of `meses` twelfths (an FI row's QUANTIDADE): 1 the
+// twelfth the indemnified notice adds, 12 a whole acquisition period due and
+// not enjoyed. salario x meses / 12 rounded once; under 1 counts as 1.
+sys::Currency calcula_ferias_indenizadas(sys::Currency salario, std::int64_t meses);
+// The QUANTIDADE of an FI row that pays a whole acquisition period due.
+inline constexpr int kMesesPeriodoVencido = 12;
 sys::Currency calcula_13_indenizado(sys::Currency salario);
 
 // The full years of service from the admission to the dismissal, the
@@ -98,11 +104,16 @@ int diasAvisoPrevio(const QString& tipoRescisao, const QDate& admissao, const QD
 ResultadoItem calcula_aviso_previo(const RescisaoContext& c, sys::Currency salario, const QDate& admissao,
                                    const QDate& deslig);
 
-// Proportional vacation: the labour-law months from the admission's
-// anniversary in the dismissal year (a year earlier when admitted before the
-// competence year in a month not before the competence month) to the
-// dismissal, times salario / 12 rounded once; `quantidade` = the months. An
-// admission on 29 February starts on 28 February in a common year.
+// The first day of the acquisition period running on the dismissal: the
+// admission advanced year by year while the next anniversary falls on or
+// before the day after the dismissal (the dismissal day is the last day
+// worked, so a period ending on it is complete). An admission on 29 February
+// goes on from 28 February, as the vacation register counts periods.
+QDate inicioPeriodoAtual(const QDate& admissao, const QDate& deslig);
+// Proportional vacation: the labour-law months of the current acquisition
+// period only (inicioPeriodoAtual to the dismissal, by day), times
+// salario / 12 rounded once; `quantidade` = the months. A completed period
+// is never proportional: it is the vacation due (FI of kMesesPeriodoVencido).
 ResultadoItem calcula_ferias_prop(const ItemContext& c, sys::Currency salario, const QDate& dta_admiss,
                                   const QDate& dta_deslig);
 // Proportional thirteenth by DEC_PROPORCIONAL: '01' the labour-law months

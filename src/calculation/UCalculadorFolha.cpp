@@ -382,7 +382,7 @@ private:
                     escrever(l, calcula_aviso_previo(rescisao, l.baseCalculo, vinculo().datAdmiss,
                                                      vinculo().dataDeslig));
                 else
-                    l.vlTotalPro = eh(c, "FI") ? calcula_ferias_indenizadas(l.baseCalculo)
+                    l.vlTotalPro = eh(c, "FI") ? calcula_ferias_indenizadas(l.baseCalculo, Q)
                                                : calcula_13_indenizado(l.baseCalculo);
                 semBaseRescisao(l);
             }

@@ -449,7 +449,8 @@ private:
                 } else {
                     const bool fi = eh(cprov, "FI");
                     r.baseCalculo = base_rescisao(rescisaoCtx, G, fi, !fi, &r);
-                    r.vlTotalPro = fi ? calcula_ferias_indenizadas(r.baseCalculo) : calcula_13_indenizado(r.baseCalculo);
+                    r.vlTotalPro = fi ? calcula_ferias_indenizadas(r.baseCalculo, wholeQuantity(r.quantidade))
+                                      : calcula_13_indenizado(r.baseCalculo);
                 }
                 if (calculada) {
                     // The month before the dismissal supplied, or why the row has no base.

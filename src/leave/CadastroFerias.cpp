@@ -27,6 +27,17 @@ QStringList avisosAfastamentos(const std::vector<AfastamentoSemDireito>& afastam
     return avisos;
 }
 
+QString avisoGozoAntecipado(const QDate& iniAquis, const QDate& fimAquis, const QDate& gozoIni)
+{
+    if (!iniAquis.isValid() || !fimAquis.isValid() || !gozoIni.isValid() || gozoIni > fimAquis)
+        return {};
+    const QString f = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("O gozo começa em %1, antes de completo o período aquisitivo de %2 a %3: o direito às "
+                          "férias só se adquire no dia seguinte ao fim do período. Confira as datas; o registro "
+                          "foi gravado assim mesmo.")
+        .arg(gozoIni.toString(f), iniAquis.toString(f), fimAquis.toString(f));
+}
+
 QString sqlHistoricoFerias()
 {
     return QStringLiteral(

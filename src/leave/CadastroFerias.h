@@ -28,6 +28,12 @@ inline const QString kPerguntaMesmoFuncionario = QStringLiteral("Incluir um regi
 // and ends before the 15th of its month. Both may come from one leave.
 QStringList avisosAfastamentos(const std::vector<AfastamentoSemDireito>& afastamentos, const QDate& iniAquis);
 
+// The warning of a record whose enjoyment starts before its acquisition
+// period is complete (on or before `fimAquis`); empty when it does not, or a
+// date is missing. Only a warning: collective vacations and statutes that
+// allow an early enjoyment are stored all the same.
+QString avisoGozoAntecipado(const QDate& iniAquis, const QDate& fimAquis, const QDate& gozoIni);
+
 // The history of a bond's vacations (parameter :MATRICULA), latest enjoyment first.
 QString sqlHistoricoFerias();
 

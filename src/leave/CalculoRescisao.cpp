@@ -116,6 +116,27 @@ QString mensagemSaldoDigitado(int diasLinha, int diasTrabalhados, const QDate& d
         .arg(dataDeslig.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+QString mensagemSemFeriasVencidas(const QDate& dataDeslig)
+{
+    return QStringLiteral("\"Férias Vencidas\" está marcado na rescisão, mas o cadastro de férias não tem período "
+                          "aquisitivo completo até o desligamento em %1 que não tenha sido gozado (ou perdido por "
+                          "afastamento): nenhuma férias vencida foi paga. Confira os períodos em Cadastros > Férias "
+                          "e calcule a rescisão novamente.")
+        .arg(dataDeslig.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+std::optional<PeriodoAquisitivo> periodoVencido(const DadosFerias& dados, const QDate& dataDeslig)
+{
+    if (!dataDeslig.isValid())
+        return std::nullopt;
+    // Complete on the day after the last day worked.
+    const SituacaoFerias s = periodosAquisitivos(dados, dataDeslig.addDays(1), RegraPerda::Cadastro);
+    for (auto p = s.periodos.rbegin(); p != s.periodos.rend(); ++p)
+        if (p->situacao == Situacao::AGozar)
+            return *p;
+    return std::nullopt;
+}
+
 QString textoEscolhaEvento(const QString& nomeCategoria)
 {
     return QStringLiteral("Existem mais de um evento cadastrado como ") + nomeCategoria + QStringLiteral(",\r") +
@@ -124,8 +145,8 @@ QString textoEscolhaEvento(const QString& nomeCategoria)
 
 std::optional<RescisaoCalculo> lerRescisao(db::Transaction& tx, std::int64_t codigo)
 {
-    db::Query q(tx, QStringLiteral("SELECT MATRICULA, DTA_ADMISS, DATA_DESLIG, TIPO, TAVISOPREVIO FROM RESCISAO "
-                                   "WHERE CODIGO = :C"));
+    db::Query q(tx, QStringLiteral("SELECT MATRICULA, DTA_ADMISS, DATA_DESLIG, TIPO, TAVISOPREVIO, FERIAS_VENCIDAS "
+                                   "FROM RESCISAO WHERE CODIGO = :C"));
     q.bind(QStringLiteral("C"), codigo).execute();
     if (!q.next())
         return std::nullopt;
@@ -135,6 +156,7 @@ std::optional<RescisaoCalculo> lerRescisao(db::Transaction& tx, std::int64_t cod
     r.dataDeslig = q.value(2).isNull() ? QDate() : q.value(2).toDate();
     r.tipo = textoColuna(q.value(3));
     r.tAvisoPrevio = textoColuna(q.value(4));
+    r.feriasVencidas = textoColuna(q.value(5)) == QLatin1String("S");
     return r;
 }
 
@@ -296,11 +318,24 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
         const calculation::ImpostoContext imposto{item, registros.impostos};
 
         calculation::PayRowStore store(tx);
+        // An FI row of a whole period is the vacation due, not the notice's
+        // twelfth: each is present, added and removed on its own.
+        auto vencida = [](const PayRow& l) {
+            return l.cprov.trimmed() == QLatin1String("FI")
+                   && l.quantidade >= Currency::fromUnits(calculation::kMesesPeriodoVencido);
+        };
         std::set<QString> presentes;
-        for (const PayRow& l : store.load(folha))
-            presentes.insert(l.cprov.trimmed());
+        std::vector<std::int64_t> linhasVencidas;
+        for (const PayRow& l : store.load(folha)) {
+            if (vencida(l))
+                linhasVencidas.push_back(*l.codigo);
+            else
+                presentes.insert(l.cprov.trimmed());
+        }
         auto remover = [&](const QString& cprov) {
-            store.removeRows(folha, cprov);
+            for (const PayRow& l : store.load(folha))
+                if (l.cprov.trimmed() == cprov && !vencida(l))
+                    store.remove(*l.codigo);
             presentes.erase(cprov);
         };
 
@@ -354,6 +389,37 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
                 }
             }
         }
+        // The vacation due of the last completed period not enjoyed, whatever
+        // the kind of rescission (CLT art. 146): an FI row of a whole period,
+        // its third paid by TP with the other vacation rows.
+        if (!rescisao.feriasVencidas) {
+            for (std::int64_t codigo : linhasVencidas)
+                store.remove(codigo);
+        } else if (linhasVencidas.empty()) {
+            const std::optional<DadosFerias> dadosFerias = lerDadosFerias(tx, rescisao.matricula);
+            const std::optional<PeriodoAquisitivo> periodo =
+                dadosFerias ? periodoVencido(*dadosFerias, rescisao.dataDeslig) : std::nullopt;
+            if (!periodo) {
+                mensagem(data::kAttentionTitle, mensagemSemFeriasVencidas(rescisao.dataDeslig),
+                         data::MessageSink::Icon::Warning);
+            } else if (const std::optional<std::int64_t> evento =
+                           retornacod_evento(QStringLiteral("FI"), QStringLiteral("Férias Indenizadas"))) {
+                PayRow r = calculation::newPayRow(folha, QChar(calculation::kDecimoRescisao), vinculo.bond, *evento,
+                                                  QStringLiteral("FI"), m_amb.usuario, m_amb.hoje());
+                r.quantidade = Currency::fromUnits(calculation::kMesesPeriodoVencido);
+                r.baseCalculo = calculation::base_rescisao(rescisaoCtx, QLatin1Char('G'), true, false);
+                r.vlTotalPro.reset();
+                r.ref = kRefPeriodoVencido;
+                r.tipoCalculo = QChar(calculation::kTipoCalculoEngine);
+                r.operacao = QChar(calculation::kOperacaoValor);
+                r.acao = QChar(calculation::kAcaoCalculada);
+                r.fixo = QChar(calculation::kNaoFixo);
+                r.tipoProv = QChar(P);
+                r.depIr = 0;
+                store.add(r);
+            }
+        }
+
         // 5 to 7.
         tratar(QStringLiteral("DP"), QStringLiteral("13° Salario Proporcional"), P, baseRescisao('G', false, true));
         tratar(QStringLiteral("DT"), QStringLiteral("Desc. Adiant. 13º Salário"), D, [&]() -> std::optional<Currency> {

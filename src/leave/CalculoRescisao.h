@@ -8,6 +8,7 @@
 // committed together (retaining) or, on a failure, rolled back together with
 // the database's message, leaving the month as it was.
 
+#include "leave/PeriodosAquisitivos.h"
 #include "leave/Rescisao.h"
 #include "calculation/TotaisItens.h"
 
@@ -33,6 +34,8 @@ inline const QString kTituloEventosRescisao = QStringLiteral("Eventos Rescisao")
 QString mensagemSemEventosRescisao(const QStringList& categorias);
 // A base-salary row typed by the operator that pays more days than were worked.
 QString mensagemSaldoDigitado(int diasLinha, int diasTrabalhados, const QDate& dataDeslig);
+// "Férias Vencidas" ticked and no completed acquisition period left to pay.
+QString mensagemSemFeriasVencidas(const QDate& dataDeslig);
 // The chooser's label for the category's name.
 QString textoEscolhaEvento(const QString& nomeCategoria);
 
@@ -44,7 +47,17 @@ struct RescisaoCalculo
     QDate dataDeslig;
     QString tipo;           // '1' .. '4'
     QString tAvisoPrevio;   // '1' worked, '2' indemnified, '3' blank
+    bool feriasVencidas = false;   // FERIAS_VENCIDAS 'S': the vacation due is paid
 };
+
+// The acquisition period a rescission pays as vacation due: the last one
+// complete by the dismissal (the dismissal day being the last day worked)
+// that the vacation register shows neither taken nor lost to a leave without
+// vacation rights. None when there is no such period.
+std::optional<PeriodoAquisitivo> periodoVencido(const DadosFerias& dados, const QDate& dataDeslig);
+// The REF of the FI row that pays it: "12/12", a whole period, as the
+// proportional rows' refs count twelfths (REF holds 10 characters).
+inline const QString kRefPeriodoVencido = QStringLiteral("12/12");
 // The record by its CODIGO; none when it does not exist.
 std::optional<RescisaoCalculo> lerRescisao(db::Transaction& tx, std::int64_t codigo);
 

@@ -1,5 +1,6 @@
 #include "leave/TermoRescisaoTRCT.h"
 
+#include "calculation/Rescisao.h"
 #include "calculation/TotaisItens.h"
 #include "data/CausasDesligamento.h"
 
@@ -60,7 +61,11 @@ Columns sumColumns(const std::vector<LinhaTRCT>& rows)
         else if (k == u"IR") c.irrf += dsp;
         else if (k == u"AS") c.adiSal += pro;
         else if (k == u"AN") c.adcNot += pro;
-        else if (k == u"FE") c.fer += pro;
+        // Field 66.1 prints the vacation due of a completed period: the month's
+        // vacation pay (FE) or a rescission's FI row of a whole period; the
+        // notice's twelfth (FI of one month) is field 71's.
+        else if (k == u"FE" || (k == u"FI" && l.quantidade >= sys::Currency::fromUnits(calculation::kMesesPeriodoVencido)))
+            c.fer += pro;
         else if (k == u"UT" || k == u"TP") c.ferTer += pro;
         else if (k == u"DS") c.decTer += pro;
         else if (k == u"SF") c.salFam += pro;

@@ -93,4 +93,25 @@ TEST(TFrmSobre, HistoryIsReadAtEachOpeningInEveryForm)
     EXPECT_EQ(mensagens.textos.size(), 1);
 }
 
+// The history a new installation ships (installed as bin/readme.txt) names the
+// program's own version.
+TEST(TFrmSobre, ShippedHistoryNamesThisVersion)
+{
+    QTemporaryDir raiz;
+    ASSERT_TRUE(QDir(raiz.path()).mkpath("bin"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZZ_SOURCE_DIR "/config/historico-atualizacoes.txt"),
+                            raiz.filePath("bin/readme.txt")));
+    Mensagens mensagens;
+    app::TFrmSobre::Opcoes o;
+    o.raiz = raiz.path();
+    o.mensagens = &mensagens;
+    app::TFrmSobre sobre(o);
+    QString mostrado;
+    sobre.aoAbrirHistorico = [&](app::TFrmHistoricoAtualizacoes& h) { mostrado = h.reHistorico->toPlainText(); };
+    sobre.BtnHistorico->click();
+    EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join('|').toStdString();
+    EXPECT_TRUE(mostrado.contains("Histórico de atualizações")) << mostrado.toStdString();
+    EXPECT_TRUE(mostrado.contains("Versão " + sys::appVersionString())) << mostrado.toStdString();
+}
+
 } // namespace sobre_test

@@ -87,8 +87,9 @@ TEST_F(FixtureRescisao, ProportionalVacationStart)
          "10/03/2021: March 22 days, April, May to the 20th = 3; 3 x 3000 / 12"},
         {{2015, 8, 10}, "2021", "05", {2021, 5, 20}, 10, "2500",
          "10/08/2020 (August not before May): Aug..Apr 9 + May = 10"},
-        {{2015, 5, 10}, "2021", "05", {2021, 5, 20}, 12, "3000",
-         "anniversary month itself: 10/05/2020, 13 counted, at most 12"},
+        {{2015, 5, 10}, "2021", "05", {2021, 5, 20}, 1, "250",
+         "anniversary on or before the dismissal day: 10/05/2021 starts the current period, May to the 20th = 1 "
+         "(the period completed on 09/05/2021 is vacation due, never proportional)"},
         {{2021, 2, 1}, "2021", "05", {2021, 5, 10}, 3, "750",
          "admitted in the competence year: 01/02/2021, May to the 10th not counted"},
         {{2016, 2, 29}, "2021", "03", {2021, 3, 20}, 1, "250",

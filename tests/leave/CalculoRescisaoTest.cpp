@@ -346,4 +346,158 @@ TEST_F(CalculoRescisaoTest, DisplayJoinsTheHistoryOuter)
     EXPECT_EQ(ex.totais.liquido, M("-100"));
 }
 
+// The current acquisition period starts on the last anniversary on or before
+// the day after the dismissal (the dismissal day is the last day worked); its
+// labour-law months alone are proportional.
+TEST(RescisaoRegras, ProportionalVacationCountsTheCurrentPeriodByDay)
+{
+    struct Caso
+    {
+        QDate admissao, deslig, inicio;
+        int meses;
+    };
+    const Caso casos[] = {
+        // Admission month equal to the dismissal month: the period that began in that month.
+        {{2025, 1, 2}, {2027, 1, 31}, {2027, 1, 2}, 1},
+        // The period ends on the dismissal day: complete, nothing proportional.
+        {{2025, 1, 2}, {2027, 1, 1}, {2027, 1, 2}, 0},
+        // 11 months and 21 days: the fraction over 14 days is a month.
+        {{2025, 1, 31}, {2027, 1, 20}, {2026, 1, 31}, 12},
+        {{2020, 3, 1}, {2027, 1, 20}, {2026, 3, 1}, 11},
+        // Admitted on 29 February: the periods start on the 28th from the first common year.
+        {{2024, 2, 29}, {2027, 3, 20}, {2027, 2, 28}, 1},
+        // Within the first year.
+        {{2026, 6, 10}, {2027, 1, 31}, {2026, 6, 10}, 8},
+    };
+    calculation::TabelasItens tabelas;
+    calculation::FolhasItens folhas;
+    calculation::VinculoItem vinculo;
+    const calculation::ItemContext item{tabelas, folhas, vinculo, "2027", "01", QLatin1Char('N'), "ADMIN", QDate()};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.deslig.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(calculation::inicioPeriodoAtual(c.admissao, c.deslig), c.inicio);
+        const calculation::ResultadoItem r = calculation::calcula_ferias_prop(item, M("3000"), c.admissao, c.deslig);
+        EXPECT_EQ(r.quantidade, sys::Currency::fromUnits(c.meses));
+        EXPECT_EQ(r.valor, sys::Currency::fromUnits(250 * c.meses));
+    }
+}
+
+// "Férias Vencidas": the bond (admitted 02/01/2025, dismissed without
+// cause on 31/01/2027, notice indemnified, 3.000,00) with either engine: the
+// last completed period in full, the current period's month and the notice's
+// twelfth proportional, one third over all of it; the TRCT prints the period
+// due in 66.1 and the notice's twelfth in 71. Unticked, the next run removes
+// the period due and keeps the notice's twelfth.
+TEST_F(CalculoRescisaoTest, VacationDueOfTheLastCompletedPeriod)
+{
+    int n = 0;
+    for (const char* novo : {"N", "S"}) {
+        SCOPED_TRACE(novo);
+        tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :S", {{"S", QString::fromLatin1(novo)}});
+        const QString mat = QString::number(++n).rightJustified(7, QLatin1Char('0'));
+        vinculo(mat, n, 1, "N", "N", "N", "2025-01-02");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2027-01-31', COD_DESLIG = '11' WHERE MATRICULA = :M",
+                   {{"M", mat}});
+        linha(mat, n, {ev::SB, "30", "3000", "3000", 'D', "2026", "12"});
+        linha(mat, n, {ev::SB, "30", "3000", "3000", 'C', "2027", "01"});
+        tx.commitRetaining();
+        const std::int64_t r = rescisao(mat, "2", "2", "2027", "01");
+        tx.execute("UPDATE RESCISAO SET FERIAS_VENCIDAS = 'S' WHERE CODIGO = :C", {{"C", r}});
+        tx.commitRetaining();
+        sink.textos.clear();
+        ASSERT_TRUE(calcular(r, "2027", "01")) << sink.textos.join('|').toStdString();
+        EXPECT_TRUE(sink.textos.isEmpty()) << sink.textos.join('|').toStdString();
+
+        const auto jan = folha(mat, "2027", "01");
+        const auto fi = de(jan, "FI");
+        ASSERT_EQ(fi.size(), 2u);
+        const calculation::PayRow& vencida = fi[0].quantidade == M("12") ? fi[0] : fi[1];
+        const calculation::PayRow& doAviso = fi[0].quantidade == M("12") ? fi[1] : fi[0];
+        EXPECT_EQ(vencida.vlTotalPro, M("3000"));
+        EXPECT_EQ(vencida.ref, QStringLiteral("12/12"));
+        EXPECT_EQ(vencida.tipoDecimo, QLatin1Char('R'));
+        EXPECT_EQ(doAviso.quantidade, M("1"));
+        EXPECT_EQ(doAviso.vlTotalPro, M("250"));
+        ASSERT_EQ(de(jan, "FP").size(), 1u);
+        EXPECT_EQ(de(jan, "FP").front().quantidade, M("1"));
+        EXPECT_EQ(de(jan, "FP").front().vlTotalPro, M("250"));
+        // (3.000,00 + 250,00 + 250,00) / 3: the period's third 1.000,00 and the proportional's 166,67.
+        ASSERT_EQ(de(jan, "TP").size(), 1u);
+        EXPECT_EQ(de(jan, "TP").front().vlTotalPro, M("1166.67"));
+        ASSERT_EQ(de(jan, "AV").size(), 1u);
+        EXPECT_EQ(de(jan, "AV").front().quantidade, M("36"));
+        EXPECT_EQ(de(jan, "AV").front().vlTotalPro, M("3600"));
+        ASSERT_EQ(de(jan, "SB").size(), 1u);
+        EXPECT_EQ(de(jan, "SB").front().vlTotalPro, M("3000"));
+
+        const auto leitura = leave::lerTRCT(tx, {mat, "2027", "01", {}, {}, {}, {}});
+        ASSERT_TRUE(leitura.has_value());
+        const leave::RegistroTRCT trct = leave::montarRegistroTRCT(*leitura);
+        EXPECT_EQ(trct.fer, M("3000"));
+        EXPECT_EQ(trct.ferInd, M("250"));
+        EXPECT_EQ(trct.ferPro, M("250"));
+        EXPECT_EQ(trct.ferTer, M("1166.67"));
+
+        // A second run adds nothing; unticked, the period due goes and the rest stays.
+        ASSERT_TRUE(calcular(r, "2027", "01"));
+        EXPECT_EQ(de(folha(mat, "2027", "01"), "FI").size(), 2u);
+        tx.execute("UPDATE RESCISAO SET FERIAS_VENCIDAS = 'N' WHERE CODIGO = :C", {{"C", r}});
+        tx.commitRetaining();
+        ASSERT_TRUE(calcular(r, "2027", "01"));
+        const auto depois = folha(mat, "2027", "01");
+        ASSERT_EQ(de(depois, "FI").size(), 1u);
+        EXPECT_EQ(de(depois, "FI").front().codigo, doAviso.codigo);
+        EXPECT_EQ(de(depois, "TP").front().vlTotalPro, M("166.67"));
+    }
+}
+
+// The period paid is the last completed one the vacation register shows
+// neither enjoyed nor lost; with none, the run says so and pays no period.
+TEST_F(CalculoRescisaoTest, VacationDueFollowsTheVacationRegister)
+{
+    motor = Motor::Nulo;
+    struct Caso
+    {
+        const char* nome;
+        const char* admissao;
+        std::vector<const char*> gozados;   // INIAQUIS of the vacation records
+        bool paga;
+    };
+    const Caso casos[] = {
+        {"último período gozado: paga o anterior", "2022-05-03", {"2023-05-03"}, true},
+        {"todos gozados: nenhum", "2023-05-03", {"2023-05-03"}, false},
+        {"menos de um ano: nenhum", "2023-09-01", {}, false},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString mat = QString::number(++n).rightJustified(7, QLatin1Char('0'));
+        dispensado(mat, n, 1, "2024-05-20");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DAT_ADMISS = :A WHERE MATRICULA = :M",
+                   {{"A", QDate::fromString(QString::fromLatin1(c.admissao), Qt::ISODate)}, {"M", mat}});
+        for (const char* g : c.gozados) {
+            const QDate i = QDate::fromString(QString::fromLatin1(g), Qt::ISODate);
+            tx.execute("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM) "
+                       "VALUES (GEN_ID(GEN_FERIAS_ID, 1), :P, :M, :I, :F, :GI, :GF)",
+                       {{"P", n}, {"M", mat}, {"I", i}, {"F", i.addYears(1).addDays(-1)}, {"GI", i.addYears(1)},
+                        {"GF", i.addYears(1).addDays(29)}});
+        }
+        const std::int64_t r = rescisao(mat, "3", "3");
+        tx.execute("UPDATE RESCISAO SET FERIAS_VENCIDAS = 'S' WHERE CODIGO = :C", {{"C", r}});
+        tx.commitRetaining();
+        sink.textos.clear();
+        ASSERT_TRUE(calcular(r));
+        const auto fi = de(folha(mat), "FI");
+        if (c.paga) {
+            ASSERT_EQ(fi.size(), 1u);
+            EXPECT_EQ(fi.front().quantidade, M("12"));
+            EXPECT_EQ(fi.front().baseCalculo, M("3000"));
+            EXPECT_TRUE(sink.textos.isEmpty()) << sink.textos.join('|').toStdString();
+        } else {
+            EXPECT_TRUE(fi.empty());
+            EXPECT_EQ(sink.textos, QStringList{leave::mensagemSemFeriasVencidas(QDate(2024, 5, 20))});
+        }
+    }
+}
+
 } // namespace calculo_rescisao_test

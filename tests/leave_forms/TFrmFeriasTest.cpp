@@ -152,6 +152,38 @@ TEST_F(TFrmFeriasTest, AverageMonthsAndTheFifteenthDecideTheSecondWarning)
     }
 }
 
+// An enjoyment starting before its acquisition period is complete: a warning
+// once the record is stored, which is stored all the same.
+TEST_F(TFrmFeriasTest, EnjoymentBeforeThePeriodIsCompleteWarnsAndIsStored)
+{
+    struct Caso
+    {
+        const char* gozo;
+        bool aviso;
+    };
+    const Caso casos[] = {{"2021-03-09", true}, {"2020-12-01", true}, {"2021-03-10", false}, {nullptr, false}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(leave::avisoGozoAntecipado(iso("2020-03-10"), iso("2021-03-09"), c.gozo ? iso(c.gozo) : QDate())
+                      .isEmpty(),
+                  !c.aviso)
+            << (c.gozo ? c.gozo : "none");
+
+    auto* f = abrir();
+    question.answer = false;
+    f->BTNnovo->click();
+    digitaMatricula(f, "0000123");
+    ASSERT_EQ(campo(f, "INIAQUIS").value().toDate(), iso("2020-03-10"));
+    campo(f, "GOZOINI").setValue(iso("2021-02-01"));
+    campo(f, "GOZOFIM").setValue(iso("2021-03-02"));
+    f->BTNSalvar->click();
+    ASSERT_EQ(sink.texts().size(), 1) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(sink.texts().front(), leave::avisoGozoAntecipado(iso("2020-03-10"), iso("2021-03-09"), iso("2021-02-01")));
+    EXPECT_TRUE(sink.texts().front().contains("01/02/2021")) << sink.texts().front().toStdString();
+    EXPECT_EQ(sink.shown.front().icon, data::MessageSink::Icon::Warning);
+    EXPECT_FALSE(f->dataset(0)->isEditing());
+    EXPECT_EQ(committed("select count(*) from FERIAS where GOZOINI = '2021-02-01'").toInt(), 1);
+}
+
 TEST_F(TFrmFeriasTest, HistoryRowAndSearchShowTheirRecords)
 {
     leavetest::ferias(tx(), 6, "0000123", 7, "2022-03-10");

@@ -240,4 +240,54 @@ TEST_F(Avisos, TextEditorSavesTheModelTwoBody)
     EXPECT_TRUE(dm.tblCOnfig().isActive());
 }
 
+// A new installation's events as shipped: the base salary counts in the
+// vacation base (its "Férias" and "1/3 de Férias" incidences), so a vacation
+// paid in the payroll has its notice.
+class AvisoNovaInstalacao : public feriasdocs::Base
+{
+protected:
+    AvisoNovaInstalacao() : Base(testsupport::Eventos::DaInstalacao) {}
+
+    int eventoDe(const char* cprov)
+    {
+        const db::Value v = db::scalar(dm.VADIravid, QStringLiteral("SELECT MIN(CODIGO) FROM PROVENTOS WHERE CPROV = :C"),
+                                       {{QStringLiteral("C"), QString::fromLatin1(cprov)}});
+        EXPECT_FALSE(v.isNull()) << cprov;
+        return v.isNull() ? 0 : int(v.toInt());
+    }
+};
+
+TEST_F(AvisoNovaInstalacao, NoticePrintsWithTheShippedEvents)
+{
+    servidor(1, QStringLiteral("0000123"), QStringLiteral("MARIA D'ÁVILA"));
+    folha(QStringLiteral("0000123"), 1, eventoDe("SB"), "SB", "P", "3000.00", "2026", "07");
+    folha(QStringLiteral("0000123"), 1, eventoDe("UT"), "UT", "P", "1000.00", "2026", "07");
+    folha(QStringLiteral("0000123"), 1, eventoDe("IN"), "IN", "D", "300.00", "2026", "07");
+    exec("insert into FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, ANO_REF, "
+         "MES_REF, TIPOFOLHA) values (1, 1, '0000123', '2025-03-10', '2026-03-09', '2026-07-01', '2026-07-30', "
+         "'2026', '07', 'N')");
+    ui::FiltroBaseContext c;
+    c.dm = &dm;
+    c.env = env;
+    TFrmFiltroRptAvisoFerias f(c);
+    report::Report relatorio;
+    report::DataSource linhas;
+    int mostrados = 0;
+    f.mostrarRelatorio = [&](const report::Report& r, const report::DataSource& d) {
+        relatorio = r;
+        linhas = d;
+        ++mostrados;
+    };
+    f.EAno->setText(QStringLiteral("2026"));
+    f.CBMes_ref->setCurrentIndex(7);
+    ASSERT_TRUE(f.executarOK()) << mensagens.textos.join('|').toStdString();
+    ASSERT_EQ(mostrados, 1) << mensagens.textos.join('|').toStdString();
+    const QString t = corrido(pdf(relatorio, linhas, QStringLiteral("aviso_nova_instalacao")).join(' '));
+    EXPECT_EQ(faltaEmOrdem(t, {"AVISO DE FÉRIAS", "MARIA D'ÁVILA", "Período de Gozo", "01/07/2026 a 30/07/2026",
+                               "Salário Contratual", "3.000,00", "DEMONSTRATIVO DA BASE DE CÁLCULO", "SALÁRIO BASE",
+                               "3.000,00", "Liq. Receber:", "3.700,00"}),
+              QString())
+        << t.toStdString();
+}
+
 } // namespace aviso_ferias_test

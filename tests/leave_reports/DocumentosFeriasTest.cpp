@@ -153,6 +153,37 @@ TEST_F(Documentos, RequestPrintsTheTemplateFilledPerRecord)
         << t.toStdString();
 }
 
+// The template a new installation ships (config/rptReqFerias.tbq): every
+// placeholder it holds is filled, the letter prints on one page.
+TEST_F(Documentos, ShippedRequestTemplatePrints)
+{
+    QFile shipped(QStringLiteral(ZZ_SOURCE_DIR "/config/rptReqFerias.tbq"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray texto = shipped.readAll();
+    for (const char* marca : {"<<MATRICULA>>", "<<NOME>>", "<<LOTACAO>>", "<<ORGAO>>", "<<CARGO>>", "<<GOZOINI>>",
+                              "<<GOZOFIM>>", "<<AQUISINI>>", "<<AQUISFIM>>", "<<DATA_EXTENSO>>",
+                              "<<CIDADE_ENTIDADE>>", "<<NOME_ENTIDADE>>"})
+        EXPECT_TRUE(texto.contains(marca)) << marca;
+    modelo(texto);
+    QString aviso;
+    const auto p = TRptRequerimentoFerias::preparar(ctx(), TRptRequerimentoFerias::doRegistro(10), &aviso);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(aviso.isEmpty());
+    const QStringList pages = pdf(p->definicao, p->linhas, QStringLiteral("requerimento-modelo"));
+    ASSERT_EQ(pages.size(), 1);
+    const QString t = corrido(pages[0]);
+    EXPECT_FALSE(t.contains(QStringLiteral("<<"))) << t.toStdString();
+    EXPECT_EQ(faltaEmOrdem(t, {"REQUERIMENTO DE FÉRIAS", "CAMARA MUNICIPAL DE TESTE",
+                               "Eu, MARIA D'ÁVILA, matrícula nº 0000123, ocupante do cargo de AUXILIAR ADMINISTRATIVO, "
+                               "lotado(a) em SEDE ADMINISTRATIVA, do(a) SECRETARIA DE ADMINISTRACAO",
+                               "período aquisitivo de 10/03/2024 a 09/03/2025, para gozo no período de 01/07/2025 a "
+                               "30/07/2025",
+                               "FORTALEZA, 15 de Julho de 2025.", "MARIA D'ÁVILA", "Chefia imediata",
+                               "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}),
+              QString())
+        << t.toStdString();
+}
+
 TEST_F(Documentos, RequestWithoutTemplateWarnsAndPrintsNothing)
 {
     auto f = filtro<TFrmFiltroRptReqFerias>();

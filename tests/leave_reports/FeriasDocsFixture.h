@@ -38,6 +38,9 @@ struct Mensagens : data::MessageSink
 class Base : public ::testing::Test
 {
 protected:
+    // The event register as a test needs it: its own events, or those a new installation ships.
+    explicit Base(testsupport::Eventos eventos = testsupport::Eventos::DoTeste) : files(eventos) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
@@ -139,7 +142,7 @@ protected:
         return reports_fixture::textoPdf(path);
     }
 
-    testsupport::TestDatabase files{testsupport::Eventos::DoTeste};
+    testsupport::TestDatabase files;
     QTemporaryDir root;
     TDm dm;
     Mensagens mensagens;

@@ -220,6 +220,50 @@ TEST_F(EventoPersonalizadoTest, OkPrintsTheChosenFieldsWithTheDialogsConditions)
     EXPECT_FALSE(pdf.contains("INSS"));
 }
 
+// The catalogue a new installation ships (config/RptEve.tbq): every field
+// runs on the database, and a choice of them prints.
+TEST_F(EventoPersonalizadoTest, ShippedCatalogueReadsRunsAndPrints)
+{
+    QFile shipped(QStringLiteral(ZZ_SOURCE_DIR "/config/RptEve.tbq"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    {
+        QFile f(TFrmFiltroRptEvePer::arquivoCatalogo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(shipped.readAll());
+    }
+    const auto catalogo = data::lerArquivoDefinicoesCampos(TFrmFiltroRptEvePer::arquivoCatalogo());
+    listings::EscolhasEvePer todos;
+    for (const auto& l : catalogo)
+        if (l.ehCampo())
+            todos.campos << l.identificador();
+    ASSERT_EQ(todos.campos.size(), 22);
+    EXPECT_EQ(eventos(todos).size(), 8);
+
+    TFrmFiltroRptEvePer* f = abrir();
+    ASSERT_TRUE(f->erroCatalogo().isEmpty()) << f->erroCatalogo().toStdString();
+    ASSERT_EQ(f->LBOrigem->count(), 22);
+    QStringList titulos;
+    for (int i = 0; i < f->LBOrigem->count(); ++i)
+        titulos << f->LBOrigem->item(i)->text();
+    for (const char* t : {" 1-Código", " 2-Evento", "10-INSS", "11-IRRF", "13-13º Salário", "14-1/3 de Férias"})
+        EXPECT_TRUE(titulos.contains(QString::fromUtf8(t))) << t << " in " << titulos.join('|').toStdString();
+    for (const char* t : {" 1-Código", " 2-Evento", " 4-Categoria", "10-INSS", "11-IRRF", "14-1/3 de Férias"})
+        for (int i = 0; i < f->LBOrigem->count(); ++i)
+            if (f->LBOrigem->item(i)->text() == QString::fromUtf8(t))
+                f->LBOrigem->item(i)->setSelected(true);
+    f->TBXButton1Click();
+    f->CBMes_ref->setCurrentIndex(0);
+    f->CBBTIPOFOLHA->setCurrentIndex(0);
+    f->EAno->clear();
+    ASSERT_TRUE(f->executar()) << mensagens.textos.join('|').toStdString();
+    ASSERT_EQ(saidas.size(), 1u);
+    const QString pdf = pdfPages(saidas[0], "evento-per-modelo.pdf").join(u'\f');
+    EXPECT_EQ(reports_fixture::missingInOrder(pdf, {"Código", "Evento", "Categoria", "INSS", "IRRF", "1/3 de Férias",
+                                                    "SALARIO BASE"}),
+              "")
+        << pdf.toStdString();
+}
+
 TEST_F(EventoPersonalizadoTest, MalformedCatalogueIsToldAndNothingRuns)
 {
     escrever("1;;P;CODIGO;P.CODIGO;Código;10;S\nPAI;\"PROVENTOS P\"\nJ1;\"LEFT JOIN X ON 1 = 1\"\n");

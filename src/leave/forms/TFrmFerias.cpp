@@ -224,9 +224,16 @@ void TFrmFerias::BTNSalvarClick()
                     messages().show(kTituloCadastroFerias, aviso, data::MessageSink::Icon::Error);
             }
         }
+        const QString gozoAntecipado =
+            avisoGozoAntecipado(d->fieldByName(QStringLiteral("INIAQUIS")).value().toDate(),
+                                d->fieldByName(QStringLiteral("FIMAQUISI")).value().toDate(),
+                                d->fieldByName(QStringLiteral("GOZOINI")).value().toDate());
         // After an insert the list is read again and the saved row made current by its key.
         if (!saveCurrent())
             return;
+        // Said once the record is stored, so the message tells the truth.
+        if (!gozoAntecipado.isEmpty())
+            messages().show(kTituloCadastroFerias, gozoAntecipado, data::MessageSink::Icon::Warning);
         exibedados();
         BTNnovo->setFocus();
     });
