@@ -421,14 +421,13 @@ BackupResult Backup::backup(const QString& packPathIn, TipoBackup tipo)
         if (!saved)
             return result;
 
-        // 8. The pack, the owner's only.
+        // 8. The pack, the owner's only from its first byte (FuncaoGeral::Comprimir).
         line(kLinhaComprimindo);
         QStringList files;
         const QStringList names = QDir(work).entryList(QDir::Files, QDir::Name);
         for (const QString& n : names)
             files << work + n;
         FuncaoGeral::Comprimir(pack, files);
-        QFile::setPermissions(pack, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         // 10. The pack is written: a principal pack raises the sequence and
         // makes this installation a reserve.

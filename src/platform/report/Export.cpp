@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -270,7 +269,7 @@ bool streamText(const Document& doc, QTextStream& out, const TextExportOptions& 
 bool streamToFile(const QString& path, QString* error, const std::function<bool(QTextStream&)>& write)
 {
     const QString cannot = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
-    QSaveFile f(path);
+    sys::PrivateSaveFile f(path);
     // Reports list persons and their pay: an export is its owner's alone.
     if (!f.open(QIODevice::WriteOnly) || !sys::makePrivate(f)) {
         if (error)
