@@ -594,9 +594,11 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error, const P
 
         // The workbook is written at its close to a temporary name beside the target,
         // renamed over it when complete.
-        QTemporaryFile target(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        sys::removeLeftovers(path);
+        QTemporaryFile target(sys::temporaryTemplate(path));
         if (!target.open())
             return fail(QStringLiteral("arquivo não pode ser criado"));
+        const sys::WriteHold hold(target.handle());
         target.close();
         const QByteArray file = QFile::encodeName(target.fileName());
         wb = workbook_new(file.constData());

@@ -198,6 +198,12 @@ QString PrivateSaveFile::errorString() const
 
 // ------------------------------------------------------------------ leftovers
 
+QString temporaryTemplate(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+}
+
 QString leftoversNotice(const QString& target, int count)
 {
     const QFileInfo info(target);

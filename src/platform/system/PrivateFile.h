@@ -58,6 +58,10 @@ private:
     bool m_committed = false;
 };
 
+// The template of a temporary beside `target` that removeLeftovers knows: ".<name>.XXXXXX", for a
+// QTemporaryFile that a library then writes by name (hold it with a WriteHold before closing it).
+QString temporaryTemplate(const QString& target);
+
 // What a killed earlier write of `target` left beside it: its temporaries (".<name>.XXXXXX") and
 // the kept previous copies (".<name>.anterior.XXXXXX"), the user's own ordinary files that no
 // live writer holds locked. They are removed and, when there were any, the notice handler is told
