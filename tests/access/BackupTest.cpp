@@ -232,8 +232,17 @@ TEST(BackupWithoutSim, PackWithoutSimAndItsRestoreLeavesSimAlone)
     ASSERT_TRUE(ini.load());
     EXPECT_FALSE(ini.value("BANCO", "SIM").has_value());
 
-    ASSERT_TRUE(b.backup->restore(made.packPath).ok) << b.lastMessage().toStdString();
+    // The databases a restore creates are the owner's only, whatever the umask.
+    const mode_t umaskAnterior = ::umask(022);
+    const bool restored = b.backup->restore(made.packPath).ok;
+    ::umask(umaskAnterior);
+    ASSERT_TRUE(restored) << b.lastMessage().toStdString();
     EXPECT_EQ(b.markers(), (QStringList{"A", "A", "B"}));
+    for (const QString& db : {b.files.mainPath(), b.files.auditPath()}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(db).constData(), &st), 0) << db.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << db.toStdString();
+    }
 }
 
 // A principal pack numbered 3 of the entity kCnpj, made once for the refusals.
