@@ -9,6 +9,7 @@
 #include "data/TDm.h"
 #include "platform/db/Services.h"
 #include "platform/system/Folders.h"
+#include "platform/system/PrivateFile.h"
 #include "platform/system/IniFile.h"
 
 #include <QDateTime>
@@ -145,6 +146,11 @@ public:
         ServiceLines lines(onLine);
         db::Services::restore(backupFile, m_settings.connectParams(m_target), options, lines.callback());
         lines.check();
+        // The engine makes its files 0660 whatever the umask (dados/ keeps others out meanwhile):
+        // the owner's only before the file takes the live name.
+        if (m_local && !sys::makePrivate(m_target))
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível restringir o acesso ao arquivo %1.").arg(m_target).toStdString());
         checkOpens(m_settings.connectParams(m_target));
     }
 
