@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/system/PrivateFile.h"
 
 #include <stdexcept>
 
@@ -102,7 +102,7 @@ void AccessSettings::save(const QString& installationRoot) const
     // Written here rather than by IniFile::save so that the file never exists
     // with wider permissions, not even for a moment.
     const QByteArray bytes = ini.text().toUtf8();
-    QSaveFile f(path);
+    sys::PrivateSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(kOwnerOnly) || f.write(bytes) != bytes.size()
         || !f.commit())
         throw std::runtime_error(

@@ -9,6 +9,7 @@
 #include "data/TDm.h"
 #include "platform/db/Services.h"
 #include "platform/system/Folders.h"
+#include "platform/system/PrivateFile.h"
 #include "platform/system/IniFile.h"
 
 #include <QDateTime>
@@ -145,6 +146,11 @@ public:
         ServiceLines lines(onLine);
         db::Services::restore(backupFile, m_settings.connectParams(m_target), options, lines.callback());
         lines.check();
+        // The engine makes its files 0660 whatever the umask (dados/ keeps others out meanwhile):
+        // the owner's only before the file takes the live name.
+        if (m_local && !sys::makePrivate(m_target))
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível restringir o acesso ao arquivo %1.").arg(m_target).toStdString());
         checkOpens(m_settings.connectParams(m_target));
     }
 
@@ -421,14 +427,13 @@ BackupResult Backup::backup(const QString& packPathIn, TipoBackup tipo)
         if (!saved)
             return result;
 
-        // 8. The pack, the owner's only.
+        // 8. The pack, the owner's only from its first byte (FuncaoGeral::Comprimir).
         line(kLinhaComprimindo);
         QStringList files;
         const QStringList names = QDir(work).entryList(QDir::Files, QDir::Name);
         for (const QString& n : names)
             files << work + n;
         FuncaoGeral::Comprimir(pack, files);
-        QFile::setPermissions(pack, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         // 10. The pack is written: a principal pack raises the sequence and
         // makes this installation a reserve.

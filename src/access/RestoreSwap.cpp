@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/system/PrivateFile.h"
 #include <QStringList>
 
 #include <cstdio>
@@ -64,7 +64,7 @@ std::optional<QString> RestoreSwap::run(const QString& journal, const std::vecto
         for (const SwapEntry& e : entries)
             text += e.live + u'|' + e.staged + u'|' + e.kept + u'\n';
         const QByteArray bytes = text.toUtf8();
-        QSaveFile f(journal);   // written whole and synced before any rename
+        sys::PrivateSaveFile f(journal);   // written whole and synced before any rename
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
             return QStringLiteral("Não foi possível gravar o diário da restauração %1: %2").arg(journal, f.errorString());
     }

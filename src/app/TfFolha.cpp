@@ -12,6 +12,7 @@
 #include "data/AppErrors.h"
 #include "data/DmCipher.h"
 #include "platform/system/Folders.h"
+#include "platform/system/PrivateFile.h"
 #include "ui/AjusteTela.h"
 #include "ui/TfrmBase.h"
 
@@ -647,7 +648,7 @@ void TfFolha::iniciarFotoDigital()
     // The token is an installation setting (config/seguranca.ini), never a literal here.
     const QByteArray token = DmCipher::EncryptSTR(acesso::AccessSettings::load(raiz_).companionToken().toUtf8(),
                                                   DmCipher::Keys::CompanionToken);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(token) != token.size()
+    if (!sys::openPrivate(arquivo) || arquivo.write(token) != token.size()
         || !arquivo.flush())
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo.fileName()).toStdString());

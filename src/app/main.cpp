@@ -7,10 +7,13 @@
 #include "data/ExceptionLog.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Installation.h"
+#include "platform/system/PrivateFile.h"
 #include "ui/FuncaoGeralTela.h"
+#include "ui/MessageBoxes.h"
 #include "ui/TraducoesQt.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -77,8 +80,11 @@ int main(int argc, char** argv)
 
     // The exception log is ready before anything else exists.
     data::ExceptionLog::global().startInRoot(sys::installationRoot());
-    // The work folder holds copies of the payroll while runs work: the owner's only, from the start.
+    // The work folder holds copies of the payroll while runs work, dados/ the embedded databases:
+    // the owner's only, from the start (also an older root's).
     sys::createPrivateFolder(sys::tempFolder());
+    if (QFileInfo(sys::rootPath(QStringLiteral("dados"))).isDir())
+        sys::createPrivateFolder(sys::rootPath(QStringLiteral("dados")));
     // Every exception a handler takes leaves its block, also the ones ignored.
     data::ExceptionLog::setLogCaughtExceptions(true);
 
@@ -91,6 +97,10 @@ int main(int argc, char** argv)
     ui::adotarLocalBrasil();
     if (!ui::carregarTraducoesQt(application))
         qWarning("Traduções do Qt (qt6-translations-l10n) não encontradas: os diálogos do Qt ficam em inglês.");
+    // What a killed earlier run left beside a file being written again is removed and said once.
+    static ui::MessageBoxSink leftoversSink;
+    sys::setLeftoversNoticeHandler(
+        [](const QString& text) { leftoversSink.show(data::kAppTitle, text, data::MessageSink::Icon::Information); });
     // Key states are followed from the first key press on.
     ui::RegistrarEstadoTeclas();
 

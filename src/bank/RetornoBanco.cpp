@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
-#include <QSaveFile>
+#include "platform/system/PrivateFile.h"
 
 #include <vector>
 
@@ -315,7 +315,7 @@ QString nomeLog(const QDate& dia)
 void gravarLogPasep(const Execucao& e, const QString& sql, qint64 pessoa, const QString& erro)
 {
     const QDate dia = e.hoje();
-    QSaveFile f(QDir(e.amb.raiz).filePath(nomeLog(dia)));
+    sys::PrivateSaveFile f(QDir(e.amb.raiz).filePath(nomeLog(dia)));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const QString texto = sql + QStringLiteral("\r\nCampos: PIS_PASEP - MATRICULA\r\nFuncionário: ")
                               + QString::number(pessoa) + QStringLiteral("\r\nErro: ") + erro + QStringLiteral("\r\n");

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/Dataset.h"
 #include "platform/db/SqlParameters.h"
+#include "platform/office/SpreadsheetText.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/Folders.h"
 #include "platform/system/IniFile.h"
@@ -10,7 +11,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include "platform/system/PrivateFile.h"
 #include <QStringDecoder>
 
 #include <stdexcept>
@@ -27,7 +29,7 @@ namespace arquivos_impl {
 
 void writeAll(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
+    sys::PrivateSaveFile f(path);
     f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, f.errorString()));
@@ -41,9 +43,17 @@ QByteArray readAll(const QString& path)
     return f.readAll();
 }
 
+// A cell a spreadsheet would run as a formula goes out as text (office::spreadsheetText); a
+// plain number ("-10,50", "+3", "1.234,56") stays a number.
+QString cell(const QString& value)
+{
+    static const QRegularExpression kNumber(QStringLiteral("^[-+]?[0-9][0-9.]*(,[0-9]+)?$"));
+    return kNumber.match(value).hasMatch() ? value : office::spreadsheetText(value);
+}
+
 QString quoted(const QString& value)
 {
-    QString v = value;
+    QString v = cell(value);
     v.replace(u'"', QStringLiteral("\"\""));
     return u'"' + v + u'"';
 }

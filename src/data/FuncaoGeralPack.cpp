@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "platform/system/PrivateFile.h"
 #include <QtEndian>
 
 #include <zlib.h>
@@ -40,7 +40,7 @@ constexpr qint64 kMaxExpansionRatio = 256;
 class DeflateWriter
 {
 public:
-    DeflateWriter(QSaveFile& out, const QString& packName) : m_out(out), m_packName(packName)
+    DeflateWriter(sys::PrivateSaveFile& out, const QString& packName) : m_out(out), m_packName(packName)
     {
         if (deflateInit(&m_zs, Z_BEST_COMPRESSION) != Z_OK)
             throw PackError(QStringLiteral("Não foi possível iniciar a compactação de %1.").arg(packName));
@@ -77,7 +77,7 @@ private:
         } while (m_zs.avail_out == 0 || (flush == Z_FINISH && ret != Z_STREAM_END));
     }
 
-    QSaveFile& m_out;
+    sys::PrivateSaveFile& m_out;
     QString m_packName;
     z_stream m_zs{};
 };
@@ -244,7 +244,7 @@ void Comprimir(const QString& arquivo, const QStringList& arquivos)
 
     // Written aside and put in place only when complete: a failure leaves an
     // earlier packed file of that name as it was.
-    QSaveFile out(arquivo);
+    sys::PrivateSaveFile out(arquivo);
     if (!out.open(QIODevice::WriteOnly))
         throw PackError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, out.errorString()));
 
@@ -335,7 +335,7 @@ QStringList Descomprimir(const QString& arquivo, const QString& pasta)
         if (targetInfo.isDir() && !targetInfo.isSymLink())
             throw PackError(QStringLiteral("Não foi possível gravar o arquivo %1: já existe uma pasta com esse nome.")
                                 .arg(target));
-        QSaveFile out(target);
+        sys::PrivateSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly))
             throw PackError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(target, out.errorString()));
         copyContent(reader, e.size, &out, target);

@@ -6,7 +6,7 @@
 #include "platform/system/Installation.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include "platform/system/PrivateFile.h"
 
 #include <stdexcept>
 
@@ -115,7 +115,7 @@ void GravarConsultaFalha(const QString& caminho, const QString& sql, const QStri
         lines.append(QStringLiteral("-- Parâmetros: ") + parametros.join(QStringLiteral(", ")));
     const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 
-    QSaveFile f(caminho);
+    sys::PrivateSaveFile f(caminho);
     f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")

@@ -4,7 +4,6 @@
 #include "platform/system/Cp1252.h"
 #include "platform/system/PrivateFile.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 namespace employees {
@@ -34,7 +33,7 @@ std::optional<int> escreverQualificacao(db::Transaction& tx, const QString& ano,
             linhas << linhaQualificacao(texto(0).trimmed(), texto(1).trimmed(), texto(2),
                                         q.value(3).isNull() ? QDate() : q.value(3).toDate());
     }
-    QSaveFile f(arquivo);
+    sys::PrivateSaveFile f(arquivo);
     const auto falha = [&]() -> std::optional<int> {
         if (erro)
             *erro = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(arquivo);

@@ -226,12 +226,13 @@ public:
     void abrir(const QString& destino)
     {
         fechar();
-        const QFileInfo info(destino);
-        auto f = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                                                  + QStringLiteral(".XXXXXX"));
+        // A killed earlier export's temporaries of this name go first.
+        sys::removeLeftovers(destino);
+        auto f = std::make_unique<QTemporaryFile>(sys::temporaryTemplate(destino));
         if (!f->open())
             throw ErroExportacao(kMsgErroExportacao);
-        m_arquivos.push_back({destino, std::move(f)});
+        sys::WriteHold hold(f->handle());
+        m_arquivos.push_back({destino, std::move(f), std::make_shared<sys::WriteHold>(std::move(hold))});
     }
     void escrever(const QString& registro)
     {
@@ -275,6 +276,7 @@ private:
     {
         QString destino;
         std::unique_ptr<QTemporaryFile> temp;
+        std::shared_ptr<sys::WriteHold> hold;   // this export's until it ends, also once closed
     };
     std::vector<Arquivo> m_arquivos;
 };

@@ -13,7 +13,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -146,7 +145,7 @@ ListaTCM lerDocumento(const QString& caminho)
 void salvar(const QString& caminho, const QByteArray& conteudo)
 {
     QDir().mkpath(QFileInfo(caminho).absolutePath());
-    QSaveFile f(caminho);
+    sys::PrivateSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly) || !sys::makePrivate(f) || f.write(conteudo) != conteudo.size() || !f.commit())
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar %1: %2").arg(QDir::toNativeSeparators(caminho), f.errorString()).toStdString());

@@ -5,6 +5,7 @@
 #include "platform/dataset/ClientDataset.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Installation.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -271,7 +272,7 @@ bool restaurarTela(QObject* form, const QByteArray& arquivo, const QString& past
         const QString pacote = caminhoNaPasta(pasta, kPacote);
         {
             QFile f(pacote);
-            if (!f.open(QIODevice::WriteOnly) || f.write(arquivo) != arquivo.size())
+            if (!sys::openPrivate(f) || f.write(arquivo) != arquivo.size())
                 throw std::runtime_error("cannot write the packed screen");
         }
         FuncaoGeral::Descomprimir(pacote, pasta);

@@ -2,6 +2,7 @@
 // with the installation's role and backup sequence.
 
 #include "AccessTestSupport.h"
+#include "FileModeWatch.h"
 #include "FirebirdServer.h"
 #include "access/Backup.h"
 #include "access/ConnectionList.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace acesso;
 using accesstest::paramsFor;
@@ -229,8 +232,17 @@ TEST(BackupWithoutSim, PackWithoutSimAndItsRestoreLeavesSimAlone)
     ASSERT_TRUE(ini.load());
     EXPECT_FALSE(ini.value("BANCO", "SIM").has_value());
 
-    ASSERT_TRUE(b.backup->restore(made.packPath).ok) << b.lastMessage().toStdString();
+    // The databases a restore creates are the owner's only, whatever the umask.
+    const mode_t umaskAnterior = ::umask(022);
+    const bool restored = b.backup->restore(made.packPath).ok;
+    ::umask(umaskAnterior);
+    ASSERT_TRUE(restored) << b.lastMessage().toStdString();
     EXPECT_EQ(b.markers(), (QStringList{"A", "A", "B"}));
+    for (const QString& db : {b.files.mainPath(), b.files.auditPath()}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(db).constData(), &st), 0) << db.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << db.toStdString();
+    }
 }
 
 // A principal pack numbered 3 of the entity kCnpj, made once for the refusals.
@@ -380,8 +392,19 @@ TEST_F(RestoreRefusals, NoWorkFilesStayAndPacksAreOwnerOnly)
         }
     };
     a.backup = std::make_unique<Backup>(a.dm, a.ctx);
+    // The pack is the owner's only at every moment: created so, never narrowed afterwards (a mode
+    // change is an attribute event in the folder), whatever the umask.
+    ASSERT_TRUE(QDir().mkpath(a.root.filePath("BKP")));
+    FileModeWatch watch(a.root.filePath("BKP"));
+    ASSERT_TRUE(watch.ok());
+    const mode_t umaskAnterior = ::umask(022);
     const BackupResult made = a.backup->backup(a.root.filePath("BKP/A.bkp"), TipoBackup::Principal);
+    ::umask(umaskAnterior);
     ASSERT_TRUE(made.ok) << a.lastMessage().toStdString();
+    const FileModeWatch::Seen seen_ = watch.read();
+    EXPECT_FALSE(seen_.created.isEmpty());
+    EXPECT_TRUE(seen_.changed.isEmpty()) << seen_.changed.join(u',').toStdString();
+    EXPECT_EQ(QDir(a.root.filePath("BKP")).entryList(QDir::Files | QDir::Hidden), QStringList{"A.bkp"});
     EXPECT_EQ(seen, (QStringList{"6", "0"}));
     EXPECT_EQ(a.versao().toInt(), 7);
     const QFileDevice::Permissions perms = QFile::permissions(made.packPath);

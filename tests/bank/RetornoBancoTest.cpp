@@ -3,10 +3,14 @@
 // adding pay rows, the PASEP registration answer writing PIS/PASEP numbers and the
 // account-opening answer writing bank data; refusals writing nothing.
 
+#include "FileModeWatch.h"
 #include "RemessaDb.h"
 #include "bank/RetornoBanco.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 namespace retorno_banco_test {
@@ -290,9 +294,20 @@ TEST_F(RetornoBanco, PasepFailedSaveIsLoggedWithoutThePersonsData)
     db::Attachment outra = db::Attachment::attach(p);
     db::Transaction bloqueio(outra);
     bloqueio.execute(QStringLiteral("UPDATE FUNCIONARIO SET NOME = NOME WHERE MATRICULA = 1"));
+    // The log is its owner's only from its creation, whatever the umask.
+    FileModeWatch watch(dir.path());
+    ASSERT_TRUE(watch.ok());
+    const mode_t umaskAnterior = ::umask(022);
     const auto l = rodar(ModoRetorno::Pasep, {inscricao("ANA MARIA", "11111111111", "12345678901", "0405"),
                                               inscricao("CARLA SOUZA", "33333333333", "33333333330", "0207")});
+    ::umask(umaskAnterior);
     bloqueio.rollback();
+    const FileModeWatch::Seen seen = watch.read();
+    EXPECT_FALSE(seen.created.isEmpty());
+    EXPECT_TRUE(seen.changed.isEmpty()) << seen.changed.join(u',').toStdString();
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(dir.path()).filePath(bank::nomeLogPasep(QDate(2024, 6, 3)))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_TRUE(l.has_value());
     ASSERT_EQ(mensagens.textos.size(), 1);
     EXPECT_EQ(mensagens.textos.at(0), QStringLiteral("Não foi possivel salvar o registro.\rFavor entrar em contato com a "

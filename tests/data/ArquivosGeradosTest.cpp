@@ -8,10 +8,12 @@
 #include "data/FuncaoGeralHistorico.h"
 #include "data/TDm.h"
 #include "platform/db/Db.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,7 @@ struct Caso
     int linhas;            // history rows and file rows committed
     QByteArray arquivo;    // what PAGBB.REM holds after the kill
     const char* achado;    // what the next run says of the name (empty: nothing)
+    int sobras;            // hidden files the kill left beside it (the kept copy, the named temporary)
 };
 
 class ArquivosGeradosMorto : public ::testing::TestWithParam<Caso>
@@ -82,9 +85,21 @@ TEST_P(ArquivosGeradosMorto, AKillLeavesAConsistentPairThatTheNextRunTells)
         EXPECT_TRUE(achados.at(0).contains(QString::fromUtf8(c.achado))) << achados.at(0).toStdString();
     }
 
+    // A killed run leaves the copy it kept of an earlier file and, once it has named its temporary
+    // to rename it, that temporary; the next run of the name removes them and says so once.
+    const auto sobras = [&] {
+        return QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.PAGBB\\.REM\\."));
+    };
+    const int deixados = c.sobras;
+    EXPECT_EQ(sobras().size(), deixados) << sobras().join(u',').toStdString();
+    QStringList ditos;
+    const sys::NoticeHandler anteriorAviso = sys::setLeftoversNoticeHandler([&](const QString& t) { ditos << t; });
+
     // The next run of the name says it, and leaves the name and its row in agreement.
     textfile::Output saida;
     textfile::Writer& w = saida.open(alvo, {.lineLength = 10});
+    sys::setLeftoversNoticeHandler(anteriorAviso);
+    EXPECT_EQ(ditos, deixados ? QStringList{sys::leftoversNotice(alvo, deixados)} : QStringList());
     w.write(QStringLiteral("0REMESSA 2"));
     QStringList avisos;
     const mode_t anterior = ::umask(022);
@@ -96,6 +111,7 @@ TEST_P(ArquivosGeradosMorto, AKillLeavesAConsistentPairThatTheNextRunTells)
     struct stat st{};
     ASSERT_EQ(::stat(QFile::encodeName(alvo).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(sobras().isEmpty()) << sobras().join(u',').toStdString();
     tx.commit();
 }
 
@@ -103,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
     , ArquivosGeradosMorto,
     ::testing::Values(
         // Killed before the commit: nothing recorded, the earlier file untouched.
-        Caso{"antes", true, 0, "anterior\r\n", "já existia e não consta do histórico"},
+        Caso{"antes", true, 0, "anterior\r\n", "já existia e não consta do histórico", 1},
         // Killed after the commit, before the rename: the row names a file not yet in place.
-        Caso{"entre", true, 1, "anterior\r\n", "não é o que a geração de"},
-        Caso{"entre", false, 1, "<ausente>", "não está na pasta"},
+        Caso{"entre", true, 1, "anterior\r\n", "não é o que a geração de", 2},
+        Caso{"entre", false, 1, "<ausente>", "não está na pasta", 1},
         // The run ends: file and row agree.
-        Caso{"nenhum", true, 1, "0REMESSA 1\r\n9TRAILER 1\r\n", ""}));
+        Caso{"nenhum", true, 1, "0REMESSA 1\r\n9TRAILER 1\r\n", "", 0}));
 
 } // namespace arquivos_gerados_test
 } // namespace

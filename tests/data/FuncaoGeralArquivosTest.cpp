@@ -1,13 +1,17 @@
 #include "Core4TestSupport.h"
+#include "FileModeWatch.h"
 
 #include "data/FuncaoGeralArquivos.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/system/Installation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace funcao_geral_arquivos_test {
 
@@ -115,6 +119,34 @@ TEST(CsvExport, FileNameHeaderQuotingAndRoundTrip)
     const QString w2 = Exportar_para_CSV(fields, wide, dir.filePath("wide.csv"), false);
     EXPECT_TRUE(readBytes(w2).startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(LerCSV(w2), wide);
+}
+
+// A cell a spreadsheet would run goes out as text; numbers stay numbers. The file is its owner's
+// only from its creation, whatever the umask.
+TEST(CsvExport, FormulaCellsAreNeutralisedAndTheFileIsPrivateFromItsCreation)
+{
+    QTemporaryDir dir;
+    const std::vector<QStringList> rows = {
+        {"=HYPERLINK(\"http://x\")", "+SOMA(A1)", "-2+3+cmd|' /C calc'!A0", "@SUM(1)", "\tTAB", "\rCR"},
+        {"-10,50", "+3", "1.234,56", "0", "- 5", "JOSÉ = 1"},
+    };
+    FileModeWatch watch(dir.path());
+    ASSERT_TRUE(watch.ok());
+    const mode_t umaskAnterior = ::umask(022);
+    const QString written = Exportar_para_CSV({"A", "B", "C", "D", "E", "F"}, rows, dir.filePath("f.csv"), false);
+    ::umask(umaskAnterior);
+    EXPECT_EQ(LerCSV(written), (std::vector<QStringList>{
+                                   {"'=HYPERLINK(\"http://x\")", "'+SOMA(A1)", "'-2+3+cmd|' /C calc'!A0", "'@SUM(1)",
+                                    "'\tTAB", "'\rCR"},
+                                   {"-10,50", "+3", "1.234,56", "0", "'- 5", "JOSÉ = 1"},
+                               }));
+    const FileModeWatch::Seen seen = watch.read();
+    EXPECT_FALSE(seen.created.isEmpty());
+    EXPECT_TRUE(seen.changed.isEmpty()) << seen.changed.join(u',').toStdString();
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.CSV"});
 }
 
 TEST(CsvExport, DatasetIsWrittenWholeAndLeftAtItsEnd)

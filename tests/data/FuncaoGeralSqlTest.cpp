@@ -1,4 +1,5 @@
 #include "Core4TestSupport.h"
+#include "FileModeWatch.h"
 
 #include "data/AppErrors.h"
 #include "data/ExceptionLog.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace funcao_geral_sql_test {
 
@@ -109,12 +112,24 @@ TEST(StatementRoutines, BrokenStatementIsSavedByNameAndReportedOnce)
     Env e;
     auto q = CriaQryTemp(db.tx);
     const QString broken = "SELECT NOME FROM C4_PAI\nWHERE NOME_ERRADO = :NOME\r\n  AND ID = :ID";
+    // The file is its owner's only from its creation (no mode narrowed afterwards), whatever the umask.
+    FileModeWatch watch(e.root.path());
+    ASSERT_TRUE(watch.ok());
+    const mode_t umaskAnterior = ::umask(022);
     try {
         SelectSQL(*q, broken, {{"NOME", "valor-secreto"}, {"ID", 77}}, true, e.env);
+        ::umask(umaskAnterior);
         FAIL() << "SelectSQL did not raise";
     } catch (const data::MessageShownError& err) {
         EXPECT_EQ(err.message(), MensagemFalhaConsulta(e.today));
     }
+    ::umask(umaskAnterior);
+    const FileModeWatch::Seen seen = watch.read();
+    EXPECT_FALSE(seen.created.isEmpty());
+    EXPECT_TRUE(seen.changed.isEmpty()) << seen.changed.join(u',').toStdString();
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(e.file()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_FALSE(q->isOpen());
     // The window closes before the message; the message is shown once.
     EXPECT_EQ(e.events, QStringList({"open C", "close", "message"}));

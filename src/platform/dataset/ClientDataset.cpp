@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -484,7 +483,7 @@ void ClientDataset::saveToFile(const QString& path)
 void ClientDataset::saveRowsToFile(const QString& path, int rows, const RowValue& value)
 {
     checkActive();
-    QSaveFile file(path);
+    sys::PrivateSaveFile file(path);
     // Lists of persons (the employee export, snapshots): the file is its owner's alone.
     if (!file.open(QIODevice::WriteOnly) || !sys::makePrivate(file))
         throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
@@ -496,7 +495,7 @@ void ClientDataset::saveRowsToFile(const QString& path, int rows, const RowValue
 void ClientDataset::saveRowsToFile(const QString& path, const NextRow& next, const RowValue& value)
 {
     checkActive();
-    QSaveFile file(path);
+    sys::PrivateSaveFile file(path);
     // Lists of persons (the employee export, snapshots): the file is its owner's alone.
     if (!file.open(QIODevice::WriteOnly) || !sys::makePrivate(file))
         throw DatasetError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));

@@ -1,6 +1,7 @@
 #include "platform/office/MailMerge.h"
 
 #include "platform/office/XmlTree.h"
+#include "platform/system/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -1001,7 +1002,7 @@ QString mergeToNewDocument(const QString& templatePath, const QString& dataPath,
         // A folder we cannot write to sends the document to the fallback folder.
         {
             QFile probe(partial);
-            if (!probe.open(QIODevice::WriteOnly))
+            if (!sys::openPrivate(probe))   // the document's persons' data: private from its creation
                 continue;
         }
         try {

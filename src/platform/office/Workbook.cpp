@@ -17,6 +17,7 @@ struct Workbook::Impl
 {
     QString path;
     std::unique_ptr<QTemporaryFile> temp;
+    sys::WriteHold hold;
     lxw_workbook* wb = nullptr;
     std::vector<lxw_worksheet*> sheets;
     std::map<QString, lxw_format*> formats;
@@ -91,11 +92,13 @@ struct Workbook::Impl
 Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>())
 {
     d->path = path;
-    d->temp = std::make_unique<QTemporaryFile>(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    sys::removeLeftovers(path);
+    d->temp = std::make_unique<QTemporaryFile>(sys::temporaryTemplate(path));
     if (!d->temp->open()) {
         d->fail(QStringLiteral("arquivo não pode ser criado"));
         return;
     }
+    d->hold = sys::WriteHold(d->temp->handle());   // this workbook's while it lives
     d->temp->close();
     const QByteArray file = QFile::encodeName(d->temp->fileName());
     d->wb = workbook_new(file.constData());

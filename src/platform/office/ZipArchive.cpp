@@ -14,9 +14,11 @@ namespace office {
 void writeZipArchive(const QString& archivePath, const QStringList& files)
 {
     const QFileInfo alvo(archivePath);
-    QTemporaryFile temp(alvo.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    sys::removeLeftovers(alvo.absoluteFilePath());
+    QTemporaryFile temp(sys::temporaryTemplate(alvo.absoluteFilePath()));
     if (!temp.open())
         throw PackageError(QStringLiteral("Não foi possível criar o arquivo \"%1\".").arg(archivePath));
+    const sys::WriteHold hold(temp.handle());
     temp.close();
     {
         ZipWriter zip(temp.fileName());

@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -270,7 +269,7 @@ bool streamText(const Document& doc, QTextStream& out, const TextExportOptions& 
 bool streamToFile(const QString& path, QString* error, const std::function<bool(QTextStream&)>& write)
 {
     const QString cannot = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QFileInfo(path).fileName());
-    QSaveFile f(path);
+    sys::PrivateSaveFile f(path);
     // Reports list persons and their pay: an export is its owner's alone.
     if (!f.open(QIODevice::WriteOnly) || !sys::makePrivate(f)) {
         if (error)
@@ -595,9 +594,11 @@ bool writeXlsx(const Document& doc, const QString& path, QString* error, const P
 
         // The workbook is written at its close to a temporary name beside the target,
         // renamed over it when complete.
-        QTemporaryFile target(QFileInfo(path).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+        sys::removeLeftovers(path);
+        QTemporaryFile target(sys::temporaryTemplate(path));
         if (!target.open())
             return fail(QStringLiteral("arquivo não pode ser criado"));
+        const sys::WriteHold hold(target.handle());
         target.close();
         const QByteArray file = QFile::encodeName(target.fileName());
         wb = workbook_new(file.constData());

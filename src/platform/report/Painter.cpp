@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <deque>
@@ -601,7 +600,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error, const Pr
     sys::keepLargeBuffersOnHeap();
     using painter_impl::PdfResult;
     for (const auto write : {&painter_impl::writeOwnPdf, &painter_impl::writeQtPdf}) {
-        QSaveFile file(path);
+        sys::PrivateSaveFile file(path);
         // A report lists persons and their pay: the PDF is its owner's alone.
         if (!file.open(QIODevice::WriteOnly) || !sys::makePrivate(file))
             return fail(cannot);

@@ -31,9 +31,12 @@ bool renomear(const QString& de, const QString& para, QString* erro)
 
 // A copy of an existing target under a free name beside it, so that it can be put back: a hard
 // link when the file system has them (the target itself is never missing), a copy otherwise.
-QString guardarAnterior(const QString& alvo)
+// The target is held while its copy lives, so that another run's sweep of leftovers never takes
+// the copy of a run still at work (a hard link shares the target's lock).
+QString guardarAnterior(const QString& alvo, sys::WriteHold& hold)
 {
     const QFileInfo info(alvo);
+    hold = sys::WriteHold(alvo);
     for (int tentativa = 0; tentativa < 100; ++tentativa) {
         QString nome;
         {
@@ -47,8 +50,10 @@ QString guardarAnterior(const QString& alvo)
             return nome;
         if (errno == EEXIST)
             continue;
-        if (QFile::copy(alvo, nome))
+        if (QFile::copy(alvo, nome)) {
+            hold = sys::WriteHold(nome);
             return nome;
+        }
         break;
     }
     throw Error(QStringLiteral("Não foi possível guardar o arquivo anterior \"%1\" antes de substituí-lo.").arg(alvo));
@@ -66,6 +71,7 @@ Writer::Writer(QString target, const WriterOptions& options) : m_target(std::mov
     // A temporary is made 0600; made so again in case the platform's default ever widens.
     if (!m_file->open() || !sys::makePrivate(*m_file))
         throw Error(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(m_target, m_file->errorString()));
+    m_hold = sys::WriteHold(m_file->handle());
     m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
 }
 
@@ -179,6 +185,8 @@ Writer& Output::open(const QString& target, const WriterOptions& options)
     for (const auto& w : m_writers)
         if (QFileInfo(w->target()).absoluteFilePath() == absoluto)
             throw Error(QStringLiteral("O arquivo \"%1\" seria gravado duas vezes na mesma geração.").arg(target));
+    // A killed earlier run's temporary and kept copy of this name go first.
+    sys::removeLeftovers(absoluto);
     m_writers.push_back(std::unique_ptr<Writer>(new Writer(absoluto, options)));
     return *m_writers.back();
 }
@@ -203,6 +211,7 @@ QStringList Output::commit(const std::function<void()>& confirm)
     {
         Writer* writer = nullptr;
         QString anterior; // the earlier file's copy, when there was one
+        std::shared_ptr<sys::WriteHold> hold = std::make_shared<sys::WriteHold>();
         bool posto = false;
     };
     std::vector<Destino> destinos;
@@ -224,7 +233,7 @@ QStringList Output::commit(const std::function<void()>& confirm)
             Destino d;
             d.writer = w.get();
             if (QFileInfo::exists(w->target()))
-                d.anterior = guardarAnterior(w->target());
+                d.anterior = guardarAnterior(w->target(), *d.hold);
             destinos.push_back(d);
         }
         // The history first: from here on, what it names may be missing but never unrecorded.

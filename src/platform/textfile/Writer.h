@@ -24,8 +24,11 @@
 // confirmation, every target is put back as it was and PlacementError is raised: the history
 // then names a file that is not there, which the next run finds and says.
 // An Output destroyed without commit() (a refusal, a stop, an error) removes its temporary
-// files: nothing is left.
+// files: nothing is left. What a killed earlier run left beside a target (its temporary, the
+// kept previous copy) is removed when the target is next opened, and said once
+// (sys::removeLeftovers).
 
+#include "platform/system/PrivateFile.h"
 #include "platform/textfile/Record.h"
 
 #include <QString>
@@ -109,6 +112,9 @@ private:
     QString m_target;
     WriterOptions m_options;
     std::unique_ptr<QTemporaryFile> m_file;
+    // The temporary is this run's until the writer goes (also after it is closed and renamed):
+    // another run's sweep of leftovers leaves it alone.
+    sys::WriteHold m_hold;
     std::unique_ptr<QCryptographicHash> m_hash;
     qint64 m_bytes = 0;
     qint64 m_lines = 0;

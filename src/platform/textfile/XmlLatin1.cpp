@@ -3,7 +3,6 @@
 #include "platform/system/PrivateFile.h"
 #include "platform/textfile/Writer.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -153,7 +152,7 @@ QByteArray latin1WithReferences(const QString& text)
 
 XmlLatin1Writer::XmlLatin1Writer(const QString& path, const QString& root,
                                  const std::vector<std::pair<QString, QString>>& rootAttributes)
-    : m_path(path), m_root(root), m_file(std::make_unique<QSaveFile>(path))
+    : m_path(path), m_root(root), m_file(std::make_unique<sys::PrivateSaveFile>(path))
 {
     // The file holds persons' data: its owner's alone from its first byte.
     if (!m_file->open(QIODevice::WriteOnly) || !sys::makePrivate(*m_file))

@@ -27,7 +27,9 @@
 #include <utility>
 #include <vector>
 
-class QSaveFile;
+namespace sys {
+class PrivateSaveFile;
+}
 
 namespace textfile {
 
@@ -98,7 +100,7 @@ private:
 
     QString m_path;
     QString m_root;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<sys::PrivateSaveFile> m_file;
 };
 
 class Writer;

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace textprint {
 
@@ -158,7 +157,7 @@ QByteArray StoredText::rawStream(CodePage codePage) const
 
 bool StoredText::writeRaw(const QString& path, CodePage codePage, QString* error) const
 {
-    QSaveFile file(path);
+    sys::PrivateSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly) && sys::makePrivate(file);
     if (ok) {
         QByteArray buffer = rawOpening(spacing, formLength, pitch);

@@ -4,7 +4,6 @@
 #include "platform/textprint/PrintSettings.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <stdexcept>
@@ -241,7 +240,7 @@ QByteArray rawStream(const TextDocument& doc, CodePage codePage)
 
 bool writeRaw(const TextDocument& doc, const QString& path, CodePage codePage, QString* error)
 {
-    QSaveFile file(path);
+    sys::PrivateSaveFile file(path);
     const QByteArray bytes = rawStream(doc, codePage);
     if (!file.open(QIODevice::WriteOnly) || !sys::makePrivate(file) || file.write(bytes) != bytes.size()
         || !file.commit()) {

@@ -12,7 +12,7 @@ namespace workbook_test {
 
 QStringList arquivos(const QString& pasta)
 {
-    return QDir(pasta).entryList(QDir::Files);
+    return QDir(pasta).entryList(QDir::Files | QDir::Hidden);   // temporaries are hidden
 }
 
 } // namespace workbook_test
