@@ -106,8 +106,7 @@ TEST_F(EducacaoForms, InepImportOrganRightsAndRun)
     f->BitBtn1->click();
     EXPECT_EQ(f->EArquivo->text(), arquivo);
     f->BtnOK->click();
-    EXPECT_EQ(mensagens.textos.last(),
-              courts::inep::kArquivoInvalido + QStringLiteral("\rO arquivo \"%1\" não existe.").arg(arquivo));
+    EXPECT_EQ(mensagens.textos.last(), courts::inep::kArquivoInvalido);
 
     QFile arq(arquivo);
     ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
