@@ -148,7 +148,7 @@ int medir(const QString& pasta, int n)
             marcas << u':' + nome;
         const auto t0 = Clock::now();
         db::Query ins(tx, QStringLiteral("INSERT INTO AP_OUT (%1) VALUES (%2)").arg(nomes.join(u','), marcas.join(u',')));
-        textfile::Reader leitor(arquivo);
+        textfile::Reader leitor(arquivo, sim::kMaxBytesArquivoSIM);
         for (textfile::Line l; leitor.next(l);) {
             const QStringList f = sim::dividirLinhaSIM(l.text);
             int i = 0;

@@ -1038,7 +1038,7 @@ std::optional<QMap<QString, QString>> AnexarBaseDados::carregarConfiguracoes()
         QTemporaryDir aparte(pasta + QStringLiteral("carga-XXXXXX"));
         if (!aparte.isValid())
             throw std::runtime_error("pasta");
-        FuncaoGeral::Descomprimir(pacote, aparte.path() + QLatin1Char('/'));
+        FuncaoGeral::Descomprimir(pacote, aparte.path() + QLatin1Char('/'), FuncaoGeral::kMaxBytesPacoteConfiguracao);
         QStringList proprios{QStringLiteral("CDSTELA.xml")};
         for (auto& [nome, cds] : todosConjuntos())
             proprios << nome.toUpper() + QStringLiteral(".xml");

@@ -551,7 +551,9 @@ RestoreResult Backup::restore(const QString& packPathIn)
             show(kMsgRestauraSemCaminho);
             return result;
         }
-        if (!QFileInfo(pack).isFile()) {
+        // Only a name that leads nowhere is told missing: a FIFO, a device or a folder reaches the
+        // unpacking, which opens the pack once and says what it is instead.
+        if (!QFileInfo::exists(pack)) {
             show(kMsgRestauraArquivoInexistente);
             return result;
         }
@@ -562,7 +564,7 @@ RestoreResult Backup::restore(const QString& packPathIn)
         backup_impl::prepareWorkFolder(work);
         // The unpacked backups go when the restore ends, whatever the outcome.
         emptyWork.folder = work;
-        const QStringList unpacked = FuncaoGeral::Descomprimir(pack, work);
+        const QStringList unpacked = FuncaoGeral::Descomprimir(pack, work, FuncaoGeral::kMaxBytesPacoteBackup);
         QString tipo;
         int numero = 0;
         {

@@ -82,7 +82,7 @@ private:
 QStringList linhasDoArquivo(const QString& caminho)
 {
     QStringList r;
-    textfile::Reader leitor(caminho);
+    textfile::Reader leitor(caminho, kMaxBytesRespostaConsignacao);
     for (textfile::Line l; leitor.next(l);)
         r << l.text;
     return r;

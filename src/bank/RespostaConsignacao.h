@@ -14,6 +14,10 @@
 
 namespace bank {
 
+// 64 MB: the bank's answer to the consignment request has a line of a few hundred characters per
+// person; a large entity's 100.000 persons make some 30 MB. It is read whole into memory.
+inline constexpr qint64 kMaxBytesRespostaConsignacao = qint64(64) << 20;
+
 struct PedidoResposta
 {
     returns::ModoRetorno modo = returns::ModoRetorno::ConsigCEF; // ConsigCEF or ConsigBB

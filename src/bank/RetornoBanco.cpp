@@ -47,7 +47,7 @@ struct Execucao
 template <typename Registro, typename Ler>
 bool lerArquivo(const Execucao& e, std::vector<Registro>& registros, qint64& linhas, Ler ler)
 {
-    textfile::Reader r(e.pedido.arquivo);
+    textfile::Reader r(e.pedido.arquivo, kMaxBytesRetornoBanco);
     textfile::LineErrors erros;
     textfile::AmountTotal total;
     linhas = 0;
@@ -475,8 +475,9 @@ std::optional<ListagemRetorno> executarRetorno(const AmbienteRetorno& amb, const
                             data::MessageSink::Icon::Warning);
         return std::nullopt;
     }
-    const QFileInfo info(pedido.arquivo);
-    if (!info.isFile() || !info.isReadable()) {
+    // A name that leads nowhere is missing; anything else is opened once by the reader, which
+    // says what it is (a folder, a FIFO, unreadable, too large).
+    if (!QFileInfo::exists(pedido.arquivo)) {
         amb.mensagens->show(data::kAttentionTitle, QStringLiteral("Arquivo Inexistente."),
                             data::MessageSink::Icon::Warning);
         return std::nullopt;

@@ -21,6 +21,10 @@
 
 namespace bank {
 
+// 256 MB: a bank's return has a line of 240 or 400 characters per record and two or three
+// records per payment; a large entity's 100.000 credits make some 75 MB.
+inline constexpr qint64 kMaxBytesRetornoBanco = qint64(256) << 20;
+
 struct AmbienteRetorno
 {
     db::Transaction* tx = nullptr;        // required: the main transaction

@@ -282,7 +282,7 @@ std::optional<ListagemRetorno> importarDescontos(const AmbienteRetorno& amb, con
     // The whole file is read and checked before anything changes.
     std::vector<LinhaDesconto> linhas;
     {
-        textfile::Reader r(pedido.arquivo);
+        textfile::Reader r(pedido.arquivo, returns::kMaxBytesArquivoDescontos);
         textfile::LineErrors erros;
         textfile::AmountTotal total;
         for (textfile::Line l; r.next(l);) {

@@ -31,21 +31,21 @@ ResultadoINEP importar(const FuncaoGeral::DbCtx& c, const QString& caminho, qint
             progresso(texto, n, m);
     };
 
-    std::optional<textfile::Reader> leitor;
-    try {
-        leitor.emplace(caminho);
-    } catch (const textfile::Error&) {
-        return falhar(kArquivoInvalido);
-    }
-
     // First the whole file: every fault named by its line, nothing written while there is one.
+    // A file that cannot be read, is no ordinary file or passes its limits says why.
+    std::optional<textfile::Reader> leitor;
     textfile::LineErrors erros;
     qint64 linhas = 0;
-    for (textfile::Line l; leitor->next(l);) {
-        ++linhas;
-        const LinhaINEP lida = lerLinha(l.text);
-        if (!lida.erro.isEmpty())
-            erros.add(l.number, lida.erro);
+    try {
+        leitor.emplace(caminho, kMaxBytesArquivoINEP);
+        for (textfile::Line l; leitor->next(l);) {
+            ++linhas;
+            const LinhaINEP lida = lerLinha(l.text);
+            if (!lida.erro.isEmpty())
+                erros.add(l.number, lida.erro);
+        }
+    } catch (const textfile::Error& e) {
+        return falhar(kArquivoInvalido + QLatin1Char('\r') + e.message());
     }
     if (!erros.isEmpty())
         return falhar(QStringLiteral("O arquivo não foi importado; nenhuma escola foi gravada:\r") + erros.text());

@@ -18,6 +18,10 @@
 
 namespace courts::inep {
 
+// 64 MB: the census's schools file has one line of a few hundred characters per school; every
+// school of the country (some 220.000) makes well under that.
+inline constexpr qint64 kMaxBytesArquivoINEP = qint64(64) << 20;
+
 inline const QString kSemOrgao = QStringLiteral("Selecione um Órgão para continuar!");
 inline const QString kArquivoInvalido = QStringLiteral("Erro ao importar o arquivo, verifique que o arquivo é válido!");
 inline const QString kSucesso = QStringLiteral("Operação completada com sucesso!");

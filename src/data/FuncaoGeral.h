@@ -214,8 +214,17 @@ void Comprimir(const QString& arquivo, const QStringList& arquivos);
 // a file of that name, and returns the names written. Entries whose names are
 // not plain file names, and streams that are truncated, corrupt or carry
 // anything after the last entry, are refused with PackError; so is a pack
-// that would expand to more than max(256 MB, 256 times its own size). Nothing
-// is written unless the whole pack passed these checks.
-QStringList Descomprimir(const QString& arquivo, const QString& pasta);
+// that would expand to more than max(256 MB, 256 times its own size) or 8 GB.
+// Nothing is written unless the whole pack passed these checks. The pack is
+// opened once and must be an ordinary file of at most `maxBytes`.
+QStringList Descomprimir(const QString& arquivo, const QString& pasta, qint64 maxBytes);
+
+// A backup pack: its description and up to three database backups (main,
+// audit, SIM history), each under 2 GB, compressed a few times; 8 GB leaves
+// room over the largest entity's.
+inline constexpr qint64 kMaxBytesPacoteBackup = qint64(8) << 30;
+// The small packs of saved filter screens and attached-database settings:
+// a few text files of kilobytes; 16 MB is far beyond any.
+inline constexpr qint64 kMaxBytesPacoteConfiguracao = qint64(16) << 20;
 
 } // namespace FuncaoGeral

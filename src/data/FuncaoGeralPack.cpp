@@ -3,6 +3,7 @@
 #include "data/FuncaoGeral.h"
 
 #include "platform/system/Cp1252.h"
+#include "platform/system/InputFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 
 #include <array>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace FuncaoGeral {
 
@@ -34,6 +37,9 @@ constexpr qint32 kMaxNameLength = 1024;
 // is written.
 constexpr qint64 kMinExpansionCap = 256LL * 1024 * 1024;
 constexpr qint64 kMaxExpansionRatio = 256;
+// Whatever the ratio, no pack expands beyond what the largest the program writes holds: a backup's
+// few entries (its description and up to three database backups), each under 2 GB.
+constexpr qint64 kMaxExpansion = 8LL * 1024 * 1024 * 1024;
 
 // ---------------------------------------------------------------- writing
 
@@ -219,14 +225,15 @@ void copyContent(InflateReader& reader, qint64 size, QIODevice* sink, const QStr
 
 qint64 expansionCap(qint64 packSize)
 {
-    return std::max(kMinExpansionCap, packSize * kMaxExpansionRatio);
+    return std::min(kMaxExpansion, std::max(kMinExpansionCap, packSize * kMaxExpansionRatio));
 }
 
-void openPack(QFile& in)
+PackError tooLarge(const QString& packName, qint64 cap)
 {
-    if (!in.open(QIODevice::ReadOnly))
-        throw PackError(
-            QStringLiteral("Não foi possível abrir o arquivo compactado %1: %2").arg(in.fileName(), in.errorString()));
+    return PackError(QStringLiteral("O arquivo compactado %1 se expandiria para mais de %2 MB, além do que "
+                                    "os arquivos do sistema alcançam. Nada foi extraído.")
+                         .arg(packName)
+                         .arg(cap / (1024 * 1024)));
 }
 
 } // namespace funcaogeral_pack
@@ -285,45 +292,59 @@ void Comprimir(const QString& arquivo, const QStringList& arquivos)
         throw PackError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, out.errorString()));
 }
 
-QStringList Descomprimir(const QString& arquivo, const QString& pasta)
+QStringList Descomprimir(const QString& arquivo, const QString& pasta, qint64 maxBytes)
 {
     const QDir destination(pasta);
     if (pasta.isEmpty() || !destination.exists())
         throw PackError(QStringLiteral("A pasta de destino %1 não existe.").arg(pasta));
 
+    // The pack is opened once: both passes read the one ordinary file measured here, so a name
+    // swapped between them (for a FIFO, another pack) changes nothing.
+    std::unique_ptr<QFile> in;
+    try {
+        in = sys::InputFile(arquivo, maxBytes).release();
+    } catch (const sys::InputFileError& e) {
+        throw PackError(e.message());
+    }
+    const qint64 cap = expansionCap(in->size());
+
     // First pass: the whole pack is read and checked (layout, names, check
     // value) before anything is written, so a corrupt or crafted pack leaves
     // the destination folder untouched.
+    std::vector<Entry> heads;
     {
-        QFile in(arquivo);
-        openPack(in);
-        InflateReader reader(in, arquivo);
+        InflateReader reader(*in, arquivo);
         const qint32 count = reader.readInt32();
         if (count < 0)
             throw reader.incomplete();
-        const qint64 cap = expansionCap(in.size());
         qint64 total = 0;
         for (qint32 i = 0; i < count; ++i) {
             const Entry e = readEntryHead(reader, arquivo);
             total += e.size;
             if (total > cap)
-                throw PackError(QStringLiteral("O arquivo compactado %1 se expandiria para mais de %2 MB, além do que "
-                                               "os arquivos do sistema alcançam. Nada foi extraído.")
-                                    .arg(arquivo)
-                                    .arg(cap / (1024 * 1024)));
+                throw tooLarge(arquivo, cap);
             copyContent(reader, e.size, nullptr, e.name);
+            heads.push_back(e);
         }
         reader.expectEnd();
     }
 
+    // Second pass: the same entries again, each held to what the first pass measured, so the
+    // extraction stays within the cap even if the file's contents changed in between.
+    if (!in->seek(0))
+        throw PackError(QStringLiteral("Não foi possível ler o arquivo %1 de novo.").arg(arquivo));
+    const PackError changed(
+        QStringLiteral("O arquivo compactado %1 mudou enquanto era extraído. A extração foi interrompida.").arg(arquivo));
     QStringList written;
-    QFile in(arquivo);
-    openPack(in);
-    InflateReader reader(in, arquivo);
+    InflateReader reader(*in, arquivo);
     const qint32 count = reader.readInt32();
+    if (count != qint32(heads.size()))
+        throw changed;
     const QString base = QFileInfo(destination.absolutePath()).absoluteFilePath();
     for (qint32 i = 0; i < count; ++i) {
         const Entry e = readEntryHead(reader, arquivo);
+        if (e.name != heads[std::size_t(i)].name || e.size != heads[std::size_t(i)].size)
+            throw changed;
         const QString target = destination.absoluteFilePath(e.name);
         if (QFileInfo(target).absolutePath() != base)
             throw PackError(QStringLiteral("O arquivo compactado %1 contém um nome de arquivo inválido: \"%2\".")

@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "platform/system/Cp1252.h"
 #include "platform/system/PrivateFile.h"
+#include "platform/textfile/Reader.h"
 
 #include <QStringList>
 
@@ -91,6 +92,20 @@ std::optional<QString> mensagemQualificacao(int campo, const QString& valor)
         }
     }
     return QString();
+}
+
+std::vector<InconsistenciaCadastral> lerArquivoRetornoQualificacao(const QString& caminho, QString* erro,
+                                                                   const std::function<void(int, int)>& progresso)
+{
+    QByteArray bytes;
+    try {
+        bytes = textfile::readWholeFile(caminho, kMaxBytesRetornoQualificacao);
+    } catch (const textfile::Error& e) {
+        if (erro)
+            *erro = e.message();
+        return {};
+    }
+    return lerRetornoQualificacao(sys::fromCp1252(bytes), erro, progresso);
 }
 
 std::vector<InconsistenciaCadastral> lerRetornoQualificacao(const QString& texto, QString* erro,

@@ -42,11 +42,20 @@ struct InconsistenciaCadastral
 // value (nullopt when it is not a whole number).
 std::optional<QString> mensagemQualificacao(int campo, const QString& valor);
 
+// 64 MB: the answer has one line of about 20 short fields (some 150 characters) per person sent;
+// a large entity's 100.000 persons make about 15 MB. It is read whole.
+inline constexpr qint64 kMaxBytesRetornoQualificacao = qint64(64) << 20;
+
 // Reads an answer (already decoded): lines 0-1 and the last two skipped, and
 // lines of fewer than five fields; a flag is raised when its text is not less
 // than "1". Stops at a field 20 that is not a whole number, with `erro` naming
 // the line; the findings before it are kept.
 std::vector<InconsistenciaCadastral> lerRetornoQualificacao(const QString& texto, QString* erro,
                                                             const std::function<void(int, int)>& progresso = {});
+// The same from the answer's file (Windows-1252), opened once: a file that is not an ordinary one,
+// holds more than kMaxBytesRetornoQualificacao or a line longer than textfile::kMaxLineLength
+// gives nothing, with `erro` saying why.
+std::vector<InconsistenciaCadastral> lerArquivoRetornoQualificacao(const QString& caminho, QString* erro,
+                                                                   const std::function<void(int, int)>& progresso = {});
 
 } // namespace employees

@@ -30,7 +30,12 @@ struct LinhaPrevDent
     sys::Currency valor;
 };
 
+// 64 MB: the dental plan's file has one line of under 200 characters per deduction; a large
+// entity's members make a few megabytes. Its lines are held in memory until imported.
+inline constexpr qint64 kMaxBytesPrevDent = qint64(64) << 20;
+
 // The lines of the file, or the problems of its lines ("Linha n: ...", empty when none).
+// textfile::Error when the file cannot be read or passes its limits.
 QStringList lerPrevDent(const QString& caminho, std::vector<LinhaPrevDent>& linhas);
 // The same over bytes in memory (the fuzz test).
 QStringList lerPrevDent(const QByteArray& bytes, std::vector<LinhaPrevDent>& linhas);

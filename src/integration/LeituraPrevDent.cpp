@@ -33,7 +33,7 @@ QStringList lerLinhasPrevDent(textfile::Reader& r, std::vector<LinhaPrevDent>& l
 
 QStringList lerPrevDent(const QString& caminho, std::vector<LinhaPrevDent>& linhas)
 {
-    textfile::Reader r(caminho);
+    textfile::Reader r(caminho, kMaxBytesPrevDent);
     return lerLinhasPrevDent(r, linhas);
 }
 

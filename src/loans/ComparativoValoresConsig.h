@@ -18,6 +18,10 @@
 
 namespace loans {
 
+// 64 MB: the partner's values (CSV or text) have one short line per contract; 100.000 contracts
+// make under 10 MB. Its rows are held in memory for the comparison.
+inline constexpr qint64 kMaxBytesComparativoConsig = qint64(64) << 20;
+
 // One row of the partner's list (cdsCSV).
 struct LinhaCsvConsig
 {

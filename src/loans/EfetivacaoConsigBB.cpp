@@ -49,7 +49,7 @@ ResultadoEfetivacao gerarEfetivacaoConsigBB(const EfetivacaoConsigBB& e)
         return aviso(QStringLiteral("Informe o arquivo enviado pelo banco."));
     if (e.destino.trimmed().isEmpty())
         return aviso(QStringLiteral("Informe o caminho do arquivo a ser retornado ao banco."));
-    if (!QFileInfo(e.origem).isFile())
+    if (!QFileInfo::exists(e.origem))
         return aviso(QStringLiteral("Arquivo Inexistente."));
     const std::optional<qint64> evento = textfile::wholeNumber(e.evento);
     if (!evento || *evento > INT_MAX)
@@ -58,7 +58,7 @@ ResultadoEfetivacao gerarEfetivacaoConsigBB(const EfetivacaoConsigBB& e)
         return aviso(QStringLiteral("Informe o ano e o mês da competência."));
 
     try {
-        textfile::Reader r(e.origem);
+        textfile::Reader r(e.origem, bank::returns::kMaxBytesArquivoDescontos);
         // First pass: the details, checked whole.
         std::vector<Detalhe> detalhes;
         qint64 linhas = 0;

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace loans {
 
@@ -375,7 +376,8 @@ ResultadoImportacao importarMovimento(const FuncaoGeral::DbCtx& c, LayoutMovimen
         aviso(kMsgInformeArquivo);
         return r;
     }
-    if (!QFileInfo(caminho).isFile()) {
+    // A name that leads nowhere is missing; anything else is opened once and said for what it is.
+    if (!QFileInfo::exists(caminho)) {
         aviso(kMsgArquivoInexistente);
         return r;
     }
@@ -384,11 +386,16 @@ ResultadoImportacao importarMovimento(const FuncaoGeral::DbCtx& c, LayoutMovimen
         return r;
     }
     r.competencia = competenciaTrabalho(c.tx);
-    textfile::Reader arquivo(caminho);
+    std::optional<textfile::Reader> aberto;
     qint64 linhas = 0;
-    for (textfile::Line l; arquivo.next(l);)
-        ++linhas;
-    arquivo.rewind();
+    try {
+        aberto.emplace(caminho, kMaxBytesMovimentoConsig);
+        linhas = aberto->countLines();
+    } catch (const textfile::Error& e) {
+        aviso(e.message());
+        return r;
+    }
+    textfile::Reader& arquivo = *aberto;
     r.leitura = lerMovimento(c.tx, layout, arquivo, r.competencia, [&](qint64 n) {
         if (passos.progressoLeitura)
             passos.progressoLeitura(n, linhas);

@@ -25,6 +25,10 @@
 
 namespace loans {
 
+// 128 MB: a consignment movement (and the contract identifiers' file) has one line of at most a
+// few hundred characters per contract; 100.000 contracts make some 30 MB.
+inline constexpr qint64 kMaxBytesMovimentoConsig = qint64(128) << 20;
+
 inline const QString kMsgInformeArquivo = QStringLiteral("Informe o caminho do arquivo.");
 inline const QString kMsgArquivoInexistente = QStringLiteral("Arquivo Inexistente.");
 inline const QString kMsgEscolhaLayout = QStringLiteral("Escolha o layout do arquivo de movimento.");

@@ -52,7 +52,7 @@ bool verificarRetornoBB(const VerificacaoRetornoBB& v)
         return aviso(QStringLiteral("Informe o caminho do arquivo de movimento."));
     if (v.retorno.trimmed().isEmpty())
         return aviso(QStringLiteral("Informe o caminho do arquivo de retorno."));
-    if (!QFileInfo(v.movimento).isFile())
+    if (!QFileInfo::exists(v.movimento))
         return aviso(QStringLiteral("Arquivo Inexistente."));
 
     db::Transaction& tx = *v.tx;
@@ -61,7 +61,7 @@ bool verificarRetornoBB(const VerificacaoRetornoBB& v)
         std::vector<bank::returns::LinhaDesconto> parcelas;
         qint64 linhas = 0;
         {
-            textfile::Reader r(v.movimento);
+            textfile::Reader r(v.movimento, bank::returns::kMaxBytesArquivoDescontos);
             textfile::LineErrors erros;
             for (textfile::Line l; r.next(l);) {
                 ++linhas;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
 namespace loans {
 
 namespace retorno {
@@ -268,7 +269,7 @@ bool gerarRetorno(const FuncaoGeral::DbCtx& c, LayoutMovimento layout, const QSt
         aviso(kMsgInformeRetorno);
         return false;
     }
-    if (!para && !QFileInfo(movimento).isFile()) {
+    if (!para && !QFileInfo::exists(movimento)) {
         aviso(kMsgArquivoInexistente);
         return false;
     }
@@ -277,11 +278,16 @@ bool gerarRetorno(const FuncaoGeral::DbCtx& c, LayoutMovimento layout, const QSt
         return false;
     }
     const QString competencia = competenciaTrabalho(c.tx);
-    textfile::Reader arquivo(movimento);
+    std::optional<textfile::Reader> aberto;
     qint64 linhas = 0;
-    for (textfile::Line l; arquivo.next(l);)
-        ++linhas;
-    arquivo.rewind();
+    try {
+        aberto.emplace(movimento, kMaxBytesMovimentoConsig);
+        linhas = aberto->countLines();
+    } catch (const textfile::Error& e) {
+        aviso(e.message());
+        return false;
+    }
+    textfile::Reader& arquivo = *aberto;
     const EventosMovimento ev = eventosDoMovimento(c.tx, layout, arquivo, [&](qint64 n) {
         if (progresso)
             progresso(QStringLiteral("Progresso: Verificando arquivo de movimento %1 de %2").arg(n).arg(linhas), n,

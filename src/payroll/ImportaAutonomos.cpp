@@ -5,6 +5,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Db.h"
 #include "platform/system/Cp1252.h"
+#include "platform/textfile/Reader.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -282,14 +283,16 @@ QString validarArquivoAutonomos(const QString& arquivo)
     return {};
 }
 
-std::optional<QStringList> lerArquivoAutonomos(const QString& arquivo)
+std::optional<QStringList> lerArquivoAutonomos(const QString& arquivo, QString* problema)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = textfile::readWholeFile(arquivo, kMaxBytesArquivoAutonomos);
+    } catch (const textfile::Error& e) {
+        if (problema)
+            *problema = e.message();
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
+    }
     QString texto = sys::fromCp1252(bytes);
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -34,8 +34,14 @@ QStringList separarCamposAutonomo(const QString& linha);
 // The file name's problem ("Informe o caminho ...", "Formato ..."), or empty.
 QString validarArquivoAutonomos(const QString& arquivo);
 
-// The lines of the file read as Windows-1252; nothing when it cannot be read.
-std::optional<QStringList> lerArquivoAutonomos(const QString& arquivo);
+// 32 MB: the file has one line of under 200 characters per autonomous worker paid in the month;
+// even 100.000 of them make 20 MB. It is read whole, so memory stays a few times this.
+inline constexpr qint64 kMaxBytesArquivoAutonomos = qint64(32) << 20;
+
+// The lines of the file read as Windows-1252; nothing when it cannot be read, with the reason in
+// `problema` (not an ordinary file, larger than kMaxBytesArquivoAutonomos, a line longer than
+// textfile::kMaxLineLength).
+std::optional<QStringList> lerArquivoAutonomos(const QString& arquivo, QString* problema = nullptr);
 
 // An amount written in the system's notation: digits with an optional decimal
 // comma ("1000,50", "-3"); anything else gives nothing.

@@ -4,6 +4,7 @@
 #include "data/PayRowStore.h"
 #include "platform/db/Db.h"
 #include "platform/system/Cp1252.h"
+#include "platform/textfile/Reader.h"
 
 #include <QDate>
 #include <QFile>
@@ -250,17 +251,13 @@ ResultadoImportacao importarEventos(db::Transaction& tx, const LayoutEventos& la
     ResultadoImportacao r;
 
     // The whole file first: a bad line stops before anything changes.
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.mensagem = QStringLiteral("Não foi possível abrir o arquivo %1.").arg(arquivo);
+    QByteArray bytes;
+    try {
+        bytes = textfile::readWholeFile(arquivo, kMaxBytesImportaEventos);
+    } catch (const textfile::Error& e) {
+        r.mensagem = e.message() + QStringLiteral(" Nenhum registro foi importado.");
         return r;
     }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.mensagem = QStringLiteral("Não foi possível ler o arquivo %1.").arg(arquivo);
-        return r;
-    }
-    f.close();
     QList<QByteArray> brutas = bytes.split('\n');
     if (!brutas.isEmpty() && brutas.last().isEmpty())
         brutas.removeLast();   // the last line's end

@@ -117,6 +117,10 @@ struct ResultadoImportacao
     sys::Currency totalArquivo;
 };
 
+// 64 MB: the file has one line of under 100 characters per bond (a registration number or CPF
+// and a value); a large entity's 100.000 bonds make about 10 MB. It is read whole first.
+inline constexpr qint64 kMaxBytesImportaEventos = qint64(64) << 20;
+
 // Imports the file's lines into the open competence's normal payroll.
 // `usuario` goes into USUARIO, `hoje` into DAT_GERAR. Commits (retaining)
 // once when it ran; rolls back (retaining) on a failure.

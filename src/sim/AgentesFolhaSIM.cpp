@@ -52,7 +52,7 @@ FolhasDoFP lerFP(textfile::Reader& r)
 
 FolhasDoFP FolhasDoFP::ler(const QString& caminho)
 {
-    textfile::Reader r(caminho);
+    textfile::Reader r(caminho, kMaxBytesArquivoSIM);
     return af_detail::lerFP(r);
 }
 

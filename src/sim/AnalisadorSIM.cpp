@@ -355,8 +355,8 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
             minimo = std::max(minimo, p);
 
     std::vector<QStringList> listas(c.regras.size() + 1); // the last one: lines too short
-    const int total = int(FuncaoGeral::contarLinhas(caminho));
-    textfile::Reader leitor(caminho);
+    textfile::Reader leitor(caminho, kMaxBytesArquivoSIM);
+    const int total = int(leitor.countLines());
 
     QStringList nomes{QStringLiteral("COMP"), QStringLiteral("ANO"), QStringLiteral("TP_DOC")};
     for (const analisador_detail::ColunaCarga& k : c.colunas)
@@ -511,7 +511,7 @@ QStringList relatorioErrosSIM(const QString& raiz)
         if (!QFileInfo::exists(caminho))
             continue;
         linhas << QStringLiteral("Erros do ") + QLatin1String(codigo);
-        textfile::Reader r(caminho);
+        textfile::Reader r(caminho, kMaxBytesArquivoSIM);
         for (textfile::Line l; r.next(l);)
             linhas << l.text;
     }

@@ -42,7 +42,6 @@ bool carregar(db::Transaction& tx, const QString& arquivo, const QString& tabela
 {
     if (!QFileInfo::exists(arquivo))
         return false;
-    const qint64 total = FuncaoGeral::contarLinhas(arquivo);
     QStringList chave, colunas, valores;
     for (int i = 4; i <= chaveAte; ++i)
         chave << QStringLiteral("C%1 = :C%1").arg(i);
@@ -56,7 +55,8 @@ bool carregar(db::Transaction& tx, const QString& arquivo, const QString& tabela
                              colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (:COMP, :ANO, ") +
                              valores.join(QStringLiteral(", ")) + QLatin1Char(')'));
     try {
-        textfile::Reader leitor(arquivo);
+        textfile::Reader leitor(arquivo, kMaxBytesArquivoSIM);
+        const qint64 total = leitor.countLines();
         qint64 atual = 0;
         for (textfile::Line l; leitor.next(l);) {
             const QStringList campos = dividirLinhaSIM(l.text);

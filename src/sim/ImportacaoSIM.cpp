@@ -366,17 +366,12 @@ private:
     QSet<QString> m_chaves;
 };
 
-qint64 linhasDoArquivo(const QString& caminho)
-{
-    return qint64(FuncaoGeral::contarLinhas(caminho));
-}
-
 // Stores a public-agent or concession file inside the caller's transaction.
 void gravarArquivo(db::Transaction& tx, ArquivoImportacaoSIM a, const QString& caminho,
                    const ParametrosImportacaoSIM& p, ProgressoSIM* progresso, int& gravados, int& existentes)
 {
-    textfile::Reader leitor(caminho);
-    const qint64 total = linhasDoArquivo(caminho);
+    textfile::Reader leitor(caminho, kMaxBytesArquivoSIM);
+    const qint64 total = leitor.countLines();
     if (total == 0)
         return;
     GravadorLinhas gravador(tx, a, p);
@@ -394,8 +389,8 @@ void gravarArquivo(db::Transaction& tx, ArquivoImportacaoSIM a, const QString& c
 void gravarItens(db::Transaction& tx, const QString& caminho, const ParametrosImportacaoSIM& p,
                  ProgressoSIM* progresso, int& gravados)
 {
-    textfile::Reader leitor(caminho);
-    const qint64 total = linhasDoArquivo(caminho);
+    textfile::Reader leitor(caminho, kMaxBytesArquivoSIM);
+    const qint64 total = leitor.countLines();
     db::Query insere(tx, QStringLiteral("INSERT INTO IR_OUT (COMP, REG) VALUES (:COMP, :REG)"));
     const QString status = QStringLiteral("Importando registros do arquivo IR Registro ");
     for (textfile::Line l; leitor.next(l);) {
@@ -528,8 +523,8 @@ CriticasImportacaoSIM criticarImportacaoSIM(db::Transaction& tx, const Parametro
     const auto criticar = [&](ArquivoImportacaoSIM a, const QString& caminho, QStringList& destino) {
         if (caminho.isEmpty())
             return;
-        textfile::Reader leitor(caminho);
-        destino = criticarArquivoImportacaoSIM(a, leitor, importacaosim::linhasDoArquivo(caminho), p, r, progresso);
+        textfile::Reader leitor(caminho, kMaxBytesArquivoSIM);
+        destino = criticarArquivoImportacaoSIM(a, leitor, leitor.countLines(), p, r, progresso);
     };
     criticar(ArquivoImportacaoSIM::AP, p.caminhoAP, c.ap);
     criticar(ArquivoImportacaoSIM::IR, p.caminhoIR, c.ir);

@@ -2,6 +2,7 @@
 
 #include "data/MessageSink.h"
 #include "platform/textfile/Reader.h"
+#include "sim/LinhaSIM.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -256,7 +257,7 @@ QString arquivoTesteSIM(const QString& pasta, const QString& tipo, const QString
 QStringList lerArquivoSIM(const QString& caminho)
 {
     QStringList linhas;
-    textfile::Reader r(caminho);
+    textfile::Reader r(caminho, kMaxBytesArquivoSIM);
     for (textfile::Line l; r.next(l);)
         linhas << l.text;
     return linhas;

@@ -3,9 +3,15 @@
 // files made elsewhere, the history loader, the previous month's pre-analysis).
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 namespace sim {
+
+// 512 MB: the largest SIM file is a month's items (one line of about 100 characters per bond and
+// event: 50.000 bonds with 30 events make some 150 MB); the agents' file has one line of up to
+// 600 characters per bond. Read and written back by the program in its SIM folder too.
+inline constexpr qint64 kMaxBytesArquivoSIM = qint64(512) << 20;
 
 // Cuts the line at commas. A field that begins with a double quote runs to the closing quote
 // (two quotes inside stand for one; the quotes are dropped, the blanks inside kept; without a

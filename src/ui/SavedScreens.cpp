@@ -275,7 +275,7 @@ bool restaurarTela(QObject* form, const QByteArray& arquivo, const QString& past
             if (!sys::openPrivate(f) || f.write(arquivo) != arquivo.size())
                 throw std::runtime_error("cannot write the packed screen");
         }
-        FuncaoGeral::Descomprimir(pacote, pasta);
+        FuncaoGeral::Descomprimir(pacote, pasta, FuncaoGeral::kMaxBytesPacoteConfiguracao);
         QFile::remove(pacote);
 
         ds::ClientDataset tela;

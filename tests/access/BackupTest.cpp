@@ -1,6 +1,7 @@
 // Backup and restore of the main, audit and SIM databases through one pack,
 // with the installation's role and backup sequence.
 
+#include "ArquivosDeFora.h"
 #include "AccessTestSupport.h"
 #include "FileModeWatch.h"
 #include "FirebirdServer.h"
@@ -139,7 +140,7 @@ TEST(BackupRoundTrip, PrincipalPackMovesTheRoleAndReservePackKeepsIt)
                                           "RESERVA  - Sequencial Banco :0001");
     {
         QTemporaryDir look;
-        QStringList names = FuncaoGeral::Descomprimir(made.packPath, look.path());
+        QStringList names = FuncaoGeral::Descomprimir(made.packPath, look.path(), FuncaoGeral::kMaxBytesPacoteBackup);
         names.sort();
         EXPECT_EQ(names, (QStringList{"auditoria.fbk", "bkp.ini", "dodudi.fbk", "sim.fbk"}));
         sys::IniFile ini(look.filePath("bkp.ini"));
@@ -225,7 +226,7 @@ TEST(BackupWithoutSim, PackWithoutSimAndItsRestoreLeavesSimAlone)
     const BackupResult made = a.backup->backup(a.backup->defaultPackPath(TipoBackup::Principal), TipoBackup::Principal);
     ASSERT_TRUE(made.ok) << a.lastMessage().toStdString();
     QTemporaryDir look;
-    QStringList names = FuncaoGeral::Descomprimir(made.packPath, look.path());
+    QStringList names = FuncaoGeral::Descomprimir(made.packPath, look.path(), FuncaoGeral::kMaxBytesPacoteBackup);
     names.sort();
     EXPECT_EQ(names, (QStringList{"auditoria.fbk", "bkp.ini", "dodudi.fbk"}));
     sys::IniFile ini(look.filePath("bkp.ini"));
@@ -291,15 +292,29 @@ TEST_F(RestoreRefusals, EachConditionRefusesAndNothingIsReplaced)
         {"another entity", "N", 0, "99999999000191", {}, [] { return pack; }, kMsgRestauraOutraEntidade},
         {"principal pack of the same number", "N", 3, kCnpj, {}, [] { return pack; }, kMsgRestauraVersao},
         {"principal pack older", "N", 10, kCnpj, {}, [] { return pack; }, kMsgRestauraVersao},
+        // The pack is opened once, an ordinary file within its limit, never waited on.
+        {"a FIFO in the pack's place", "N", 0, kCnpj, {}, [] { return packDir->filePath("fila.bkp"); },
+         QStringLiteral("Erro ao realizar a restauração: \"%1\" não é um arquivo comum (é um pipe, um dispositivo ou "
+                        "um soquete) e não foi lido.")
+             .arg(packDir->filePath("fila.bkp"))},
+        {"a pack above its limit", "N", 0, kCnpj, {}, [] { return packDir->filePath("enorme.bkp"); },
+         QStringLiteral("Erro ao realizar a restauração: O arquivo \"%1\" tem 8.589.934.593 bytes, mais que o limite "
+                        "de 8 GB (8.589.934.592 bytes) para um arquivo deste tipo. Nada foi lido.")
+             .arg(packDir->filePath("enorme.bkp"))},
     };
+    if (!QFileInfo::exists(packDir->filePath("fila.bkp")))
+        ASSERT_TRUE(testsupport::criarFifo(packDir->filePath("fila.bkp")));
+    ASSERT_TRUE(testsupport::criarEsparso(packDir->filePath("enorme.bkp"), FuncaoGeral::kMaxBytesPacoteBackup + 1));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Site s("B", c.inst, c.versao, c.cnpj);
         if (c.prepare)
             c.prepare(s);
-        const RestoreResult r = s.backup->restore(c.path());
+        RestoreResult r;
+        const bool livre = testsupport::semBloquear(c.path(), [&] { r = s.backup->restore(c.path()); });
         if (other.isConnected())
             other.detach();
+        EXPECT_TRUE(livre) << "the restore waited on its pack";
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.restored);
         EXPECT_EQ(s.lastMessage(), c.message);
@@ -307,6 +322,7 @@ TEST_F(RestoreRefusals, EachConditionRefusesAndNothingIsReplaced)
         EXPECT_EQ(s.markers(), (QStringList{"B", "B", "B"}));
         EXPECT_EQ(s.inst(), c.inst);
         EXPECT_FALSE(QFileInfo::exists(s.work() + kBkpIni));
+        EXPECT_TRUE(QDir(s.work()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "something was unpacked";
     }
 }
 
@@ -324,7 +340,7 @@ TEST_F(RestoreRefusals, AFailedAuditPartPutsEveryDatabaseBackAndSaysSo)
 {
     // The same pack with a damaged audit backup.
     QTemporaryDir parts;
-    QStringList names = FuncaoGeral::Descomprimir(pack, parts.path());
+    QStringList names = FuncaoGeral::Descomprimir(pack, parts.path(), FuncaoGeral::kMaxBytesPacoteBackup);
     {
         QFile f(parts.filePath("auditoria.fbk"));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -577,7 +593,7 @@ TEST_F(RestoreRefusals, OnAServerAFailedOrRefusedRestoreChangesNothing)
     ASSERT_TRUE(server);
     // The pack with a damaged audit backup.
     QTemporaryDir parts;
-    QStringList names = FuncaoGeral::Descomprimir(pack, parts.path());
+    QStringList names = FuncaoGeral::Descomprimir(pack, parts.path(), FuncaoGeral::kMaxBytesPacoteBackup);
     {
         QFile f(parts.filePath("auditoria.fbk"));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));

@@ -6,6 +6,7 @@
 #include "RemessaDb.h"
 
 #include "bank/RemessaBB.h"
+#include "bank/RetornoBanco.h"
 #include "data/FuncaoGeralHistorico.h"
 #include "platform/textfile/Reader.h"
 
@@ -321,7 +322,7 @@ TEST_F(RemessaBB, SplitByOrganGivesOneWholeFilePerOrgan)
     };
     for (const Esperado& e : {Esperado{arquivo(), {QStringLiteral("BRUNO LIMA")}, "000000000000222450"},
                               Esperado{segundo, {QStringLiteral("AARAO"), QStringLiteral("CARLA SOUZA")}, "000000000000151075"}}) {
-        textfile::Reader leitor(e.arquivo);
+        textfile::Reader leitor(e.arquivo, bank::kMaxBytesRetornoBanco);
         QStringList linhas;
         for (textfile::Line l; leitor.next(l);)
             linhas << l.text;

@@ -137,8 +137,10 @@ TEST_F(InepImport, ABadFileWritesNothingAndNamesItsLines)
 
     // A code carrying SQL is refused as a bad line, never run.
     EXPECT_FALSE(importar("1 or 1=1;ESCOLA\r\n").importado);
-    EXPECT_FALSE(inep::importar(ctx(), root.filePath(QStringLiteral("ausente.csv")), 1, false).importado);
-    EXPECT_EQ(mensagens.textos.last(), inep::kArquivoInvalido);
+    const QString ausente = root.filePath(QStringLiteral("ausente.csv"));
+    EXPECT_FALSE(inep::importar(ctx(), ausente, 1, false).importado);
+    EXPECT_EQ(mensagens.textos.last(),
+              inep::kArquivoInvalido + QStringLiteral("\rO arquivo \"%1\" não existe.").arg(ausente));
 }
 
 TEST_F(InepImport, LineReader)

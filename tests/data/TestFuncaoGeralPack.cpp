@@ -1,7 +1,9 @@
+#include "ArquivosDeFora.h"
 #include "data/FuncaoGeral.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -108,7 +110,7 @@ TEST_F(PackedFiles, KnownLayoutByteForByte)
     const QString empty = path(QStringLiteral("vazio.bkp"));
     Comprimir(empty, {});
     EXPECT_EQ(inflateAll(readFile(empty)), QByteArray::fromHex("00000000"));
-    EXPECT_TRUE(Descomprimir(empty, emptyDir(QStringLiteral("nada"))).isEmpty());
+    EXPECT_TRUE(Descomprimir(empty, emptyDir(QStringLiteral("nada")), kMaxBytesPacoteBackup).isEmpty());
     EXPECT_TRUE(listing(path(QStringLiteral("nada"))).isEmpty());
 }
 
@@ -127,7 +129,7 @@ TEST_F(PackedFiles, RoundTripReplacesSameNamesAndEmptyFiles)
 
     const QString dest = emptyDir(QStringLiteral("dest"));
     writeFile(QStringLiteral("dest/vazio.txt"), QByteArray("old content")); // replaced
-    const QStringList written = Descomprimir(pack, dest + QLatin1Char('/'));
+    const QStringList written = Descomprimir(pack, dest + QLatin1Char('/'), kMaxBytesPacoteBackup);
     EXPECT_EQ(written, QStringList({"dados.bin", "filtro.lvf", "vazio.txt", "filtro.lvf", "folha..2024.xml"}));
     EXPECT_EQ(listing(dest), QStringList({"dados.bin", "filtro.lvf", "folha..2024.xml", "vazio.txt"}));
     EXPECT_EQ(readFile(dest + QStringLiteral("/folha..2024.xml")), QByteArray("<pontos/>"));
@@ -171,7 +173,7 @@ TEST_F(PackedFiles, HostilePacksWriteNothing)
         const QString pack = c.compress ? writePack(QStringLiteral("hostil.zip"), c.layout)
                                         : writeFile(QStringLiteral("hostil.zip"), c.layout);
         const QString dest = emptyDir(QStringLiteral("alvo/dentro"));
-        EXPECT_THROW(Descomprimir(pack, dest), PackError) << c.what;
+        EXPECT_THROW(Descomprimir(pack, dest, kMaxBytesPacoteBackup), PackError) << c.what;
         EXPECT_TRUE(listing(dest).isEmpty()) << c.what;
         EXPECT_EQ(listing(path(QStringLiteral("alvo"))), QStringList({"dentro"})) << c.what;
         QDir(dest).removeRecursively();
@@ -189,7 +191,7 @@ TEST_F(PackedFiles, ExpansionIsCapped)
                                    le32(2) + entry("a.bin", zeros) + entry("b.bin", zeros, 300 * 1024 * 1024));
     EXPECT_LT(QFileInfo(bomb).size(), 64 * 1024);
     try {
-        Descomprimir(bomb, dest);
+        Descomprimir(bomb, dest, kMaxBytesPacoteBackup);
         ADD_FAILURE() << "a pack expanding past the limit was accepted";
     } catch (const PackError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("se expandiria para mais de 256 MB")))
@@ -198,8 +200,54 @@ TEST_F(PackedFiles, ExpansionIsCapped)
     EXPECT_TRUE(listing(dest).isEmpty());
 
     const QString fine = writePack(QStringLiteral("zeros.zip"), le32(1) + entry("a.bin", zeros));
-    EXPECT_EQ(Descomprimir(fine, dest), QStringList({"a.bin"}));
+    EXPECT_EQ(Descomprimir(fine, dest, kMaxBytesPacoteBackup), QStringList({"a.bin"}));
     EXPECT_EQ(QFileInfo(dest + QStringLiteral("/a.bin")).size(), zeros.size());
+}
+
+// The pack is opened once: a FIFO (never waited on), a folder or a pack above the limit its caller
+// gives is refused before anything is written; a pack at the limit unpacks.
+TEST_F(PackedFiles, OnlyAnOrdinaryPackWithinItsLimitIsOpened)
+{
+    const QString a = writeFile(QStringLiteral("a.txt"), QByteArray(3000, 'a'));
+    const QString pack = path(QStringLiteral("p.bkp"));
+    Comprimir(pack, {a});
+    const qint64 limite = QFileInfo(pack).size();
+    const QString grande = writeFile(QStringLiteral("grande.bkp"), readFile(pack) + "x");
+    const QString fifo = path(QStringLiteral("fila.bkp"));
+    ASSERT_TRUE(testsupport::criarFifo(fifo));
+    struct Case
+    {
+        const char* what;
+        QString pack;
+        QString message;   // empty: unpacked
+    };
+    const Case cases[] = {
+        {"at the limit", pack, {}},
+        {"one byte above", grande,
+         QStringLiteral("O arquivo \"%1\" tem %2 bytes, mais que o limite de %3 bytes para um arquivo deste tipo. "
+                        "Nada foi lido.")
+             .arg(grande, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(limite + 1),
+                  QLocale(QLocale::Portuguese, QLocale::Brazil).toString(limite))},
+        {"a FIFO", fifo,
+         QStringLiteral("\"%1\" não é um arquivo comum (é um pipe, um dispositivo ou um soquete) e não foi lido.").arg(fifo)},
+        {"a folder", emptyDir(QStringLiteral("pasta.bkp")),
+         QStringLiteral("\"%1\" é uma pasta, não um arquivo.").arg(path(QStringLiteral("pasta.bkp")))},
+    };
+    for (const Case& c : cases) {
+        const QString dest = emptyDir(QStringLiteral("d"));
+        QString message;
+        const bool free = testsupport::semBloquear(c.pack, [&] {
+            try {
+                Descomprimir(c.pack, dest, limite);
+            } catch (const PackError& e) {
+                message = e.message();
+            }
+        });
+        EXPECT_TRUE(free) << c.what << ": waited on the pack";
+        EXPECT_EQ(message, c.message) << c.what;
+        EXPECT_EQ(listing(dest), c.message.isEmpty() ? QStringList{"a.txt"} : QStringList{}) << c.what;
+        QDir(dest).removeRecursively();
+    }
 }
 
 TEST_F(PackedFiles, DamagedStreamsAreRefused)
@@ -229,7 +277,7 @@ TEST_F(PackedFiles, DamagedStreamsAreRefused)
     for (const Case& c : cases) {
         const QString damaged = writeFile(QStringLiteral("damaged.zip"), c.bytes);
         const QString dest = emptyDir(QStringLiteral("d"));
-        EXPECT_THROW(Descomprimir(damaged, dest), PackError) << c.what;
+        EXPECT_THROW(Descomprimir(damaged, dest, kMaxBytesPacoteBackup), PackError) << c.what;
         EXPECT_TRUE(listing(dest).isEmpty()) << c.what;
         QDir(dest).removeRecursively();
     }
@@ -250,9 +298,9 @@ TEST_F(PackedFiles, FailuresAreReportedAndLeaveThePreviousPack)
     EXPECT_THROW(Comprimir(pack, {oddName}), PackError); // no Windows-1252 form for the name
     EXPECT_EQ(readFile(pack), before);
 
-    EXPECT_THROW(Descomprimir(pack, path(QStringLiteral("naoexiste"))), PackError);
+    EXPECT_THROW(Descomprimir(pack, path(QStringLiteral("naoexiste")), kMaxBytesPacoteBackup), PackError);
     EXPECT_FALSE(QDir(path(QStringLiteral("naoexiste"))).exists());
-    EXPECT_THROW(Descomprimir(path(QStringLiteral("semarquivo.zip")), tmp.path()), PackError);
+    EXPECT_THROW(Descomprimir(path(QStringLiteral("semarquivo.zip")), tmp.path(), kMaxBytesPacoteBackup), PackError);
 }
 
 TEST_F(PackedFiles, LinkInTheDestinationIsReplacedNotFollowed)
@@ -262,7 +310,7 @@ TEST_F(PackedFiles, LinkInTheDestinationIsReplacedNotFollowed)
     ASSERT_TRUE(QFile::link(outside, dest + QStringLiteral("/ok.txt")));
     const QString pack = writePack(QStringLiteral("p.zip"), le32(1) + entry("ok.txt", "novo"));
 
-    Descomprimir(pack, dest);
+    Descomprimir(pack, dest, kMaxBytesPacoteBackup);
     EXPECT_EQ(readFile(outside), QByteArray("intocado"));
     EXPECT_FALSE(QFileInfo(dest + QStringLiteral("/ok.txt")).isSymLink());
     EXPECT_EQ(readFile(dest + QStringLiteral("/ok.txt")), QByteArray("novo"));

@@ -93,7 +93,7 @@ TEST_F(QualificacaoFormTest, TheAnswerPrintsByCpfAndAddsUp)
     // A file that cannot be opened is named.
     f->edCaminho->setText(dir.filePath("nao-existe.txt"));
     f->BTNImportar->click();
-    EXPECT_EQ(sink.texts().last(), QStringLiteral("Não foi possível abrir o arquivo %1.").arg(dir.filePath("nao-existe.txt")));
+    EXPECT_EQ(sink.texts().last(), QStringLiteral("O arquivo \"%1\" não existe.").arg(dir.filePath("nao-existe.txt")));
     EXPECT_EQ(docs.size(), 3u);
 
     bool registered = false;

@@ -71,7 +71,7 @@ TEST_F(RetornoConsignado, QuantumWebAndZetraFormCountsTheRowsWritten)
     EXPECT_EQ(ler(destino), golden("retorno_zetra.txt"));
 
     // Read back: every detail is 208 characters, the trailer's count is the details'.
-    textfile::Reader r(destino);
+    textfile::Reader r(destino, loans::kMaxBytesMovimentoConsig);
     int detalhes = 0;
     for (textfile::Line l; r.next(l);)
         if (l.text.size() == 208)

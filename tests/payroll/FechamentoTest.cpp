@@ -77,7 +77,7 @@ TEST_F(FechamentoTest, WholeBodyClosingWritesItsRowAndPackedSnapshotOfThatPayrol
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(pack);
     }
-    EXPECT_EQ(FuncaoGeral::Descomprimir(arquivo, fora.path()), QStringList{"fp_file.xml"});
+    EXPECT_EQ(FuncaoGeral::Descomprimir(arquivo, fora.path(), FuncaoGeral::kMaxBytesPacoteBackup), QStringList{"fp_file.xml"});
     ds::ClientDataset cds;
     cds.loadFromFile(QDir(fora.path()).filePath("fp_file.xml"));
     EXPECT_EQ(QString::number(cds.recordCount()),

@@ -276,7 +276,8 @@ TEST_F(ImportaEventosDb, AWrongSignOrABadLineChangesNothing)
     r = importar(arquivo("0000123;;;;10,00;2\r\n0000200;;\r\n"), 50, true);
     EXPECT_TRUE(r.mensagem.startsWith(QStringLiteral("Linha 2 do arquivo"))) << r.mensagem.toStdString();
     r = importar(dir.filePath("nao-existe.txt"));
-    EXPECT_EQ(r.mensagem, QStringLiteral("Não foi possível abrir o arquivo %1.").arg(dir.filePath("nao-existe.txt")));
+    EXPECT_EQ(r.mensagem, QStringLiteral("O arquivo \"%1\" não existe. Nenhum registro foi importado.")
+                              .arg(dir.filePath("nao-existe.txt")));
     EXPECT_EQ(scalar("select count(*) from FOLHA").toInt(), antes);
 }
 

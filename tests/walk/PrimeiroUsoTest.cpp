@@ -980,7 +980,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     // the month's work: the closing, the calculated social security and the payslips' emission.
     const QString pacote = raiz.filePath("pacote");
     ASSERT_TRUE(QDir().mkpath(pacote));
-    QStringList arquivos = FuncaoGeral::Descomprimir(copia, pacote);
+    QStringList arquivos = FuncaoGeral::Descomprimir(copia, pacote, FuncaoGeral::kMaxBytesPacoteBackup);
     arquivos.sort();
     EXPECT_EQ(arquivos.join(" "), "auditoria.fbk bkp.ini dodudi.fbk");
     db::ConnectParams restaurada;

@@ -17,6 +17,11 @@
 
 namespace bank::returns {
 
+// 128 MB: a deduction file (a bank's or a partner's, the Banco do Brasil consignment movement)
+// has one line of at most a few hundred characters per deduction; tens of thousands of
+// deductions a month make a few tens of megabytes.
+inline constexpr qint64 kMaxBytesArquivoDescontos = qint64(128) << 20;
+
 // One instalment to deduct, as a mode reads it off its line.
 struct LinhaDesconto
 {

@@ -115,20 +115,13 @@ void TFrmQualificacaoCadastral::BTNOKClick()
 void TFrmQualificacaoCadastral::BTNImportarClick()
 {
     const QString arquivo = edCaminho->text().trimmed();
-    QFile f(arquivo);
-    if (arquivo.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    if (arquivo.isEmpty()) {
         mensagens().show(data::kAppTitle, QStringLiteral("Não foi possível abrir o arquivo %1.").arg(arquivo),
                          data::MessageSink::Icon::Error);
         return;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        mensagens().show(data::kAppTitle, QStringLiteral("Não foi possível ler o arquivo %1.").arg(arquivo),
-                         data::MessageSink::Icon::Error);
-        return;
-    }
     QString erro;
-    const auto lidos = lerRetornoQualificacao(sys::fromCp1252(bytes), &erro, [this](int n, int total) {
+    const auto lidos = lerArquivoRetornoQualificacao(arquivo, &erro, [this](int n, int total) {
         Progresso->setMaximum(total);
         Progresso->setValue(n);
     });

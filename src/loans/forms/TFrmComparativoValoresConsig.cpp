@@ -1,5 +1,6 @@
 #include "loans/forms/TFrmComparativoValoresConsig.h"
 
+#include "loans/ComparativoValoresConsig.h"
 #include "loans/reports/TRptComparativoValoresConsig.h"
 #include "platform/report/Format.h"
 #include "platform/report/PreviewDialog.h"
@@ -188,7 +189,7 @@ void TFrmComparativoValoresConsig::importar(QLineEdit* arquivo, std::vector<Linh
     if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
         return;
     try {
-        textfile::Reader r(caminho);
+        textfile::Reader r(caminho, kMaxBytesComparativoConsig);
         qint64 linhas = 0;
         for (textfile::Line l; r.next(l);)
             ++linhas;

@@ -4,6 +4,7 @@
 #include "data/reports/UMalaDireta.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "loans/IdentificadorContrato.h"
+#include "loans/ImportaConsignados.h"
 #include "data/reports/TRptErrosSagresPI.h"
 #include "loans/MargensBanPara.h"
 #include "loans/MargensParceiros.h"
@@ -382,7 +383,7 @@ void TFrmImportaConsignados::Button4Click()
                 mensagens().show(data::kAttentionTitle, kMsgSemFolhaNormal, data::MessageSink::Icon::Warning);
                 return;
             }
-            textfile::Reader arquivo(caminho);
+            textfile::Reader arquivo(caminho, kMaxBytesMovimentoConsig);
             const ResultadoIdentificadores r = atualizarIdentificadores(tx(), arquivo, competencia);
             LProg->setText(QString::number(r.linhas));
             if (!r.erros.isEmpty())

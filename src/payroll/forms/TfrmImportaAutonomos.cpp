@@ -47,9 +47,12 @@ void TfrmImportaAutonomos::BtnOKClick()
                 mensagens().show(data::kAttentionTitle, problema, data::MessageSink::Icon::Warning);
                 return;
             }
-            const auto linhas = lerArquivoAutonomos(arquivo);
+            QString motivo;
+            const auto linhas = lerArquivoAutonomos(arquivo, &motivo);
             if (!linhas) {
-                mensagens().show(data::kAttentionTitle, kMsgArquivoIlegivel.arg(arquivo),
+                mensagens().show(data::kAttentionTitle,
+                                 motivo.isEmpty() ? kMsgArquivoIlegivel.arg(arquivo)
+                                                  : kMsgArquivoIlegivel.arg(arquivo) + QLatin1Char('\r') + motivo,
                                  data::MessageSink::Icon::Warning);
                 return;
             }

@@ -3,10 +3,12 @@
 #include "DatasetError.h"
 
 #include "platform/system/Cp1252.h"
+#include "platform/system/InputFile.h"
 #include "platform/system/PrivateFile.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -21,7 +23,6 @@ constexpr int kMaxFieldNameLength = 128;
 constexpr std::size_t kMaxFields = 1024;
 constexpr int kMaxTextWidth = 32767;
 constexpr std::size_t kMaxRows = 1000000;
-constexpr qint64 kMaxFileSize = 256LL * 1024 * 1024;
 
 bool isXmlName(const QString& name)
 {
@@ -506,15 +507,15 @@ void ClientDataset::saveRowsToFile(const QString& path, const NextRow& next, con
 
 void ClientDataset::loadFromFile(const QString& path)
 {
-    using packet_impl::kMaxFileSize;
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         throw DatasetError(QStringLiteral("Arquivo não encontrado: %1").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw DatasetError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
-    if (file.size() > kMaxFileSize)
-        throw DatasetError(QStringLiteral("Arquivo %1 inválido: maior que %2 MB").arg(path).arg(kMaxFileSize >> 20));
-    loadFromXml(file.readAll(), path);
+    QByteArray xml;
+    try {
+        xml = sys::readInputFile(path, kMaxBytesArquivoLista);
+    } catch (const sys::InputFileError& e) {
+        throw DatasetError(e.message());
+    }
+    loadFromXml(xml, path);
 }
 
 void ClientDataset::loadFromXml(const QByteArray& xml, const QString& source)

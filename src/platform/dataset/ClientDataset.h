@@ -22,6 +22,12 @@ namespace ds {
 // declared, texts in Windows-1252.
 enum class PacketEncoding { Utf8, Windows1252 };
 
+// 256 MB: the largest list a client dataset holds on disk is a snapshot of a large entity's
+// employees (tens of thousands of rows of a few hundred bytes of XML each, some 50 MB); the
+// connection list, filter screens and mapping sets are kilobytes. Loading keeps the file and
+// its rows in memory, a few times the file's size.
+inline constexpr qint64 kMaxBytesArquivoLista = qint64(256) << 20;
+
 class ClientDataset : public Dataset
 {
     Q_OBJECT
@@ -55,6 +61,7 @@ public:
     // are ignored); with no declared fields, the fields are those of the file.
     // A declared encoding is honoured; a file that declares none is read as
     // Windows-1252 (a byte-order mark says UTF-8 or UTF-16).
+    // The file is opened once, must be an ordinary file and hold at most kMaxBytesArquivoLista.
     void loadFromFile(const QString& path);
 
     // Rows in memory have nothing to reread: a pending edit is posted.

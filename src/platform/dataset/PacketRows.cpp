@@ -2,24 +2,28 @@
 
 #include "ClientDataset.h"
 
+#include "DatasetError.h"
+
+#include "platform/system/InputFile.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace ds {
 
 namespace {
 
 constexpr qint64 kBloco = 256 * 1024;
-// The largest file loadFromFile takes: a larger one goes to it, which refuses it.
-constexpr qint64 kMaiorArquivo = 256LL * 1024 * 1024;
 const QByteArray kFecho = QByteArrayLiteral("</ROWDATA></DATAPACKET>");
 
 // The file's bytes not yet handed on, read forward a block at a time.
 class Bytes
 {
 public:
-    explicit Bytes(QFile& f) : m_f(f) {}
+    Bytes(QFile& f, const QString& path) : m_f(f), m_path(path) {}
 
     QByteArray buf;
 
@@ -30,6 +34,7 @@ public:
             const QByteArray b = m_f.read(kBloco);
             if (b.isEmpty())
                 break;
+            limitar(b.size());
             buf += b;
         }
         return i < buf.size();
@@ -50,12 +55,23 @@ public:
     // Everything left of the file.
     QByteArray resto()
     {
-        buf += m_f.readAll();
+        while (tem(buf.size())) {
+        }
         return buf;
     }
 
 private:
+    // The file measured within the limit when opened; one that grew past it since is refused.
+    void limitar(qint64 mais)
+    {
+        m_lidos += mais;
+        if (m_lidos > kMaxBytesArquivoLista)
+            throw DatasetError(sys::tooLargeMessage(m_path, m_lidos, kMaxBytesArquivoLista));
+    }
+
     QFile& m_f;
+    QString m_path;
+    qint64 m_lidos = 0;
 };
 
 bool espaco(char c)
@@ -73,14 +89,21 @@ void percorrerLinhasPacote(const QString& path, ClientDataset& into, const std::
         for (into.first(); !into.eof(); into.next())
             porLinha(++pos);
     };
+    // Opened once: what is not cut into batches below is loaded whole from the bytes read.
+    if (!QFileInfo::exists(path))
+        return into.loadFromFile(path);   // names the missing file as loading does
+    std::optional<sys::InputFile> arquivo;
+    try {
+        arquivo.emplace(path, kMaxBytesArquivoLista);
+    } catch (const sys::InputFileError& e) {
+        throw DatasetError(e.message());
+    }
+    QFile& f = arquivo->file();
+    Bytes b(f, path);
     const auto inteiro = [&] {
-        into.loadFromFile(path);
+        into.loadFromXml(b.resto(), path);
         visitar();
     };
-    QFile f(path);
-    if (!f.exists() || f.size() > kMaiorArquivo || !f.open(QIODevice::ReadOnly))
-        return inteiro();   // loadFromFile names the problem
-    Bytes b(f);
     b.tem(0);
     if (b.buf.startsWith("\xFF\xFE") || b.buf.startsWith("\xFE\xFF"))
         return inteiro();

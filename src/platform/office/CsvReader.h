@@ -30,6 +30,8 @@ private:
 
 struct CsvLimits
 {
+    // 256 MB: the mail-merge data the program writes and reads back (a row of a person's fields,
+    // under a kilobyte, for each of a large entity's 100.000 bonds) stays well under it.
     std::int64_t maxFileBytes = std::int64_t(256) << 20;
     int maxValueBytes = 1 << 20;
     int maxColumns = 4096;

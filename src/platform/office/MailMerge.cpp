@@ -1,6 +1,7 @@
 #include "platform/office/MailMerge.h"
 
 #include "platform/office/XmlTree.h"
+#include "platform/system/InputFile.h"
 #include "platform/system/PrivateFile.h"
 
 #include <QDir>
@@ -359,10 +360,14 @@ MergeRows readMergeRows(QIODevice& device, CsvLimits limits, const QStringList& 
 
 MergeRows readMergeRowsFile(const QString& path, CsvLimits limits, const QStringList& keep)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw CsvError(QStringLiteral("Não foi possível abrir o arquivo de dados \"%1\".").arg(path));
-    return readMergeRows(f, limits, keep);
+    // Opened once: an ordinary file (never waiting on a FIFO) within the data's limit.
+    std::optional<sys::InputFile> f;
+    try {
+        f.emplace(path, limits.maxFileBytes);
+    } catch (const sys::InputFileError& e) {
+        throw CsvError(QStringLiteral("Não foi possível abrir o arquivo de dados \"%1\": %2").arg(path, e.message()));
+    }
+    return readMergeRows(f->file(), limits, keep);
 }
 
 // ------------------------------------------------------------- template

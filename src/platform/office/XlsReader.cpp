@@ -1,13 +1,17 @@
 #include "platform/office/XlsReader.h"
 
+#include "platform/system/InputFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <freexl.h>
 
-#include <cmath>
 #include <cerrno>
+#include <cmath>
+#include <csignal>
 #include <cstring>
+#include <optional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,9 +139,17 @@ bool XlsCell::toNumber(double& out) const
 XlsReader::XlsReader(const QString& path) : m_path(path)
 {
     const QString nome = QFileInfo(path).fileName();
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         throw XlsError(QStringLiteral("Arquivo %1 não encontrado.").arg(nome));
-    const QByteArray local = QFile::encodeName(path);
+    // Opened once here, checked, and read by the child through this descriptor (which it
+    // inherits): the name is never opened again.
+    std::optional<sys::InputFile> arquivo;
+    try {
+        arquivo.emplace(path, kMaxBytesPlanilhaXls);
+    } catch (const sys::InputFileError& e) {
+        throw XlsError(e.message());
+    }
+    const QByteArray local = "/proc/self/fd/" + QByteArray::number(arquivo->file().handle());
     const XlsError ilegivel(QStringLiteral("O arquivo %1 não é uma planilha do Excel (.xls) legível.").arg(nome));
     int fds[2];
     if (::pipe(fds) != 0)
@@ -161,6 +173,14 @@ XlsReader::XlsReader(const QString& path) : m_path(path)
             continue;
         if (n <= 0)
             break;
+        if (dados.size() + n > kMaxBytesCelulasXls) {
+            ::kill(filho, SIGKILL);
+            ::close(fds[0]);
+            while (::waitpid(filho, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            throw XlsError(QStringLiteral("As células da planilha %1 passam do limite de %2. Nada foi lido.")
+                               .arg(nome, sys::describeLimit(kMaxBytesCelulasXls)));
+        }
         dados.append(buf, n);
     }
     ::close(fds[0]);

@@ -6,6 +6,7 @@
 // cells (at most 65,536 rows of 256 columns) and nothing stays open.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <stdexcept>
@@ -38,11 +39,20 @@ struct XlsCell
     bool toNumber(double& out) const;
 };
 
+// 32 MB: the workbooks read (the time clock's sheet: one row of a few cells per bond) fill at
+// most a BIFF8 sheet's 65.536 rows, a few megabytes; a larger .xls is not one of them.
+inline constexpr qint64 kMaxBytesPlanilhaXls = qint64(32) << 20;
+// 256 MB: what the cells of one sheet may come to as the child hands them over (a few times the
+// largest workbook's texts); more is a crafted sheet repeating one long text in every cell.
+inline constexpr qint64 kMaxBytesCelulasXls = qint64(256) << 20;
+
 class XlsReader
 {
 public:
     // Opens the workbook and selects its first worksheet; XlsError when the
-    // file is missing, not a workbook, encrypted or has no worksheet.
+    // file is missing, not an ordinary file, larger than kMaxBytesPlanilhaXls,
+    // not a workbook, encrypted or has no worksheet, or when its cells come to
+    // more than kMaxBytesCelulasXls.
     explicit XlsReader(const QString& path);
     ~XlsReader();
     XlsReader(const XlsReader&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/office/ZipPackage.h"
 
+#include "platform/system/InputFile.h"
 #include "platform/system/PrivateFile.h"
 
 #include <QFile>
@@ -105,18 +106,15 @@ const QByteArray* ZipPackage::find(const QString& name) const
 
 ZipPackage ZipPackage::readFile(const QString& path, PackageLimits limits)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    const QByteArray native = QFile::encodeName(path);
-    zip_source_t* source = zip_source_file_create(native.constData(), 0, -1, &error);
-    if (!source) {
-        zip_error_fini(&error);
-        throw PackageError(QStringLiteral("Não foi possível abrir o documento \"%1\".").arg(path));
+    // Opened once, an ordinary file within its limit, and read whole: the library reads the bytes,
+    // never the name.
+    QByteArray bytes;
+    try {
+        bytes = sys::readInputFile(path, limits.maxArchiveBytes);
+    } catch (const sys::InputFileError& e) {
+        throw PackageError(QStringLiteral("Não foi possível abrir o documento \"%1\": %2").arg(path, e.message()));
     }
-    zip_error_fini(&error);
-    ZipPackage package;
-    package.m_entries = readArchive(source, limits);
-    return package;
+    return readBytes(bytes, limits);
 }
 
 ZipPackage ZipPackage::readBytes(const QByteArray& bytes, PackageLimits limits)

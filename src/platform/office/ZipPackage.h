@@ -30,6 +30,10 @@ private:
 
 struct PackageLimits
 {
+    // 64 MB: a document template (its text and a few pictures: a logo, a signature) is a few
+    // megabytes at most; the archive is read into memory whole, and its entries within the caps
+    // below.
+    std::int64_t maxArchiveBytes = std::int64_t(64) << 20;
     int maxEntries = 4096;
     std::int64_t maxEntryBytes = std::int64_t(64) << 20;
     std::int64_t maxTotalBytes = std::int64_t(256) << 20;

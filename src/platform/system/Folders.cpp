@@ -1,9 +1,13 @@
 #include "platform/system/Folders.h"
 
+#include "platform/system/InputFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace sys {
@@ -63,10 +67,15 @@ FolderResult copyFiles(const QString& source, const QString& destination)
 
 std::int64_t countLines(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo %1: %2")
-                                     .arg(file, f.errorString()).toStdString());
+    // Counting keeps nothing of the file, so any size will do; but it must be an ordinary file,
+    // opened once and never waited on.
+    std::unique_ptr<QFile> aberto;
+    try {
+        aberto = InputFile(file, std::numeric_limits<qint64>::max()).release();
+    } catch (const InputFileError& e) {
+        throw std::runtime_error(e.message().toStdString());
+    }
+    QFile& f = *aberto;
     std::int64_t lines = 0;
     char last = '\n';
     char buf[65536];

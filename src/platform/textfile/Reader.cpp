@@ -1,9 +1,11 @@
 #include "platform/textfile/Reader.h"
 
 #include "platform/system/Cp1252.h"
+#include "platform/system/InputFile.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QLocale>
 
 #include <limits>
 
@@ -18,17 +20,20 @@ QString Line::field(int start, int width) const
 
 // ------------------------------------------------------------------ Reader
 
-Reader::Reader(const QString& path) : m_path(path)
+Reader::Reader(const QString& path, qint64 maxBytes, int maxLineLength)
+    : m_path(path), m_maxBytes(maxBytes), m_maxLineLength(maxLineLength)
 {
-    auto f = std::make_unique<QFile>(path);
-    if (!f->open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, f->errorString()));
-    m_device = std::move(f);
+    try {
+        m_device = sys::InputFile(path, maxBytes).release();
+    } catch (const sys::InputFileError& e) {
+        throw Error(e.message());
+    }
 }
 
-Reader Reader::fromBytes(const QByteArray& bytes)
+Reader Reader::fromBytes(const QByteArray& bytes, int maxLineLength)
 {
     Reader r;
+    r.m_maxLineLength = maxLineLength;
     auto b = std::make_unique<QBuffer>();
     b->setData(bytes);
     b->open(QIODevice::ReadOnly);
@@ -44,14 +49,25 @@ bool Reader::next(Line& line)
 {
     if (!m_device || m_device->atEnd())
         return false;
-    QByteArray bytes = m_device->readLine();
+    // At most the limit and its CR LF: a longer line is known without reading the rest of it.
+    QByteArray bytes = m_device->readLine(qint64(m_maxLineLength) + 3);
     const auto* arquivo = qobject_cast<const QFileDevice*>(m_device.get());
     if (bytes.isEmpty() && arquivo && arquivo->error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(m_path, m_device->errorString()));
+    if (m_maxBytes > 0 && m_device->pos() > m_maxBytes)
+        throw Error(QStringLiteral("O arquivo \"%1\" cresceu além do limite de %2 enquanto era lido. Nada foi lido.")
+                        .arg(m_path, sys::describeLimit(m_maxBytes)));
     if (bytes.endsWith('\n')) {
         bytes.chop(1);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
+    }
+    if (bytes.size() > m_maxLineLength) {
+        const QString onde = m_path.isEmpty() ? QString() : QStringLiteral(" do arquivo \"%1\"").arg(m_path);
+        throw Error(QStringLiteral("Linha %1%2: tem mais de %3 caracteres, o limite de uma linha deste tipo de "
+                                   "arquivo. Nada foi lido.")
+                        .arg(m_number + 1)
+                        .arg(onde, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_maxLineLength)));
     }
     line.number = ++m_number;
     line.text = sys::fromCp1252(bytes);
@@ -63,6 +79,42 @@ void Reader::rewind()
     if (m_device && !m_device->seek(0))
         throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\" de novo.").arg(m_path));
     m_number = 0;
+}
+
+qint64 Reader::countLines()
+{
+    rewind();
+    qint64 n = 0;
+    for (Line l; next(l);)
+        ++n;
+    rewind();
+    return n;
+}
+
+QByteArray readWholeFile(const QString& path, qint64 maxBytes, int maxLineLength)
+{
+    QByteArray bytes;
+    try {
+        bytes = sys::readInputFile(path, maxBytes);
+    } catch (const sys::InputFileError& e) {
+        throw Error(e.message());
+    }
+    qint64 linha = 1;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        const bool fim = i == bytes.size() || bytes.at(i) == '\n' || bytes.at(i) == '\r';
+        if (!fim)
+            continue;
+        if (i - inicio > maxLineLength)
+            throw Error(QStringLiteral("Linha %1 do arquivo \"%2\": tem mais de %3 caracteres, o limite de uma linha "
+                                       "deste tipo de arquivo. Nada foi lido.")
+                            .arg(linha)
+                            .arg(path, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(maxLineLength)));
+        if (i < bytes.size() && !(bytes.at(i) == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n'))
+            ++linha;
+        inicio = i + 1;
+    }
+    return bytes;
 }
 
 // ------------------------------------------------------------------ LineErrors

@@ -6,7 +6,7 @@
 // "Linha 7: ..." (LineErrors), and only when there is none reads it again to do its work, so
 // a bad file changes nothing:
 //
-//   textfile::Reader r(caminho);               // Error when the file cannot be opened
+//   textfile::Reader r(caminho, kMaxBytes);    // Error when the file cannot be opened
 //   textfile::LineErrors erros;
 //   for (textfile::Line l; r.next(l);)
 //       if (!textfile::wholeNumber(l.field(1, 3)))
@@ -15,7 +15,10 @@
 //   r.rewind();
 //   ...
 //
-// Lines are read one at a time: memory does not grow with the file.
+// Lines are read one at a time: memory does not grow with the file. The file is opened once
+// (sys::InputFile): an ordinary file within the size its format allows, said by its reader; a
+// line longer than kMaxLineLength characters (or the reader's own limit) is an Error, found after
+// reading no more of it than the limit, so a file without line ends never becomes one huge line.
 
 #include "platform/system/Currency.h"
 #include "platform/textfile/Record.h"
@@ -42,29 +45,46 @@ struct Line
     QString field(int start, int width) const;
 };
 
+// 64 Ki characters: the widest layout read (the school census's delimited rows, a few thousand
+// characters; bank returns 240 or 400) is far below it, and a line at the limit costs a fraction
+// of a megabyte.
+inline constexpr int kMaxLineLength = 64 * 1024;
+
 class Reader
 {
 public:
-    // Opens the file; an Error with the operator's message when it cannot be read.
-    explicit Reader(const QString& path);
+    // Opens the file; an Error with the operator's message when it cannot be read, is not an
+    // ordinary file or holds more than `maxBytes`, the limit of its format.
+    Reader(const QString& path, qint64 maxBytes, int maxLineLength = kMaxLineLength);
     // Reads the bytes given (a file already in memory; the fuzz tests).
-    static Reader fromBytes(const QByteArray& bytes);
+    static Reader fromBytes(const QByteArray& bytes, int maxLineLength = kMaxLineLength);
     ~Reader();
     Reader(Reader&&) noexcept;
     Reader& operator=(Reader&&) noexcept;
 
     // The next line; false at the end of the file. A line end is LF or CR LF; a last line
-    // without one is read too, an empty tail after the last line end is not a line.
+    // without one is read too, an empty tail after the last line end is not a line. An Error for
+    // a line longer than the limit or a file that grew past its own.
     bool next(Line& line);
     // Back to the first line.
     void rewind();
+    // How many lines there are, counted from the first under the same limits (for a progress
+    // bar, through the one descriptor); the reader is back at its first line after.
+    qint64 countLines();
 
 private:
     Reader() = default;
     std::unique_ptr<QIODevice> m_device;
     QString m_path;
     qint64 m_number = 0;
+    qint64 m_maxBytes = 0;   // 0: no size limit (bytes already in memory)
+    int m_maxLineLength = kMaxLineLength;
 };
+
+// The whole of a file for the readers that take it at once (its bytes, as they are): opened
+// once, an ordinary file within `maxBytes`, and no line (ended by LF, CR LF or a lone CR) longer
+// than `maxLineLength` characters. An Error with the operator's message otherwise.
+QByteArray readWholeFile(const QString& path, qint64 maxBytes, int maxLineLength = kMaxLineLength);
 
 // The problems found in the lines of a file, in the order found.
 class LineErrors

@@ -7,6 +7,7 @@
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/textfile/Record.h"
 #include "sim/CriticaSIM.h"
+#include "sim/LinhaSIM.h"
 #include "sim/forms/TFrmSIM.h"
 #include "sim/reports/ErrosImportacaoSIM.h"
 
@@ -166,9 +167,9 @@ void TFrmSIM::criticarArquivo(ArquivoImportacaoSIM arquivo, const QString& camin
     if (caminho.isEmpty())
         return;
     const ReferenciasImportacaoSIM refs = ReferenciasImportacaoSIM::carregar(*m_ctx.tx);
-    textfile::Reader leitor(caminho);
+    textfile::Reader leitor(caminho, kMaxBytesArquivoSIM);
     tfrmsimimportacao::ProgressoImportacao progresso(Lprog2, Gprog2);
-    lista = criticarArquivoImportacaoSIM(arquivo, leitor, FuncaoGeral::contarLinhas(caminho), parametrosImportacao(),
+    lista = criticarArquivoImportacaoSIM(arquivo, leitor, leitor.countLines(), parametrosImportacao(),
                                          refs, &progresso);
 }
 

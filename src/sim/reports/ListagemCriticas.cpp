@@ -2,13 +2,14 @@
 
 #include "platform/textfile/Reader.h"
 #include "platform/textprint/PagedListing.h"
+#include "sim/LinhaSIM.h"
 
 namespace sim {
 
 QStringList lerArquivoErrosSIM(const QString& caminho)
 {
     QStringList linhas;
-    textfile::Reader r(caminho);
+    textfile::Reader r(caminho, kMaxBytesArquivoSIM);
     for (textfile::Line l; r.next(l);) {
         QString t = l.text;
         while (t.endsWith(u'\r'))

@@ -2,6 +2,7 @@
 // read as empty, the problems of a whole file gathered by line, and the ";" splitter's quote and
 // blank rules.
 
+#include "ArquivosDeFora.h"
 #include "platform/textfile/Reader.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ TEST(TextFileReader, FieldsByPositionShortLinesReadEmptyAndAFileReadTwice)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("00112345JOAO\r\n0021\r\n");
     }
-    textfile::Reader r(caminho);
+    textfile::Reader r(caminho, 1 << 20);
     textfile::Line l;
     ASSERT_TRUE(r.next(l));
     EXPECT_EQ(l.field(1, 3), QStringLiteral("001"));
@@ -66,7 +67,108 @@ TEST(TextFileReader, FieldsByPositionShortLinesReadEmptyAndAFileReadTwice)
     EXPECT_FALSE(r.next(l));
     r.rewind();
     EXPECT_EQ(linhas(r), QStringList({QStringLiteral("00112345JOAO"), QStringLiteral("0021")}));
-    EXPECT_THROW(textfile::Reader(dir.filePath(QStringLiteral("nao-existe.ret"))), textfile::Error);
+    EXPECT_THROW(textfile::Reader(dir.filePath(QStringLiteral("nao-existe.ret")), 1 << 20), textfile::Error);
+}
+
+// A line is read no further than the limit: one character more is the line's error, whatever its
+// end; a line exactly at the limit is read. The same for a file taken whole.
+TEST(TextFileReader, ALineLongerThanTheLimitIsRefusedWhateverItsEnd)
+{
+    const int limite = 8;
+    struct Caso
+    {
+        QByteArray bytes;
+        qint64 linhaRecusada;   // 0: every line read
+    };
+    const Caso casos[] = {
+        {"12345678\r\n12345678\n12345678", 0},
+        {"123456789\n", 1},
+        {"ok\r\n123456789\r\n", 2},
+        {"ok\n123456789", 2},          // a last line without its end
+        {"12345678\r12\n", 1},        // a lone CR is part of the line
+    };
+    for (const Caso& c : casos) {
+        textfile::Reader r = textfile::Reader::fromBytes(c.bytes, limite);
+        QString erro;
+        qint64 lidas = 0;
+        try {
+            for (textfile::Line l; r.next(l);)
+                ++lidas;
+        } catch (const textfile::Error& e) {
+            erro = e.message();
+        }
+        if (c.linhaRecusada == 0) {
+            EXPECT_EQ(erro, QString()) << c.bytes.toStdString();
+        } else {
+            EXPECT_EQ(erro, QStringLiteral("Linha %1: tem mais de 8 caracteres, o limite de uma linha deste tipo de "
+                                           "arquivo. Nada foi lido.")
+                                .arg(c.linhaRecusada))
+                << c.bytes.toStdString();
+            EXPECT_EQ(lidas, c.linhaRecusada - 1) << c.bytes.toStdString();
+        }
+    }
+
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("inteiro.txt"));
+    for (const Caso& c : casos) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QString erro;
+        try {
+            EXPECT_EQ(textfile::readWholeFile(caminho, 1 << 20, limite), c.bytes);
+        } catch (const textfile::Error& e) {
+            erro = e.message();
+        }
+        // Taken whole, a lone CR ends a line too (the whole-file readers split there).
+        const qint64 esperada = c.bytes.startsWith("12345678\r12") ? 0 : c.linhaRecusada;
+        EXPECT_EQ(erro, esperada == 0 ? QString()
+                                      : QStringLiteral("Linha %1 do arquivo \"%2\": tem mais de 8 caracteres, o limite "
+                                                       "de uma linha deste tipo de arquivo. Nada foi lido.")
+                                            .arg(esperada)
+                                            .arg(caminho))
+            << c.bytes.toStdString();
+    }
+}
+
+// 600 MB without a line end became one line of 629 million characters: now the reader stops at
+// the limit, having read little of the file, and the file's own size limit is checked first.
+TEST(TextFileReader, AHugeFileWithoutLineEndsStopsAtTheLineLimitAndAFileAboveItsSizeIsNotOpened)
+{
+    QTemporaryDir dir;
+    const QString semFim = dir.filePath(QStringLiteral("sem-fim.ret"));
+    ASSERT_TRUE(testsupport::criarEsparso(semFim, 600LL << 20));
+    const qint64 antes = testsupport::picoDeMemoria();
+    textfile::Reader r(semFim, 1LL << 30);
+    textfile::Line l;
+    try {
+        r.next(l);
+        ADD_FAILURE() << "a line of 600 MB was read";
+    } catch (const textfile::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Linha 1 do arquivo \"%1\": tem mais de 65.536 caracteres")
+                                               .arg(semFim)))
+            << e.message().toStdString();
+    }
+    EXPECT_LT(testsupport::picoDeMemoria() - antes, 16LL << 20);
+
+    try {
+        textfile::Reader grande(semFim, 256LL << 20);
+        ADD_FAILURE() << "a file above its limit was opened";
+    } catch (const textfile::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O arquivo \"%1\" tem 629.145.600 bytes, mais que o limite de 256 MB "
+                                              "(268.435.456 bytes) para um arquivo deste tipo. Nada foi lido.")
+                                   .arg(semFim));
+    }
+}
+
+TEST(TextFileReader, LinesAreCountedThroughTheOneFileAndTheReaderStartsAgain)
+{
+    textfile::Reader r = textfile::Reader::fromBytes("A\r\nB\r\nC");
+    textfile::Line l;
+    ASSERT_TRUE(r.next(l));
+    EXPECT_EQ(r.countLines(), 3);
+    EXPECT_EQ(linhas(r), QStringList({"A", "B", "C"}));
 }
 
 TEST(TextFileReader, FieldReadersAndTheProblemsOfAWholeFile)

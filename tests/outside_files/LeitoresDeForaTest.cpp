@@ -1,0 +1,278 @@
+// Every reader of a file that comes from outside, handed what an attacker or a mistaken operator
+// would hand it: a file one byte above its format's limit (a hole: no disk spent), a FIFO, a line
+// one character above the line limit, and a huge file without line ends. Each refuses with a
+// message that says the limit or the reason, never waits on the FIFO, and keeps its memory
+// within a small multiple of its limit (a line reader stops at the line limit).
+
+#include "ArquivosDeFora.h"
+#include "TestDatabase.h"
+
+#include "bank/RetornoBanco.h"
+#include "courts/ImportaEscolasINEP.h"
+#include "data/FuncaoGeral.h"
+#include "data/MessageSink.h"
+#include "employees/QualificacaoCadastral.h"
+#include "integration/ImportaPonto.h"
+#include "integration/ImportaPrevDent.h"
+#include "loans/ImportaConsignados.h"
+#include "payroll/ImportaAutonomos.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/DatasetError.h"
+#include "platform/dataset/PacketRows.h"
+#include "platform/db/Db.h"
+#include "platform/office/CsvReader.h"
+#include "platform/office/MailMerge.h"
+#include "platform/office/XlsReader.h"
+#include "platform/office/ZipPackage.h"
+#include "platform/system/InputFile.h"
+#include "platform/textfile/Reader.h"
+#include "registers/ImportaEventosLayout.h"
+#include "sim/AgentesFolhaSIM.h"
+#include "sim/IntegridadeSIM.h"
+#include "sim/LinhaSIM.h"
+#include "sim/reports/ListagemCriticas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace leitores_de_fora {
+
+class Mensagens : public data::MessageSink
+{
+public:
+    void show(const QString&, const QString& text, Icon) override { textos << text; }
+    QStringList textos;
+};
+
+struct Leitor
+{
+    const char* nome;
+    qint64 limite;
+    const char* sufixo;
+    enum class Linhas { Nao, UmaAUma, Inteiro } linhas;
+    // Reads the file; the message it gave when it refused it, empty when it took it.
+    std::function<QString(const QString& caminho)> ler;
+};
+
+class LeitoresDeFora : public ::testing::Test
+{
+protected:
+    testsupport::TestDatabase tdb;
+    db::Attachment att;
+    db::Transaction tx;
+    QTemporaryDir pasta;
+    Mensagens mensagens;
+    FuncaoGeral::SqlEnv env;
+
+    void SetUp() override
+    {
+        db::ConnectParams p;
+        p.database = tdb.mainPath();
+        att = db::Attachment::attach(p);
+        tx.start(att);
+        env.root = pasta.path();
+        env.mensagens = &mensagens;
+    }
+
+    // The last message shown, taken away.
+    QString ultima()
+    {
+        return mensagens.textos.isEmpty() ? QString() : mensagens.textos.takeLast();
+    }
+
+    std::vector<Leitor> leitores()
+    {
+        using L = Leitor::Linhas;
+        return {
+            {"autônomos", payroll::kMaxBytesArquivoAutonomos, ".txt", L::Inteiro,
+             [](const QString& c) {
+                 QString p;
+                 payroll::lerArquivoAutonomos(c, &p);
+                 return p;
+             }},
+            {"retorno da qualificação cadastral", employees::kMaxBytesRetornoQualificacao, ".txt", L::Inteiro,
+             [](const QString& c) {
+                 QString e;
+                 employees::lerArquivoRetornoQualificacao(c, &e);
+                 return e;
+             }},
+            {"importação de eventos", registers::kMaxBytesImportaEventos, ".txt", L::Inteiro,
+             [this](const QString& c) {
+                 return registers::importarEventos(tx, registers::LayoutEventos{}, c, 1, QStringLiteral("op"),
+                                                   QDate(2026, 3, 1), {})
+                     .mensagem;
+             }},
+            {"retorno bancário", bank::kMaxBytesRetornoBanco, ".ret", L::UmaAUma,
+             [this](const QString& c) {
+                 bank::AmbienteRetorno a;
+                 a.tx = &tx;
+                 a.mensagens = &mensagens;
+                 bank::PedidoRetorno p;
+                 p.modo = bank::returns::ModoRetorno::PagamentoBB;
+                 p.arquivo = c;
+                 return bank::executarRetorno(a, p) ? QString() : ultima();
+             }},
+            {"movimento de consignados", loans::kMaxBytesMovimentoConsig, ".txt", L::UmaAUma,
+             [this](const QString& c) {
+                 const loans::ResultadoImportacao r = loans::importarMovimento(
+                     FuncaoGeral::DbCtx{tx, env}, loans::LayoutMovimento::Zetra, c, {}, {}, mensagens);
+                 return r.fim == loans::ResultadoImportacao::Fim::Parado ? ultima() : QString();
+             }},
+            {"PrevDent", integration::kMaxBytesPrevDent, ".csv", L::UmaAUma,
+             [](const QString& c) {
+                 std::vector<integration::LinhaPrevDent> linhas;
+                 try {
+                     return integration::lerPrevDent(c, linhas).join(u'\r');
+                 } catch (const textfile::Error& e) {
+                     return e.message();
+                 }
+             }},
+            {"arquivo do SIM", sim::kMaxBytesArquivoSIM, ".CPF", L::UmaAUma,
+             [](const QString& c) {
+                 try {
+                     sim::lerArquivoSIM(c);
+                     return QString();
+                 } catch (const textfile::Error& e) {
+                     return e.message();
+                 }
+             }},
+            {"críticas do SIM", sim::kMaxBytesArquivoSIM, ".txt", L::UmaAUma,
+             [](const QString& c) {
+                 try {
+                     sim::lerArquivoErrosSIM(c);
+                     return QString();
+                 } catch (const textfile::Error& e) {
+                     return e.message();
+                 }
+             }},
+            {"folhas do SIM", sim::kMaxBytesArquivoSIM, ".txt", L::UmaAUma,
+             [](const QString& c) {
+                 try {
+                     sim::FolhasDoFP::ler(c);
+                     return QString();
+                 } catch (const textfile::Error& e) {
+                     return e.message();
+                 }
+             }},
+            {"escolas do INEP", courts::inep::kMaxBytesArquivoINEP, ".csv", L::UmaAUma,
+             [this](const QString& c) { return courts::inep::importar(FuncaoGeral::DbCtx{tx, env}, c, 1, false).erro; }},
+            {"lista em disco", ds::kMaxBytesArquivoLista, ".xml", L::Nao,
+             [](const QString& c) {
+                 ds::ClientDataset d;
+                 try {
+                     d.loadFromFile(c);
+                     return QString();
+                 } catch (const ds::DatasetError& e) {
+                     return QString::fromUtf8(e.what());
+                 }
+             }},
+            {"troca de funcionários", ds::kMaxBytesArquivoLista, ".xml", L::Nao,
+             [](const QString& c) {
+                 ds::ClientDataset d;
+                 try {
+                     ds::percorrerLinhasPacote(c, d, [](int) {});
+                     return QString();
+                 } catch (const ds::DatasetError& e) {
+                     return QString::fromUtf8(e.what());
+                 }
+             }},
+            {"planilha do ponto", office::kMaxBytesPlanilhaXls, ".xls", L::Nao,
+             [](const QString& c) {
+                 ds::ClientDataset lista;
+                 try {
+                     integration::carregarPonto(c, lista);
+                     return QString();
+                 } catch (const office::XlsError& e) {
+                     return e.message();
+                 }
+             }},
+            {"dados da mala direta", office::CsvLimits{}.maxFileBytes, ".csv", L::Nao,
+             [](const QString& c) {
+                 try {
+                     office::readMergeRowsFile(c);
+                     return QString();
+                 } catch (const office::CsvError& e) {
+                     return e.message();
+                 }
+             }},
+            {"modelo da mala direta", office::PackageLimits{}.maxArchiveBytes, ".docx", L::Nao,
+             [](const QString& c) {
+                 try {
+                     office::MergeTemplate::load(c);
+                     return QString();
+                 } catch (const office::PackageError& e) {
+                     return e.message();
+                 }
+             }},
+            {"pacote de backup", FuncaoGeral::kMaxBytesPacoteBackup, ".bkp", L::Nao,
+             [this](const QString& c) {
+                 const QString destino = pasta.filePath(QStringLiteral("extraido"));
+                 QDir().mkpath(destino);
+                 try {
+                     FuncaoGeral::Descomprimir(c, destino, FuncaoGeral::kMaxBytesPacoteBackup);
+                     return QString();
+                 } catch (const FuncaoGeral::PackError& e) {
+                     EXPECT_TRUE(QDir(destino).isEmpty()) << "a refused pack wrote into the folder";
+                     return e.message();
+                 }
+             }},
+        };
+    }
+};
+
+TEST_F(LeitoresDeFora, AboveTheLimitAFifoALongLineAndNoLineEndsAreRefusedWithTheirMessage)
+{
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const QString linhaLonga = QStringLiteral("tem mais de %1 caracteres").arg(br.toString(textfile::kMaxLineLength));
+    int n = 0;
+    for (const Leitor& l : leitores()) {
+        SCOPED_TRACE(l.nome);
+        const QString base = pasta.filePath(QStringLiteral("l%1-").arg(++n));
+
+        const QString acima = base + QStringLiteral("acima") + QLatin1String(l.sufixo);
+        ASSERT_TRUE(testsupport::criarEsparso(acima, l.limite + 1));
+        const QString recusa = l.ler(acima);
+        EXPECT_TRUE(recusa.contains(QStringLiteral("tem %1 bytes, mais que o limite de %2")
+                                        .arg(br.toString(l.limite + 1), sys::describeLimit(l.limite))))
+            << recusa.toStdString();
+        QFile::remove(acima);
+
+        const QString fifo = base + QStringLiteral("fila") + QLatin1String(l.sufixo);
+        ASSERT_TRUE(testsupport::criarFifo(fifo));
+        QString recusaFifo;
+        EXPECT_TRUE(testsupport::semBloquear(fifo, [&] { recusaFifo = l.ler(fifo); })) << "waited on the FIFO";
+        EXPECT_TRUE(recusaFifo.contains(QStringLiteral("não é um arquivo comum"))) << recusaFifo.toStdString();
+
+        if (l.linhas == Leitor::Linhas::Nao)
+            continue;
+        const QString longa = base + QStringLiteral("longa") + QLatin1String(l.sufixo);
+        {
+            QFile f(longa);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(textfile::kMaxLineLength + 1, '1') + "\r\n");
+        }
+        const QString recusaLonga = l.ler(longa);
+        EXPECT_TRUE(recusaLonga.contains(linhaLonga)) << recusaLonga.toStdString();
+
+        // A huge file without a line end, within the size limit: a line reader stops at the line
+        // limit; a reader that takes the file whole holds it, and no more than a few times it.
+        const qint64 tamanho = std::min<qint64>(l.limite, 128LL << 20);
+        const QString semFim = base + QStringLiteral("sem-fim") + QLatin1String(l.sufixo);
+        ASSERT_TRUE(testsupport::criarEsparso(semFim, tamanho));
+        const qint64 antes = testsupport::picoDeMemoria();
+        const QString recusaSemFim = l.ler(semFim);
+        EXPECT_TRUE(recusaSemFim.contains(linhaLonga)) << recusaSemFim.toStdString();
+        const qint64 teto = l.linhas == Leitor::Linhas::UmaAUma ? 32LL << 20 : 3 * tamanho + (32LL << 20);
+        EXPECT_LT(testsupport::picoDeMemoria() - antes, teto);
+        QFile::remove(semFim);
+    }
+}
+
+} // namespace leitores_de_fora
