@@ -209,8 +209,11 @@ ZevorOzoze::ZevorOzoze(Options options)
     }
     m_dmPesquisa->setSagresTransaction(&m_dmSagres->IBTSagresPB);
     // Every form fits the screen with its buttons in view.
-    if (QCoreApplication* app = QCoreApplication::instance())
+    // The wheel changes a drop-down's, spin box's or date's value only when it has the focus.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(&m_ajusteTela);
+        app->installEventFilter(&m_rodaComFoco);
+    }
     // Errors of the forms' controls go to the application's exception handler.
     ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
 
@@ -249,8 +252,10 @@ ZevorOzoze::ZevorOzoze(Options options)
 ZevorOzoze::~ZevorOzoze()
 {
     ui::setApplicationExceptionHandler({});
-    if (QCoreApplication* app = QCoreApplication::instance())
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         app->removeEventFilter(&m_ajusteTela);
+        app->removeEventFilter(&m_rodaComFoco);
+    }
     m_principal = nullptr;
 }
 

@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -237,4 +240,53 @@ TEST_F(TFrmVinculosTest, SefipCategoryIsRequiredOnlyWhenTheTypeGoesToSefip)
     f->BTNSalvar->click();
     EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join("; ").toStdString();
     EXPECT_EQ(committed("select INFSEFIP || '|' || coalesce(CATEGORIA, -1) from VINCULOS").toString(), "N|-1");
+}
+
+// Scrolling the form with the wheel over a drop-down that the clerk has not clicked scrolls the
+// form and leaves the drop-down's value; once the clerk has clicked or tabbed into it, the wheel
+// changes it.
+TEST_F(TFrmVinculosTest, TheWheelOverAnUnfocusedDropDownScrollsTheFormAndLeavesItsValue)
+{
+    auto* f = open("SP");
+    f->resize(900, 330);
+    QApplication::processEvents();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->BTNnovo->click();
+    auto* regime = qobject_cast<QComboBox*>(f->control("REG_PREV"));
+    ASSERT_NE(regime, nullptr);
+    choose(regime, 0);
+    EXPECT_EQ(regime->focusPolicy(), Qt::StrongFocus);
+    f->findChild<QLineEdit*>(QStringLiteral("edNOME"))->setFocus();
+    ASSERT_FALSE(regime->hasFocus());
+
+    // The scroll bars of every scrolling part around the drop-down, before and after.
+    QList<QScrollBar*> barras;
+    for (QWidget* w = regime->parentWidget(); w; w = w->parentWidget())
+        if (auto* a = qobject_cast<QAbstractScrollArea*>(w))
+            barras << a->verticalScrollBar();
+    ASSERT_FALSE(barras.isEmpty());
+    auto posicoes = [&] {
+        int soma = 0;
+        for (QScrollBar* b : barras)
+            soma += b->value();
+        return soma;
+    };
+    ASSERT_TRUE(std::any_of(barras.begin(), barras.end(), [](QScrollBar* b) { return b->maximum() > 0; }))
+        << "the form must be short enough to scroll";
+    const int antes = posicoes();
+    uitest::rodarRoda(regime, -1);
+    QApplication::processEvents();
+    EXPECT_EQ(regime->currentIndex(), 0);
+    EXPECT_FALSE(regime->hasFocus());
+    EXPECT_GT(posicoes(), antes);
+    EXPECT_EQ(f->dataset(0)->fieldByName("REG_PREV").asString(), "1");
+
+    regime->setFocus();
+    ASSERT_TRUE(regime->hasFocus());
+    const int rolado = posicoes();
+    uitest::rodarRoda(regime, -1);
+    QApplication::processEvents();
+    EXPECT_EQ(regime->currentIndex(), 1);
+    EXPECT_EQ(posicoes(), rolado);
 }
