@@ -290,3 +290,37 @@ TEST_F(TFrmVinculosTest, TheWheelOverAnUnfocusedDropDownScrollsTheFormAndLeavesI
     EXPECT_EQ(regime->currentIndex(), 1);
     EXPECT_EQ(posicoes(), rolado);
 }
+
+// A maximized window gives its fields the height it has: the page scrolls only for what the
+// screen lacks, and the list below keeps its rows in view.
+TEST_F(TFrmVinculosTest, TheFieldsTakeTheWindowsHeightAndTheListKeepsItsRows)
+{
+    for (int i = 1; i <= 3; ++i)
+        exec(QStringLiteral("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, "
+                            "LICITACAO, REG_PREV, VINCULO_DIRF) values (%1, 'TIPO %1', '1 - CONTRATO PERMANENTE', 'S', "
+                            "'10', 'S', 1, 'N', '1', 1)")
+                 .arg(i));
+    auto* f = open("SP");
+    auto* pagina = f->findChild<QScrollArea*>(QStringLiteral("Rolagem0"));
+    ASSERT_NE(pagina, nullptr);
+    ui::DBGrid* lista = f->grid(0);
+    ASSERT_NE(lista, nullptr);
+    const QString dir = qEnvironmentVariable("ZZ_SCREENSHOT_DIR");
+    for (int altura : {700, 1000}) {
+        f->resize(1366, altura);
+        QApplication::processEvents();
+        const int conteudo = pagina->widget()->height();
+        const int visivel = pagina->viewport()->height();
+        // The page scrolls only while the list is down to its least height; a taller window
+        // shows the whole page and gives the rest to the list.
+        if (visivel < conteudo)
+            EXPECT_EQ(lista->height(), lista->minimumHeight()) << altura;
+        EXPECT_GT(visivel, altura / 2) << altura;
+        if (altura == 1000)
+            EXPECT_GE(visivel, conteudo);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_TRUE(lista->viewport()->rect().contains(lista->visualRect(lista->model()->index(r, 0)))) << altura;
+        if (!dir.isEmpty())
+            f->grab().save(QDir(dir).filePath(QStringLiteral("vinculos-1366x%1.png").arg(altura)));
+    }
+}
