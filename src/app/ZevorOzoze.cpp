@@ -795,6 +795,7 @@ void ZevorOzoze::registerForms()
     m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {
         auto c = contextoBase<federal::forms::GeradorSefipContext>(*m_dm, m_sink);
         c.pesquisas = m_dmPesquisa.get();
+        c.comp_aberta = r.sessao.comp_aberta;
         TfFolha* principal = &r.principal;
         c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
             return principal->checarpermissoes(codigo, direito);
