@@ -210,8 +210,11 @@ ZevorOzoze::ZevorOzoze(Options options)
     }
     m_dmPesquisa->setSagresTransaction(&m_dmSagres->IBTSagresPB);
     // Every form fits the screen with its buttons in view.
-    if (QCoreApplication* app = QCoreApplication::instance())
+    // The wheel changes a drop-down's, spin box's or date's value only when it has the focus.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(&m_ajusteTela);
+        app->installEventFilter(&m_rodaComFoco);
+    }
     // Errors of the forms' controls go to the application's exception handler.
     ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
 
@@ -250,8 +253,10 @@ ZevorOzoze::ZevorOzoze(Options options)
 ZevorOzoze::~ZevorOzoze()
 {
     ui::setApplicationExceptionHandler({});
-    if (QCoreApplication* app = QCoreApplication::instance())
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         app->removeEventFilter(&m_ajusteTela);
+        app->removeEventFilter(&m_rodaComFoco);
+    }
     m_principal = nullptr;
 }
 
@@ -798,6 +803,7 @@ void ZevorOzoze::registerForms()
     m_formularios.registrar(QStringLiteral("TFrmGeradorSefip"), [this](const FormRequest& r) -> QDialog* {
         auto c = contextoBase<federal::forms::GeradorSefipContext>(*m_dm, m_sink);
         c.pesquisas = m_dmPesquisa.get();
+        c.comp_aberta = r.sessao.comp_aberta;
         TfFolha* principal = &r.principal;
         c.checarpermissoes = [principal](const QString& codigo, const QString& direito) {
             return principal->checarpermissoes(codigo, direito);

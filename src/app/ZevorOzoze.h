@@ -22,6 +22,7 @@
 #include "ui/AjusteTela.h"
 #include "ui/IPermissionGate.h"
 #include "ui/NamedForms.h"
+#include "ui/RodaComFoco.h"
 #include "ui/TFrmFiltroBase.h"
 
 #include <functional>
@@ -96,6 +97,7 @@ private:
     ui::NamedForms m_porNome;
     // Bounds every window by the screen when it first shows.
     ui::AjusteTela m_ajusteTela;
+    ui::RodaComFoco m_rodaComFoco;
     std::unique_ptr<TDm> m_dm;
     std::unique_ptr<TDmAux> m_dmAux;
     std::unique_ptr<TDmRpt> m_dmRpt;

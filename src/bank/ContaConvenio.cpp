@@ -4,6 +4,48 @@
 
 namespace bank {
 
+std::optional<ContaConvenio> contaPagadora(const FuncaoGeral::DbCtx& c, const QString& banco)
+{
+    FuncaoGeral::QryTemp q(c.tx);
+    FuncaoGeral::SelectSQL(
+        q,
+        QStringLiteral("SELECT FIRST 1 C.CODIGO, C.AGENCIA, C.CONTA, C.COD_CONV, C.NOME, C.TIPO_COMPROMISSO, "
+                       "C.NR_COMPROMISSO, C.TIPO_PAGAMENTO, C.ULT_REMESSA FROM CONTAS_ENTIDADE C "
+                       "LEFT JOIN ENTIDADE E ON E.CODIGO = C.CD_ENT AND E.ENT_PADRAO = 'S' WHERE C.BANCO = :BANCO "
+                       "ORDER BY CASE WHEN E.CODIGO IS NOT NULL THEN 0 WHEN C.CD_ENT IS NULL THEN 1 ELSE 2 END, C.CODIGO"),
+        {{QStringLiteral("BANCO"), db::Value(banco)}}, false, c.env);
+    if (!q.next())
+        return std::nullopt;
+    ContaConvenio r;
+    r.codigo = q.value(0).toInt();
+    r.agencia = q.value(1).toString();
+    r.conta = q.value(2).toString();
+    r.codConv = q.value(3).toString();
+    r.descricao = q.value(4).toString();
+    r.tipoCompromisso = q.value(5).toString();
+    r.nrCompromisso = q.value(6).toString();
+    r.tipoPagamento = q.value(7).toString();
+    r.ultRemessa = q.value(8).isNull() ? 0 : q.value(8).toInt();
+    return r;
+}
+
+QString agenciaOuConta(const QString& texto, int tamanho)
+{
+    QString t;
+    for (QChar ch : texto)
+        if (ch != u'-' && ch != u'.' && !ch.isSpace())
+            t += ch.toUpper();
+    if (t.isEmpty() || t.size() > tamanho)
+        return {};
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar ch = t.at(i);
+        const bool digito = ch >= u'0' && ch <= u'9';
+        if (!digito && !(i == t.size() - 1 && ch == u'X'))
+            return {};
+    }
+    return t.rightJustified(tamanho, u'0');
+}
+
 std::optional<ContaConvenio> contaPorConvenio(const FuncaoGeral::DbCtx& c, const QString& codConv, const QString& agencia)
 {
     bool ok = false;

@@ -24,6 +24,17 @@ struct ContaConvenio
 std::optional<ContaConvenio> contaPorConvenio(const FuncaoGeral::DbCtx& c, const QString& codConv,
                                               const QString& agencia);
 
+// The entity's registered paying account of a bank (`banco`, "001" ...): the first account of
+// the entity in use, else the first with no entity, else the first of the bank; none when the
+// bank has no account registered.
+std::optional<ContaConvenio> contaPagadora(const FuncaoGeral::DbCtx& c, const QString& banco);
+
+// A branch or account typed as the bank prints it ("1234-5", "12.345-6", "123456"): hyphens,
+// dots and blanks dropped, filled with zeros on the left to `tamanho` (5 for a branch, 12 for an
+// account). Empty when what remains is empty, is longer than `tamanho`, or is not digits with a
+// last character that is a digit or "X" (the bank's check character).
+QString agenciaOuConta(const QString& texto, int tamanho);
+
 // Sets the account's ULT_REMESSA to `remessa` + 1, uncommitted (it goes with the remittance's commit).
 void avancarRemessa(db::Transaction& tx, qint64 codigoConta, qint64 remessa);
 

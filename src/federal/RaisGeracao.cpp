@@ -10,6 +10,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -195,6 +196,9 @@ QString validarRais(const ParametrosRais& p)
 {
     if (p.caminho.trimmed().isEmpty())
         return QStringLiteral("Informe o caminho do arquivo.");
+    // The declaration is a file: "Procurar ..." proposes RAIS.DEC.
+    if (QFileInfo(p.caminho.trimmed()).isDir())
+        return QStringLiteral("\"%1\" é uma pasta, não um arquivo.").arg(QDir::toNativeSeparators(p.caminho.trimmed()));
     static const QRegularExpression quatroDigitos(QStringLiteral("^\\d{4}$"));
     if (!quatroDigitos.match(p.anoBase.trimmed()).hasMatch())
         return QStringLiteral("Informe o ano base com quatro dígitos.");
@@ -763,7 +767,11 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
     } catch (const ErroRais&) {
         throw;
     } catch (...) {
-        data::relancarComPrefixo(QStringLiteral("Erro ao gerar o arquivo! Matrícula: ") + matriculaAtual, tx);
+        // The bond at hand is named only while one is.
+        data::relancarComPrefixo(QStringLiteral("Erro ao gerar o arquivo! ")
+                                     + (matriculaAtual.isEmpty() ? QString()
+                                                                 : QStringLiteral("Matrícula: ") + matriculaAtual + u' '),
+                                 tx);
     }
     return r;
 }

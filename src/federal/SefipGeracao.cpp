@@ -333,7 +333,7 @@ ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
     m_reg.Set10Valor(m_rat, {}, m_r.totalSalarioFamilia, m_r.totalSalarioMaternidade, {}, {});
 
     textfile::Output saida;
-    m_r.arquivo = QDir(m_p.pasta).filePath(QStringLiteral("SEFIP.RE"));
+    m_r.arquivo = m_p.arquivo.isEmpty() ? QDir(m_p.pasta).filePath(QStringLiteral("SEFIP.RE")) : m_p.arquivo;
     textfile::Writer& w = saida.open(m_r.arquivo, {.lineLength = 360, .endLastLine = false});
 
     const QString h00 = m_reg.Header_Arquivo();

@@ -36,7 +36,8 @@ struct ParametrosSefip
     QString centralizacao = QStringLiteral("0");
     QDate dataFgts;
     QDate dataInss;
-    QString pasta;               // the file goes to pasta/SEFIP.RE
+    QString pasta;               // the file goes to pasta/SEFIP.RE ...
+    QString arquivo;             // ... unless a file is named here (the whole path)
     bool salarioFamilia = true;
     bool salarioMaternidade = true;
     bool naoInformar13 = false;

@@ -56,6 +56,25 @@ QSize AreaRolavel::minimumSizeHint() const
     return ajuste_impl::minimoEfetivo(w) + QSize(f, f);
 }
 
+PaginaRolavel::PaginaRolavel(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QSize PaginaRolavel::sizeHint() const
+{
+    const QWidget* w = widget();
+    if (!w)
+        return QScrollArea::sizeHint();
+    // The content's size now (not the first one Qt keeps), with room for the bar it may need.
+    const int f = 2 * frameWidth();
+    const int barra = verticalScrollBar()->sizeHint().width();
+    return w->sizeHint().expandedTo(ajuste_impl::minimoEfetivo(w)) + QSize(f + barra, f);
+}
+
 bool AreaRolavel::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == widget() && evento->type() == QEvent::LayoutRequest)

@@ -32,6 +32,20 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 };
 
+// A page of a window that scrolls by itself above something that keeps its place (a register's
+// list): it asks for its whole content's height, so that the window gives its fields the room it
+// has (Qt's own scroll area asks for a few lines, and its page showed about 300 pixels however tall
+// the window), and gives up what the window lacks, keeping a few lines.
+class PaginaRolavel : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit PaginaRolavel(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+};
+
 // Where a window's client area may lie on its screen: the screen's available
 // part less the window's frame (a title bar's allowance while the frame is not
 // known yet).

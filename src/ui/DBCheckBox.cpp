@@ -1,5 +1,6 @@
 #include "ui/DBCheckBox.h"
 
+#include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 #include "ui/ExceptionHook.h"
 
@@ -48,6 +49,24 @@ void DBCheckBox::nextCheckState()
     QCheckBox::nextCheckState();
     m_link.setModified(true);
     runGuarded([this] { m_link.updateRecord(); });
+}
+
+void DBCheckBox::gravarSeNulo()
+{
+    ds::Field* f = m_link.field();
+    if (!f || !f->isNull() || !m_link.canModify())
+        return;
+    m_link.setModified(true);
+    m_link.updateRecord();
+}
+
+void gravarCaixasNaoMarcadas(const QWidget* raiz, const ds::Dataset& dataset)
+{
+    if (!raiz || !dataset.isEditing())
+        return;
+    for (DBCheckBox* c : raiz->findChildren<DBCheckBox*>())
+        if (const ds::Field* f = c->field(); f && &f->dataset() == &dataset)
+            c->gravarSeNulo();
 }
 
 } // namespace ui

@@ -24,6 +24,10 @@ public:
     ds::Field* field() const { return m_link.field(); }
     FieldLink& link() { return m_link; }
 
+    // A box left as it showed on a record being edited: when its field is still null, the box's
+    // state (unticked: the unchecked value) is written, since that is what the clerk saw and saved.
+    void gravarSeNulo();
+
 protected:
     void nextCheckState() override;
 
@@ -32,5 +36,9 @@ private:
     QString m_checked = QStringLiteral("S");
     QString m_unchecked = QStringLiteral("N");
 };
+
+// Every check box under `raiz` bound to a field of `dataset` writes its state into the field still
+// null (DBCheckBox::gravarSeNulo), before the record's required fields are checked and it is posted.
+void gravarCaixasNaoMarcadas(const QWidget* raiz, const ds::Dataset& dataset);
 
 } // namespace ui

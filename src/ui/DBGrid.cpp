@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include <algorithm>
@@ -99,6 +100,13 @@ DBGrid::DBGrid(DataSource* source, QWidget* parent)
     : DBGrid(parent)
 {
     setDataSource(source);
+}
+
+void DBGrid::fixarLinhas(int linhas)
+{
+    const int altura = horizontalHeader()->sizeHint().height() + linhas * verticalHeader()->defaultSectionSize()
+                       + 2 * frameWidth() + horizontalScrollBar()->sizeHint().height();
+    setFixedHeight(altura);
 }
 
 void DBGrid::setDataSource(DataSource* source)

@@ -42,6 +42,10 @@ public:
     // Only these fields, in this order, under these titles (kept when another
     // dataset is bound); empty: the dataset's visible fields.
     void setColumns(const QStringList& fields, const QStringList& titles = {});
+    // A list above fields keeps one height, `linhas` rows under its header (with room for its
+    // horizontal bar): nothing that the clerk types below it makes it grow or shrink, so the
+    // fields below never move under the cursor.
+    void fixarLinhas(int linhas);
 
 private:
     void bindDataset(ds::Dataset* dataset);

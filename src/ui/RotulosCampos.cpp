@@ -1,5 +1,7 @@
 #include "ui/RotulosCampos.h"
 
+#include "ui/ValidarFormulario.h"
+
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetError.h"
 #include "ui/DataSource.h"
@@ -92,6 +94,28 @@ QString rotuloDoControle(QWidget* controle, const QWidget* raiz)
             if (auto* g = qobject_cast<const QGroupBox*>(w); g && !semMarcador(g->title()).isEmpty())
                 return texto + QStringLiteral(" (") + semMarcador(g->title()) + QLatin1Char(')');
     return texto;
+}
+
+void CamposRecusados::conferir(bool certo, QWidget* controle, const QString& rotulo)
+{
+    if (certo)
+        return;
+    QString nome = rotulo.isEmpty() ? rotuloDoControle(controle, m_raiz) : rotulo;
+    if (nome.isEmpty() && controle)
+        nome = controle->objectName();
+    m_rotulos << nome;
+    m_controles << controle;
+}
+
+QString CamposRecusados::mensagem() const
+{
+    return MensagemCamposObrigatorios(m_rotulos);
+}
+
+void CamposRecusados::focarPrimeiro() const
+{
+    if (!m_controles.isEmpty() && m_controles.constFirst())
+        focarControle(m_controles.constFirst(), m_raiz);
 }
 
 void focarControle(QWidget* controle, const QWidget* raiz)

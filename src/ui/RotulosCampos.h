@@ -33,6 +33,27 @@ QString semMarcador(QString texto);
 // Nomeação)". Empty when the control has no label.
 QString rotuloDoControle(QWidget* controle, const QWidget* raiz);
 
+// The fields a form refuses before it runs, named as the registers name them: one message
+// ("Preencha o campo "<a>"", "Preencha os campos "<a>", "<b>" e "<c>"") by the labels the form
+// shows, and the cursor put on the first.
+class CamposRecusados
+{
+public:
+    explicit CamposRecusados(const QWidget* raiz) : m_raiz(raiz) {}
+
+    // Records `controle` when `certo` is false; `rotulo` replaces the control's own label.
+    void conferir(bool certo, QWidget* controle, const QString& rotulo = {});
+    bool vazio() const { return m_rotulos.isEmpty(); }
+    QString mensagem() const;
+    // The cursor on the first field refused.
+    void focarPrimeiro() const;
+
+private:
+    const QWidget* m_raiz;
+    QStringList m_rotulos;
+    QList<QWidget*> m_controles;
+};
+
 // Brings the pages that hold the control to the front, outermost first, and puts the cursor on it.
 void focarControle(QWidget* controle, const QWidget* raiz);
 

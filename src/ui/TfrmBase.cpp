@@ -10,6 +10,7 @@
 #include "platform/db/Db.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetError.h"
+#include "ui/DBCheckBox.h"
 #include "ui/DBEdit.h"
 #include "ui/DBRadioPanel.h"
 #include "ui/ValidarFormulario.h"
@@ -340,6 +341,8 @@ bool TfrmBase::saveRecord()
         return false;
     // What the operator typed in the control that still has the focus.
     s->updateRecord();
+    // A box left unticked is a value, not a missing one.
+    gravarCaixasNaoMarcadas(this, *d);
     if (m_formCheck[std::size_t(IndiceDataSource)] && !validarFormulario(*d, filledOnPost(IndiceDataSource)))
         return false;
     d->post();
@@ -567,6 +570,7 @@ void TfrmBase::focarCampo(const ds::Dataset& dataset, const QString& campo)
 
 bool TfrmBase::validarFormulario(const ds::Dataset& dataset, const QStringList& filledOnPost)
 {
+    gravarCaixasNaoMarcadas(this, dataset);
     QString campo;
     const bool ok = ValidarFormulario(
         dataset, messages(), filledOnPost, [this, &dataset](const ds::Field& f) { return rotuloDoCampo(dataset, f.name()); },

@@ -118,7 +118,7 @@ TEST_F(PagamentoOutrosBancosForm, OffscreenEachFitsWithItsButtonsInViewAndItsOwn
 
 TEST_F(PagamentoOutrosBancosForm, CaixaCounterAdvancesOnlyWithAWrittenFile)
 {
-    const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
+    const auto preencha = [](const char* campo) { return QStringLiteral("Preencha o campo \"%1\"").arg(QString::fromUtf8(campo)); };
     struct Caso
     {
         const char* nome;
@@ -128,10 +128,10 @@ TEST_F(PagamentoOutrosBancosForm, CaixaCounterAdvancesOnlyWithAWrittenFile)
         bool arquivo;
     };
     const Caso casos[] = {
-        {"no file name", [](auto* f) { f->caminho->clear(); }, kPreencha, 6, false},
-        {"no payment date", [](auto* f) { f->DEDataLanc->limpar(); }, kPreencha, 6, false},
-        {"a remittance that is no number", [](auto* f) { f->Erem->setText(QStringLiteral("7A")); }, kPreencha, 6, false},
-        {"no account loaded", [](auto* f) { f->EcodConv->setText(QStringLiteral("999999")); }, kPreencha, 6, false},
+        {"no file name", [](auto* f) { f->caminho->clear(); }, preencha("Salvar em"), 6, false},
+        {"no payment date", [](auto* f) { f->DEDataLanc->limpar(); }, preencha("Dta. Pagamento"), 6, false},
+        {"a remittance that is no number", [](auto* f) { f->Erem->setText(QStringLiteral("7A")); }, preencha("Remessa"), 6, false},
+        {"no account loaded", [](auto* f) { f->EcodConv->setText(QStringLiteral("999999")); }, preencha("Cód.Convênio"), 6, false},
         {"a payment form of 2 characters",
          [](auto* f) {
              // Older registers kept it in a wider column; the edit shows what the account holds.
@@ -270,7 +270,7 @@ TEST_F(PagamentoOutrosBancosForm, HsbcRunMakesItsFolderWritesAndRecordsIt)
     f->DEDataLanc->limpar();
     sink.shown.clear();
     f->executarOK();
-    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Preencha todos os Campos Corretamente")});
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Preencha o campo \"Dta. Pagamento\"")});
 }
 
 TEST_F(PagamentoOutrosBancosForm, AmazoniaRunShowsItsSummaryAndAnEmptyDateIsRefused)
@@ -286,7 +286,7 @@ TEST_F(PagamentoOutrosBancosForm, AmazoniaRunShowsItsSummaryAndAnEmptyDateIsRefu
     f->CBBAgrupar->setChecked(true);
     guardarResumo(f);
     f->executarOK();
-    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Preencha todos os Campos Corretamente")});
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Preencha o campo \"Dta. Pagamento\"")});
     EXPECT_FALSE(QFile::exists(arquivo()));
 
     sink.shown.clear();

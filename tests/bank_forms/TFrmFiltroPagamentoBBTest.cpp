@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTest>
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(PagamentoBBForm, OffscreenItFitsAndItsAltLettersAreItsOwn)
 
 TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
 {
-    const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
+    const auto preencha = [](const char* campo) { return QStringLiteral("Preencha o campo \"%1\"").arg(QString::fromUtf8(campo)); };
     struct Caso
     {
         const char* nome;
@@ -125,7 +126,10 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
         QString mensagem;  // empty: none
         QString titulo;
         bool pergunta;
+        std::function<QWidget*(TFrmFiltroPagamentoBB*)> foco = {};  // where the cursor goes
     };
+    using F = TFrmFiltroPagamentoBB;
+    const auto campo = [](auto F::*membro) { return std::function<QWidget*(F*)>([membro](F* f) -> QWidget* { return f->*membro; }); };
     const Caso casos[] = {
         {"open payroll, before the field checks",
          [this](TFrmFiltroPagamentoBB* f) {
@@ -136,15 +140,24 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
          QStringLiteral("Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi "
                         "possível gerar a remessa."),
          QStringLiteral("Atenção"), false},
-        {"agency", [](TFrmFiltroPagamentoBB* f) { f->Eagencia->setText(QStringLiteral("1234")); }, kPreencha,
-         QStringLiteral("Erro"), false},
-        {"account", [](TFrmFiltroPagamentoBB* f) { f->Econta->setText(QStringLiteral("12345")); }, kPreencha,
-         QStringLiteral("Erro"), false},
-        {"agreement", [](TFrmFiltroPagamentoBB* f) { f->EcodConv->clear(); }, kPreencha, QStringLiteral("Erro"), false},
-        {"remittance", [](TFrmFiltroPagamentoBB* f) { f->Erem->clear(); }, kPreencha, QStringLiteral("Erro"), false},
-        {"payment date", [](TFrmFiltroPagamentoBB* f) { f->DEDataLanc->limpar(); }, kPreencha, QStringLiteral("Erro"), false},
-        {"file name", [](TFrmFiltroPagamentoBB* f) { f->Edit1->clear(); }, kPreencha, QStringLiteral("Erro"), false},
-        {"month", [](TFrmFiltroPagamentoBB* f) { f->CBMes_ref->setCurrentIndex(0); }, kPreencha, QStringLiteral("Erro"), false},
+        {"agency with a letter in its digits", [](F* f) { f->Eagencia->setText(QStringLiteral("12A4X")); },
+         preencha("Agência"), QStringLiteral("Erro"), false, campo(&F::Eagencia)},
+        {"account longer than its column", [](F* f) { f->Econta->setText(QStringLiteral("1234567890123")); },
+         preencha("Conta"), QStringLiteral("Erro"), false, campo(&F::Econta)},
+        {"agreement", [](F* f) { f->EcodConv->clear(); }, preencha("Cód.Convênio"), QStringLiteral("Erro"), false,
+         campo(&F::EcodConv)},
+        {"remittance", [](F* f) { f->Erem->clear(); }, preencha("Remessa"), QStringLiteral("Erro"), false, campo(&F::Erem)},
+        {"payment date", [](F* f) { f->DEDataLanc->limpar(); }, preencha("Dta. Pagamento"), QStringLiteral("Erro"), false},
+        {"file name", [](F* f) { f->Edit1->clear(); }, preencha("Salvar em"), QStringLiteral("Erro"), false, campo(&F::Edit1)},
+        {"month", [](F* f) { f->CBMes_ref->setCurrentIndex(0); }, preencha("Mês"), QStringLiteral("Erro"), false},
+        {"several at once, named in one message, the cursor on the first",
+         [](F* f) {
+             f->EcodConv->clear();
+             f->Econta->clear();
+             f->Edit1->clear();
+         },
+         QStringLiteral("Preencha os campos \"Cód.Convênio\", \"Conta\" e \"Salvar em\""), QStringLiteral("Erro"), false,
+         campo(&F::EcodConv)},
         {"earlier competence answered No",
          [](TFrmFiltroPagamentoBB*) {}, QString(), QString(), true},
     };
@@ -165,6 +178,7 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
             f->Edit1->setText(arquivo());
         }
         c.preparar(f);
+        f->activateWindow();
         EXPECT_TRUE(f->executarOK()) << c.nome;
         if (c.mensagem.isEmpty()) {
             EXPECT_TRUE(sink.shown.isEmpty()) << c.nome;
@@ -173,6 +187,8 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
             EXPECT_EQ(sink.shown.at(0).text, c.mensagem) << c.nome;
             EXPECT_EQ(sink.shown.at(0).title, c.titulo) << c.nome;
         }
+        if (c.foco && QTest::qWaitForWindowActive(f))
+            EXPECT_TRUE(c.foco(f)->hasFocus()) << c.nome;
         EXPECT_EQ(question.asked.size(), c.pergunta ? 1 : 0) << c.nome;
         if (c.pergunta) {
             EXPECT_EQ(question.asked.at(0),
@@ -183,6 +199,61 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
         EXPECT_TRUE(resumos.empty()) << c.nome;
         remessatest::fechar(dm.VADIravid, "null");
         dm.commitRetaining();
+    }
+}
+
+// The entity's registered Banco do Brasil account fills the form as it opens; a branch and an
+// account typed as the bank prints them (a hyphen, six digits) are filled with zeros on the left
+// and go so into the file and the history.
+TEST_F(PagamentoBBForm, StartsOnTheRegisteredAccountAndTakesTheAccountAsTheBankPrintsIt)
+{
+    dm.VADIravid.execute("insert into CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, COD_CONV) values "
+                         "(7, 'OUTRO BANCO', '104', '99999', '000000000099', '999999')");
+    dm.VADIravid.execute("insert into CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, COD_CONV) values "
+                         "(8, 'CONTA FOPAG', '001', '1234X', '000001234567', '123456')");
+    dm.commitRetaining();
+    auto* novo = keep(new TFrmFiltroPagamentoBB(contexto()));
+    EXPECT_EQ(novo->Eagencia->text(), QStringLiteral("1234X"));
+    EXPECT_EQ(novo->Econta->text(), QStringLiteral("000001234567"));
+    EXPECT_EQ(novo->EcodConv->text(), QStringLiteral("000123456"));
+    EXPECT_EQ(novo->EDescBanco->text(), QStringLiteral("CONTA FOPAG"));
+
+    TFrmFiltroPagamentoBB* f = abrir();
+    f->Eagencia->setText(QStringLiteral("123-4"));
+    f->Econta->setText(QStringLiteral("12345-6"));
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(u'|').toStdString();
+    EXPECT_EQ(f->Eagencia->text(), QStringLiteral("01234"));
+    EXPECT_EQ(f->Econta->text(), QStringLiteral("000000123456"));
+    ASSERT_EQ(resumos.size(), 1u);
+    EXPECT_EQ(resumos[0].parametros.agContaFopag, QStringLiteral("01234/000000123456"));
+    // The file header: branch 0123, check digit 4; account 00000012345, check digit 6.
+    const QByteArray cabecalho = remessatest::ler(arquivo()).left(240);
+    EXPECT_EQ(cabecalho.mid(52, 6), QByteArray("001234"));
+    EXPECT_EQ(cabecalho.mid(58, 13), QByteArray("0000000123456"));
+    EXPECT_EQ(committed(QStringLiteral("select DESCRICAO_CAMPO from HISTORICO_REGISTROS")).toString(),
+              QStringLiteral("01234 000000123456 CONTA FOPAG"));
+}
+
+// The summary closes by its Esc and by its window's button, without the question.
+TEST_F(PagamentoBBForm, TheSummaryClosesByEscAndByItsWindowButton)
+{
+    for (const bool porEsc : {true, false}) {
+        TFrmResPAg r;
+        r.mostrarTotais(sys::Currency::fromUnits(100), 1);
+        uitest::FakeQuestion q;
+        r.pergunta = &q;
+        r.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(r.windowFlags() & Qt::WindowCloseButtonHint);
+        if (porEsc)
+            QTest::keyClick(&r, Qt::Key_Escape);
+        else
+            r.close();
+        QApplication::processEvents();
+        EXPECT_FALSE(r.isVisible()) << porEsc;
+        EXPECT_EQ(r.result(), QDialog::Rejected) << porEsc;
+        EXPECT_TRUE(q.asked.isEmpty()) << porEsc;
     }
 }
 

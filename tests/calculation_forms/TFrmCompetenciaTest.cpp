@@ -246,6 +246,24 @@ TEST_F(CompetenciaTest, NoNormalPayrollGoesToMaintenanceRecordingTheOpenCompeten
               "1.0000|2.0000|20.0000|14.0000|2.0000");
 }
 
+// After a closing the dialog proposes the month after the one closed (December: January of the
+// next year); while the latest month is open, that month.
+TEST_F(CompetenciaTest, AfterAClosingTheNextMonthIsProposed)
+{
+    gerar("2019", "12");
+    fechar("2019", "12");
+    {
+        auto f = form();
+        EXPECT_EQ(f->EAno->text(), "2020");
+        EXPECT_EQ(f->CBMes_ref->currentText(), "01 - Janeiro");
+    }
+    // January's rows present and January open: January stays proposed.
+    exec("UPDATE FOLHA SET ANO_REF = '2020', MES_REF = '01'");
+    auto f = form();
+    EXPECT_EQ(f->EAno->text(), "2020");
+    EXPECT_EQ(f->CBMes_ref->currentText(), "01 - Janeiro");
+}
+
 TEST_F(CompetenciaTest, RefusalsInOrder)
 {
     gerar("2019", "12");

@@ -134,6 +134,47 @@ TEST_F(DependentesFormsTest, InclusionDateRequiredOnlyInPiAndPe)
     }
 }
 
+// The boxes "IRRF" and "SF" left unticked are the answer "N": the dependant is saved so; a box
+// ticked and unticked again, and one ticked, keep what they show.
+TEST_F(DependentesFormsTest, BoxesLeftUntickedAreSavedAsNo)
+{
+    auto* f = dependentes();
+    f->BTNnovoClick();
+    ds::Dataset* d = f->dataset(0);
+    set(d, "NOME", "PEDRO");
+    set(d, "PARENTE", "FILHO");
+    set(d, "DAT_NASC", "01/02/2015");
+    set(d, "TIPO_DEP", "01");
+    auto caixa = [f](const char* rotulo) {
+        for (QCheckBox* c : f->findChildren<QCheckBox*>())
+            if (c->text() == QLatin1String(rotulo))
+                return c;
+        return static_cast<QCheckBox*>(nullptr);
+    };
+    QCheckBox* irrf = caixa("IRRF");
+    QCheckBox* sf = caixa("SF");
+    ASSERT_NE(irrf, nullptr);
+    ASSERT_NE(sf, nullptr);
+    ASSERT_TRUE(d->fieldByName("IRRF").isNull());
+    ASSERT_FALSE(irrf->isChecked());
+    f->BTNSalvarClick();
+    EXPECT_EQ(sink.texts(), QStringList());
+    EXPECT_FALSE(d->isEditing());
+    EXPECT_EQ(committed("select IRRF || DEP_SF from DEPENDENTES where NOME = 'PEDRO'").toString(), "NN");
+
+    f->BTNnovoClick();
+    set(d, "NOME", "PAULA");
+    set(d, "PARENTE", "FILHA");
+    set(d, "DAT_NASC", "01/02/2016");
+    set(d, "TIPO_DEP", "01");
+    sf->click();
+    irrf->click();
+    irrf->click();
+    f->BTNSalvarClick();
+    EXPECT_EQ(sink.texts(), QStringList());
+    EXPECT_EQ(committed("select IRRF || DEP_SF from DEPENDENTES where NOME = 'PAULA'").toString(), "NS");
+}
+
 TEST_F(DependentesFormsTest, RootCorrectsNamesakes)
 {
     deptest::dependente(dm.VADIravid, 7, "ANA", QDate(2015, 1, 1));

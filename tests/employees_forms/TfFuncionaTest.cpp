@@ -875,4 +875,40 @@ TEST_F(TfFuncionaTest, CeRetiredAndPensionerBondsKeepTheirBenefitRow)
     EXPECT_EQ(committed("SELECT NUMACORDAO FROM BENEFICIO_RPPS").toString(), QStringLiteral("AC-1"));
 }
 
+// The bond list keeps its height while a clerk types in the bond's fields below it: names that
+// come and go beside the codes never move the fields under the cursor.
+TEST_F(TfFuncionaTest, TheBondListKeepsItsHeightWhileTheClerkTypes)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(1, QStringLiteral("0000123"), 1));
+    TfFunciona* f = abrir();
+    f->resize(1366, 738);
+    QApplication::processEvents();
+    tecla(f, Qt::Key_F5);
+    ASSERT_EQ(f->PageControl1()->currentIndex(), 1);
+    f->BTNeditarClick();
+    ASSERT_TRUE(dm.tblVincFunc().isEditing());
+    QApplication::processEvents();
+    ui::DBGrid* lista = f->gradeVinculos();
+    const int altura = lista->height();
+    const QPoint onde = lista->mapTo(f, QPoint(0, lista->height()));
+    for (const char* campo : {"SETOR", "LOTACAO", "CARGO", "ORGAO", "FONTE", "DEPARTAMENTO"}) {
+        auto* codigo = qobject_cast<QLineEdit*>(f->control(QString::fromLatin1(campo), 1));
+        if (!codigo)
+            codigo = f->control(QString::fromLatin1(campo), 1)->findChild<QLineEdit*>();
+        ASSERT_NE(codigo, nullptr) << campo;
+        codigo->setFocus();
+        codigo->selectAll();
+        for (const QString& texto : {QStringLiteral("9"), QStringLiteral("99"), QString()}) {
+            codigo->setText(texto);
+            QApplication::processEvents();
+            EXPECT_EQ(lista->height(), altura) << campo << " " << texto.toStdString();
+            EXPECT_EQ(lista->mapTo(f, QPoint(0, lista->height())), onde) << campo;
+        }
+    }
+    grab(f, QStringLiteral("funciona-vinculo-1366.png"));
+}
+
 } // namespace tf_funciona_test
+

@@ -59,6 +59,9 @@ protected:
     QStringList buscas;                  // F2 searches opened, "list:column"
     std::optional<QString> escolhido;    // the row the operator chooses; none: cancelled
     std::unique_ptr<TFrmGeradorSefip> form;
+    QString compAberta;                  // the session's open competence
+    QStringList propostos;               // names the save dialog proposed
+    QString arquivoEscolhido;            // what the operator chooses there
 
     void SetUp() override
     {
@@ -90,6 +93,11 @@ protected:
         c.pesquisar = [this](const QString& lista, const QString& coluna) {
             buscas << lista + ":" + coluna;
             return escolhido;
+        };
+        c.comp_aberta = compAberta;
+        c.escolherArquivo = [this](const QString& proposto) {
+            propostos << proposto;
+            return arquivoEscolhido;
         };
         form = std::make_unique<TFrmGeradorSefip>(std::move(c));
     }
@@ -157,8 +165,10 @@ TEST_F(FrmGeradorSefip, ChecagensEmOrdemEDatasPropostas)
     EXPECT_EQ(falha(), QStringLiteral("Data pag. INSS Inválida"));
     form->dbDataPS->setData(QDate(2024, 5, 2));
     EXPECT_EQ(falha(), QStringLiteral("Informe o caminho do arquivo"));
-    form->deArquivo->setText(saida.path() + "/nao_existe");
+    form->deArquivo->setText(saida.path() + "/nao_existe/SEFIP.RE");
     EXPECT_EQ(falha(), QStringLiteral("O caminho do arquivo informado é inválido."));
+    form->deArquivo->setText(saida.path() + "/SEFIP.RE");
+    EXPECT_TRUE(form->ValidadeForm());
     form->deArquivo->setText(saida.path());
     EXPECT_TRUE(form->ValidadeForm());
 
@@ -292,6 +302,34 @@ TEST_F(FrmGeradorSefip, OkGeraArquivoEMostraErros)
     EXPECT_EQ(errosMostrados.front().mensagem, QStringLiteral("Campo Pis/Pasep em Branco ou Inválido."));
     EXPECT_EQ(form->GProg->value(), form->resultado().totalFuncionarios);
     EXPECT_TRUE(form->BTNOK->isEnabled());
+}
+
+// The form starts on the open competence: its year and month, the normal payroll, the entity in
+// use and the payment dates of the next month; "..." is a save dialog proposing SEFIP.RE, and the
+// file chosen there is the one written.
+TEST_F(FrmGeradorSefip, ComecaNaCompetenciaAbertaEGravaNoArquivoEscolhido)
+{
+    EXPECT_TRUE(form->EAno->text().isEmpty());  // no open competence: nothing proposed
+    compAberta = QStringLiteral("202405");
+    abrir();
+    EXPECT_EQ(form->EAno->text(), QStringLiteral("2024"));
+    EXPECT_EQ(form->CBMes_ref->currentText(), QStringLiteral("05 - Maio"));
+    EXPECT_EQ(form->CBBTIPOFOLHA->currentText(), QStringLiteral("N-Normal"));
+    EXPECT_EQ(form->CBBEntidades->currentText(), QStringLiteral("MUNICIPIO SINTETICO"));
+    EXPECT_EQ(form->dbDataFGTS->data(), QDate(2024, 6, 7));
+    EXPECT_EQ(form->dbDataPS->data(), QDate(2024, 6, 20));
+
+    auto* procurar = form->findChild<QPushButton*>(QStringLiteral("BtnPasta"));
+    ASSERT_NE(procurar, nullptr);
+    arquivoEscolhido = saida.filePath(QStringLiteral("MAIO.RE"));
+    procurar->click();
+    EXPECT_EQ(propostos, QStringList{QStringLiteral("SEFIP.RE")});
+    EXPECT_EQ(form->deArquivo->text(), QDir::toNativeSeparators(arquivoEscolhido));
+    procurar->click();  // again: proposed in the folder chosen
+    EXPECT_EQ(propostos.value(1), saida.filePath(QStringLiteral("SEFIP.RE")));
+    form->BTNOKClick();
+    EXPECT_TRUE(QFile::exists(arquivoEscolhido)) << mensagens.textos.join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(saida.filePath(QStringLiteral("SEFIP.RE"))));
 }
 
 TEST_F(FrmGeradorSefip, TelasSalvasGuardamSoOsComponentesDaLista)

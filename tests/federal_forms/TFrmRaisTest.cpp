@@ -185,4 +185,30 @@ TEST_F(FrmRais, CabeNaTelaGeraEImprimeOsErros)
     EXPECT_EQ(pagina[9], QStringLiteral("                Mês: Fevereiro Admissão: 01/03/2024 Valor:       1.500,00"));
 }
 
+// The form starts on the year before today's with the time-keeping type of an establishment with
+// bonds (not "00", the RAIS negativa); a folder typed for the declaration is refused as a folder,
+// with nothing else in the message.
+TEST_F(FrmRais, ComecaNoAnoAnteriorComVinculosERecusaUmaPasta)
+{
+    EXPECT_EQ(form->EAnoBase->text(), QStringLiteral("2024"));
+    EXPECT_TRUE(form->CBBTipoPonto->currentText().startsWith(QStringLiteral("01 - "))) << form->CBBTipoPonto->currentText().toStdString();
+
+    form->Ecaminho->setText(pasta.path());
+    form->BtnOK->click();
+    EXPECT_EQ(mensagens.textos, QStringList{QStringLiteral("\"%1\" é uma pasta, não um arquivo.").arg(pasta.path())});
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList());
+
+    // With no bond registered the form starts on "00".
+    tx.execute("DELETE FROM FOLHA");
+    tx.execute("DELETE FROM VINCULOS_FUNCIONARIO");
+    tx.commitRetaining();
+    federal::forms::RaisContext c;
+    c.tx = &tx;
+    c.env.mensagens = &mensagens;
+    c.hoje = QDate(2026, 1, 10);
+    TFrmRais vazio(std::move(c));
+    EXPECT_EQ(vazio.EAnoBase->text(), QStringLiteral("2025"));
+    EXPECT_EQ(vazio.CBBTipoPonto->currentIndex(), 0);
+}
+
 } // namespace frm_rais_test

@@ -19,7 +19,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -279,4 +282,87 @@ TEST_F(TFrmVinculosTest, SefipCategoryIsRequiredOnlyWhenTheTypeGoesToSefip)
     f->BTNSalvar->click();
     EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join("; ").toStdString();
     EXPECT_EQ(committed("select INFSEFIP || '|' || coalesce(CATEGORIA, -1) from VINCULOS").toString(), "N|-1");
+}
+
+// Scrolling the form with the wheel over a drop-down that the clerk has not clicked scrolls the
+// form and leaves the drop-down's value; once the clerk has clicked or tabbed into it, the wheel
+// changes it.
+TEST_F(TFrmVinculosTest, TheWheelOverAnUnfocusedDropDownScrollsTheFormAndLeavesItsValue)
+{
+    auto* f = open("SP");
+    f->resize(900, 330);
+    QApplication::processEvents();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->BTNnovo->click();
+    auto* regime = qobject_cast<QComboBox*>(f->control("REG_PREV"));
+    ASSERT_NE(regime, nullptr);
+    choose(regime, 0);
+    EXPECT_EQ(regime->focusPolicy(), Qt::StrongFocus);
+    f->findChild<QLineEdit*>(QStringLiteral("edNOME"))->setFocus();
+    ASSERT_FALSE(regime->hasFocus());
+
+    // The scroll bars of every scrolling part around the drop-down, before and after.
+    QList<QScrollBar*> barras;
+    for (QWidget* w = regime->parentWidget(); w; w = w->parentWidget())
+        if (auto* a = qobject_cast<QAbstractScrollArea*>(w))
+            barras << a->verticalScrollBar();
+    ASSERT_FALSE(barras.isEmpty());
+    auto posicoes = [&] {
+        int soma = 0;
+        for (QScrollBar* b : barras)
+            soma += b->value();
+        return soma;
+    };
+    ASSERT_TRUE(std::any_of(barras.begin(), barras.end(), [](QScrollBar* b) { return b->maximum() > 0; }))
+        << "the form must be short enough to scroll";
+    const int antes = posicoes();
+    uitest::rodarRoda(regime, -1);
+    QApplication::processEvents();
+    EXPECT_EQ(regime->currentIndex(), 0);
+    EXPECT_FALSE(regime->hasFocus());
+    EXPECT_GT(posicoes(), antes);
+    EXPECT_EQ(f->dataset(0)->fieldByName("REG_PREV").asString(), "1");
+
+    regime->setFocus();
+    ASSERT_TRUE(regime->hasFocus());
+    const int rolado = posicoes();
+    uitest::rodarRoda(regime, -1);
+    QApplication::processEvents();
+    EXPECT_EQ(regime->currentIndex(), 1);
+    EXPECT_EQ(posicoes(), rolado);
+}
+
+// A maximized window gives its fields the height it has: the page scrolls only for what the
+// screen lacks, and the list below keeps its rows in view.
+TEST_F(TFrmVinculosTest, TheFieldsTakeTheWindowsHeightAndTheListKeepsItsRows)
+{
+    for (int i = 1; i <= 3; ++i)
+        exec(QStringLiteral("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, "
+                            "LICITACAO, REG_PREV, VINCULO_DIRF) values (%1, 'TIPO %1', '1 - CONTRATO PERMANENTE', 'S', "
+                            "'10', 'S', 1, 'N', '1', 1)")
+                 .arg(i));
+    auto* f = open("SP");
+    auto* pagina = f->findChild<QScrollArea*>(QStringLiteral("Rolagem0"));
+    ASSERT_NE(pagina, nullptr);
+    ui::DBGrid* lista = f->grid(0);
+    ASSERT_NE(lista, nullptr);
+    const QString dir = qEnvironmentVariable("ZZ_SCREENSHOT_DIR");
+    for (int altura : {700, 1000}) {
+        f->resize(1366, altura);
+        QApplication::processEvents();
+        const int conteudo = pagina->widget()->height();
+        const int visivel = pagina->viewport()->height();
+        // The page scrolls only while the list is down to its least height; a taller window
+        // shows the whole page and gives the rest to the list.
+        if (visivel < conteudo)
+            EXPECT_EQ(lista->height(), lista->minimumHeight()) << altura;
+        EXPECT_GT(visivel, altura / 2) << altura;
+        if (altura == 1000)
+            EXPECT_GE(visivel, conteudo);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_TRUE(lista->viewport()->rect().contains(lista->visualRect(lista->model()->index(r, 0)))) << altura;
+        if (!dir.isEmpty())
+            f->grab().save(QDir(dir).filePath(QStringLiteral("vinculos-1366x%1.png").arg(altura)));
+    }
 }

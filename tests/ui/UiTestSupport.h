@@ -8,8 +8,12 @@
 #include "ui/IPermissionGate.h"
 #include "ui/MessageBoxes.h"
 
+#include <QApplication>
 #include <QSet>
 #include <QStringList>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <initializer_list>
 #include <ostream>
@@ -60,6 +64,18 @@ struct FakeGate : ui::IPermissionGate
         return granted.contains(tipoacao);
     }
 };
+
+// One notch of the mouse wheel (down when `notches` is negative) over the middle of `w`, delivered as
+// the window system delivers it: a spontaneous event that Qt hands on to the widgets around `w`
+// when `w` leaves it unaccepted (an event sent by a test alone would stop at `w`).
+inline void rodarRoda(QWidget* w, int notches)
+{
+    const QPointF local(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent ev(local, w->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&ev);
+    QApplication::instance()->notify(w, &ev);
+}
 
 // Bond types numbered from 1 with the given names (the other columns as the schema requires them).
 inline void inserirVinculos(db::Transaction& tx, std::initializer_list<const char*> nomes)

@@ -6,6 +6,7 @@
 #include "data/FuncaoGeralHistorico.h"
 #include "data/TDm.h"
 #include "ui/CampoData.h"
+#include "ui/RotulosCampos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,6 @@ namespace banpara_form_impl {
 const QString kFolhasAbertas = QStringLiteral(
     "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a remessa.");
 const QString kSemConta = QStringLiteral("Selecione o órgão referente ao pagamento");
-const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
 const QString kNegativo = QStringLiteral(
     "Existe um ou mais funcionários com valor negativo. Corrija e gere a(s) remessa(s) novamente ");
 const QString kSemRegistros = QStringLiteral("Essa consulta não retornou nenhum registro.");
@@ -227,9 +227,16 @@ void TFrmFiltroBanPara::BTNOKClick()
     }
     // The payment date and the folder join the checks: an empty date or folder would write
     // 30/12/1899 or files in no place the operator chose.
-    if (CBMes_ref->currentIndex() <= 0 || EAno->text().trimmed().size() != 4 || CBBTIPOFOLHA->currentIndex() < 0
-        || !DEDataLanc->valida() || caminho->text().trimmed().isEmpty()) {
-        aviso(kPreencha, data::MessageSink::Icon::Warning);
+    // Each field at fault is named, the cursor put on the first.
+    ui::CamposRecusados recusados(this);
+    recusados.conferir(CBMes_ref->currentIndex() > 0, CBMes_ref, QStringLiteral("Mês"));
+    recusados.conferir(EAno->text().trimmed().size() == 4, EAno, QStringLiteral("Ano"));
+    recusados.conferir(CBBTIPOFOLHA->currentIndex() >= 0, CBBTIPOFOLHA, QStringLiteral("Tipo de Folha"));
+    recusados.conferir(DEDataLanc->valida(), DEDataLanc);
+    recusados.conferir(!caminho->text().trimmed().isEmpty(), caminho);
+    if (!recusados.vazio()) {
+        aviso(recusados.mensagem(), data::MessageSink::Icon::Warning);
+        recusados.focarPrimeiro();
         return;
     }
     if (!confirmarCompetencia())

@@ -21,7 +21,6 @@ namespace pagamentoamazonia_impl {
 
 const QString kFolhasAbertas = QStringLiteral(
     "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a remessa.");
-const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
 const QString kNegativo = QStringLiteral(
     "Existe um ou mais funcionários com valor negativo. Corrija e gere a(s) remessa(s) novamente ");
 const QString kSemRegistros = QStringLiteral("Não existe nenhum registro cadastrado para essa competência");
@@ -87,7 +86,7 @@ TFrmFiltroPagamentoAmazonia::TFrmFiltroPagamentoAmazonia(ui::FiltroBaseContext c
     g->addWidget(ECodMov, 6, 0);
 
     connect(BtnSElConta, &QPushButton::clicked, this, [this] { guarded([this] { BtnSElContaClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });    iniciarComContaRegistrada(QStringLiteral("003"), ui::codelists::kContaAmazonia, QString());
 }
 
 void TFrmFiltroPagamentoAmazonia::BtnSElContaClick()
@@ -125,12 +124,13 @@ OpcoesPagamentoAmazonia TFrmFiltroPagamentoAmazonia::opcoes() const
     return o;
 }
 
-bool TFrmFiltroPagamentoAmazonia::camposValidos() const
+bool TFrmFiltroPagamentoAmazonia::camposValidos()
 {
     // The payment date (an empty one would be paid on 30/12/1899) and the file name join the checks.
-    return CBMes_ref->currentIndex() > 0 && EAno->text().trimmed().size() == 4 && !EcodConv->text().trimmed().isEmpty()
-           && !Erem->text().trimmed().isEmpty() && Eagencia->text().size() == 5 && Econta->text().size() == 12
-           && DEDataLanc->valida() && !caminho->text().trimmed().isEmpty();
+    ui::CamposRecusados r(this);
+    conferirComuns(r);
+    r.conferir(!Erem->text().trimmed().isEmpty(), Erem);
+    return aceitarCampos(r);
 }
 
 void TFrmFiltroPagamentoAmazonia::BTNOKClick()
@@ -152,10 +152,8 @@ void TFrmFiltroPagamentoAmazonia::BTNOKClick()
         aviso(kFolhasAbertas, data::MessageSink::Icon::Warning);
         return;
     }
-    if (!camposValidos()) {
-        erro(kPreencha);
+    if (!camposValidos())
         return;
-    }
     if (!confirmarCompetencia())
         return;
     const OpcoesPagamentoAmazonia o = opcoes();

@@ -1,5 +1,7 @@
 #include "bank/forms/TFrmFiltroPagamentoBB.h"
 
+#include "bank/ContaConvenio.h"
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
@@ -11,6 +13,7 @@
 #include "ui/CampoData.h"
 #include "ui/CodeLists.h"
 #include "ui/MessageBoxes.h"
+#include "ui/RotulosCampos.h"
 #include "ui/TFArvore.h"
 
 #include <QApplication>
@@ -40,7 +43,6 @@ namespace pagamentobb_impl {
 
 const QString kFolhasAbertas = QStringLiteral(
     "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a remessa.");
-const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
 const QString kAnterior
     = QStringLiteral("A competência selecionada é anterior a folha atual. Tem certeza que deseja continuar ?");
 const QString kNegativo = QStringLiteral(
@@ -86,6 +88,11 @@ TFrmFiltroPagamentoBB::TFrmFiltroPagamentoBB(ui::FiltroBaseContext context, QWid
     // No ordering on this form.
     CBBORDEM->parentWidget()->hide();
     montarControles();
+    // The entity's registered Banco do Brasil account, as its picker would fill it.
+    guarded([this] {
+        if (const auto conta = contaPagadora(db(), QStringLiteral("001")))
+            preencherComConta(this, ui::codelists::kContaBB, ui::codelists::kFormPagamentoBB, *conta);
+    });
     escolherArquivo = [this](const QString& proposto) {
         return QFileDialog::getSaveFileName(this, QString(), proposto);
     };
@@ -111,11 +118,13 @@ void TFrmFiltroPagamentoBB::montarControles()
     BtnSElConta->setObjectName(QStringLiteral("BtnSElConta"));
     BtnSElConta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     BtnSElConta->setToolTip(QStringLiteral("Contas do BB"));
-    Eagencia = edit(area, "Eagencia", 5, true);
-    // Each as wide as its whole number: the last characters (the check digits) are seen, not scrolled.
-    Eagencia->setFixedWidth(ui::larguraParaDigitos(Eagencia, 5));
-    Econta = edit(area, "Econta", 12, true);
-    Econta->setFixedWidth(ui::larguraParaDigitos(Econta, 12));
+    Eagencia = edit(area, "Eagencia", 0, true);
+    // Each as wide as its whole number with the bank's hyphen: the check digits are seen, not scrolled.
+    Eagencia->setFixedWidth(ui::larguraParaDigitos(Eagencia, kTamanhoAgencia + 1));
+    aceitarComoOBancoImprime(Eagencia, kTamanhoAgencia);
+    Econta = edit(area, "Econta", 0, true);
+    Econta->setFixedWidth(ui::larguraParaDigitos(Econta, kTamanhoConta + 1));
+    aceitarComoOBancoImprime(Econta, kTamanhoConta);
     EDescBanco = edit(area, "EDescBanco", 0, false);
     EDescBanco->setReadOnly(true);
     EcodConv = edit(area, "EcodConv", 9, true);
@@ -286,14 +295,24 @@ OpcoesPagamentoBB TFrmFiltroPagamentoBB::opcoes() const
     return o;
 }
 
-bool TFrmFiltroPagamentoBB::camposValidos() const
+bool TFrmFiltroPagamentoBB::camposValidos()
 {
     // The payment date and the file name join the checks: an empty date would be paid on
-    // 30/12/1899, and no file can be written without a name.
-    return CBMes_ref->currentIndex() > 0 && EAno->text().trimmed().size() == 4
-           && !EcodConv->text().trimmed().isEmpty() && !Erem->text().trimmed().isEmpty()
-           && Eagencia->text().size() == 5 && Econta->text().size() == 12 && DEDataLanc->valida()
-           && !Edit1->text().trimmed().isEmpty();
+    // 30/12/1899, and no file can be written without a name. Every field at fault is named.
+    ui::CamposRecusados r(this);
+    r.conferir(CBMes_ref->currentIndex() > 0, CBMes_ref, QStringLiteral("Mês"));
+    r.conferir(EAno->text().trimmed().size() == 4, EAno, QStringLiteral("Ano"));
+    r.conferir(!EcodConv->text().trimmed().isEmpty(), EcodConv);
+    r.conferir(!Erem->text().trimmed().isEmpty(), Erem);
+    r.conferir(preencherAgenciaConta(Eagencia, kTamanhoAgencia), Eagencia);
+    r.conferir(preencherAgenciaConta(Econta, kTamanhoConta), Econta);
+    r.conferir(DEDataLanc->valida(), DEDataLanc);
+    r.conferir(!Edit1->text().trimmed().isEmpty(), Edit1);
+    if (r.vazio())
+        return true;
+    erro(r.mensagem());
+    r.focarPrimeiro();
+    return false;
 }
 
 void TFrmFiltroPagamentoBB::erro(const QString& texto) { sink().show(pagamentobb_impl::kTitErro, texto, data::MessageSink::Icon::Error); }
@@ -345,10 +364,8 @@ void TFrmFiltroPagamentoBB::BTNOKClick()
         aviso(kFolhasAbertas, data::MessageSink::Icon::Warning);
         return;
     }
-    if (!camposValidos()) {
-        erro(kPreencha);
+    if (!camposValidos())
         return;
-    }
     const QString comp = EAno->text().trimmed() + CBMes_ref->currentText().left(2);
     if (comp < context().comp_aberta) {
         ui::MessageBoxQuestion propria(this);

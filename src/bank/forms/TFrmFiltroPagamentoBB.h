@@ -89,7 +89,8 @@ protected:
 
 private:
     void montarControles();
-    bool camposValidos() const;
+    // Each field at fault named in one message, the cursor on the first.
+    bool camposValidos();
     void gravarHistorico(db::Transaction& tx, const SelecaoRemessa& s);
     void mostrarSumario(const SelecaoRemessa& s, const ResultadoRemessa& r);
     void erro(const QString& texto);

@@ -1,5 +1,7 @@
 #include "bank/forms/TFrmFiltroPagamentoBanco.h"
 
+#include "bank/ContaConvenio.h"
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/TDm.h"
@@ -7,6 +9,7 @@
 #include "ui/AjusteTela.h"
 #include "ui/CampoData.h"
 #include "ui/MessageBoxes.h"
+#include "ui/RotulosCampos.h"
 #include "ui/TFArvore.h"
 
 #include <QApplication>
@@ -63,11 +66,13 @@ TFrmFiltroPagamentoBanco::TFrmFiltroPagamentoBanco(ui::FiltroBaseContext context
     BtnSElConta = new QPushButton(area);
     BtnSElConta->setObjectName(QStringLiteral("BtnSElConta"));
     BtnSElConta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    Eagencia = edit("Eagencia", 5);
-    // Each as wide as its whole number: the last characters (the check digits) are seen, not scrolled.
-    Eagencia->setFixedWidth(ui::larguraParaDigitos(Eagencia, 5));
-    Econta = edit("Econta", 12);
-    Econta->setFixedWidth(ui::larguraParaDigitos(Econta, 12));
+    Eagencia = edit("Eagencia", 0);
+    // Each as wide as its whole number with the bank's hyphen: the check digits are seen, not scrolled.
+    Eagencia->setFixedWidth(ui::larguraParaDigitos(Eagencia, kTamanhoAgencia + 1));
+    aceitarComoOBancoImprime(Eagencia, kTamanhoAgencia);
+    Econta = edit("Econta", 0);
+    Econta->setFixedWidth(ui::larguraParaDigitos(Econta, kTamanhoConta + 1));
+    aceitarComoOBancoImprime(Econta, kTamanhoConta);
     EDescBanco = edit("EDescBanco", 0);
     EDescBanco->setReadOnly(true);
     EcodConv = edit("EcodConv", 12);
@@ -124,6 +129,15 @@ void TFrmFiltroPagamentoBanco::showEvent(QShowEvent* e)
     }
 }
 
+void TFrmFiltroPagamentoBanco::iniciarComContaRegistrada(const QString& banco, const QString& varvore,
+                                                         const QString& nomeform)
+{
+    guarded([&] {
+        if (const auto conta = contaPagadora(db(), banco))
+            preencherComConta(this, varvore, nomeform, *conta);
+    });
+}
+
 void TFrmFiltroPagamentoBanco::abrirContas(const QString& varvore, const QString& nomeform)
 {
     ui::ReceptorPorNome receptor(this);
@@ -146,6 +160,26 @@ void TFrmFiltroPagamentoBanco::procurar(const QString& proposto)
 void TFrmFiltroPagamentoBanco::erro(const QString& texto)
 {
     sink().show(pagamentobanco_impl::kTitErro, texto, data::MessageSink::Icon::Error);
+}
+
+void TFrmFiltroPagamentoBanco::conferirComuns(ui::CamposRecusados& r)
+{
+    r.conferir(CBMes_ref->currentIndex() > 0, CBMes_ref, QStringLiteral("Mês"));
+    r.conferir(EAno->text().trimmed().size() == 4, EAno, QStringLiteral("Ano"));
+    r.conferir(!EcodConv->text().trimmed().isEmpty(), EcodConv);
+    r.conferir(preencherAgenciaConta(Eagencia, kTamanhoAgencia), Eagencia);
+    r.conferir(preencherAgenciaConta(Econta, kTamanhoConta), Econta);
+    r.conferir(DEDataLanc->valida(), DEDataLanc);
+    r.conferir(!caminho->text().trimmed().isEmpty(), caminho);
+}
+
+bool TFrmFiltroPagamentoBanco::aceitarCampos(const ui::CamposRecusados& r)
+{
+    if (r.vazio())
+        return true;
+    erro(r.mensagem());
+    r.focarPrimeiro();
+    return false;
 }
 
 bool TFrmFiltroPagamentoBanco::confirmarCompetencia()

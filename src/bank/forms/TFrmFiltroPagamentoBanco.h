@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace ui {
 class CampoData;
+class CamposRecusados;
 }
 
 namespace bank::forms {
@@ -54,6 +55,9 @@ public:
     QDateTime geracao;
 
     bool rodando() const { return m_rodando; }
+    // The entity's registered account of `banco` ("003" ...) fills the form as picking it in the
+    // list `varvore` does: the form starts on the account and agreement that pay.
+    void iniciarComContaRegistrada(const QString& banco, const QString& varvore, const QString& nomeform);
     // Opens the account picker under `varvore`.
     void abrirContas(const QString& varvore, const QString& nomeform);
     // "Procurar ...": proposes `proposto` and takes the name chosen.
@@ -76,6 +80,11 @@ protected:
     // The summary over the selection's rows, its fields filled as the caller says.
     void prepararResumo(TFrmResPAg& resumo, const SelecaoRemessa& s) const;
     void erro(const QString& texto);
+    // The fields every remittance of this shape checks, each at fault named in `r`: month, year,
+    // agreement, branch and account (typed as the bank prints them), payment date and file.
+    void conferirComuns(ui::CamposRecusados& r);
+    // Shows the fields refused, by name, and puts the cursor on the first; true when none.
+    bool aceitarCampos(const ui::CamposRecusados& r);
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;

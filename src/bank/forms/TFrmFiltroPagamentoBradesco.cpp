@@ -1,6 +1,7 @@
 #include "bank/forms/TFrmFiltroPagamentoBradesco.h"
 
 #include "bank/forms/HistoricoRemessa.h"
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralHistorico.h"
@@ -24,7 +25,6 @@ namespace pagamentobradesco_impl {
 
 const QString kFolhasAbertas = QStringLiteral(
     "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a remessa.");
-const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
 const QString kDataLancamento = QStringLiteral("Preencha a Data do Lancamento");
 const QString kNegativo = QStringLiteral("Existe um ou mais funcionários com valor negativo.  ");
 const QString kZerado = QStringLiteral("Existe(m) Funcionario(s) com valor liquido zerado ");
@@ -99,7 +99,7 @@ TFrmFiltroPagamentoBradesco::TFrmFiltroPagamentoBradesco(ui::FiltroBaseContext c
     mostrarContadores();
 
     connect(BtnSElConta, &QPushButton::clicked, this, [this] { guarded([this] { BtnSElContaClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });    iniciarComContaRegistrada(QStringLiteral("237"), ui::codelists::kContaBradesco, QString());
 }
 
 void TFrmFiltroPagamentoBradesco::done(int r)
@@ -162,14 +162,20 @@ OpcoesPagamentoBradesco TFrmFiltroPagamentoBradesco::opcoes() const
     return o;
 }
 
-bool TFrmFiltroPagamentoBradesco::camposValidos() const
+bool TFrmFiltroPagamentoBradesco::camposValidos()
 {
     bool remessaOk = false;
     Erem->text().trimmed().toLongLong(&remessaOk);
     // The file name joins the checks; the payment date is checked on its own.
-    return CBMes_ref->currentIndex() > 0 && EAno->text().trimmed().size() == 4 && !EcodConv->text().trimmed().isEmpty()
-           && remessaOk && Eagencia->text().size() == 5 && Econta->text().size() == 12
-           && !caminho->text().trimmed().isEmpty();
+    ui::CamposRecusados r(this);
+    r.conferir(CBMes_ref->currentIndex() > 0, CBMes_ref, QStringLiteral("Mês"));
+    r.conferir(EAno->text().trimmed().size() == 4, EAno, QStringLiteral("Ano"));
+    r.conferir(!EcodConv->text().trimmed().isEmpty(), EcodConv);
+    r.conferir(remessaOk, Erem);
+    r.conferir(preencherAgenciaConta(Eagencia, kTamanhoAgencia), Eagencia);
+    r.conferir(preencherAgenciaConta(Econta, kTamanhoConta), Econta);
+    r.conferir(!caminho->text().trimmed().isEmpty(), caminho);
+    return aceitarCampos(r);
 }
 
 QString TFrmFiltroPagamentoBradesco::textoOperacao(const QDate& data, const QTime& hora) const
@@ -218,10 +224,8 @@ void TFrmFiltroPagamentoBradesco::BTNOKClick()
         aviso(kFolhasAbertas, data::MessageSink::Icon::Warning);
         return;
     }
-    if (!camposValidos()) {
-        erro(kPreencha);
+    if (!camposValidos())
         return;
-    }
     // Without a payment date every credit would be dated 30/12/1899.
     if (!DEDataLanc->valida()) {
         aviso(kDataLancamento, data::MessageSink::Icon::Warning);

@@ -38,7 +38,8 @@ protected:
 
 private:
     QDate dataHoje() const { return hoje.isValid() ? hoje : QDate::currentDate(); }
-    bool camposValidos() const;
+    // Each field at fault named in one message, the cursor on the first.
+    bool camposValidos();
     QString metadados() const;
     QString textoOperacao(const QDate& data, const QTime& hora) const;
     void gravarHistorico(db::Transaction& tx, const SelecaoRemessa& s);

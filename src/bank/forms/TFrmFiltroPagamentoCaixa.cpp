@@ -23,7 +23,6 @@ namespace pagamentocaixa_impl {
 
 const QString kFolhasAbertas = QStringLiteral(
     "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a remessa.");
-const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
 const QString kNegativo = QStringLiteral("Existem funcionários com valor líquido negativo, o arquivo não será gerado.");
 const QString kSemRegistros = QStringLiteral("Não existe nenhum registro cadastrado para essa competência");
 const QString kCancelado = QStringLiteral("Operação cancelada pelo usuário. Nenhum arquivo foi gerado.");
@@ -166,15 +165,20 @@ OpcoesPagamentoCaixa TFrmFiltroPagamentoCaixa::opcoes() const
     return o;
 }
 
-bool TFrmFiltroPagamentoCaixa::camposValidos() const
+bool TFrmFiltroPagamentoCaixa::camposValidos()
 {
     // The payment date, the file name and a remittance that is a whole number join the checks,
     // and so does the account itself: its counter is what the remittance advances.
-    return CBMes_ref->currentIndex() > 0 && EAno->text().trimmed().size() == 4 && !EcodConv->text().isEmpty()
-           && !Erem->text().isEmpty() && numeroRemessa(Erem->text()).has_value() && !Etrans->text().isEmpty()
-           && !ECompromisso->text().isEmpty() && !CBAMBCLI->currentText().isEmpty() && Eagencia->text().size() == 5
-           && Econta->text().size() == 12 && DEDataLanc->valida() && !caminho->text().trimmed().isEmpty()
-           && m_conta.has_value();
+    ui::CamposRecusados r(this);
+    conferirComuns(r);
+    r.conferir(numeroRemessa(Erem->text()).has_value(), Erem);
+    r.conferir(!Etrans->text().isEmpty(), Etrans);
+    r.conferir(!ECompromisso->text().isEmpty(), ECompromisso);
+    r.conferir(!CBAMBCLI->currentText().isEmpty(), CBAMBCLI);
+    // The account registered under the agreement and branch shown (picked from the list).
+    if (r.vazio())
+        r.conferir(m_conta.has_value(), EcodConv);
+    return aceitarCampos(r);
 }
 
 void TFrmFiltroPagamentoCaixa::BTNOKClick()
@@ -198,10 +202,8 @@ void TFrmFiltroPagamentoCaixa::BTNOKClick()
     }
     if (Erem->text().trimmed().isEmpty())
         Erem->setText(QStringLiteral("0"));
-    if (!camposValidos()) {
-        erro(kPreencha);
+    if (!camposValidos())
         return;
-    }
     const OpcoesPagamentoCaixa o = opcoes();
     // Values the file writes as held must have their fields' widths: refused before any file.
     if (const QString recusa = verificarContaCaixa(o); !recusa.isEmpty()) {

@@ -44,7 +44,8 @@ protected:
     void BTNOKClick() override;
 
 private:
-    bool camposValidos() const;
+    // Each field at fault named in one message, the cursor on the first.
+    bool camposValidos();
     void mostrarSumario(const SelecaoRemessa& s, const ResultadoRemessa& r);
 
     std::optional<ContaConvenio> m_conta;

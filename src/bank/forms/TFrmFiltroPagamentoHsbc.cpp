@@ -20,7 +20,6 @@ namespace bank::forms {
 namespace {
 namespace pagamentohsbc_impl {
 
-const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
 const QString kNegativo = QStringLiteral("Existe um ou mais funcionários com valor negativo.  ");
 const QString kSemRegistros = QStringLiteral("Não existe nenhum registro cadastrado para essa competência");
 const QString kCancelado = QStringLiteral("Operação cancelada pelo usuário. Nenhum arquivo foi gerado.");
@@ -69,6 +68,7 @@ TFrmFiltroPagamentoHsbc::TFrmFiltroPagamentoHsbc(ui::FiltroBaseContext context, 
         if (q.next())
             EcodConv->setText(q.value(0).toString().trimmed().left(6));
     });
+    iniciarComContaRegistrada(QStringLiteral("399"), ui::codelists::kContaHsbc, QStringLiteral("PHSBC"));
 }
 
 void TFrmFiltroPagamentoHsbc::EModExit() { EMod->setText(EMod->text().rightJustified(2, u'0')); }
@@ -101,12 +101,13 @@ OpcoesPagamentoHsbc TFrmFiltroPagamentoHsbc::opcoes() const
     return o;
 }
 
-bool TFrmFiltroPagamentoHsbc::camposValidos() const
+bool TFrmFiltroPagamentoHsbc::camposValidos()
 {
     // The payment date and the file name join the checks.
-    return CBMes_ref->currentIndex() > 0 && EAno->text().trimmed().size() == 4 && !EcodConv->text().isEmpty()
-           && !Erem->text().isEmpty() && Eagencia->text().size() == 5 && Econta->text().size() == 12
-           && DEDataLanc->valida() && !caminho->text().trimmed().isEmpty();
+    ui::CamposRecusados r(this);
+    conferirComuns(r);
+    r.conferir(!Erem->text().isEmpty(), Erem);
+    return aceitarCampos(r);
 }
 
 QString TFrmFiltroPagamentoHsbc::textoOperacao(const QDate& data, const QTime& hora) const
@@ -152,10 +153,8 @@ void TFrmFiltroPagamentoHsbc::BTNOKClick()
     if (rodando())
         return;
     ui::TFrmFiltroBase::BTNOKClick();
-    if (!camposValidos()) {
-        erro(kPreencha);
+    if (!camposValidos())
         return;
-    }
     const SelecaoRemessa s = selecao();
     FuncaoGeral::DbCtx c = db();
     const QString arquivo = caminho->text().trimmed();

@@ -1,6 +1,7 @@
 #include "bank/forms/TFrmPagCaixaCNAB150.h"
 
 #include "bank/UPagCaixaCNAB150.h"
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralHistorico.h"
@@ -13,6 +14,7 @@
 #include "ui/CodeLists.h"
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
+#include "ui/RotulosCampos.h"
 #include "ui/SearchWriteBack.h"
 #include "ui/TFArvore.h"
 #include "ui/TFormSearch.h"
@@ -41,7 +43,6 @@ namespace bank::forms {
 namespace {
 namespace cnab150_impl {
 
-const QString kPreencha = QStringLiteral("Preencha todos os Campos Corretamente");
 const QString kNegativo = QStringLiteral("Existe um ou mais funcionários com valor negativo.  ");
 const QString kZerado = QStringLiteral("Existe(m) Funcionario(s) com valor liquido zerado");
 const QString kSemRegistros = QStringLiteral("Não existe nenhum registro cadastrado para essa competência");
@@ -188,8 +189,10 @@ void TFrmPagCaixaCNAB150::montar()
     DEDataLanc = new ui::CampoData(gg);
     DEDataLanc->setObjectName(QStringLiteral("DEDataLanc"));
     DEDataLanc->setMaximumWidth(110);
-    Eagencia = edit("Eagencia", 5, true);
-    Econta = edit("Econta", 12, true);
+    Eagencia = edit("Eagencia", 0, true);
+    Econta = edit("Econta", 0, true);
+    aceitarComoOBancoImprime(Eagencia, kTamanhoAgencia);
+    aceitarComoOBancoImprime(Econta, kTamanhoConta);
     ERem = edit("ERem", 4);
     EtipoCompromisso = edit("EtipoCompromisso", 2, true);
     EnrCompromisso = edit("EnrCompromisso", 4, true);
@@ -484,13 +487,26 @@ SelecaoRemessa TFrmPagCaixaCNAB150::selecao() const
     return s;
 }
 
-bool TFrmPagCaixaCNAB150::camposValidos() const
+bool TFrmPagCaixaCNAB150::camposValidos()
 {
     // A remittance that is no whole number, the payment date, the file name and the account
-    // loaded (its counter is what the run advances) join the checks.
-    return CBBMes->currentIndex() > 0 && EANo->text().trimmed().size() == 4 && !EcodConv->text().isEmpty()
-           && Eagencia->text().size() == 5 && Econta->text().size() == 12 && numeroRemessa(ERem->text()).has_value()
-           && DEDataLanc->valida() && !Edit1->text().trimmed().isEmpty() && m_conta.has_value();
+    // loaded (its counter is what the run advances) join the checks; each at fault is named.
+    ui::CamposRecusados r(this);
+    r.conferir(CBBMes->currentIndex() > 0, CBBMes, QStringLiteral("Mês"));
+    r.conferir(EANo->text().trimmed().size() == 4, EANo, QStringLiteral("Ano"));
+    r.conferir(!EcodConv->text().isEmpty(), EcodConv);
+    r.conferir(preencherAgenciaConta(Eagencia, kTamanhoAgencia), Eagencia);
+    r.conferir(preencherAgenciaConta(Econta, kTamanhoConta), Econta);
+    r.conferir(numeroRemessa(ERem->text()).has_value(), ERem);
+    r.conferir(DEDataLanc->valida(), DEDataLanc);
+    r.conferir(!Edit1->text().trimmed().isEmpty(), Edit1);
+    if (r.vazio())
+        r.conferir(m_conta.has_value(), EcodConv);
+    if (r.vazio())
+        return true;
+    erro(r.mensagem());
+    r.focarPrimeiro();
+    return false;
 }
 
 void TFrmPagCaixaCNAB150::erro(const QString& texto)
@@ -548,10 +564,8 @@ void TFrmPagCaixaCNAB150::BTNOKClick()
         return;
     if (ERem->text().trimmed().isEmpty())
         ERem->setText(QStringLiteral("0"));
-    if (!camposValidos()) {
-        erro(kPreencha);
+    if (!camposValidos())
         return;
-    }
     const SelecaoRemessa s = selecao();
     const FuncaoGeral::DbCtx c = db();
     // Codes that are no numbers are refused here, before anything reaches the database.

@@ -107,7 +107,8 @@ private:
     void montar();
     void carregar();
     void mostrarNome(QLineEdit* edit);
-    bool camposValidos() const;
+    // Each field at fault named in one message, the cursor on the first.
+    bool camposValidos();
     QString textoOperacao(const QDate& data, const QTime& hora) const;
     QString metadados();
     void resumo(const SelecaoRemessa& s, const ResultadoRemessa& r);

@@ -5,9 +5,7 @@
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -17,8 +15,8 @@ TFrmResPAg::TFrmResPAg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmResPAg"));
     setWindowTitle(QStringLiteral("Resumo do Pagamento"));
-    // No border icons: answering the question is the way out.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Closed by its window's X or Esc as well as by answering the report's question.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* g = new QGridLayout(this);
     g->setContentsMargins(16, 16, 16, 16);
     g->setHorizontalSpacing(10);
@@ -59,7 +57,6 @@ void TFrmResPAg::bsSkinButton1Click()
     ui::MessageBoxQuestion propria(this);
     const bool sim = (pergunta ? pergunta : &propria)->askYesNo(titulo, texto);
     // Either answer closes the summary, also when the report fails.
-    m_fechando = true;
     struct Fechar
     {
         TFrmResPAg* f;
@@ -72,25 +69,6 @@ void TFrmResPAg::bsSkinButton1Click()
     const report::Document doc = gerarRelatorio(p);
     if (mostrarDocumento)
         mostrarDocumento(doc);
-}
-
-void TFrmResPAg::keyPressEvent(QKeyEvent* e)
-{
-    // Escape does not close it: the question does.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void TFrmResPAg::closeEvent(QCloseEvent* e)
-{
-    if (!m_fechando) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
 }
 
 } // namespace bank::forms

@@ -1,7 +1,7 @@
 #pragma once
 // "Resumo do Pagamento": what a payment remittance wrote (the total paid and the number of
 // bonds) and its one button, "Imprimir Relatório", which asks whether to print the payment
-// report and closes the summary whatever the answer.
+// report and closes the summary whatever the answer; its X and Esc close it too.
 
 #include "bank/reports/TRptPagamento.h"
 
@@ -43,13 +43,6 @@ public:
 
     // "Imprimir Relatório".
     void bsSkinButton1Click();
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
-private:
-    bool m_fechando = false;
 };
 
 } // namespace bank::forms

@@ -106,8 +106,12 @@ TFrmCompetencia::TFrmCompetencia(CompetenciaContext c, QWidget* parent) : QDialo
             const QString mes = FuncaoGeral::fgdb::PrimeiroTexto(
                 db, QStringLiteral("SELECT MAX(MES_REF) AS MES FROM FOLHA WHERE ANO_REF = :ANO"),
                 {{QStringLiteral("ANO"), ano}}, QStringLiteral("MES"));
-            EAno->setText(ano);
-            CBMes_ref->setCurrentIndex((mes.isEmpty() ? hoje.month() : mes.toInt()) - 1);
+            QString comp = ano + (mes.isEmpty() ? QStringLiteral("%1").arg(hoje.month(), 2, 10, QLatin1Char('0')) : mes);
+            // After a closing the month to open is the next one, not the one just closed.
+            if (!mes.isEmpty() && FuncaoGeral::VerificaFolhaFechada(db, comp, QStringLiteral("N")))
+                comp = FuncaoGeral::CompInc(comp, 1);
+            EAno->setText(comp.left(4));
+            CBMes_ref->setCurrentIndex(comp.mid(4, 2).toInt() - 1);
             CBFuncCampAnt->setChecked(FuncaoGeral::fgdb::PrimeiroTexto(db, QStringLiteral("SELECT TRANSF_FOLHA_COMP_ANT "
                                                                                           "AS S FROM PARAMS_SYSTEM"),
                                                                        {}, QStringLiteral("S")) == QLatin1String("S"));

@@ -179,7 +179,7 @@ void TFrmFuncionarios::montarTela()
                          QStringLiteral("SETOR"), QStringLiteral("VINCULOS"), QStringLiteral("CARGO")},
                         {QStringLiteral("Matrícula"), QStringLiteral("Órgão"), QStringLiteral("Unid. Orç."),
                          QStringLiteral("Setor"), QStringLiteral("Vínculo"), QStringLiteral("Cargo")});
-    m_grade->setMaximumHeight(150);
+    m_grade->fixarLinhas(5);
     layout->insertWidget(1, m_grade);
 
     m_subTabs = new QTabWidget(pagina);

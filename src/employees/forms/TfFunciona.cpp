@@ -250,7 +250,7 @@ void TfFunciona::montarTela()
                            {QStringLiteral("Matricula"), QStringLiteral("Vinculo"), QStringLiteral("Orgão"),
                             QStringLiteral("Lotação"), QStringLiteral("Cargo"), QStringLiteral("Setor"),
                             QStringLiteral("Departamento"), QStringLiteral("Fonte")});
-    m_bondGrid->setMaximumHeight(130);
+    m_bondGrid->fixarLinhas(4);
     m_bondGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     gl->addWidget(m_showInactive);
     gl->addWidget(m_bondGrid);

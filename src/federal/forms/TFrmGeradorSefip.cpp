@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -158,6 +159,7 @@ TFrmGeradorSefip::TFrmGeradorSefip(GeradorSefipContext ctx, QWidget* parent) : Q
     while (ent.next())
         CBBEntidades->addItem(ent.value(1).toString(), QVariant::fromValue<qlonglong>(ent.value(0).toInt()));
     CBBEntidades->setCurrentIndex(0);
+    iniciarNaCompetenciaAberta();
     db::Query vinc(*m_ctx.tx, QStringLiteral("SELECT CODIGO, NOME FROM VINCULOS ORDER BY CODIGO"));
     vinc.execute();
     while (vinc.next()) {
@@ -270,10 +272,19 @@ void TFrmGeradorSefip::criarDados(QWidget* p)
     deArquivo = novoEdit(p, "deArquivo");
     auto* pasta = new QPushButton(QStringLiteral("..."), p);
     pasta->setObjectName(QStringLiteral("BtnPasta"));
+    // A file chooser proposing the layout's name, as the other declarations ask (a folder typed
+    // in the edit is still taken: the file goes into it as SEFIP.RE).
     connect(pasta, &QPushButton::clicked, this, [this] {
-        const QString d = QFileDialog::getExistingDirectory(this, QStringLiteral("Salvar em:"), deArquivo->text());
-        if (!d.isEmpty())
-            deArquivo->setText(QDir::toNativeSeparators(d));
+        const QString atual = deArquivo->text().trimmed();
+        QString pastaAtual;
+        if (!atual.isEmpty())
+            pastaAtual = QFileInfo(atual).isDir() ? atual : QFileInfo(atual).path();
+        const QString proposto = pastaAtual.isEmpty() ? QStringLiteral("SEFIP.RE")
+                                                      : QDir(pastaAtual).filePath(QStringLiteral("SEFIP.RE"));
+        const QString nome = m_ctx.escolherArquivo ? m_ctx.escolherArquivo(proposto)
+                                                   : QFileDialog::getSaveFileName(this, QString(), proposto);
+        if (!nome.isEmpty())
+            deArquivo->setText(QDir::toNativeSeparators(nome));
     });
     auto* lPasta = new QLabel(QStringLiteral("&Salvar em:"), p);
     lPasta->setBuddy(deArquivo);
@@ -546,6 +557,29 @@ bool TFrmGeradorSefip::direito(const char* d) const
 
 // ------------------------------------------------------------------ checks and run
 
+void TFrmGeradorSefip::iniciarNaCompetenciaAberta()
+{
+    // The open competence's normal payroll of the entity in use: the declaration a clerk makes
+    // after closing the month. The entity in use is the same as none chosen for the run.
+    const QString comp = m_ctx.comp_aberta.trimmed();
+    if (comp.size() != 6)
+        return;
+    const int mes = comp.mid(4, 2).toInt();
+    if (mes < 1 || mes > 12)
+        return;
+    db::Query padrao(*m_ctx.tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM ENTIDADE WHERE ENT_PADRAO = 'S' ORDER BY CODIGO"));
+    padrao.execute();
+    if (padrao.next()) {
+        const int i = CBBEntidades->findData(QVariant::fromValue<qlonglong>(padrao.value(0).toInt()));
+        if (i >= 0)
+            CBBEntidades->setCurrentIndex(i);
+    }
+    EAno->setText(comp.left(4));
+    CBBTIPOFOLHA->setCurrentIndex(0);
+    // Choosing the month proposes the payment dates (GroupBox2Exit).
+    CBMes_ref->setCurrentIndex(mes - 1);
+}
+
 bool TFrmGeradorSefip::ValidadeForm()
 {
     const QString ano = EAno->text().trimmed();
@@ -570,7 +604,9 @@ bool TFrmGeradorSefip::ValidadeForm()
         aviso(QStringLiteral("Informe o caminho do arquivo"));
         return false;
     }
-    if (!QDir(deArquivo->text().trimmed()).exists()) {
+    // A folder (SEFIP.RE goes into it) or a file in a folder that exists.
+    const QFileInfo destino(deArquivo->text().trimmed());
+    if (!destino.isDir() && !destino.absoluteDir().exists()) {
         aviso(QStringLiteral("O caminho do arquivo informado é inválido."));
         return false;
     }
@@ -614,7 +650,13 @@ ParametrosSefip TFrmGeradorSefip::parametros() const
     p.centralizacao = CBCodCentr->currentText().left(1);
     p.dataFgts = dbDataFGTS->data();
     p.dataInss = dbDataPS->data();
-    p.pasta = deArquivo->text().trimmed();
+    const QFileInfo destino(deArquivo->text().trimmed());
+    if (destino.isDir() || deArquivo->text().trimmed().isEmpty()) {
+        p.pasta = deArquivo->text().trimmed();
+    } else {
+        p.pasta = destino.absolutePath();
+        p.arquivo = destino.absoluteFilePath();
+    }
     p.salarioFamilia = CBFamilia->isChecked();
     p.salarioMaternidade = CBMaternidade->isChecked();
     p.naoInformar13 = CBDec->isChecked();

@@ -49,6 +49,9 @@ struct GeradorSefipContext
     ui::IQuestion* question = nullptr;  // deletion of a saved screen; null: a message box
     TDmPesquisa* pesquisas = nullptr;   // the F2 searches of the code edits
     ui::PesquisaCodigo pesquisar;       // replaces the search dialog (tests)
+    QString comp_aberta;                // the open competence "YYYYMM": where the form starts
+    // The save dialog with the proposed file; empty: cancelled. Unset: the file dialog.
+    std::function<QString(const QString& proposto)> escolherArquivo;
 };
 
 class TFrmGeradorSefip : public QDialog
@@ -138,6 +141,8 @@ public:
     void carregarTelasSalvas();
 
 private:
+    // Year, month, payroll type "N-Normal" and the entity in use from the open competence.
+    void iniciarNaCompetenciaAberta();
     void criarDados(QWidget* pagina);
     void criarFiltros(QWidget* pagina);
     void criarSalvos(QWidget* pagina);

@@ -178,12 +178,30 @@ TFrmRais::TFrmRais(RaisContext contexto, QWidget* parent) : QDialog(parent), m_c
                       });
     connect(BtnOK, &QPushButton::clicked, this, &TFrmRais::BTNOKClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmRais::BitBtn1Click);
+    iniciar();
     if (!m_ctx.imprimir)
         m_ctx.imprimir = [this](const textprint::TextDocument& doc) {
             std::unique_ptr<report::PreviewDialog> previa(textprint::previewDialog(doc, this));
             previa->exec();
         };
     ESubEntidade->setFocus();
+}
+
+void TFrmRais::iniciar()
+{
+    // The declaration made in the new year is of the year before.
+    const QDate hoje = m_ctx.hoje.isValid() ? m_ctx.hoje : QDate::currentDate();
+    EAnoBase->setText(QString::number(hoje.year() - 1));
+    // "00" is for an establishment without bonds (RAIS negativa); with bonds registered the form
+    // starts on "01" (no time-keeping required), the case of a public body's statutory staff.
+    try {
+        db::Query q(*m_ctx.tx, QStringLiteral("SELECT FIRST 1 1 FROM VINCULOS_FUNCIONARIO"));
+        q.execute();
+        if (q.next())
+            CBBTipoPonto->setCurrentIndex(1);
+    } catch (const std::exception& e) {
+        aviso(QString::fromUtf8(e.what()), data::MessageSink::Icon::Error);
+    }
 }
 
 void TFrmRais::keyPressEvent(QKeyEvent* e)

@@ -79,6 +79,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The base year and the time-keeping type a clerk starts on.
+    void iniciar();
     void aviso(const QString& texto, data::MessageSink::Icon icone);
 
     RaisContext m_ctx;

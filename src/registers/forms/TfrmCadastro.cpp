@@ -238,11 +238,8 @@ void TfrmCadastro::build()
             w->setObjectName(QStringLiteral("Tab") + QString::number(int(i)));
             new QVBoxLayout(w);
             if (listaAbaixo) {
-                auto* rolagem = new QScrollArea(m_tabs);
+                auto* rolagem = new ui::PaginaRolavel(m_tabs);
                 rolagem->setObjectName(QStringLiteral("Rolagem") + QString::number(int(i)));
-                rolagem->setFrameShape(QFrame::NoFrame);
-                rolagem->setWidgetResizable(true);
-                rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 rolagem->setWidget(w);
                 rolagens << rolagem;
                 m_tabs->addTab(rolagem, p.caption);
@@ -254,7 +251,8 @@ void TfrmCadastro::build()
             m_pageOfTab.push_back(int(i));
         }
         firstPage = pageWidgets.value(m_desc.pages.front().caption);
-        area->addWidget(m_tabs, 1);
+        // With the list below, the pages take their fields' height and the list what remains.
+        area->addWidget(m_tabs, listaAbaixo ? 0 : 1);
         delete fieldsHolder;
         fieldsHolder = nullptr;
         connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) { onTabChanged(i); });
