@@ -1,5 +1,7 @@
 #include "app/ZevorOzoze.h"
 
+#include "platform/textprint/Draft.h"
+
 #include "access/AccessSettings.h"
 #include "access/AuditTriggers.h"
 #include "access/Backup.h"
@@ -211,6 +213,8 @@ ZevorOzoze::ZevorOzoze(Options options)
     // Every form fits the screen with its buttons in view.
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(&m_ajusteTela);
+    // Every report preview offers the dot-matrix draft besides its exports.
+    textprint::offerDraftInEveryPreview();
     // Errors of the forms' controls go to the application's exception handler.
     ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
 
