@@ -49,7 +49,7 @@ protected:
 // A long bond type stops at its cell, before the CPF beside it.
 TEST_F(Modelo6Test, ALongBondTypeStopsBeforeTheCpf)
 {
-    const QString longo = QStringLiteral("SERVIDOR PUBLICO EFETIVO DA ADMINISTRACAO DIRETA DO MUNICIPIO");
+    const QString longo = QStringLiteral("SERVIDOR PUBLICO EFETIVO MUNIC"); // the column's 30 characters
     tx->execute("update VINCULOS set NOME = :N where CODIGO = (select VINCULO from VINCULOS_FUNCIONARIO "
                 "where MATRICULA = '0000001')",
                 {{"N", longo}});
