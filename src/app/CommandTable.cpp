@@ -311,11 +311,11 @@ std::vector<Command> montarTabela()
     add(retornoCmd(ler(exp({"&Banco do Brasil S.A.", "&Abertura de Contas", "Re&torno"}), "U000010S", "TFrmRetorno",
                        "RETORNO"),
                    QStringLiteral("ABERTURA"), QStringLiteral("Selecione o Arquivo de Retorno da Abertura de Contas")));
-    add(ler(exp({"&Banco do Brasil S.A.", "Incrições Pasep", "&Remessa"}), "U0000011", "TFrmInscPasep", "INSCPASEP"));
-    add(retornoCmd(ler(exp({"&Banco do Brasil S.A.", "Incrições Pasep", "R&etorno"}), "U0000012", "TFrmRetorno",
+    add(ler(exp({"&Banco do Brasil S.A.", "Inscrições Pasep", "&Remessa"}), "U0000011", "TFrmInscPasep", "INSCPASEP"));
+    add(retornoCmd(ler(exp({"&Banco do Brasil S.A.", "Inscrições Pasep", "R&etorno"}), "U0000012", "TFrmRetorno",
                        "RETORNO"),
                    QStringLiteral("PASEP"),
-                   QStringLiteral(" Selecione o Arquivo de Retorno das Incrições de PASEP ")));
+                   QStringLiteral(" Selecione o Arquivo de Retorno das Inscrições de PASEP ")));
     add(ler(exp({"&Banco do Brasil S.A.", "Consignações", "Margens de consignação"}), "U000013S",
             "TFrmFiltroConsigBBMargens"));
     {

@@ -43,9 +43,9 @@ const std::vector<ListaFormula>& listasFormulas()
     using config_rules_impl::lista;
     static const std::vector<ListaFormula> l{
         lista("SALBASE", "CBBSalBAse", "Salário Base",
-              {"01 - Fixado no Cadastro Cargo", "02 - Digitar na Folha", "03 - Fixado por Níveis Saláriais"}),
+              {"01 - Fixado no Cadastro Cargo", "02 - Digitar na Folha", "03 - Fixado por Níveis Salariais"}),
         lista("TERCOFERIAS", "CBBterco", "1/3 de Férias",
-              {"01 - Salario de Mês divido por 3", "02 - Media dos Meses Trabalhados divido por 3"}),
+              {"01 - Salário do Mês dividido por 3", "02 - Média dos Meses Trabalhados dividida por 3"}),
         lista("FERIASCHAR", "CBBFerias", "Férias",
               {"01 - Remuneração do mês anterior.", "02 - Remuneração do mês atual."}),
         lista("D13_SALARIO", "CBBDecimo", "Décimo Terceiro (Parcela Final)",

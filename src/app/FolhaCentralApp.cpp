@@ -160,6 +160,9 @@ const std::vector<AbridorFolhaCentral>& abridoresFolhaCentral()
         {"TfFolha.ContraChequeModelo5", "R000019S", listings::ModoFolhaCentral::ContraCheque, "MODELO5"},
         // The GPS by organ and sector.
         {"TfFolha.GPSPorSetor", "R000014S", listings::ModoFolhaCentral::GpsSetor, nullptr, true},
+        // Employees and salaries: writes no mode, so the filter runs the one the session holds
+        // (left by "Por Lotação", "Analítico", "GPS" or the negative net pay listing).
+        {"TfFolha.FuncionariosSalarios", "R000011S", listings::ModoFolhaCentral::Nenhum},
     };
     return t;
 }
@@ -213,9 +216,14 @@ void registrarFolhaCentral(FormRegistry& registro,
         anexarRelatoriosFolhaCentral(c, r.sessao.NOME_U, mostrar);
         return c;
     };
-    // By its class name: no mode, so OK runs nothing (as the opener that writes none).
+    // By its class name: no mode of its own, so the filter takes the session's (as the opener
+    // that writes none); nothing but its closing clears it here, the main window owns the form.
     registro.registrar(QStringLiteral("TFrmFiltroRptFolha"), [completo](const FormRequest& r) -> QDialog* {
-        return new listings::reports::TFrmFiltroRptFolha(completo(r), listings::ModoFolhaCentral::Nenhum, &r.principal);
+        auto* f = new listings::reports::TFrmFiltroRptFolha(completo(r), listings::modoFolhaCentral(r.sessao.relfolha),
+                                                            &r.principal);
+        Session* sessao = &r.sessao;
+        QObject::connect(f, &QDialog::finished, f, [sessao] { sessao->relfolha.clear(); });
+        return f;
     });
     for (const AbridorFolhaCentral& a : abridoresFolhaCentral()) {
         const QString codigo = QString::fromLatin1(a.codigo);
@@ -230,12 +238,17 @@ void registrarFolhaCentral(FormRegistry& registro,
             // The guide prints the entity in use as it stands now.
             if (reabreEntidade && c.dm && c.dm->isMainConnected())
                 c.dm->openEntity();
-            QPointer<listings::reports::TFrmFiltroRptFolha> form =
-                new listings::reports::TFrmFiltroRptFolha(std::move(c), modo, &r.principal);
+            // An opener with a mode writes it into the session; the one without runs the mode
+            // the session already holds. Closing the filter clears it, whichever opened it.
+            if (modo != ModoFolhaCentral::Nenhum)
+                r.sessao.relfolha = listings::textoModo(modo);
+            QPointer<listings::reports::TFrmFiltroRptFolha> form = new listings::reports::TFrmFiltroRptFolha(
+                std::move(c), listings::modoFolhaCentral(r.sessao.relfolha), &r.principal);
             if (!modelo.isEmpty())
                 form->definirModeloContraCheque(modelo);
             form->setWindowModality(Qt::ApplicationModal);
             form->exec();
+            r.sessao.relfolha.clear();
             if (!form.isNull())
                 delete form.data();
         });

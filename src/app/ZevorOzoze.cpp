@@ -1,5 +1,7 @@
 #include "app/ZevorOzoze.h"
 
+#include "platform/textprint/Draft.h"
+
 #include "access/AccessSettings.h"
 #include "access/AuditTriggers.h"
 #include "access/Backup.h"
@@ -215,6 +217,8 @@ ZevorOzoze::ZevorOzoze(Options options)
         app->installEventFilter(&m_ajusteTela);
         app->installEventFilter(&m_rodaComFoco);
     }
+    // Every report preview offers the dot-matrix draft besides its exports.
+    textprint::offerDraftInEveryPreview();
     // Errors of the forms' controls go to the application's exception handler.
     ui::setApplicationExceptionHandler([this](std::exception_ptr e) { AppException(e); });
 

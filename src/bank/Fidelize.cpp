@@ -20,7 +20,7 @@ using namespace fidelize_impl;
 QString letrasEBrancos(const QString& v)
 {
     QString r;
-    for (QChar ch : udf_CollateBr(v))
+    for (QChar ch : maiusculasSemAcento(v))
         if ((ch >= u'A' && ch <= u'Z') || ch == u' ')
             r += ch;
     return r;
@@ -48,7 +48,7 @@ const textfile::Layout<Registro>& layoutRegistro()
 {
     using R = Registro;
     using F = textfile::Fields<R>;
-    const auto norm = [](QString R::*m) { return [m](const R& r) { return udf_CollateBr(r.*m); }; };
+    const auto norm = [](QString R::*m) { return [m](const R& r) { return maiusculasSemAcento(r.*m); }; };
     const auto letras = [](QString R::*m) { return [m](const R& r) { return letrasEBrancos(r.*m); }; };
     const auto cep1 = [](const R& r) { return digitos(r.cep.left(5)); };
     const auto cep2 = [](const R& r) { return digitos(r.cep.mid(5, 5)); };

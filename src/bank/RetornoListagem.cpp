@@ -60,7 +60,7 @@ ListagemRetorno listagemVazia(ModoRetorno modo)
                        tracos({7, 30, 11, 11, 12})};
         break;
     case ModoRetorno::Pasep:
-        l.relatorio = QStringLiteral("RELATÓRIO  : Retorno de Incrições do PASEP");
+        l.relatorio = QStringLiteral("RELATÓRIO  : Retorno de Inscrições do PASEP");
         l.cabecalho = {pad(QStringLiteral("Nome"), 31) + pad(QStringLiteral("CPF"), 12)
                            + pad(QStringLiteral("Inscricão"), 12) + pad(QStringLiteral("Ocorrencia"), 35),
                        tracos({30, 11, 11, 35})};

@@ -16,7 +16,7 @@ using R = Cliente;
 using F = textfile::Fields<R>;
 
 F::Value m(QString R::*p) { return [p](const R& r) { return r.*p; }; }
-F::Value col(QString R::*p) { return [p](const R& r) { return udf_CollateBr(r.*p); }; }
+F::Value col(QString R::*p) { return [p](const R& r) { return maiusculasSemAcento(r.*p); }; }
 F::Value dt(QDate R::*p) { return [p](const R& r) { return ddmmyyyy(r.*p); }; }
 textfile::Field<R> seq() { return F::N(1, 5, QStringLiteral("Sequência"), m(&R::seq)); }
 
@@ -170,7 +170,7 @@ namespace abertura_run_impl {
 
 // Keeps digits, capitals and blanks; small and accented letters are turned into plain capitals
 // first, so that they stay as letters instead of being dropped.
-QString limpo(const QString& v) { return FuncaoGeral::TiraCaracEspec(udf_CollateBr(v.toUpper())); }
+QString limpo(const QString& v) { return FuncaoGeral::TiraCaracEspec(maiusculasSemAcento(v.toUpper())); }
 
 } // namespace abertura_run_impl
 } // namespace

@@ -106,13 +106,13 @@ QStringList documento(const DadosDocumento& d)
     const QString hifens(kLarguraDoc, u'-');
     QStringList l;
     l << centrado(d.razaoSocial.left(kLarguraDoc));
-    l << udf_CollateBr(centrado(d.orgao)).left(kLarguraDoc);
-    l << centrado(udf_CollateBr((d.cargo.left(24) + u'-' + d.vinculo.left(23)).toUpper()));
-    l << centrado(udf_CollateBr((d.mesCaption.mid(4, 8) + u'/' + d.ano).toUpper()));
+    l << maiusculasSemAcento(centrado(d.orgao)).left(kLarguraDoc);
+    l << centrado(maiusculasSemAcento((d.cargo.left(24) + u'-' + d.vinculo.left(23)).toUpper()));
+    l << centrado(maiusculasSemAcento((d.mesCaption.mid(4, 8) + u'/' + d.ano).toUpper()));
     l << QStringLiteral("Servidor: ") + d.matricula.rightJustified(7, u'0') + u' '
-             + udf_CollateBr(d.nome).left(40).leftJustified(31, u' ').left(30).toUpper();
-    l << QStringLiteral("   Cargo: ") + udf_CollateBr(d.cargo.toUpper()).left(38);
-    l << QStringLiteral(" Vinculo: ") + udf_CollateBr(d.vinculo.left(17).leftJustified(17, u' ').toUpper())
+             + maiusculasSemAcento(d.nome).left(40).leftJustified(31, u' ').left(30).toUpper();
+    l << QStringLiteral("   Cargo: ") + maiusculasSemAcento(d.cargo.toUpper()).left(38);
+    l << QStringLiteral(" Vinculo: ") + maiusculasSemAcento(d.vinculo.left(17).leftJustified(17, u' ').toUpper())
              + QStringLiteral(" Admissao: ") + d.admissao.toString(QStringLiteral("dd/MM/yyyy"));
     l << hifens;
     l << QStringLiteral("Cod Evento                    Ref      Valor    ");
@@ -127,7 +127,7 @@ QStringList documento(const DadosDocumento& d)
             liquido = liquido - p.valor;
         }
         l << QString::number(p.evento).rightJustified(4, u'0') + u' '
-                 + udf_CollateBr(p.nome.left(24).leftJustified(24, u' ')) + u' '
+                 + maiusculasSemAcento(p.nome.left(24).leftJustified(24, u' ')) + u' '
                  + p.referencia.leftJustified(8, u' ').left(8) + u' ' + valor(p.valor).rightJustified(9, u' ');
     }
     l << hifens;
@@ -385,7 +385,7 @@ ResultadoContraChequeBB gerarContraChequeBB(const FuncaoGeral::DbCtx& c, const E
         dest.agencia = agencia;
         dest.conta = conta;
         dest.cpf = cpf;
-        dest.nome = udf_CollateBr(d.nome).left(40);
+        dest.nome = maiusculasSemAcento(d.nome).left(40);
         dest.linhas = int(doc.size());
         textfile::Writer& out = abrir();
         try {

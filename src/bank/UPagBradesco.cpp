@@ -122,7 +122,7 @@ const textfile::Layout<Detalhe>& layoutDetalheSalario()
         F::literal(1, "1"),
         F::blanks(2, 287),
         F::literal(289, "0"),
-        F::zerosRight(290, 26, QStringLiteral("Nome"), [](const R& r) { return udf_CollateBr(r.nome); }, 26),
+        F::zerosRight(290, 26, QStringLiteral("Nome"), [](const R& r) { return maiusculasSemAcento(r.nome); }, 26),
         F::N(316, 9, QStringLiteral("CPF"), [](const R& r) { return r.cpf.trimmed().left(9); }),
         F::literal(325, "0000"),
         F::N(329, 2, QStringLiteral("Dígitos do CPF"), [](const R& r) { return r.cpf.trimmed().mid(9, 2); }),

@@ -106,7 +106,7 @@ public:
         m_soma = w.addTally({[](const QString& l) { return l.at(0) == u'E'; }, 53, 15});
         caixa150::HeaderArquivo h;
         h.convenio = m_o.convenio + m_o.tipoCompromisso + m_o.numeroCompromisso;
-        h.empresa = udf_CollateBr(m_o.razaoSocial);
+        h.empresa = maiusculasSemAcento(m_o.razaoSocial);
         h.geracao = m_o.dataServidor;
         h.nsa = m_o.remessa;
         h.agencia = m_o.agencia;
@@ -122,7 +122,7 @@ public:
         d.conta = l.conta;
         d.dataPagamento = m_o.dataPagamento;
         d.valor = l.valorLiquido;
-        d.nome = udf_CollateBr(l.nome);
+        d.nome = maiusculasSemAcento(l.nome);
         d.sequencia = ++m_n;
         w.write(caixa150::detalhe(d));
         m_centavos += l.valorLiquido.raw() / 100;

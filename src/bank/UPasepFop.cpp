@@ -135,13 +135,13 @@ ResultadoPasepFop escrever(const FuncaoGeral::DbCtx& c, const QString& sql, cons
         }
         pasepfop::Detalhe d;
         d.pis = t(0).trimmed();
-        d.nome = udf_CollateBr(t(1).trimmed());
+        d.nome = maiusculasSemAcento(t(1).trimmed());
         d.matricula = t(2);
-        d.endereco = udf_CollateBr(t(3).trimmed());
-        d.numero = udf_CollateBr(t(4).trimmed());
-        d.complemento = udf_CollateBr(t(5).trimmed());
-        d.bairro = udf_CollateBr(t(6).trimmed());
-        d.cidade = udf_CollateBr(t(7).trimmed());
+        d.endereco = maiusculasSemAcento(t(3).trimmed());
+        d.numero = maiusculasSemAcento(t(4).trimmed());
+        d.complemento = maiusculasSemAcento(t(5).trimmed());
+        d.bairro = maiusculasSemAcento(t(6).trimmed());
+        d.cidade = maiusculasSemAcento(t(7).trimmed());
         d.uf = t(8).trimmed();
         d.cep = t(9).trimmed();
         const QString quem = QStringLiteral("Matrícula %1 - %2").arg(d.matricula, t(1).trimmed());

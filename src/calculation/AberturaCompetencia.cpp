@@ -18,7 +18,7 @@ QString perguntaAbrir(const QString& competencia)
 QString mensagemFolhasAbertas(const QString& nomes)
 {
     if (!nomes.contains(QLatin1Char(',')))
-        return QStringLiteral("Existem uma folha do tipo %1 aberta, para esta competência, deseja iniciar esta nova "
+        return QStringLiteral("Existe uma folha do tipo %1 aberta, para esta competência, deseja iniciar esta nova "
                               "folha antes de finalizá-la ?")
             .arg(nomes);
     return QStringLiteral("Existem outras folhas(%1) abertas, para esta competência, deseja iniciar esta nova folha "

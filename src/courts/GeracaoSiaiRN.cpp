@@ -192,13 +192,13 @@ QString blocoServidores()
 
 XmlElement dadosPessoais(const QryTemp& q, bool servidor)
 {
-    auto dobrado = [servidor](const QString& v) { return servidor ? udf_CollateBr(v) : v; };
+    auto dobrado = [servidor](const QString& v) { return servidor ? maiusculasSemAcento(v) : v; };
     XmlElement d(QStringLiteral("dadosPessoais"));
     d.add(el(QStringLiteral("nome"), dobrado(texto(q, "NOME"))));
     d.add(el(QStringLiteral("dataNascimento"), dataXml(data(q, "DATANASC"))));
     const QString grau = texto(q, "GRAU_INSTRUCAO");
     if (servidor) {
-        const QString esc = udf_CollateBr(escolaridadeServidor(grau));
+        const QString esc = maiusculasSemAcento(escolaridadeServidor(grau));
         if (!esc.isEmpty())
             d.add(el(QStringLiteral("escolaridade"), esc));
     } else {
@@ -289,8 +289,8 @@ struct TipoSiai
 void elementosVinculo(XmlElement& s, const VinculoServidor& b, const TipoSiai& t)
 {
     s.add(el(QStringLiteral("matricula"), b.matricula));
-    s.add(el(QStringLiteral("cargo"), udf_CollateBr(b.cargo)));
-    s.add(el(QStringLiteral("lotacao"), udf_CollateBr(b.lotacao)));
+    s.add(el(QStringLiteral("cargo"), maiusculasSemAcento(b.cargo)));
+    s.add(el(QStringLiteral("lotacao"), maiusculasSemAcento(b.lotacao)));
     s.add(el(QStringLiteral("dedicacaoExclusiva"), b.dedicacao));
     s.add(el(QStringLiteral("dataAdmissao"), dataXml(b.admissao)));
     if (b.desligamento)

@@ -50,3 +50,13 @@ QString udf_CollateBr(const QString& Str)
         out += QChar(collatebr_impl::foldOne(c));
     return out;
 }
+
+QString maiusculasSemAcento(const QString& Str)
+{
+    QString out = udf_CollateBr(Str);
+    // After the fold every character is ASCII, so this changes letters only.
+    for (QChar& c : out)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return out;
+}

@@ -1,6 +1,6 @@
 #pragma once
-// The accent fold of the search dialog and of the bank, SEFIP, PASEP, SIM,
-// payslip and pension-institute file writers.
+// The accent folds: udf_CollateBr for the search dialog (both sides of its
+// comparison folded alike), maiusculasSemAcento for the written files.
 
 #include <QString>
 
@@ -11,3 +11,10 @@
 // outside the Basic Multilingual Plane counts as one character and becomes one
 // blank, as it would be one byte in the single-byte files.
 QString udf_CollateBr(const QString& Str);
+
+// The fold of the written files whose layout asks for capitals: the same
+// table as udf_CollateBr, and every remaining small letter a capital, so an
+// address typed in small letters is written whole in capitals ("www.x.gov.br"
+// gives "WWW.X.GOV.BR", never "www.x.gOv.br"). Keeps the length. The search
+// dialog keeps udf_CollateBr, because it compares with texts folded that way.
+QString maiusculasSemAcento(const QString& Str);

@@ -208,7 +208,7 @@ Resultado ImportaAP(db::Transaction& tx, const QString& arquivo, const OpcoesSIM
             {{"MAT", mat}}, {"MATRICULA", "CD_FUNCIONA"});
         if (!vinculo) {
             ++r.ignoradas;
-            avisar(progresso, QStringLiteral("Funcionario %1").arg(r.linhas));
+            avisar(progresso, QStringLiteral("Funcionário %1").arg(r.linhas));
             continue;
         }
         Params p = {{"CDF", (*vinculo)[1]}, {"MAT", (*vinculo)[0]}, {"F6", campo(f, 6, r.linhas)},
@@ -237,7 +237,7 @@ Resultado ImportaAP(db::Transaction& tx, const QString& arquivo, const OpcoesSIM
         }
         tx.commitRetaining();
         ++r.gravadas;
-        avisar(progresso, QStringLiteral("Funcionario %1").arg(r.linhas));
+        avisar(progresso, QStringLiteral("Funcionário %1").arg(r.linhas));
     }
     return r;
 }

@@ -17,7 +17,7 @@
 namespace employees {
 
 inline const QString kMsgExcluirConcessao = QStringLiteral("Deseja realmente excluir esse registro ?");
-inline const QString kTituloExcluirConcessao = QStringLiteral("Zevor Ozoze - FUNCIONARIO");
+inline const QString kTituloExcluirConcessao = QStringLiteral("Zevor Ozoze - FUNCIONÁRIO");
 
 // The base type of a percentage event granted to a bond (CONCESSAO_ITENS.TIPO_BASE,
 // trimmed); empty when the event is not granted or names no base.

@@ -213,7 +213,7 @@ ResultadoComprovante exportaComprovanteIR(db::Transaction& tx, const ParametrosC
         const int total = totais.value(c);
         if (progresso
             && !progresso(QStringLiteral("Gerando dados do Código de Retenção ") + cl.first + QLatin1Char(' ')
-                              + cl.second + QLatin1Char('\r') + QStringLiteral("Funcionario %1 de %2").arg(posicao).arg(total),
+                              + cl.second + QLatin1Char('\r') + QStringLiteral("Funcionário %1 de %2").arg(posicao).arg(total),
                           posicao, total))
             throw textfile::Error(QStringLiteral("Exportação dos comprovantes interrompida."));
     }

@@ -430,7 +430,7 @@ void Geracao::gerarClasses(const std::vector<Classe>& classes, textfile::Writer&
             if (m_progresso
                 && !m_progresso(QStringLiteral("Gerando dados do Código de Retenção ") + atual->id + QLatin1Char(' ')
                                     + atual->descricao + QLatin1Char('\r')
-                                    + QStringLiteral("Funcionario %1 de %2").arg(posicaoNaClasse).arg(total),
+                                    + QStringLiteral("Funcionário %1 de %2").arg(posicaoNaClasse).arg(total),
                                 posicaoNaClasse, total))
                 throw textfile::Error(QStringLiteral("Geração da DIRF interrompida."));
         }

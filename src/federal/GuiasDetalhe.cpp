@@ -1,6 +1,7 @@
 #include "federal/GuiasDetalhe.h"
 
 #include "data/PatronalRegimeProprio.h"
+#include "platform/report/Format.h"
 
 #include "calculation/ImpostosLoads.h"
 #include "calculation/TabelasImpostos.h"
@@ -263,8 +264,7 @@ EntidadeGuia entidadeGuia(db::Transaction& tx)
                   + tel.mid(6, 4);
     g.endereco = t("ENDERECO") + u',' + t("NRUA");
     g.bairroMunicipio = t("BAIRRO") + u'/' + t("NOME_MUNICIPIO") + u'-' + t("COD_UF");
-    const QString cep = t("CEP");
-    g.cep = cep.left(5) + u'-' + cep.mid(5, 3);
+    g.cep = report::formatCep(t("CEP")); // none typed prints none, not a lone "-"
     g.gps = t("GPS");
     g.inscricao = t("INSCRICAO");
     g.instituto = t("INST_PREV").left(30) + QStringLiteral(" - ") + t("SIGLA");

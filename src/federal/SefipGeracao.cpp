@@ -52,7 +52,7 @@ bool pisInvalido(const QString& pis)
 
 QString nomeSefip(const QString& nome)
 {
-    return FuncaoGeral::retira_numeros(udf_CollateBr(nome));
+    return FuncaoGeral::retira_numeros(maiusculasSemAcento(nome));
 }
 
 // The admission key YYYYMMDD as a number (the same order as its text).

@@ -118,15 +118,15 @@ void SefipRegistros::SetResponsavel(const QString& tipo, const QString& inscrica
 {
     m_ha.tipoResp = tipo;
     m_ha.inscResp = inscricao;
-    m_ha.nomeResp = udf_CollateBr(responsavel);
-    m_ha.contato = udf_CollateBr(contato);
-    m_ha.endereco = udf_CollateBr(endereco);
-    m_ha.bairro = udf_CollateBr(bairro);
+    m_ha.nomeResp = maiusculasSemAcento(responsavel);
+    m_ha.contato = maiusculasSemAcento(contato);
+    m_ha.endereco = maiusculasSemAcento(endereco);
+    m_ha.bairro = maiusculasSemAcento(bairro);
     m_ha.cep = cep;
-    m_ha.cidade = udf_CollateBr(cidade);
+    m_ha.cidade = maiusculasSemAcento(cidade);
     m_ha.uf = uf;
     m_ha.tel = telefone;
-    m_ha.net = udf_CollateBr(internet);
+    m_ha.net = maiusculasSemAcento(internet);
 }
 
 void SefipRegistros::SetFornecedor(const QString& tipo, const QString& inscricao)
@@ -163,11 +163,13 @@ void SefipRegistros::SetEmpresa_SEFIP(const QString& tipo, const QString& inscri
 {
     m_he.tipoInscricao = tipo;
     m_he.inscricao = inscricao;
-    m_he.empresa = empresa;
-    m_he.endereco = endereco;
-    m_he.bairro = bairro;
+    // The layout's texts are capitals without accents: folded before the
+    // record drops what is no letter, digit or blank ("São" stays "SAO").
+    m_he.empresa = maiusculasSemAcento(empresa);
+    m_he.endereco = maiusculasSemAcento(endereco);
+    m_he.bairro = maiusculasSemAcento(bairro);
     m_he.cep = cep;
-    m_he.cidade = cidade;
+    m_he.cidade = maiusculasSemAcento(cidade);
     m_he.uf = uf;
     m_he.telefone = telefone;
     m_he.enderecoAlteracao = alterar;

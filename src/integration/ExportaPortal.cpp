@@ -1913,7 +1913,7 @@ ResultadoPortal Execucao::run()
     // 6. Salary levels.
     {
         const std::vector<const std::vector<db::Value>*> lista = doRegistro(niveisEmUso, niveis);
-        const QString fase = QStringLiteral(" Gerando cadastro de Niveis Saláriais ");
+        const QString fase = QStringLiteral(" Gerando cadastro de Níveis Salariais ");
         int n = 0;
         for (const std::vector<db::Value>* v : lista) {
             m_g.setRegK090(t((*v)[0]), t((*v)[1]), t((*v)[2]));

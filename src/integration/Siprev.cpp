@@ -136,7 +136,7 @@ namespace siprev_impl {
 using Params = std::vector<std::pair<QString, db::Value>>;
 using textfile::XmlElement;
 
-QString plano(const db::Value& v) { return udf_CollateBr(v.toString()); }
+QString plano(const db::Value& v) { return maiusculasSemAcento(v.toString()); }
 QString digitos(const db::Value& v) { return FuncaoGeral::ExtraiNumeros(v.toString()); }
 QString texto(const db::Value& v) { return v.toString(); }
 QString dataDe(const db::Value& v) { return data(v.isNull() ? QDate() : v.toDate()); }
@@ -369,7 +369,7 @@ void orgaos(db::Transaction& tx, Arquivo& arq, Progresso& prog)
         d.set(QStringLiteral("fax"), QString());
         d.set(QStringLiteral("gestora"), QStringLiteral("0"));
         d.set(QStringLiteral("naturezaJuridica"), QStringLiteral("1"));
-        d.set(QStringLiteral("nome"), udf_CollateBr(o.nome));
+        d.set(QStringLiteral("nome"), maiusculasSemAcento(o.nome));
         d.set(QStringLiteral("poder"), QStringLiteral("1"));
         for (const char* vazio : {"razaoSocial", "sigla", "site", "telefone"})
             d.set(QLatin1String(vazio), QString());
@@ -416,10 +416,10 @@ void carreiras(db::Transaction& tx, Arquivo& arq, Progresso& prog)
             XmlElement& d = e.add(QStringLiteral("dadosCarreira"));
             d.set(QStringLiteral("dataCriacao"), QString());
             d.set(QStringLiteral("dataExtincao"), QString());
-            d.set(QStringLiteral("nome"), udf_CollateBr(c.nome));
+            d.set(QStringLiteral("nome"), maiusculasSemAcento(c.nome));
             d.set(QStringLiteral("codigoOrigem"), o.codigo + u'.' + c.codigo);
             XmlElement& org = d.add(QStringLiteral("orgao"));
-            org.set(QStringLiteral("nome"), udf_CollateBr(o.nome));
+            org.set(QStringLiteral("nome"), maiusculasSemAcento(o.nome));
             org.set(QStringLiteral("poder"), QStringLiteral("1"));
             arq.write(e);
         }
@@ -458,14 +458,14 @@ void cargos(db::Transaction& tx, Arquivo& arq, Progresso& prog)
                 d.set(QStringLiteral("contagemEspecial"), cg.acumulacao == u"3" ? QStringLiteral("2") : QStringLiteral("1"));
                 if (c.orgao)
                     d.set(QStringLiteral("tecnicoCientifico"), QStringLiteral("0"));
-                d.set(QStringLiteral("nome"), udf_CollateBr(cg.nome));
+                d.set(QStringLiteral("nome"), maiusculasSemAcento(cg.nome));
                 d.set(QStringLiteral("codigoOrigem"), cg.codigo);
                 if (!c.orgao)
                     d.set(QStringLiteral("tecnicoCientifico"), QStringLiteral("0"));
                 XmlElement& car = d.add(QStringLiteral("carreira"));
-                car.set(QStringLiteral("nome"), udf_CollateBr(c.nome));
+                car.set(QStringLiteral("nome"), maiusculasSemAcento(c.nome));
                 XmlElement& org = car.add(QStringLiteral("orgao"));
-                org.set(QStringLiteral("nome"), udf_CollateBr(o.nome));
+                org.set(QStringLiteral("nome"), maiusculasSemAcento(o.nome));
                 org.set(QStringLiteral("poder"), QStringLiteral("1"));
                 arq.write(e);
             }
@@ -1040,7 +1040,7 @@ int lerHistorico(db::Transaction& tx, const Opcoes& o, bool financeiro, const Ca
 // The servant's description shared by both history files.
 void servidor(XmlElement& s, const Registro& l)
 {
-    s.set(QStringLiteral("nome"), udf_CollateBr(l.t[tNome].toString()));
+    s.set(QStringLiteral("nome"), maiusculasSemAcento(l.t[tNome].toString()));
     s.set(QStringLiteral("numeroCPF"), l.t[tCpf].toString());
     if (!l.t[tPis].isEmpty())
         s.set(QStringLiteral("numeroNIT"), l.t[tPis].toString());
@@ -1049,7 +1049,7 @@ void servidor(XmlElement& s, const Registro& l)
     if (const QDate nascimento = dataDoDia(l.f.nascimento); nascimento.isValid())
         s.set(QStringLiteral("dataNascimento"), data(nascimento));
     if (!l.t[tMae].isEmpty())
-        s.set(QStringLiteral("nomeMae"), udf_CollateBr(l.t[tMae].toString()));
+        s.set(QStringLiteral("nomeMae"), maiusculasSemAcento(l.t[tMae].toString()));
 }
 
 void cargo(XmlElement& pai, const Cadastros& h, const Registro& l)
@@ -1086,7 +1086,7 @@ void historicoFuncional(db::Transaction& tx, const Opcoes& o, Arquivo& arq, Prog
             if (situacao.isEmpty())
                 situacao = QStringLiteral("1");
             XmlElement v(QStringLiteral("vinculosFuncionaisRpps"));
-            v.set(QStringLiteral("matricula"), udf_CollateBr(l.t[tMatricula].toString()));
+            v.set(QStringLiteral("matricula"), maiusculasSemAcento(l.t[tMatricula].toString()));
             v.set(QStringLiteral("operacao"), QStringLiteral("I"));
             v.set(QStringLiteral("regime"), QStringLiteral("1"));
             v.set(QStringLiteral("situacaoFuncional"), situacao);

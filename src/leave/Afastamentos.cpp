@@ -199,7 +199,7 @@ registers::RegisterDescription descricaoAfast()
     d.fields = {matricula, tipo, inicio, fim, anoIni, mesIni, anoFim, mesFim, ferias, instituto, mov, ret, obs};
     d.focusOnNew = QStringLiteral("MATRICULA");
     d.deleteQuestion = QStringLiteral("Deseja realmente excluir esse registro ?");
-    d.deleteTitle = QStringLiteral("Zevor Ozoze - FUNCIONARIO");
+    d.deleteTitle = QStringLiteral("Zevor Ozoze - FUNCIONÁRIO");
     d.olderKeys = true;   // Insert runs New only while browsing
     d.width = 760;
     d.height = 680;

@@ -100,7 +100,7 @@ registers::RegisterDescription descricaoFerias(const std::vector<ItemLista>& tip
     d.fields = {matricula, iniAquis, fimAquis, gozoIni, gozoFim, ano, mes, tipo};
     d.focusOnNew = QStringLiteral("MATRICULA");
     d.deleteQuestion = QStringLiteral("Deseja realmente excluir esse registro ?");
-    d.deleteTitle = QStringLiteral("Zevor Ozoze - FUNCIONARIO");
+    d.deleteTitle = QStringLiteral("Zevor Ozoze - FUNCIONÁRIO");
     d.olderKeys = true;
     d.width = 760;
     d.height = 640;

@@ -28,7 +28,7 @@ inline const QString kMsgCompetenciaRescisaoFechada = QStringLiteral(
 inline const QString kMsgCompetenciaRescisaoNaoAberta = QStringLiteral(
     "A competência referente a data do desligamento não está aberta. Não é possível calcular a rescisão para essa "
     "competência");
-inline const QString kTituloEventosRescisao = QStringLiteral("Eventos Rescisao");
+inline const QString kTituloEventosRescisao = QStringLiteral("Eventos Rescisão");
 // The one message of a run that found no event for some categories (`categorias`
 // as the event register's picker names them), saying where to create them.
 QString mensagemSemEventosRescisao(const QStringList& categorias);

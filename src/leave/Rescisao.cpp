@@ -64,7 +64,7 @@ registers::RegisterDescription descricaoRescisao()
     using registers::FieldDescription;
     registers::RegisterDescription d;
     d.formClass = QStringLiteral("TFrmRescisao");
-    d.caption = QStringLiteral("Rescisao");
+    d.caption = QStringLiteral("Rescisão");
     d.nomeform = QStringLiteral("RESCISAO");
     registers::SourceDescription s;
     s.dataset = QStringLiteral("tblRescisao");

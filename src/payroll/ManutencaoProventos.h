@@ -31,9 +31,11 @@ namespace payroll {
 // ---------------------------------------------------------------- texts
 
 inline const QString kTituloFuncionario = QStringLiteral("Zevor Ozoze - Funcionário");
-inline const QString kTituloFUNCIONARIO = QStringLiteral("Zevor Ozoze - FUNCIONARIO");
+inline const QString kTituloFUNCIONARIO = QStringLiteral("Zevor Ozoze - FUNCIONÁRIO");
 inline const QString kMsgRetroativo =
-    QStringLiteral("Não é permitido fazer alterações retroativas na folha de pagamento ?");
+    QStringLiteral("Não é permitido fazer alterações retroativas na folha de pagamento.\r"
+                   "A opção \"NÃO permitir alterações retroativas\" está marcada em Utilitários > "
+                   "Configurações, página Configurações.");
 inline const QString kMsgNaoProcessa = QStringLiteral("Esse funcionário não processa em folha");
 inline const QString kMsgNaoIncide13 = QStringLiteral("Esse evento não incide no 13°.  ");
 inline const QString kMsgNaoPermitido13 = QStringLiteral("Esse evento não é permitido na competência 13");

@@ -25,7 +25,7 @@ namespace exportacao_detail {
 QString texto(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
 // Cut to `n` and filled on the left with `fill`.
 QString aEsquerda(const QString& s, int n, QChar fill = u'0') { return s.left(n).rightJustified(n, fill); }
-QString dobrado(const QString& s, int n) { return texto(udf_CollateBr(s), n); }
+QString dobrado(const QString& s, int n) { return texto(maiusculasSemAcento(s), n); }
 QString data(const QDate& d, const char* formato)
 {
     return d.isValid() ? d.toString(QString::fromLatin1(formato)) : QString(int(qstrlen(formato)), u' ');

@@ -413,6 +413,8 @@ RegisterDescription descricaoSetorAntigo()
                 codigo("CD_DEPTO", "Departamento (Pressione F2 para pesquisar)", "cdsFindDepto", kNomeDepto),
                 campo("INF_TCM", "Inf. Tribunal", ControlKind::Check),
                 campo("ATIVO", "Ativo", ControlKind::Check)};
+    // A new sector is in use until the clerk says otherwise, as the column's default says.
+    d.onNew = {{u("ATIVO"), u("S"), 0}};
     d.focusOnNew = d.focusOnEdit = u("NOME");
     d.deleteQuestion = olderDeleteQuestion();
     d.deleteTitle = olderDeleteTitle(u("Setor"));
@@ -446,6 +448,7 @@ RegisterDescription descricaoSetores()
                 campo("INF_TCM", "Inf. Tribunal", ControlKind::Check),
                 campo("ATIVO", "Ativo ?", ControlKind::Check),
                 ug};
+    d.onNew = {{u("ATIVO"), u("S"), 0}};
     d.searchList = u("cdsFindSetorNUM");
     d.searchKey = u("CD_SETOR");
     d.width = 680;
@@ -459,7 +462,8 @@ RegisterDescription descricaoLotacaoAntiga()
     d.formClass = u("TfLotacao");
     d.caption = u("Cadastro de LOTAÇÃO");
     d.nomeform = u("FLotacao");
-    SourceDescription s = fonte("tblLotacao", "SELECT * FROM LOTACAO ORDER BY NOME",
+    // Code 0 is the blank "no posting" row pay rows point at: not a posting the clerk edits.
+    SourceDescription s = fonte("tblLotacao", "SELECT * FROM LOTACAO WHERE CODIGO <> 0 ORDER BY NOME",
                                 {col("CODIGO", "Código"), col("NOME", "Descrição")});
     s.formCheck = true;
     d.sources = {s};

@@ -81,7 +81,7 @@ RegisterDescription descricaoItensRemuneratorios()
     };
     d.focusOnNew = QStringLiteral("CD_PROVENTO");
     d.deleteQuestion = QStringLiteral("Deseja realmente excluir esse registro ?");
-    d.deleteTitle = QStringLiteral("Zevor Ozoze - FUNCIONARIO");
+    d.deleteTitle = QStringLiteral("Zevor Ozoze - FUNCIONÁRIO");
     d.olderKeys = true;
     d.searchList = QStringLiteral("cdsFindItensRemu");
     d.width = 760;

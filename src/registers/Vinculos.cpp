@@ -101,7 +101,8 @@ RegisterDescription descricaoVinculos(const QString&)
     dirf.lookupShow = QStringLiteral("TEXTO");
     add(dirf, basicos);
     add(check(QStringLiteral("CALC_FGTS"), QStringLiteral("Calcular FGTS ?")), basicos);
-    add({QStringLiteral("ALIQ_FGTS"), QStringLiteral("FGTS"), ControlKind::Money}, basicos);
+    // A rate, not an amount: the label says so.
+    add({QStringLiteral("ALIQ_FGTS"), QStringLiteral("Alíquota FGTS (%)"), ControlKind::Money}, basicos);
     add(check(QStringLiteral("AUTONOMO"), QStringLiteral("Autônomo")), basicos);
     add(check(QStringLiteral("CONSIGNA"), QStringLiteral("Possui margem consignável ?")), basicos);
     add(check(QStringLiteral("NOT_SB"), QStringLiteral("Não recebe salário base")), basicos);

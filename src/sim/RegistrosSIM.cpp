@@ -11,7 +11,7 @@ namespace sim {
 namespace {
 
 // Person names and item descriptions: unaccented capitals.
-QString dobrado(const QString& valor) { return udf_CollateBr(valor); }
+QString dobrado(const QString& valor) { return maiusculasSemAcento(valor); }
 
 } // namespace
 

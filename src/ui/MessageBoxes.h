@@ -5,6 +5,7 @@
 
 #include "data/MessageSink.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -49,5 +50,9 @@ private:
 
 // The program's texts use "\r" as a line break; message boxes want "\n".
 QString messageLines(QString text);
+
+// A message box is at least as wide as its title needs, so that a short
+// message never gets its title cut by the window frame ("Atenção", "Zevor Ozoze").
+void fitTitle(QMessageBox& box);
 
 } // namespace ui

@@ -55,7 +55,8 @@ const KD kKeys[] = {
     {"tblSetor", "o Setor", false, S::Dm, "TblSetor", "Código:CODIGO|Descrição:NOME",
      "SELECT * FROM SETOR WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
     {"tblLotacao", "a Lotação", false, S::Dm, "tblLotacao", "Código:CODIGO|Descrição:NOME",
-     "SELECT * FROM LOTACAO WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
+     // Code 0 is the blank "no posting" row the other tables point at, never a choice.
+     "SELECT * FROM LOTACAO WHERE NOME LIKE " ZZ_TEXTO " AND CODIGO <> 0 ORDER BY NOME ASC", "NOME", false},
     {"tblDepartamento", "o Departamento", false, S::Dm, "TblDepartamento", "Código:CODIGO|Descrição:NOME",
      "SELECT * FROM DEPARTAMENTO WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
     {"tblFonte", "a Fonte Pagadora", false, S::Dm, "TblFonte", "Código:CODIGO|Nome:NOME",
@@ -72,7 +73,7 @@ const KD kKeys[] = {
      false},
     {"tblCBOr", "o CBO", false, S::Aux, "TblCbor", "Código:ID_CBO|Descrição:NOME",
      "SELECT * FROM CBO WHERE " ZZ_AI("NOME") " LIKE " ZZ_TEXTO " ORDER BY " ZZ_AI("NOME") " ASC", "NOME", false},
-    {"tblCBOcaged", "o CBO ´para Caged", false, S::Aux, "TblCbor", "Código:ID_CBO|Descrição:NOME",
+    {"tblCBOcaged", "o CBO para Caged", false, S::Aux, "TblCbor", "Código:ID_CBO|Descrição:NOME",
      "SELECT * FROM CBO WHERE " ZZ_AI("NOME") " LIKE " ZZ_TEXTO " ORDER BY " ZZ_AI("NOME") " ASC", "NOME", false},
     {"TBLCATEGORIA", "a Categoria do Trabalhador", false, S::Aux, "tblCategTrab", "Código:CODIGO|Descrição:DESCRICAO",
      "SELECT * FROM CATEGORIA_TRABALHADOR WHERE " ZZ_AI("DESCRICAO") " LIKE " ZZ_TEXTO
@@ -105,7 +106,7 @@ const KD kKeys[] = {
      "NOME", true},
     {"TBLSUBENTIDADES", "a Sub-entidade", false, S::Scratch, "TblGeral", "Código:CODIGO|Razão Social:RAZAO_SOCIAL|CNPJ:CNPJ",
      "SELECT * FROM ENTIDADE WHERE RAZAO_SOCIAL LIKE " ZZ_TEXTO, "RAZAO_SOCIAL", true},
-    {"TBLTEMPSERVICO", "Formulario de Busca - Selecione o Funcionario", true, S::Scratch, "TblGeral",
+    {"TBLTEMPSERVICO", "Formulário de Busca - Selecione o Funcionário", true, S::Scratch, "TblGeral",
      "Código:CODIGO|Funcionário:NOME",
      "SELECT T.*, F.NOME FROM TEMPO_SERVICO T, FUNCIONARIO F WHERE T.CD_FUNCIONA = F.MATRICULA AND F.NOME LIKE " ZZ_TEXTO,
      nullptr, false},

@@ -472,7 +472,7 @@ QWidget* TFrmFiltroBase::montarSalvos()
     auto* p = new QWidget;
     p->setObjectName(QStringLiteral("TSFiltrosSalvos"));
     EdtTituloRel = novoEdit(p, "EdtTituloRel", 60);
-    EdtTituloRel->setText(QStringLiteral("RELATORIO DE FILTROS PERSONALIZADO"));
+    EdtTituloRel->setText(QStringLiteral("RELATÓRIO DE FILTROS PERSONALIZADO"));
     connect(EdtTituloRel, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int pos = EdtTituloRel->cursorPosition();
         EdtTituloRel->setText(t.toUpper());

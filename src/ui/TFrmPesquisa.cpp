@@ -230,11 +230,12 @@ bool TFrmPesquisa::runSearch(bool moveToGrid)
         if (!m_sortField.isEmpty() && data.findField(m_sortField))
             data.sortBy(m_sortField, m_sortDescending);
         data.first();
+        // "com" only before a text searched: a search of everything ends at "encontrado(s)".
+        const QString com = text.isEmpty() ? QString() : QStringLiteral(" com ") + text;
         if (data.isEmpty())
-            m_status->setText(QStringLiteral("Nenhum registro encontrado com ") + text);
+            m_status->setText(QStringLiteral("Nenhum registro encontrado") + com);
         else
-            m_status->setText(QString::number(data.recordCount()) + QStringLiteral(" registro(s) encontrado(s) com ")
-                              + text);
+            m_status->setText(QString::number(data.recordCount()) + QStringLiteral(" registro(s) encontrado(s)") + com);
     });
     selectCurrentRow();
     // Codes and registrations whole; a name too long for the dialog shows whole in its tooltip.

@@ -36,7 +36,7 @@ void TFrmProgresso::atualizar(int n, int total)
     if (ProgressBar1->maximum() != total)
         ProgressBar1->setRange(0, std::max(0, total));
     ProgressBar1->setValue(std::clamp(n, 0, std::max(0, total)));
-    Lprogresso->setText(QStringLiteral("Funcionario %1 de %2").arg(n).arg(total));
+    Lprogresso->setText(QStringLiteral("Funcionário %1 de %2").arg(n).arg(total));
     letEventsThrough();
 }
 

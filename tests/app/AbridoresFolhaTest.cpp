@@ -1,5 +1,5 @@
 // The openers of the payroll reports that no menu entry reaches: the central filter's
-// payslip models 1 to 5, its GPS by sector and the listing by bond are registered by name, and each
+// payslip models 1 to 5, its GPS by sector, its employees-and-salaries opener and the listing by bond are registered by name, and each
 // asks the read right of its own code before it opens anything.
 
 #include "MainWindowFixture.h"
@@ -34,6 +34,7 @@ TEST_F(AbridoresFolhaTest, EachOpenerAsksTheReadRightOfItsOwnCode)
         {"TfFolha.ContraChequeModelo1", "R000018S"}, {"TfFolha.ContraChequeModelo2", "R000019S"},
         {"TfFolha.ContraChequeModelo3", "R000019S"}, {"TfFolha.ContraChequeModelo4", "R000019S"},
         {"TfFolha.ContraChequeModelo5", "R000019S"}, {"TfFolha.GPSPorSetor", "R000014S"},
+        {"TfFolha.FuncionariosSalarios", "R000011S"},
         {"TfFolha.ProVnculo1Click", "R000063S"},
     };
     const app::Command comando;

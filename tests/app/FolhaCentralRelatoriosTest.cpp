@@ -7,6 +7,7 @@
 #include "ListagemFolhaFixture.h"
 #include "ReportsFixture.h"
 
+#include "app/CommandTable.h"
 #include "app/FolhaCentralApp.h"
 #include "app/FormRegistry.h"
 #include "app/TfFolha.h"
@@ -172,6 +173,63 @@ TEST_F(FolhaCentralRelatorios, TheGpsBySectorOpenerPrintsAGuidePerOrganAndSector
     // DAVI: 2000 x 20 % + 2000 x 1 x 1.05 % + his INSS of 220, in both copies of the guide.
     EXPECT_GE(paginas[1].count(QStringLiteral("R$ 641,00")), 2) << paginas[1].toStdString();
     EXPECT_EQ(paginas[1].count(QStringLiteral("CÂMARA MUNICIPAL DE TESTE Tel.:")), 2);
+}
+
+// The employees-and-salaries opener writes no mode: the filter runs the one the session holds,
+// as the menu entries "Por Lotação" and "Analítico" leave it, and clears it when it closes.
+TEST_F(FolhaCentralRelatorios, TheOpenerWithoutAModeRunsTheModeTheSessionHolds)
+{
+    app::registrarFolhaCentral(registro, [this](const app::FormRequest&) { return contexto(); }, guardar());
+    const app::CommandAction* abridor = registro.acao(QStringLiteral("TfFolha.FuncionariosSalarios"));
+    ASSERT_NE(abridor, nullptr);
+    direitos.concederTudo(QStringLiteral("MARIA"), QStringLiteral("R000011S"));
+    struct Caso
+    {
+        QStringList menu;
+        const char* legenda;
+        const char* impresso; // in the report's pages; empty: nothing printed
+    };
+    const QString rel = QStringLiteral("&Relatórios"), folha = QStringLiteral("Folha de Pa&gamento");
+    const Caso casos[] = {
+        {{rel, folha, QStringLiteral("Por &Lotação")}, "Folha de Pagamento por Lotação ",
+         "FOLHA DE PAGAMENTO - POR LOTAÇÃO"},
+        {{rel, folha, QStringLiteral("&Resumos"), QStringLiteral("&Analítico")}, "Resumo Geral da Folha de Pagamento  ",
+         "SALARIO BASE"},
+        {{}, "Relatório de Folha de Pagamento", ""},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.legenda);
+        sessao.relfolha.clear();
+        if (!k.menu.isEmpty()) {
+            const app::Command* c = app::comandoEm(k.menu);
+            ASSERT_NE(c, nullptr);
+            ASSERT_FALSE(c->relfolha.isEmpty());
+            sessao.relfolha = c->relfolha; // what running that entry leaves in the session
+        }
+        const size_t antes = mostrados.size();
+        QString legenda;
+        bool ok = false;
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<TFrmFiltroRptFolha*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            legenda = f->windowTitle();
+            escolherFolhaNormal(*f);
+            ok = f->executarOK();
+            f->close();
+        });
+        const app::Command comando;
+        (*abridor)(app::FormRequest{*janela, sessao, comando, QString()});
+        EXPECT_EQ(legenda, QString::fromUtf8(k.legenda));
+        EXPECT_TRUE(sessao.relfolha.isEmpty()) << "closing the filter clears the mode";
+        if (*k.impresso) {
+            ASSERT_TRUE(ok) << mensagens.textos.join(u'|').toStdString();
+            ASSERT_EQ(mostrados.size(), antes + 1);
+            const QString t = pdf("funcionarios_salarios.pdf");
+            EXPECT_TRUE(t.contains(QString::fromUtf8(k.impresso))) << t.toStdString();
+        } else {
+            EXPECT_EQ(mostrados.size(), antes) << "no mode: OK prints nothing";
+        }
+    }
 }
 
 } // namespace folha_central_relatorios_test

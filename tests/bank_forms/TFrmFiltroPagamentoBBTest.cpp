@@ -267,7 +267,7 @@ TEST_F(PagamentoBBForm, ARunWritesTheFileRecordsItAndShowsTheSummary)
     EXPECT_EQ(resumos[0].valor, QStringLiteral("R$ 4.705,35"));
     EXPECT_EQ(resumos[0].qtde, QStringLiteral("4")); // the zero net pay counted
     EXPECT_TRUE(documentos.empty());                  // "No": no report
-    EXPECT_EQ(f->LProg->text(), QStringLiteral("Funcionario 4 de 4"));
+    EXPECT_EQ(f->LProg->text(), QStringLiteral("Funcionário 4 de 4"));
     const QByteArray bytes = remessatest::ler(arquivo());
     EXPECT_EQ(bytes.count("\r\n"), 3 * 2 + 4); // three payments, A and B each, headers and trailers
 

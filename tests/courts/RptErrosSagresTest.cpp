@@ -29,7 +29,7 @@ TEST_F(RptErrosSagres, UmTipoPorPaginaComTotal)
     const QStringList pages = pdfPages(doc, QStringLiteral("erros_sagres.pdf"));
     ASSERT_EQ(pages.size(), 2);
     EXPECT_EQ(missingInOrder(pages[0], {"CLIENTE:", "CÂMARA MUNICIPAL DE TESTE", "SISTEMA:", "ZEVOROZOZE - FOLHA DE PAGAMENTO",
-                                        "RELATORIO:", "Erros nos Setores :", "7", "PROTOCOLO",
+                                        "RELATÓRIO:", "Erros nos Setores :", "7", "PROTOCOLO",
                                         "Preencha campo o Fonte", "Preencha o código da unidade gestora", "9",
                                         "ALMOXARIFADO", "Preencha campo o Fonte", "TOTAL DE ERROS :", "3"}),
               QString());
@@ -52,7 +52,7 @@ TEST_F(RptErrosSagres, CabecalhoETituloDeOutraExportacao)
         pdfPages(TRptErrosSagresPI::documento(ctx(), e, QStringLiteral("INCONSISTÊNCIAS DA REMESSA"), c),
                  QStringLiteral("erros_outra.pdf"));
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(missingInOrder(pages[0], {"FOLHA - SIAI", "RELATORIO:", "INCONSISTÊNCIAS DA REMESSA"}), QString());
+    EXPECT_EQ(missingInOrder(pages[0], {"FOLHA - SIAI", "RELATÓRIO:", "INCONSISTÊNCIAS DA REMESSA"}), QString());
 }
 
 } // namespace rpt_erros_sagres_test

@@ -57,7 +57,7 @@ TEST_F(CriticaEContasRun, ComInconsistenciasMostraORelatorio)
     }
     const QStringList pages = pdfPages(mostrados.front(), QStringLiteral("econtas_inconsistencias.pdf"));
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(missingInOrder(pages[0], {"RELATORIO:", "Relatório de inconsistências do E-Contas",
+    EXPECT_EQ(missingInOrder(pages[0], {"RELATÓRIO:", "Relatório de inconsistências do E-Contas",
                                         "Inconsistências referentes aos Eventos :", "7", "GRATIFICACAO",
                                         "Preencha o campos Gratificação,Outras Remunerações ou marque salário base.",
                                         "TOTAL DE ERROS :", "1"}),

@@ -59,7 +59,7 @@ TEST_F(RptEContas, ResumoDaGeracao)
     const QStringList pages = pdfPages(doc, QStringLiteral("econtas_resumo.pdf"));
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(missingInOrder(pages[0], {"CLIENTE:", "CÂMARA MUNICIPAL DE TESTE", "SISTEMA:", "FOLHA DE PAGAMENTO",
-                                        "RELATORIO:", "RELATÓRIO CONSOLIDADO DA GERAÇÃO DO ECONTAS", "Unidade Gestora",
+                                        "RELATÓRIO:", "RELATÓRIO CONSOLIDADO DA GERAÇÃO DO ECONTAS", "Unidade Gestora",
                                         "1 - PREFEITURA", "Funcionário", "Nome: ANA", "Nascimento", "01/01/1980",
                                         "Pagamentos", "Rem Base", "1.000,00", "Funcionário", "Nome: BRUNO", "Pagamentos",
                                         "2.000,00", "Diárias", "Vl. Diária", "000000015050"}),

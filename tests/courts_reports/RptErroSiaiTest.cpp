@@ -25,7 +25,7 @@ TEST_F(RptErroSiai, CabecalhoDoSiai)
     const QStringList pages = pdfPages(TrptErroSiai::documento(e), QStringLiteral("erro_siai.pdf"));
     ASSERT_EQ(pages.size(), 2);
     EXPECT_EQ(missingInOrder(pages[0], {"CLIENTE:", "DODUDI - FOLHA DE PAGAMENTO", "SISTEMA:", "DODUDI - FOLHA DE PAGAMENTO",
-                                        "RELATORIO:", "RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA", "Erros nos Funcionários :",
+                                        "RELATÓRIO:", "RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA", "Erros nos Funcionários :",
                                         "0000002", "JOÃO PENSIONISTA", "Preencha o campo Banco.", "CPF Inválido.",
                                         "TOTAL DE ERROS :", "2"}),
               QString());

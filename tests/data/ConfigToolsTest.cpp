@@ -113,7 +113,7 @@ TEST_F(ConfigToolsDb, APUpdatesTheCourtRowOfKnownBondsOnly)
         EXPECT_EQ(r.gravadas, 1);
         EXPECT_EQ(r.ignoradas, 1);
     }
-    EXPECT_EQ(progresso.last(), "Funcionario 2");
+    EXPECT_EQ(progresso.last(), "Funcionário 2");
     EXPECT_EQ(count("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE"), 1);
     db::Query q(tx(), "SELECT * FROM FUNCIONARIO_TCMCE");
     q.execute();

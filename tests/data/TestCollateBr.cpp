@@ -33,3 +33,17 @@ TEST(CollateBr, FoldsByTheCharacterTableKeepingLength)
         EXPECT_TRUE(QStringLiteral(" ACEINOUY").contains(folded.at(0))) << int(u);
     }
 }
+
+TEST(CollateBr, WrittenFilesGetWholeCapitals)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("www.santaritadecaldas.mg.gov.br"), QStringLiteral("WWW.SANTARITADECALDAS.MG.GOV.BR")},
+        {QStringLiteral("São Paulo"), QStringLiteral("SAO PAULO")},
+        {QStringLiteral("bdfghjklmpqrstvwxz"), QStringLiteral("BDFGHJKLMPQRSTVWXZ")},
+        {QStringLiteral("nº 5-b"), QStringLiteral("N  5-B")},
+        {QStringLiteral("ßæ"), QStringLiteral("  ")}, // no letter outside the table grows into two
+        {QString(), QString()},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(maiusculasSemAcento(in), out) << in.toStdString();
+}

@@ -328,7 +328,7 @@ TEST_F(DependentesFormsTest, ConcessionFormCopiesTheCourtActAndRefusesASecondGra
 
     question.answer = true;
     f->BTNExcluirClick();
-    EXPECT_EQ(question.lastTitle, "Zevor Ozoze - FUNCIONARIO");
+    EXPECT_EQ(question.lastTitle, "Zevor Ozoze - FUNCIONÁRIO");
     EXPECT_EQ(count("select count(*) from CONCESSAO_ITENS"), 1);
     EXPECT_FALSE(d->isEmpty());   // the bond's other grant is shown
 }
@@ -418,7 +418,7 @@ TEST_F(EventosTest, FirstRegisterVariantWritesUnboundChoicesAndAsksBeforeDelete)
     question.answer = false;
     w->BTNExcluir->click();
     EXPECT_EQ(question.asked.value(0), "Deseja realmente excluir esse registro ?");
-    EXPECT_EQ(question.lastTitle, "Zevor Ozoze - FUNCIONARIO");
+    EXPECT_EQ(question.lastTitle, "Zevor Ozoze - FUNCIONÁRIO");
     EXPECT_EQ(count("select count(*) from CONCESSAO_ITENS_HISTORICO"), 2);
     question.answer = true;
     w->BTNExcluir->click();

@@ -329,7 +329,7 @@ TEST_F(TFrmFuncionariosTest, StandAloneCourtFormSavesARecordOfABond)
     question.answer = false;
     f->BTNExcluirClick();
     EXPECT_EQ(question.asked.last(), QStringLiteral("Deseja realmente excluir esse registro ?"));
-    EXPECT_EQ(question.lastTitle, QStringLiteral("Zevor Ozoze - FUNCIONARIO"));
+    EXPECT_EQ(question.lastTitle, QStringLiteral("Zevor Ozoze - FUNCIONÁRIO"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE"), 1);
 }
 

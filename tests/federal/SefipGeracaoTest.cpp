@@ -361,6 +361,23 @@ TEST_F(SefipGeracao, SemVinculosERecordDeEmpresaCriticado)
     EXPECT_TRUE(linhas[1].startsWith("90"));
 }
 
+// The entity's texts as typed (small letters, accents) reach the file whole in capitals.
+TEST_F(SefipGeracao, TextosDaEntidadeEmMaiusculasSemAcento)
+{
+    tx.execute("UPDATE ENTIDADE SET END_INTERNET = 'www.santaritadecaldas.mg.gov.br', "
+               "RAZAO_SOCIAL = 'Prefeitura de Santa Rita', ENDERECO = 'Praça João, 1', BAIRRO = 'Centro'");
+    const QList<QByteArray> linhas = arquivo(federal::gerarSefip(tx, parametros())).split('\n');
+    ASSERT_GE(linhas.size(), 3);
+    const QString h00 = QString::fromLatin1(linhas[0]), h10 = QString::fromLatin1(linhas[1]);
+    ASSERT_TRUE(h00.startsWith(QStringLiteral("00")) && h10.startsWith(QStringLiteral("10")));
+    EXPECT_EQ(h00.mid(231, 60).trimmed(), QStringLiteral("WWW.SANTARITADECALDAS.MG.GOV.BR"));
+    EXPECT_EQ(h00.mid(69, 30).trimmed(), QStringLiteral("PREFEITURA DE SANTA RITA"));
+    EXPECT_EQ(h00.mid(119, 50).trimmed(), QStringLiteral("PRACA JOAO 1"));
+    EXPECT_EQ(h10.mid(53, 40).trimmed(), QStringLiteral("PREFEITURA DE SANTA RITA"));
+    EXPECT_EQ(h10.mid(93, 50).trimmed(), QStringLiteral("PRACA JOAO 1"));
+    EXPECT_EQ(h10.mid(143, 20).trimmed(), QStringLiteral("CENTRO"));
+}
+
 // Choosing the main entity in the list is the declaration made without a choice: the same
 // file, the same family-allowance total (bond 12's organ has no sub-entity), no message.
 TEST_F(SefipGeracao, EntidadePrincipalEscolhidaEhADeclaracaoSemEscolha)

@@ -85,8 +85,11 @@ TEST(SefipRegistros, RegistrosValidosTem360PosicoesEAsteriscoNoFim)
     EXPECT_EQ(campo(h00, 301, 319), QStringLiteral("11        1        "));
     EXPECT_EQ(campo(h00, 327, 341), QStringLiteral("111222333000181"));
 
-    // Record 10: company name stripped of its accented letters.
-    EXPECT_EQ(campo(h10, 54, 93), QStringLiteral("Prefeitura de So Joo") + QString(20, QLatin1Char(' ')));
+    // Record 10: company name and address in capitals, accented letters kept unaccented.
+    EXPECT_EQ(campo(h10, 54, 93), QStringLiteral("PREFEITURA DE SAO JOAO") + QString(18, QLatin1Char(' ')));
+    EXPECT_EQ(campo(h10, 94, 143).trimmed(), QStringLiteral("RUA ACAO 10"));
+    EXPECT_EQ(campo(h10, 144, 163).trimmed(), QStringLiteral("CENTRO"));
+    EXPECT_EQ(campo(h10, 172, 191).trimmed(), QStringLiteral("FORTALEZA"));
     EXPECT_EQ(campo(h10, 206, 206), QStringLiteral("N"));
     EXPECT_EQ(campo(h10, 207, 213), QStringLiteral("8411600"));
     EXPECT_EQ(campo(h10, 214, 218), QStringLiteral("P2001"));

@@ -174,7 +174,7 @@ TEST_F(GuiasTest, GpsGeralSomaOsTiposDaViewEImprimeAsCaixas)
     for (const auto& [s, vezes] : std::initializer_list<std::pair<const char*, int>>{
              {"GUIA DA PREVIDÊNCIA SOCIAL - GPS", 2}, {"CÂMARA MUNICIPAL DE TESTE", 2}, {"FILTRO: GERAL", 2},
              {"03/2026", 2}, {"12.345.678/0001-95", 2}, {"2402", 2}, {"588,53", 2}, {"292,90", 4}, {"881,43", 2},
-             {"1.010,00", 2}, {"5.050,00", 2}, {"Licença Maternidade-------:", 2}})
+             {"1.010,00", 2}, {"5.050,00", 2}, {"Licença Maternidade-------:", 2}, {"CEP: 60000-000", 2}})
         EXPECT_EQ(t.count(QString::fromUtf8(s)), vezes) << s << "\n" << t.toStdString();
     // The bond types only beside the second copy.
     EXPECT_EQ(t.count(QStringLiteral("VÍNCULOS:")), 1);
@@ -322,6 +322,12 @@ TEST_F(GuiasTest, GpmSomaOsTiposComAReservaArredondada)
     EXPECT_EQ(valor(saidas.back().linhas, 0, "LIC_MAT_PM"), QStringLiteral("0,00"));
     EXPECT_EQ(valor(saidas.back().linhas, 0, "VALOR"), QStringLiteral("170,01"));
     EXPECT_EQ(texto(saidas.back().linhas, 0, "INSTITUTO"), QStringLiteral("INSTITUTO DE PREVIDENCIA - IPM"));
+    // A long name stops at its box, before box 3 beside it.
+    exec("update ENTIDADE set INST_PREV = 'INSTITUTO DE PREVIDENCIA SOCIAL DOS SERVIDORES DE SANTA RITA'");
+    ASSERT_TRUE(f->executarOK());
+    const QString longo = pdf(saidas.back(), QStringLiteral("gpm_instituto.pdf")).join(u'\n');
+    EXPECT_TRUE(longo.contains(QStringLiteral("INSTITUTO DE PREVIDENCIA SOCIAL"))) << longo.toStdString();
+    EXPECT_FALSE(longo.contains(QStringLiteral("SANTA RITA - IPM"))) << longo.toStdString();
 }
 
 TEST_F(GuiasTest, GpmDizQuaisVinculosFicamForaDaParteDoEmpregador)

@@ -171,7 +171,7 @@ TEST_F(FrmRais, CabeNaTelaGeraEImprimeOsErros)
     ASSERT_EQ(l.size(), 6);   // five lines and the empty rest after the last CR LF
     EXPECT_EQ(l[1].mid(275, 6), QByteArray("000305"));
     EXPECT_EQ(l[1].mid(452, 2), QByteArray("02"));
-    EXPECT_EQ(form->Lprog->text(), QStringLiteral("Funcionario 2 de 2"));
+    EXPECT_EQ(form->Lprog->text(), QStringLiteral("Funcionário 2 de 2"));
     // The errors file beside the declaration (never the program's folder), with the bond it names.
     QFile erros(pasta.filePath(QStringLiteral("Erros.txt")));
     ASSERT_TRUE(erros.open(QIODevice::ReadOnly));

@@ -207,7 +207,7 @@ TEST_F(TFrmFeriasTest, HistoryRowAndSearchShowTheirRecords)
     // Deleting lists every record again.
     question.answer = true;
     f->BTNExcluir->click();
-    EXPECT_EQ(question.lastTitle, "Zevor Ozoze - FUNCIONARIO");
+    EXPECT_EQ(question.lastTitle, "Zevor Ozoze - FUNCIONÁRIO");
     EXPECT_EQ(question.asked.value(0), "Deseja realmente excluir esse registro ?");
     EXPECT_EQ(committed("select count(*) from FERIAS where CODIGO = 1000").toInt(), 0);
     EXPECT_EQ(f->dataset(0)->recordCount(), 2);

@@ -334,7 +334,7 @@ TEST_F(TFrmRescisaoTest, CalculationFormShowsRunsAndPrints)
 TEST(TFrmEveFeriasRescisao, TheCurrentRowIsTheChoice)
 {
     leave::forms::TFrmEveFeriasRescisao d(QStringLiteral("13° Salario Proporcional"), {{3, "DP UM"}, {4, "DP DOIS"}});
-    EXPECT_EQ(d.windowTitle(), "Eventos Rescisao");
+    EXPECT_EQ(d.windowTitle(), "Eventos Rescisão");
     EXPECT_EQ(d.rotulo()->text(),
               "Existem mais de um evento cadastrado como 13° Salario Proporcional,\n selecione o evento desejado");
     EXPECT_EQ(d.escolhido(), 3);

@@ -121,14 +121,14 @@ TEST_F(Avisos, ModelOnePrintsOneNoticePerVacationOfThePayroll)
                                    "Liq. Receber:", "1.234,56",
                                    "Comunicamos-lhe que, de acordo com a lei, ser-lhe-ão concedidas férias relativas ao "
                                    "período acima descrito, ficando a sua disposição a importância de R$ 1.234,56(UM MIL, "
-                                   "DUZENTOS E TRINTA E QUATRO REAIS E CINQÜENTA E SEIS CENTAVOS )relativa aos 30 dias de "
+                                   "DUZENTOS E TRINTA E QUATRO REAIS E CINQÜENTA E SEIS CENTAVOS ) relativa aos 30 dias de "
                                    "férias, a ser paga antecipadamente.",
                                    "Empregado", "Empregador", "Ass. do Resp. em Caso do Empregado Menor",
                                    "FORTALEZA, 15 de Julho de 2025", "RECIBO DE FÉRIAS", "Empresa:",
                                    "CAMARA MUNICIPAL DE TESTE", "Empregado:", "MARIA D'ÁVILA",
                                    "Recebi a quantia de R$ 1.234,56(UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQÜENTA E "
-                                   "SEIS CENTAVOS ')correspondente as minhas férias ora concedidas e que vou gozar, de "
-                                   "acordo com o avisoque recebi em tempo hábil ao qual dei o meu \"ciente\".",
+                                   "SEIS CENTAVOS ) correspondente as minhas férias ora concedidas e que vou gozar, de "
+                                   "acordo com o aviso que recebi em tempo hábil ao qual dei o meu \"ciente\".",
                                    "FORTALEZA, 15 de Julho de 2025"}),
               QString())
         << maria.toStdString();

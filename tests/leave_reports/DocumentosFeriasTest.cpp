@@ -227,7 +227,8 @@ TEST_F(Documentos, ReceiptStatesTheNetInFiguresAndWordsAndPrintsTheSector)
     EXPECT_EQ(f->LFunc->text(), QStringLiteral("MARIA D'ÁVILA"));
     ASSERT_TRUE(f->executarOK());
     ASSERT_EQ(mostrados, 1) << mensagens.textos.join('|').toStdString() << erros.join('|').toStdString();
-    EXPECT_EQ(valorRecibo(*sys::Currency::parse("1234.56")), QStringLiteral("R$ 1234,56"));
+    EXPECT_EQ(valorRecibo(*sys::Currency::parse("1234.56")), QStringLiteral("R$ 1.234,56"));
+    EXPECT_EQ(valorRecibo(*sys::Currency::parse("9840.73")), QStringLiteral("R$ 9.840,73"));
     const QStringList pages = pdf(relatorio, linhas, QStringLiteral("recibo"));
     ASSERT_EQ(pages.size(), 1);
     const QString t = corrido(pages[0]);
@@ -238,11 +239,19 @@ TEST_F(Documentos, ReceiptStatesTheNetInFiguresAndWordsAndPrintsTheSector)
                                "01/07/2025 à 30/07/2025", "Evento", "Proventos", "Descontos", "SALARIO BASE",
                                "1.000,00", "INSS", "98,77", "Totais", "R$ 1.333,33", "R$ 98,77", "Valor Líquido",
                                "R$ 1.234,56", "Recebi da firma CAMARA MUNICIPAL DE TESTE estabelecida à RUA DAS FLORES, "
-                               "100 em FORTALEZA a importância de R$ 1234,56(UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E "
+                               "100 em FORTALEZA a importância de R$ 1.234,56(UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E "
                                "CINQÜENTA E SEIS CENTAVOS ) que me é paga",
+                               "que vou gozar de 01/07/2025 a 30/07/2025, como a descrição acima,",
                                "Para clareza e documento", "MARIA D'ÁVILA", "FORTALEZA,____ de _____________ de ________"}),
               QString())
         << t.toStdString();
+    // The text as written, blanks not collapsed: no double blank where a word is missing.
+    for (int i = 0; i < linhas.rowCount(); ++i)
+        for (const QString& l : report::keyText(linhas.value(i, QStringLiteral("TEXTO_RECIBO"))).split(u'\n'))
+            EXPECT_FALSE(l.trimmed().contains(QStringLiteral("  "))) << l.toStdString();
+    // Without one period known the sentence goes on without the blank.
+    const QString semPeriodo = TRptReciboFerias::textoRecibo(data::EntidadeEmUso{}, *sys::Currency::parse("10"));
+    EXPECT_TRUE(semPeriodo.contains(QStringLiteral("que vou gozar como a descrição acima"))) << semPeriodo.toStdString();
 }
 
 TEST_F(Documentos, ReceiptWithoutEventsStillStatesTheNetOfAllEvents)
@@ -255,7 +264,7 @@ TEST_F(Documentos, ReceiptWithoutEventsStillStatesTheNetOfAllEvents)
     const QString t = corrido(pdf(relatorio, linhas, QStringLiteral("recibo_sem_eventos")).join(' '));
     EXPECT_FALSE(t.contains(QStringLiteral("SALARIO BASE")));
     EXPECT_FALSE(t.contains(QStringLiteral("Valor Líquido")));
-    EXPECT_TRUE(t.contains(QStringLiteral("importância de R$ 1234,56(UM MIL, DUZENTOS E TRINTA E QUATRO REAIS")))
+    EXPECT_TRUE(t.contains(QStringLiteral("importância de R$ 1.234,56(UM MIL, DUZENTOS E TRINTA E QUATRO REAIS")))
         << t.toStdString();
 }
 

@@ -161,20 +161,20 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
         "10 - PIS/PASEP", "11 - Nome", "123.45678.90-1", "MARIA DA SILVA",
         "12 - Endereço(Logradouro,n°,andar,apartamento)", "13 - Bairro", "Rua A,1", "Centro",
         "14 - Município", "15 - UF", "16 - CEP", "17 - Carteira de trabalho(N° Série,UF)", "18 - CPF",
-        "FORTALEZA", "CE", "60000-000", "1234567", "52998224725",
+        "FORTALEZA", "CE", "60000-000", "1234567", "529.982.247-25",
         "19 - Data de nascimento", "20 - Nome da mãe", "01/01/1980", "JOANA DA SILVA",
         "DADOS DO CONTRATO",
         "21 - Tipo de Contrato", "Empregado",
         "22 - Causas do afastamento", "Transferência/movimentação", "sem ônus para a cedente.",
         "23 - Remuneração do Mês Ant", "24 - Data de admissão", "25 - Data do aviso Prévio",
         "26 - Data do afastamento", "27 - Cód. Afastamento",
-        "3100,00", "10/01/2020", "01/03/2024", "15/03/2024", "31",
+        "3.100,00", "10/01/2020", "01/03/2024", "15/03/2024", "31",
         "28 - Pensão Alimen (%)TRCT", "29 - Pensão Alimen (%)FGTS", "30 - Categoria do trabalhador",
         "400,00", "32,00", "Empregado",
         "31 - Cód. Sindical", "32 - CNPJ e Nome da Entidade Sindical Laboral", "123", "11222333000181-SINDSERV",
         "DISCRIMINAÇÃO DAS VERBAS RESCISÓRIAS", "VERBAS RESCISÓRIAS",
         "Rubrica Valor Rubrica Valor Rubrica Valor",
-        "50-Saldo de 14,5/dias Salário 1450,00", "51-Comissões 0,00", "52-Gratificação 0,00",
+        "50-Saldo de 14,5/dias Salário 1.450,00", "51-Comissões 0,00", "52-Gratificação 0,00",
         "(líquido de 14,5/faltas e DSR)",
         "53-Adicional de Insalubridade 200,00", "54-Adicional de Periculosidade 0,00",
         "55-Adicional Noturno 0 Horas a 0,00",
@@ -184,21 +184,21 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
         "Variável",
         "63-13º Salário Proporcional 0/12avos 0,00", "64.1-13º Salário-Exerc. 0,00", "65-Férias Proporcionais 0,00",
         "66.1-Férias Venc. Per. Aquisitivo 0,00", "68-Terço Constitucional de 0,00",
-        "69-Aviso Prévio Indenizado 48 dias 1500,00", "Férias",
+        "69-Aviso Prévio Indenizado 48 dias 1.500,00", "Férias",
         "70-13º Salário(Aviso Prévio) 0,00", "71-Férias(AvisoPrévio 300,00", "94-Salário do Mês Anterior à",
         "Indenizado)", "Rescisão",
         // An event out of the net pay (AUXILIO FORA DO LIQUIDO) is not the rescission's: not listed.
         "72-PENSAO ALIMENTICIA 400,00", "75-GRATIFICACAO 3 12,00", "78-GRATIFICACAO 6 15,00",
         "73-GRATIFICACAO 1 10,00", "76-GRATIFICACAO 4 13,00",
-        "74-GRATIFICACAO 2 11,00", "77-GRATIFICACAO 5 14,00", "Total Bruto 4000,00",
+        "74-GRATIFICACAO 2 11,00", "77-GRATIFICACAO 5 14,00", "Total Bruto 4.000,00",
         "99-Ajuste do Saldo Devedor 0,00",
         "DEDUÇÕES", "Rubrica Valor Rubrica Valor Rubrica Valor",
         "100-Pensão Alimentícia 0,00", "101-Adiantamento Salarial 0,00", "102-Adiantamento 13º Salário 0,00",
-        "103-Aviso Prévio Indenizado dias 0,00", "112.1-Previdência Social 150",
+        "103-Aviso Prévio Indenizado dias 0,00", "112.1-Previdência Social 150,00",
         "112.2-Prev Social 13º Salário 0,00",
         "114.1-IRRF 0,00", "114.2-IRRF sobre 0,00", "13º Salário",
         "115-CONTRIBUICAO SINDICAL 20,00", "Total de Deduções 170,00",
-        "Valor Líquido 3830,00",
+        "Valor Líquido 3.830,00",
     })),
               QString()) << p1.toStdString();
 
@@ -206,7 +206,7 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
         "01 - CNPJ/CEI", "02 - Razão social/Nome", "12.345.678/0001-95", "CÂMARA MUNICIPAL DE TESTE",
         "10 - PIS/PASEP", "11 - Nome", "123.45678.90-1", "MARIA DA SILVA",
         "17 - Carteira de trabalho(N° Série,UF)", "18 - CPF", "19 - Data de nascimento", "20 - Nome da mãe",
-        "1234567", "52998224725", "01/01/1980", "JOANA DA SILVA",
+        "1234567", "529.982.247-25", "01/01/1980", "JOANA DA SILVA",
         "24 - Data de admissão", "25 - Data do aviso Prévio", "26 - Data do afastamento",
         "10/01/2020", "01/03/2024", "15/03/2024",
         "22 - Causas do afastamento", "27 - Cód. Afastamento", "Transferência/movimentação", "31",
@@ -216,9 +216,9 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
     EXPECT_EQ(missingInOrder(p2, u({"TERMO DE HOMOLOGAÇÃO DE RESCISÃO DO CONTRATO DE TRABALHO"}) + identificacao
                                      + u({"31 - Cód. Sindical", "32 - CNPJ e Nome da Entidade Sindical Laboral", "123",
                                           "11222333000181-SINDSERV", "Foi prestada, gratuitamente",
-                                          "no valor líquido de R$ 3830,00, o", "Termo de Homologação.",
-                                          "Aspartes assistidas", "Instrução Normativa/SRTn.º15/2010.",
-                                          "Fica ressalvado", "campo155, abaixo.",
+                                          "no valor líquido de R$ 3.830,00, o", "Termo de Homologação.",
+                                          "As partes assistidas", "Instrução Normativa/SRTn.º15/2010.",
+                                          "Fica ressalvado", "campo 155, abaixo.",
                                           "_________________/___, ____ de _________________ de _______.",
                                           "150-Assinatura do Empregador ou Preposto", "151-Assinatura do Trabalhador",
                                           "152-Assinatura do Responsável Legal do Trabalhador",
@@ -231,7 +231,7 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
     const QString p3 = compacto(pages[2]);
     EXPECT_EQ(missingInOrder(p3, u({"TERMO DE QUITAÇÃO DE RESCISÃO DO CONTRATO DE TRABALHO"}) + identificacao
                                      + u({"Foi realizada a rescisão", "A assistência à rescisão prevista", "No dia ____/____/________",
-                                          "no valor líquido de R$ 3830,00,o qual", "Termo de Quitação.",
+                                          "no valor líquido de R$ 3.830,00,o qual", "Termo de Quitação.",
                                           "_________________/___, ____ de _________________ de _______.",
                                           "150-Assinatura do Empregador ou Preposto", "151-Assinatura do Trabalhador",
                                           "152-Assinatura do Responsável Legal do Trabalhador",
@@ -240,6 +240,38 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
               QString()) << p3.toStdString();
     EXPECT_FALSE(p3.contains(QStringLiteral("31 - Cód. Sindical")));
     EXPECT_FALSE(p3.contains(QStringLiteral("153-Carimbo")));
+    // Admitted in 2020, dismissed in 2024: more than a year, said from the dates.
+    EXPECT_TRUE(p3.simplified().contains(
+        QStringLiteral("é devida, tendo em vista a duração do contrato de trabalho ser superior a um ano de serviço.")))
+        << p3.toStdString();
+    EXPECT_FALSE(p3.simplified().contains(QStringLiteral("não ser superior")));
+}
+
+// The discharge term says what the real dates say: dismissed on 15/03/2024, a bond admitted a
+// year before to the day served more than a year; one admitted a day later did not.
+TEST_F(TRptRescisaoModelo2Test, DischargeTermSaysWhetherTheContractPassedAYear)
+{
+    struct Caso
+    {
+        const char* admissao;
+        const char* esperado;
+        const char* ausente;
+    };
+    const Caso casos[] = {
+        {"2023-03-15", "é devida, tendo em vista a duração do contrato de trabalho ser superior a um ano", "não é devida"},
+        {"2023-03-16", "não é devida, tendo em vista a duração do contrato de trabalho não ser superior a um ano",
+         "contrato de trabalho ser superior"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.admissao);
+        exec("update VINCULOS_FUNCIONARIO set DAT_ADMISS = :D where MATRICULA = '0000001'", {{"D", k.admissao}});
+        ASSERT_TRUE(gerar(parametros()));
+        const QStringList pages = pdfPages(report::layout(relatorio, linhas), QStringLiteral("trct-ano.pdf"));
+        ASSERT_EQ(pages.size(), 3);
+        const QString p3 = compacto(pages[2]).simplified();
+        EXPECT_TRUE(p3.contains(QString::fromUtf8(k.esperado))) << p3.toStdString();
+        EXPECT_FALSE(p3.contains(QString::fromUtf8(k.ausente))) << p3.toStdString();
+    }
 }
 
 TEST_F(TRptRescisaoModelo2Test, NothingToPrintIsToldAndNothingShown)

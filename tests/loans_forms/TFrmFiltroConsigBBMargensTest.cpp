@@ -168,7 +168,7 @@ TEST_F(MargensBBForm, ARunWritesEveryBondWithPositiveNetPay)
         "P.ACUM_LIQUIDO = 'S' AND F.ANO_REF = '2024' AND F.MES_REF = '05'")).toInt();
     ASSERT_GT(bonds, 0);
     EXPECT_EQ(linhas.size() - 1, bonds + 4); // the last split is the empty tail
-    EXPECT_EQ(f->LProg->text(), QStringLiteral("Funcionario %1 de %1").arg(bonds));
+    EXPECT_EQ(f->LProg->text(), QStringLiteral("Funcionário %1 de %1").arg(bonds));
 }
 
 } // namespace frm_margens_bb_test

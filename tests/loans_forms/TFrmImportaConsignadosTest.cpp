@@ -131,7 +131,7 @@ TEST_F(FormConsignados, ImportShowsItsReportAndTheReturnIsWritten)
     const QString um = p[0];
     EXPECT_EQ(reports_fixture::missingInOrder(
                   um, {"CLIENTE:", "MUNICIPIO SINTETICO", "Data/Hora:", "SISTEMA:", "FOLHA DE PAGAMENTO", "Página 1 de 2",
-                       "RELATORIO:", "RELATÓRIO DE IMPORTACÃO DAS CONSIGNAÇÕES", "Evento:", "CONSIGNADO FIXO", "599",
+                       "RELATÓRIO:", "RELATÓRIO DE IMPORTACÃO DAS CONSIGNAÇÕES", "Evento:", "CONSIGNADO FIXO", "599",
                        "Situação:", "Importados", "Matrícula", "Nome", "CPF", "Valor", "Parcela", "Motivo",
                        matricula(1), "150,00", "003/012", "IMPORTADO", matricula(2), "1.234,56", "Total", "1.384,56",
                        "Situação:", "Não Importados", matricula(5), "20,00", "FORA DE FOLHA", "Total", "20,00",
@@ -172,7 +172,7 @@ TEST_F(FormConsignados, ARefusedFileShowsBothInconsistencyPartsNumberedAcrossThe
     const int n = int(p.size());
     EXPECT_EQ(reports_fixture::missingInOrder(p[0], {"CLIENTE:", "MUNICIPIO SINTETICO", "SISTEMA:",
                                                     "DODUDI - FOLHA DE PAGAMENTO", QStringLiteral("Página 1 de %1").arg(n),
-                                                    "RELATORIO:", "INCONSISTÊNCIAS NOS SERVIDORES", "Matrícula", "Nome",
+                                                    "RELATÓRIO:", "INCONSISTÊNCIAS NOS SERVIDORES", "Matrícula", "Nome",
                                                     "CPF", "Erro", "Evento inexistente 777"}),
               QString());
     EXPECT_EQ(reports_fixture::missingInOrder(p[n - 1], {"DODUDI - FOLHA DE PAGAMENTO", QStringLiteral("Página %1 de %1").arg(n),

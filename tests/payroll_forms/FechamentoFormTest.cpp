@@ -88,7 +88,7 @@ TEST_F(FolhaFormTest, ClosingFromTheFormAndItsRefusals)
     EXPECT_EQ(sink.texts(), QStringList{payroll::kMsgFechada});
     ASSERT_EQ(f->Grade->rowCount(), 1);
     EXPECT_EQ(f->Grade->item(0, 0)->text(), "GERAL");
-    EXPECT_TRUE(f->LProg->text().startsWith("Fechando a Folha: Funcionario 20 de 20-")) << f->LProg->text().toStdString();
+    EXPECT_TRUE(f->LProg->text().startsWith("Fechando a Folha: Funcionário 20 de 20-")) << f->LProg->text().toStdString();
     foto(f, "fechamento_folha");
 
     sink.shown.clear();

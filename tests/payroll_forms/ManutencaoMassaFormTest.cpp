@@ -172,7 +172,7 @@ TEST_F(ManutencaoMassaFormTest, InsertEventWithAGridQuantityAndTheLeavePanel)
         respostas.respostas = {true, false};
         op.BtnExec1Click();
         EXPECT_EQ(sink.texts(), QStringList{payroll::kMsgOperacaoCompletada});
-        EXPECT_EQ(op.LProg->text(), "Funcionario 2 de 2");
+        EXPECT_EQ(op.LProg->text(), "Funcionário 2 de 2");
         const auto qtde = [&](const QString& m) {
             return db::scalar(tx(),
                               "SELECT MAX(QUANTIDADE) FROM FOLHA WHERE MATRICULA = :M AND CD_PROVENTO = 6 AND "

@@ -128,7 +128,7 @@ TEST_F(MovimentosForm, PlainMovementPickedAndRun)
         m.BtnExec->click();
         EXPECT_EQ(sink.texts(), QStringList{kMsgMovimentacaoConcluida});
         EXPECT_EQ(sink.shown.last().title, kTituloMovimentacao);
-        EXPECT_EQ(m.LProg->text(), "Funcionario 2 de 2");
+        EXPECT_EQ(m.LProg->text(), "Funcionário 2 de 2");
         for (const QString& mat : escolhidos)
             EXPECT_EQ(escalar("SELECT LOTACAO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '" + mat + "'"), "4");
         // The bonds not picked keep their posting.

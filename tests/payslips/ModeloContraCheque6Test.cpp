@@ -46,6 +46,23 @@ protected:
     static bool visivel(const report::PlacedBand& b, const char* nome) { return elemento(b, QString::fromLatin1(nome)); }
 };
 
+// A long bond type stops at its cell, before the CPF beside it.
+TEST_F(Modelo6Test, ALongBondTypeStopsBeforeTheCpf)
+{
+    const QString longo = QStringLiteral("SERVIDOR PUBLICO EFETIVO MUNIC"); // the column's 30 characters
+    tx->execute("update VINCULOS set NOME = :N where CODIGO = (select VINCULO from VINCULOS_FUNCIONARIO "
+                "where MATRICULA = '0000001')",
+                {{"N", longo}});
+    FigurasContraCheque f(*tx);
+    const report::Document doc = modelo6(f);
+    const auto cab = bandas(doc, QStringLiteral("RLBand1"));
+    ASSERT_FALSE(cab.empty());
+    const QString impresso = texto(*cab[0].second, "VNOME");
+    EXPECT_FALSE(impresso.isEmpty());
+    EXPECT_LT(impresso.size(), longo.size());
+    EXPECT_TRUE(longo.startsWith(impresso)) << impresso.toStdString();
+}
+
 TEST_F(Modelo6Test, CompactPayslipsFillerRulesAndTheBaseByPensionRegime)
 {
     // CARLA gets nine lines: they fill the room of the run by payroll (175 - 9 x 19 = 4 px).
@@ -69,12 +86,12 @@ TEST_F(Modelo6Test, CompactPayslipsFillerRulesAndTheBaseByPensionRegime)
                              "Total FGTS", "Base IRRF", "Assinatura", "Data", "3.000,00", "3.250,00", "3.250,00",
                              "260,00", "2.730,41", "____________________________", "___/___/____"}),
               QString());
-    for (const char* t : {"12345678000195", "de", "Pagamento"})
+    for (const char* t : {"12.345.678/0001-95", "de", "Pagamento"})
         EXPECT_TRUE(pages[0].contains(QString::fromLatin1(t))) << t;
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Margem")));
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Cargo 2")));
-    // CARLA's PIS in nine digits, a dash and two; her birthday in the memo.
-    EXPECT_EQ(reports_fixture::missingInOrder(pages[2], {"CARLA", "123456789-01", "MENSAGEM", "Feliz Aniversário"}),
+    // CARLA's PIS as 000.00000.00-0; her birthday in the memo.
+    EXPECT_EQ(reports_fixture::missingInOrder(pages[2], {"CARLA", "123.45678.90-1", "MENSAGEM", "Feliz Aniversário"}),
               QString());
 
     // Fillers: 11 and 13 lines leave none, nine lines 4 px; the rule boxes are as high.

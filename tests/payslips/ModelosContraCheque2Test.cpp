@@ -48,7 +48,7 @@ TEST_F(Modelos2e7Test, Model2PrintsAPagePerPayslipWithItsBoxesTotalsAndBases)
     const QStringList pages = pdf(doc, QStringLiteral("modelo2"));
     ASSERT_EQ(pages.size(), 3);
     EXPECT_EQ(reports_fixture::missingInOrder(
-                  pages[0], {"CÂMARA MUNICIPAL DE TESTE", "CNPJ", "12345678000195", "Recibo de Pagamento de Salário",
+                  pages[0], {"CÂMARA MUNICIPAL DE TESTE", "CNPJ", "12.345.678/0001-95", "Recibo de Pagamento de Salário",
                              "Matrícula", "Nome", "Vínculo", "0000001", "ANA", "1", "CELETISTA", "Cargo -",
                              "AUXILIAR ADMINISTRATIVO", "Dependentes:", "IR 1 SF 1", "SECRETARIA DE ADMINISTRACAO",
                              "MAR/2026", "N - Folha Normal", "COD.", "Evento", "Referência", "Vencimentos", "Descontos",
@@ -134,7 +134,7 @@ TEST_F(Modelos2e7Test, Model7CarriesEveryFieldUnderItsCaptionAndTheClassOnlyWith
     EXPECT_EQ(reports_fixture::missingInOrder(
                   pages[1], {"Matrícula", "Nome", "0000002", "BRUNO", "Classe/Nível", "Órgão", "Setor", "Lotação", "CLASSE A/NIVEL 3",
                              "SECRETARIA DE ADMINISTRACAO", "PESSOAL", "Vínculo", "CPF", "PIS/PASEP",
-                             "ESTATUTARIO", "987.654.321-00", "1234567890-1", "Banco", "Agência", "Conta",
+                             "ESTATUTARIO", "987.654.321-00", "123.45678.90-1", "Banco", "Agência", "Conta",
                              "Pagamento referente à:", "001", "00001", "000000000001", "MAR/2026", "N - Folha Normal",
                              "Valor Líquido =>", "3.920,00"}),
               QString());

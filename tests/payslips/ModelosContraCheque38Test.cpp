@@ -122,11 +122,11 @@ TEST_F(ModelosContraCheque38, Modelo8AddressBankAndPayrollTypeInWords)
     const QString todas = pages.join(u'\n');
     EXPECT_EQ(reports_fixture::missingInOrder(
                   pages[0], {"CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,123 - CENTRO", "CEP: 60000000 - FORTALEZA - CE",
-                             "MAR/2026", "Normal", "CNPJ:", "12345678000195", "PIS/PASEP:", "0000001", "ANA",
+                             "MAR/2026", "Normal", "CNPJ:", "12.345.678/0001-95", "PIS/PASEP:", "0000001", "ANA",
                              "01/01/2020", "CELETISTA", "30d", "3.000,00", "10%/2 Anos", "3.720,00", "650,00", "Banco:",
                              "- AG:", "00001", "- C/C:", "3.070,00"}),
               QString());
-    EXPECT_TRUE(todas.contains(QStringLiteral("12345678901"))) << "CARLA's PIS/PASEP";
+    EXPECT_TRUE(todas.contains(QStringLiteral("123.45678.90-1"))) << "CARLA's PIS/PASEP";
     for (const char* fora : {"Dependentes", "IR 1 SF 1", "Aniversário", "N - "})
         EXPECT_FALSE(todas.contains(QString::fromUtf8(fora))) << fora;
 

@@ -20,7 +20,7 @@ TEST_F(ContraChequeTest, PayslipsAtThePlacesOfTheForm)
 
     const QString& ana = pages[0];
     EXPECT_EQ(reports_fixture::missingInOrder(
-                  ana, {"CÂMARA MUNICIPAL DE TESTE", "12345678000195", "MAR/2026", "N - Folha Normal", "0000001", "ANA",
+                  ana, {"CÂMARA MUNICIPAL DE TESTE", "12.345.678/0001-95", "MAR/2026", "N - Folha Normal", "0000001", "ANA",
                         "AUXILIAR ADMINISTRATIVO", "SECRETARIA DE ADMINISTRACAO", "Dependentes:", "IR 1 SF 1",
                         "EVENTO 1 SB", "30d", "3.000,00", "EVENTO 2 AE", "10%/2 Anos", "150,00", "EVENTO 3 HE", "10h/50%",
                         "EVENTO 4 PD", "1", "EVENTO 11 SF", "EVENTO 13 QE", "3%/3", "EVENTO 14 TP", "5", "EVENTO 15 FP",
@@ -35,7 +35,7 @@ TEST_F(ContraChequeTest, PayslipsAtThePlacesOfTheForm)
                                                          "EVENTO 9 EC", "5/24", "150,00", "3.920,00", "1.234,56"}),
               QString());
     EXPECT_FALSE(pages[1].contains(QStringLiteral("260,00")));
-    EXPECT_EQ(reports_fixture::missingInOrder(pages[2], {"CARLA", "30d", "1.000,00", "110,00", "890,00", "12345678901",
+    EXPECT_EQ(reports_fixture::missingInOrder(pages[2], {"CARLA", "30d", "1.000,00", "110,00", "890,00", "123.45678.90-1",
                                                          "Nós te desejamos um Feliz Aniversário"}),
               QString());
 

@@ -453,8 +453,8 @@ TEST_F(RelFuncPer, ReportPrintsWrappedColumnsGroupPagesAndTotals)
     ASSERT_EQ(paginas.size(), setores);
     const QString p1 = paginas[0];
     // Three 300-unit columns pass the portrait band: "Pai" wraps to a second line.
-    EXPECT_EQ(reports_fixture::missingInOrder(p1, {"SISTEMA:", "Usuário: OPERADOR", "RELATORIO:",
-                                                   "RELATORIO DE FUNCIONÁRIOS PERSONALIZADO", "Ano:", "Maio de 2024", "Tipo de Folha:",
+    EXPECT_EQ(reports_fixture::missingInOrder(p1, {"SISTEMA:", "Usuário: OPERADOR", "RELATÓRIO:",
+                                                   "RELATÓRIO DE FUNCIONÁRIOS PERSONALIZADO", "Ano:", "Maio de 2024", "Tipo de Folha:",
                                                    "N - NORMAL", "Órgão:", "Setor:", "Matrícula", "Nome", "Mãe", "Pai",
                                                    "1-SALARIO BASE", "Total de Registros:"}),
               QString())

@@ -77,7 +77,7 @@ TEST_F(FolhaSetorTest, PrintsTheSectorsEmployeesListsAndSummariesInOrder)
     const QString falta = missingInOrder(
         t,
         {// The page header and the first sector's heading.
-         "CLIENTE:", "CÂMARA MUNICIPAL DE TESTE", "RELATORIO:", "FOLHA DE PAGAMENTO - POR SETOR", "INFORMAÇÕES:",
+         "CLIENTE:", "CÂMARA MUNICIPAL DE TESTE", "RELATÓRIO:", "FOLHA DE PAGAMENTO - POR SETOR", "INFORMAÇÕES:",
          "FOLHA DE MARCO", "Órgão:", "1 SECRETARIA DE ADMINISTRACAO", "Competência:", "Março de 2026", "Tipo:",
          "N - NORMAL", "Emissão:", "31/03/2026", "1 PESSOAL", "REF PESSOAL",
          // ANA: heading rows, event lines with their references, totals, bases.

@@ -66,7 +66,7 @@ TEST_F(FolhaVinculoTest, PrintsEachOrgansBondTypesWithTheirOwnSummaries)
         t,
         {// The filter and the bond types once, then organ 1, bond type 3: the header shows the sector
          // of the group's first row (BRUNO's).
-         "RELATORIO:", "FOLHA DE PAGAMENTO - POR VÍNCULO", "Filtros:", "Orgão.... : todos", "VÍNCULOS:",
+         "RELATÓRIO:", "FOLHA DE PAGAMENTO - POR VÍNCULO", "Filtros:", "Orgão.... : todos", "VÍNCULOS:",
          "3-ESTATUTARIO", "23-CELETISTA", "Órgão:", "1 SECRETARIA DE ADMINISTRACAO", "Competência:",
          "Março de 2026", "Tipo:", "N - NORMAL", "Emissão:", "31/03/2026", "12 COMPRAS",
          // BRUNO: a bond type without FGTS shows 0,00; his PIS/PASEP still prints.

@@ -483,7 +483,7 @@ TEST_F(ResumoVinculoSiopeTest, BondTypePagesReadBack)
                                "Competência:", "Março de 2026", "Tipo:", "Vinculo:", "Cód.", "Descrição", "Total de Proventos",
                                "Total de Descontos", "Total Líquido", "Base de Cálculo p/ Inss", "Inss Empresa",
                                "Alíquota RAT (RAT 2% )", "Total Outras Entidades",
-                               "Total Líquido meno Sal Fam , Lic. Mat e Faltas",
+                               "Total Líquido menos Sal Fam, Lic. Mat e Faltas",
                                "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total Orcamentario",
                                "Total Extra Orçamentario", "Total de Vínculos:", "Filtros:", "Evento: 21 - SALARIO FAMILIA",
                                "VÍNCULOS:"};

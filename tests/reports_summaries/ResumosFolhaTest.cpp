@@ -320,7 +320,7 @@ TEST(ResumosLinhas, EdgeCasesOfTheClosingLines)
                                {"salmatPm", "40"}, {"faltas", "50"}, {"liquido", "800"}})
         g.definir(QString::fromLatin1(n), M(v));
     EXPECT_EQ(linhaDe(linhas, "Bruto menos SF, LM e FA").valor(g), M("850"));
-    EXPECT_EQ(linhaDe(summaries::linhasResumo(Variante::Fonte, t), "Total Líquido meno Sal Fam , Lic. Mat e Faltas").valor(g),
+    EXPECT_EQ(linhaDe(summaries::linhasResumo(Variante::Fonte, t), "Total Líquido menos Sal Fam, Lic. Mat e Faltas").valor(g),
               M("700"));
 }
 
@@ -469,7 +469,7 @@ TEST_F(ResumosTest, LayoutOfEachSummary)
           Caso{Variante::Fonte, "resumo-fonte.pdf", "Fonte:", 4,
                {"Total de Proventos", "Inss Empresa", "Alíquota RAT", "Total Outras Entidades",
                 "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total FGTS",
-                "Total Líquido meno Sal Fam , Lic. Mat e Faltas", "Valor Orçamentario", "Valor Extra Orçamentario",
+                "Total Líquido menos Sal Fam, Lic. Mat e Faltas", "Valor Orçamentario", "Valor Extra Orçamentario",
                 "Total de Vínculos:", "FILTROS:", "VÍNCULOS:", "Obs.:"},
                false},
           Caso{Variante::Lotacao, "resumo-lotacao.pdf", "Lotação:", 4,

@@ -154,7 +154,7 @@ TEST(ProgressWindows, ProgressWindowTexts)
     p->show();
     p->LMensagem->setText(QStringLiteral("Verificando as Informações"));
     p->atualizar(7, 12);
-    EXPECT_EQ(p->Lprogresso->text(), QStringLiteral("Funcionario 7 de 12"));
+    EXPECT_EQ(p->Lprogresso->text(), QStringLiteral("Funcionário 7 de 12"));
     EXPECT_EQ(p->ProgressBar1->value(), 7);
     p->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

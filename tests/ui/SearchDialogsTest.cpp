@@ -126,6 +126,7 @@ TEST_F(SearchDialogs, OpeningAgainShowsTheRowsAndRowOfThePreviousSearchAndAutoSe
     dlg.show();
     EXPECT_EQ(orgaos.dataset->recordCount(), 3);
     EXPECT_EQ(dlg.focusWidget(), dlg.EdtPesquisa);
+    EXPECT_EQ(dlg.statusText(), "3 registro(s) encontrado(s)") << "a search of everything ends in no dangling \"com\"";
 }
 
 TEST_F(SearchDialogs, InactiveSwitchAndStateBoundColumn)

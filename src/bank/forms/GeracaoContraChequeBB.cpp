@@ -69,7 +69,7 @@ std::function<bool(qint64, qint64)> progressoContraChequeBB(QLabel* rotulo, QPro
         if (feito % 50 == 0 || feito + 1 == total) {
             barra->setRange(0, int(std::clamp<qint64>(total, 1, INT_MAX)));
             barra->setValue(int(feito));
-            rotulo->setText(QStringLiteral("Funcionario %1 de %2").arg(feito + 1).arg(total));
+            rotulo->setText(QStringLiteral("Funcionário %1 de %2").arg(feito + 1).arg(total));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         return true;

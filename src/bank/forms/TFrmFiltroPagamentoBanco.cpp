@@ -202,7 +202,7 @@ std::optional<ResultadoRemessa> TFrmFiltroPagamentoBanco::rodar(const FuncaoGera
     e.progresso = [this, &relogio](qint64 feito, qint64 total) {
         if (feito == 0 || relogio.elapsed() >= 50) {
             relogio.restart();
-            LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(feito + 1).arg(total));
+            LProg->setText(QStringLiteral("Funcionário %1 de %2").arg(feito + 1).arg(total));
             GProg->setRange(0, int(std::max<qint64>(total, 1)));
             GProg->setValue(int(feito + 1));
             QApplication::processEvents();
@@ -229,7 +229,7 @@ std::optional<ResultadoRemessa> TFrmFiltroPagamentoBanco::rodar(const FuncaoGera
         erro(kErroArquivo);
         return std::nullopt;
     }
-    LProg->setText(QStringLiteral("Funcionario %1 de %1").arg(r.linhas));
+    LProg->setText(QStringLiteral("Funcionário %1 de %1").arg(r.linhas));
     GProg->setRange(0, int(std::max<qint64>(r.linhas, 1)));
     GProg->setValue(int(r.linhas));
     // What an interrupted earlier run left under these names.

@@ -622,7 +622,7 @@ void TFrmPagCaixaCNAB150::BTNOKClick()
     e.progresso = [this, &relogio](qint64 feito, qint64 total) {
         if (feito == 0 || relogio.elapsed() >= 50) {
             relogio.restart();
-            LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(feito + 1).arg(total));
+            LProg->setText(QStringLiteral("Funcionário %1 de %2").arg(feito + 1).arg(total));
             GProg->setRange(0, int(std::max<qint64>(total, 1)));
             GProg->setValue(int(feito + 1));
             QApplication::processEvents();
@@ -649,7 +649,7 @@ void TFrmPagCaixaCNAB150::BTNOKClick()
         erro(kErroArquivo);
         return;
     }
-    LProg->setText(QStringLiteral("Funcionario %1 de %1").arg(r.linhas));
+    LProg->setText(QStringLiteral("Funcionário %1 de %1").arg(r.linhas));
     ui::MessageBoxSink propria(this);
     data::MessageSink& sk = m_ctx.env.mensagens ? *m_ctx.env.mensagens : propria;
     // What an interrupted earlier run left under these names.

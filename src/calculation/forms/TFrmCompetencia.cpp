@@ -37,7 +37,7 @@ std::function<bool(int, int)> progressoDe(ui::TFrmStatus* status)
             status->iniciar(total);
         status->atualizar(n, total);
         // The opening counts bonds, not records.
-        status->Lprog->setText(QStringLiteral("Funcionario %1 de %2").arg(n).arg(total));
+        status->Lprog->setText(QStringLiteral("Funcionário %1 de %2").arg(n).arg(total));
         ui::ProgressWindow::letEventsThrough();
         return !status->cancelado();
     };

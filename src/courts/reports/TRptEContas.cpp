@@ -36,7 +36,7 @@ report::Report TRptEContas::definicao(const report::EntityInfo& entidade)
     r.page = PageSetup::a4(Orientation::Landscape).margins(10, 8, 10, 8);
     FrameOptions fo;
     fo.title = QStringLiteral("RELATÓRIO CONSOLIDADO DA GERAÇÃO DO ECONTAS");
-    fo.titleCaption = QStringLiteral("RELATORIO:");
+    fo.titleCaption = QStringLiteral("RELATÓRIO:");
     fo.showCnpjInFooter = false;
     addPageFrame(r, entidade, fo);
     const double w = r.width();

@@ -14,7 +14,7 @@ report::Report TrptErroSiai::definicao()
     cliente.name = kSistema; // the report names the system, not the entity, after "CLIENTE:"
     data::reports::CabecalhoErros cab;
     cab.sistema = kSistema;
-    cab.legendaTitulo = QStringLiteral("RELATORIO:");
+    cab.legendaTitulo = QStringLiteral("RELATÓRIO:");
     report::Report r = data::reports::TRptErrosSagresPI::definicao(
         cliente, QStringLiteral("RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA"), cab);
     r.title = QStringLiteral("Relatorios de Erros do SIAI");

@@ -17,7 +17,7 @@ namespace data::reports {
 struct CabecalhoErros
 {
     QString sistema = QStringLiteral("ZEVOROZOZE - FOLHA DE PAGAMENTO"); // after "SISTEMA:"
-    QString legendaTitulo = QStringLiteral("RELATORIO:");               // before the title
+    QString legendaTitulo = QStringLiteral("RELATÓRIO:");               // before the title
 };
 
 class TRptErrosSagresPI

@@ -69,7 +69,7 @@ report::Report TRptPer::definicao(const report::EntityInfo& entidade, const Conf
     r.page = PageSetup::a4(config.paisagem ? Orientation::Landscape : Orientation::Portrait).margins(10, 8, 10, 8);
     FrameOptions fo;
     fo.title = config.titulo;
-    fo.titleCaption = QStringLiteral("RELATORIO:");
+    fo.titleCaption = QStringLiteral("RELATÓRIO:");
     fo.showOperator = true;
     fo.showCnpjInFooter = false;
     addPageFrame(r, entidade, fo);

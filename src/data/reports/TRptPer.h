@@ -21,7 +21,7 @@ struct ColunaRptPer
 
 struct ConfigRptPer
 {
-    QString titulo = QStringLiteral("RELATORIO DE FUNCIONÁRIOS PERSONALIZADO");
+    QString titulo = QStringLiteral("RELATÓRIO DE FUNCIONÁRIOS PERSONALIZADO");
     bool paisagem = false;
     bool separador = true;     // a line under each record
     QStringList filtros;       // "FILTROS:" lines; none hides the band

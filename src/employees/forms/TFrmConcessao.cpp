@@ -269,7 +269,7 @@ void TFrmGerConc::gerar()
         status->show();
         GerarConcessoes(m_env.dm->VADIravid, edAno->text().trimmed(), cbMes->currentText().left(2), [&](int n, int total) {
             status->atualizar(n, total);
-            status->Lprog->setText(QStringLiteral("Funcionario %1 de %2").arg(n).arg(total));
+            status->Lprog->setText(QStringLiteral("Funcionário %1 de %2").arg(n).arg(total));
         });
         status->fechar();
         status = nullptr;

@@ -50,7 +50,7 @@ registers::RegisterDescription descricaoFuncTcmCe()
         }
     d.askDelete = true;
     d.deleteQuestion = QStringLiteral("Deseja realmente excluir esse registro ?");
-    d.deleteTitle = QStringLiteral("Zevor Ozoze - FUNCIONARIO");
+    d.deleteTitle = QStringLiteral("Zevor Ozoze - FUNCIONÁRIO");
     d.rightInsert.clear();
     d.rightEdit.clear();
     d.rightDelete.clear();

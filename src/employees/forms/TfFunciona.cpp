@@ -54,7 +54,7 @@ namespace funciona_impl {
 
 const QString kCodigo = QStringLiteral("P7820030");
 const QString kNomeform = QStringLiteral("Ffunciona");
-const QString kTitulo = QStringLiteral("Zevor Ozoze - FUNCIONARIO");
+const QString kTitulo = QStringLiteral("Zevor Ozoze - FUNCIONÁRIO");
 
 const QString kAbaPessoa = QStringLiteral("Dados Pessoais - (F4)");
 const QString kAbaVinculos = QStringLiteral("Vínculos do Funcionário - (F5)");

@@ -500,7 +500,7 @@ void TFrmGeradorSefip::criarSalvos(QWidget* p)
 {
     auto* g = new QGridLayout(p);
     EdtTituloRel = novoEdit(p, "EdtTituloRel");
-    EdtTituloRel->setText(QStringLiteral("RELATORIO DE FILTROS PERSONALIZADO"));
+    EdtTituloRel->setText(QStringLiteral("RELATÓRIO DE FILTROS PERSONALIZADO"));
     connect(EdtTituloRel, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int pos = EdtTituloRel->cursorPosition();
         EdtTituloRel->setText(t.toUpper());

@@ -265,7 +265,7 @@ void TFrmRais::BTNOKClick()
     p.progresso = [this](int posicao, int total) {
         GProg->setMaximum(std::max(total, 1));
         GProg->setValue(posicao);
-        Lprog->setText(QStringLiteral("Funcionario %1 de %2").arg(posicao).arg(total));
+        Lprog->setText(QStringLiteral("Funcionário %1 de %2").arg(posicao).arg(total));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     m_rodando = true;

@@ -51,11 +51,12 @@ Element linhaEstrutura(const QString& coluna, const QString& doFiltro, const QRe
 void caixaContribuinte(Band& b, double y, double w, const OpcoesGuia& o)
 {
     caixa(b, 0, y, w, 32, {QStringLiteral("1 - NOME OU RAZÃO SOCIAL /FONE/ENDEREÇO")});
+    const qsizetype primeiro = b.elements.size();
     campo(b, QStringLiteral("RAZAO_SOCIAL"), QRectF(2, y + 4, w - 4, 3.6), {}, Align::Left, 8);
     b.add(Element::expr(
               [](const DataSource& d, int row) -> Value {
                   return formatValue(d.value(row, QStringLiteral("ENDERECO"))) + QStringLiteral("   CEP: ")
-                       + formatValue(d.value(row, QStringLiteral("CEP")));
+                       + report::formatCep(formatValue(d.value(row, QStringLiteral("CEP"))));
               },
               QRectF(2, y + 8, w - 4, 3.4))
               .size(7));
@@ -70,6 +71,9 @@ void caixaContribuinte(Band& b, double y, double w, const OpcoesGuia& o)
     b.add(linhaEstrutura(QStringLiteral("ORGAO"), o.orgaoFiltro, QRectF(2, y + 19, w - 4, 3.4)));
     b.add(linhaEstrutura(QStringLiteral("SETOR"), o.setorFiltro, QRectF(2, y + 22.6, w - 4, 3.4)));
     b.add(linhaEstrutura(QStringLiteral("FONTE"), o.fonteFiltro, QRectF(2, y + 26.2, w - 4, 3.4)));
+    // Box 1's lines stop at its edge, before the numbered boxes beside it.
+    for (qsizetype i = primeiro; i < b.elements.size(); ++i)
+        b.elements[i].cutToWidth = true;
 }
 
 // One box of the right column: caption on the left, the value right-aligned.
@@ -180,7 +184,10 @@ void copiaGpm(Band& b, double y, double w, const OpcoesGuia& o, bool segunda)
     b.add(Element::box(QRectF(0, y, esq, 20)));
     if (!o.logo.isEmpty())
         b.add(Element::image(QRectF(1.5, y + 1.5, 17, 17), o.logo));
-    b.add(Element::column(QStringLiteral("INSTITUTO"), QRectF(20, y + 3, esq - 22, 4)).size(8).bold());
+    // A long institute name stops at its box, before box 3 ("3 - CÓDIGO DE PAGAMENTO") beside it.
+    Element instituto = Element::column(QStringLiteral("INSTITUTO"), QRectF(20, y + 3, esq - 22, 4)).size(8).bold();
+    instituto.cutToWidth = true;
+    b.add(instituto);
     texto(b, QStringLiteral("GUIA DA PREVIDÊNCIA MUNICIPAL - GPM"), QRectF(20, y + 10, esq - 22, 5), 9, true);
     caixaContribuinte(b, y + 20, esq, o);
     caixa(b, 0, y + 52, esq, 11, {QStringLiteral("2 - VENCIMENTO")});
@@ -304,8 +311,10 @@ void copiaDetalhe(Band& b, double y, double w, const OpcoesGuia& o, bool segunda
         texto(b, cabecalho[i], QRectF(2, y + 1.5 + i * 4.3, esq - 4, 4), i == cabecalho.size() - 1 ? 9 : 7, true);
     caixa(b, 0, y + 20, esq, 32, {QStringLiteral("1 - NOME OU RAZÃO SOCIAL /FONE/ENDEREÇO")});
     const char* linhas[] = {"RAZAO_SOCIAL", "ENDERECO", "BAIRRO_MUNICIPIO", "CEP", "SUBENTIDADE", "ORGAO", "SETOR"};
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
         campo(b, QString::fromLatin1(linhas[i]), QRectF(2, y + 23.5 + i * 3.9, esq - 4, 3.6), {}, Align::Left, 7);
+        b.elements.back().cutToWidth = true; // box 1's lines stop before the boxes beside it
+    }
     caixa(b, 0, y + 52, esq, 11, {QStringLiteral("2 - VENCIMENTO")});
     for (std::size_t i = 0; i < caixas.size(); ++i) {
         const double yy = y + double(i) * alt;
@@ -465,9 +474,13 @@ report::Report TFrmRptGPM::definicao(const OpcoesGuia& o, const ValoresGpmDetalh
                       [&](Band& b, double y, double w, bool segunda) {
                           copiaDetalhe(b, y, w, o, segunda, {QString(), QString(), cab[1]}, caixas, det);
                           avisoPatronal(b, y + 114, w, v.foraDaPatronal);
-                          b.add(Element::column(QStringLiteral("INSTITUTO"), QRectF(2, y + 2, w * 0.56 - 4, 4))
-                                    .size(8)
-                                    .bold());
+                          // A long institute name stops at its box, before box 3 beside it.
+                          Element instituto = Element::column(QStringLiteral("INSTITUTO"),
+                                                              QRectF(2, y + 2, w * 0.56 - 4, 4))
+                                                  .size(8)
+                                                  .bold();
+                          instituto.cutToWidth = true;
+                          b.add(instituto);
                       });
 }
 

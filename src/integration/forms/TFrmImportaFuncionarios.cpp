@@ -301,7 +301,7 @@ void TFrmImportaFuncionarios::BtnOKClick()
             ds::ClientDataset& l = listaAtual();
             GProg->setRange(0, std::max(1, l.recordCount()));
             const auto progresso = [this](int i, int n) {
-                LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(i).arg(n));
+                LProg->setText(QStringLiteral("Funcionário %1 de %2").arg(i).arg(n));
                 GProg->setRange(0, std::max(1, n));
                 GProg->setValue(i);
                 QApplication::processEvents();

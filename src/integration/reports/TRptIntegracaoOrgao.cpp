@@ -109,7 +109,7 @@ report::Report TRptIntegracaoOrgao(const report::EntityInfo& entidade)
     r.page = report::PageSetup::a4(report::Orientation::Landscape);
     report::FrameOptions o;
     o.title = QStringLiteral("RESUMO GERAL INTEGRAÇÃO");
-    o.titleCaption = QStringLiteral("RELATORIO:");
+    o.titleCaption = QStringLiteral("RELATÓRIO:");
     report::addPageFrame(r, entidade, o);
 
     report::Group competencia;

@@ -1,5 +1,5 @@
 #pragma once
-// "Eventos Rescisao": the choice among two or more events of one rescission
+// "Eventos Rescisão": the choice among two or more events of one rescission
 // category. The row current when the dialog closes, with "&OK" or otherwise,
 // is the choice.
 

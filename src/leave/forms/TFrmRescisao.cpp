@@ -90,7 +90,7 @@ TFrmRescisao::TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent)
     if (area)
         area->addWidget(dados);
 
-    const Historico h = criarHistorico(this, QStringLiteral(" Histórico de Recisões "), sqlHistoricoRescisoes(),
+    const Historico h = criarHistorico(this, QStringLiteral(" Histórico de Rescisões "), sqlHistoricoRescisoes(),
                                        {QStringLiteral("DTA_ADMISS"), QStringLiteral("DATA_DESLIG")},
                                        {QStringLiteral("Dta. Admissao"), QStringLiteral("Dta. Desligamento")},
                                        [this] { historicoEscolhido(); });

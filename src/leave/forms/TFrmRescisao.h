@@ -1,5 +1,5 @@
 #pragma once
-// "Rescisao": the rescission records of the bonds. A record takes the
+// "Rescisão": the rescission records of the bonds. A record takes the
 // dismissal and admission dates from its bond on save, with the kind of
 // rescission, the notice and the competence of the payroll that pays it
 // (the dismissal month when none is given). From it the rescission is

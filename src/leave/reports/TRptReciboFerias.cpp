@@ -3,6 +3,7 @@
 #include "data/UExtenso.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace leave::reports {
 
@@ -29,7 +30,7 @@ sys::Currency dinheiro(const report::Value& v)
 
 QString valorRecibo(const sys::Currency& valor)
 {
-    return report::formatNumber(valor, QStringLiteral("R$ ########00.00"));
+    return report::formatNumber(valor, QStringLiteral("R$ ###,###,##0.00"));
 }
 
 report::DataSource TRptReciboFerias::linhas(const FuncaoGeral::DbCtx& c, const Escolha& e)
@@ -85,16 +86,17 @@ bool TRptReciboFerias::temVencimentos(const FuncaoGeral::DbCtx& c, const Escolha
                 .isNull();
 }
 
-QString TRptReciboFerias::textoRecibo(const data::EntidadeEmUso& en, const sys::Currency& t)
+QString TRptReciboFerias::textoRecibo(const data::EntidadeEmUso& en, const sys::Currency& t,
+                                      const QString& periodoGozo)
 {
     QString razao = en.razaoSocial;
     while (razao.endsWith(QLatin1Char(' ')))
         razao.chop(1);
     return QStringLiteral("    Recebi da firma ") + razao + QStringLiteral(" estabelecida à ") + en.endereco
-           + QStringLiteral(", ") + en.nrua + QStringLiteral(" em ") + en.municipio + QStringLiteral(" a ")
-           + QStringLiteral(" importância de ") + valorRecibo(t) + QStringLiteral("(") + UExtenso::Extenso(t)
+           + QStringLiteral(", ") + en.nrua + QStringLiteral(" em ") + en.municipio + QStringLiteral(" a importância de ") + valorRecibo(t) + QStringLiteral("(") + UExtenso::Extenso(t)
            + QStringLiteral(") que me é paga em tempo hábil por motivo das minhas férias regulamentares, ora "
-                            "concedidas e que vou gozar de ")
+                            "concedidas e que vou gozar")
+           + (periodoGozo.isEmpty() ? QString() : QStringLiteral(" de ") + periodoGozo + u',')
            + QStringLiteral(" como a descrição acima, tudo conforme o aviso que recebi em tempo, ao qual dei meu ciente.")
            + QStringLiteral("\n")
            + QStringLiteral("    Para clareza e documento, firmo o presente recibo, dando a firma plena e geral quitação. ")
@@ -105,11 +107,23 @@ void TRptReciboFerias::preencherTextos(report::DataSource& rows, const data::Ent
 {
     using namespace recibo_impl;
     QHash<QString, sys::Currency> total;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        total[report::keyText(rows.value(i, QStringLiteral("MATRICULA")))] += dinheiro(rows.value(i, QStringLiteral("VL_LIQ")));
-    for (int i = 0; i < rows.rowCount(); ++i)
+    // The bond's enjoyment periods: the text names the period when there is exactly one.
+    QHash<QString, QSet<QString>> periodos;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const QString m = report::keyText(rows.value(i, QStringLiteral("MATRICULA")));
+        total[m] += dinheiro(rows.value(i, QStringLiteral("VL_LIQ")));
+        const auto* ini = std::get_if<QDate>(&rows.value(i, QStringLiteral("GOZOINI")));
+        const auto* fim = std::get_if<QDate>(&rows.value(i, QStringLiteral("GOZOFIM")));
+        periodos[m].insert(ini && fim && ini->isValid() && fim->isValid()
+                               ? report::formatDate(*ini) + QStringLiteral(" a ") + report::formatDate(*fim)
+                               : QString());
+    }
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const QString m = report::keyText(rows.value(i, QStringLiteral("MATRICULA")));
+        const QSet<QString>& p = periodos[m];
         rows.setValue(i, QStringLiteral("TEXTO_RECIBO"),
-                      textoRecibo(entidade, total.value(report::keyText(rows.value(i, QStringLiteral("MATRICULA"))))));
+                      textoRecibo(entidade, total.value(m), p.size() == 1 ? *p.begin() : QString()));
+    }
 }
 
 report::Report TRptReciboFerias::definicao(const data::EntidadeEmUso& en, bool demonstrativo)

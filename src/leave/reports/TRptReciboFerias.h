@@ -30,13 +30,16 @@ public:
     static bool temVencimentos(const FuncaoGeral::DbCtx& c, const Escolha& e);
     // Fills TEXTO_RECIBO of every row: the receipt text over the bond's net amount.
     static void preencherTextos(report::DataSource& rows, const data::EntidadeEmUso& entidade);
-    static QString textoRecibo(const data::EntidadeEmUso& entidade, const sys::Currency& liquido);
+    // `periodoGozo` ("01/07/2025 a 30/07/2025") fills "que vou gozar de ..."; empty
+    // (several periods, or none known) the sentence goes on without it.
+    static QString textoRecibo(const data::EntidadeEmUso& entidade, const sys::Currency& liquido,
+                               const QString& periodoGozo = {});
     // `demonstrativo` false hides the event lines and the totals; the lines
     // still count in the amount of the text.
     static report::Report definicao(const data::EntidadeEmUso& entidade, bool demonstrativo);
 };
 
-// "R$ ########00.00": the amount without thousands separator ("R$ 1234,56").
+// The amount as the receipt prints it, thousands grouped: "R$ 9.840,73".
 QString valorRecibo(const sys::Currency& valor);
 
 } // namespace leave::reports

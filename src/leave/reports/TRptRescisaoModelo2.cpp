@@ -1,5 +1,6 @@
 #include "leave/reports/TRptRescisaoModelo2.h"
 
+#include <optional>
 #include <utility>
 
 namespace leave::reports {
@@ -13,7 +14,8 @@ using report::DataSource;
 using report::Element;
 using report::Value;
 
-const QString kMascaraValor = QStringLiteral("0.00");
+// Amounts as an inspector reads them: thousands grouped, two decimals ("22.600,00").
+const QString kMascaraValor = QStringLiteral("###,###,##0.00");
 const QString kMascaraCep = QStringLiteral("00000-000");
 
 constexpr double kLargura = 190;   // printable width, mm
@@ -49,7 +51,7 @@ std::vector<std::pair<QString, Value>> colunas(const RegistroTRCT& r)
         {QStringLiteral("TRAB_UF"), r.trabUf},
         {QStringLiteral("TRAB_CEP"), report::formatEditMask(r.trabCep, kMascaraCep)},
         {QStringLiteral("TRAB_CTPS"), r.trabCtps},
-        {QStringLiteral("TRAB_CPF"), r.trabCpf},
+        {QStringLiteral("TRAB_CPF"), report::formatCpf(r.trabCpf)},
         {QStringLiteral("TRAB_DTANASC"), data(r.trabDtaNasc)},
         {QStringLiteral("TRAB_MAE"), r.trabMae},
         {QStringLiteral("SEFIP_COD"), r.sefipCod},
@@ -343,7 +345,6 @@ void pagina1(Band& b)
     y += 4;
     Verba aviso = fixa(cap("103-Aviso Prévio Indenizado dias "), QStringLiteral("OUTROS"));
     Verba preSoc = fixa(cap("112.1-Previdência Social"), QStringLiteral("PRE_SOC"));
-    preSoc.mascara.clear(); // printed as it is, without a display format
     const std::vector<std::vector<Verba>> deducoes{
         {fixa(cap("100-Pensão Alimentícia"), QStringLiteral("OUTROS")), aviso, fixa(cap("114.1-IRRF"), QStringLiteral("IRRF")),
          outra(QStringLiteral("DESC1_D"), QStringLiteral("VAL1_D")), outra(QStringLiteral("DESC2_D"), QStringLiteral("VAL2_D")),
@@ -416,6 +417,42 @@ Element paragrafo(const QString& texto, double y, double h, double pt = 8, bool 
     return e;
 }
 
+// Whether the contract lasted more than a year, from its real dates: the
+// dismissal on or after the admission's anniversary. Unknown without both dates.
+std::optional<bool> maisDeUmAno(const DataSource& d, int row)
+{
+    const auto* admissao = std::get_if<QDate>(&d.value(row, QStringLiteral("DTA_ADMISS")));
+    const auto* desligamento = std::get_if<QDate>(&d.value(row, QStringLiteral("DTA_DESLIG")));
+    if (!admissao || !desligamento || !admissao->isValid() || !desligamento->isValid())
+        return std::nullopt;
+    return *desligamento >= admissao->addYears(1);
+}
+
+// The discharge term's opening paragraph says what the dates say about the
+// assistance of the CLT's article 477: owed past a year of service, not owed
+// up to it; with a date missing it makes no claim on the duration.
+Element paragrafoQuitacao(double y, double h)
+{
+    const auto f = [](const DataSource& d, int row) -> Value {
+        QString t = cap("Foi realizada a rescisão do contrato de trabalho do trabalhador acima qualificado, nos termos "
+                        "do artigo n.º 477 da Consolidação das Leis do Trabalho (CLT). ");
+        const std::optional<bool> longo = maisDeUmAno(d, row);
+        if (longo && *longo)
+            t += cap("A assistência à rescisão prevista no § 1º do art. n.º 477 da CLT é devida, tendo em vista a "
+                     "duração do contrato de trabalho ser superior a um ano de serviço. ");
+        else if (longo)
+            t += cap("A assistência à rescisão prevista no § 1º do art. n.º 477 da CLT não é devida, tendo em vista a "
+                     "duração do contrato de trabalho não ser superior a um ano de serviço e não existir previsão de "
+                     "assistência à rescisão contratual em Acordo ou Convenção Coletiva de Trabalho da categoria a "
+                     "qual pertence o trabalhador. ");
+        return t;
+    };
+    Element e = Element::expr(f, QRectF(0, y, kLargura, h)).withFont(fonte(8));
+    e.wordWrap = true;
+    e.align = Align::Justify;
+    return e;
+}
+
 const QString& localData()
 {
     static const QString t = QStringLiteral("_________________/___, ____ de _________________ de _______. ");
@@ -455,12 +492,12 @@ void pagina2(Band& b)
             "qual, devidamente rubricado pelas partes, é parte integrante do presente Termo de Homologação."),
         cap("R$                    ,"), y, 14));
     y += 15;
-    b.add(paragrafo(cap("Aspartes assistidas no presente ato de rescisão contratual foram identificadas como legítimas "
+    b.add(paragrafo(cap("As partes assistidas no presente ato de rescisão contratual foram identificadas como legítimas "
                         "conforme previsto na Instrução Normativa/SRTn.º15/2010."),
                     y, 7));
     y += 8;
     b.add(paragrafo(cap("Fica ressalvado o direito de o trabalhador pleitear judicialmente os direitos informados no "
-                        "campo155, abaixo."),
+                        "campo 155, abaixo."),
                     y, 7));
     y += 10;
     b.add(Element::label(localData(), QRectF(0, y, kLargura, 4), Align::Center).withFont(fonte(8)));
@@ -484,13 +521,7 @@ void pagina3(Band& b)
 {
     cabecalho(b, cap("TERMO DE QUITAÇÃO DE RESCISÃO DO CONTRATO DE TRABALHO"));
     double y = identificacao(b, 9, false);
-    b.add(paragrafo(
-        cap("Foi realizada a rescisão do contrato de trabalho do trabalhador acima qualificado, nos termos do artigo "
-            "n.º 477 da Consolidação das Leis do Trabalho (CLT). A assistência à rescisão prevista no § 1º do art. "
-            "n.º 477 da CLT não é devida, tendo em vista a duração do contrato de trabalho não ser superior a um ano "
-            "de serviço e não existir previsão de assistência à rescisão contratual em Acordo ou Convenção Coletiva "
-            "de Trabalho da categoria a qual pertence o trabalhador. "),
-        y, 18));
+    b.add(paragrafoQuitacao(y, 18));
     y += 19;
     b.add(paragrafoComValor(
         cap("No dia ____/____/________ foi realizado, nos termos do art. 23 da Instrução Normativa/SRT n.º 15/2010, "

@@ -165,7 +165,7 @@ void TFrmFiltroConsigBBMargens::BTNOKClick()
     const auto progresso = [this, &relogio](qint64 feito, qint64 total) {
         if (feito <= 1 || feito == total || relogio.elapsed() >= 50) {
             relogio.restart();
-            LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(feito).arg(total));
+            LProg->setText(QStringLiteral("Funcionário %1 de %2").arg(feito).arg(total));
             GProg->setRange(0, int(std::max<qint64>(total, 1)));
             GProg->setValue(int(feito));
             QApplication::processEvents();

@@ -16,7 +16,7 @@ void cabecalho(Report& r, const CabecalhoConsig& c, const QString& sistema, cons
     const Font txt = Font::arial(8);
     Band cab(QStringLiteral("cabecalho"), BandKind::PageHeader, 18);
     cab.add(Element::box(QRectF(0, 0, w, 16)));
-    const std::pair<const char*, QString> linhas[] = {{"CLIENTE:", c.cliente}, {"SISTEMA:", sistema}, {"RELATORIO:", relatorio}};
+    const std::pair<const char*, QString> linhas[] = {{"CLIENTE:", c.cliente}, {"SISTEMA:", sistema}, {"RELATÓRIO:", relatorio}};
     double y = 1;
     for (const auto& [titulo, valor] : linhas) {
         cab.add(Element::label(QString::fromUtf8(titulo), QRectF(2, y, 20, 4)).withFont(rot));

@@ -309,8 +309,8 @@ void TFrmFechamentoFolha::fechar()
                 aviso(*recusa);
                 return;
             }
-            const QString prefixo = f.recalcula() ? QStringLiteral("Recalculando/Fechando a Folha :Funcionario: ")
-                                                  : QStringLiteral("Fechando a Folha: Funcionario ");
+            const QString prefixo = f.recalcula() ? QStringLiteral("Recalculando/Fechando a Folha :Funcionário: ")
+                                                  : QStringLiteral("Fechando a Folha: Funcionário ");
             resultado = f.executar([&](int n, int total, const VinculoFechamento& v) {
                 Gauge->setMaximum(total);
                 Gauge->setValue(n);

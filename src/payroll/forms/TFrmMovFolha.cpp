@@ -946,7 +946,7 @@ bool TFrmMovFolha::executar()
                 r = executarManutencaoMassa(tx, amb, op, itens, respostas, [this](int n, int total) {
                     GProg->setMaximum(total);
                     GProg->setValue(n);
-                    LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(n).arg(total));
+                    LProg->setText(QStringLiteral("Funcionário %1 de %2").arg(n).arg(total));
                     ui::ProgressWindow::letEventsThrough();
                     return !m_cancelar;
                 });

@@ -202,7 +202,7 @@ void TFrmMovFunc::BtnExec1Click()
             try {
                 executarMovimentacao(tx, d, matriculas, [this](int n, int total) {
                     GProg->setValue(n);
-                    LProg->setText(QStringLiteral("Funcionario %1 de %2").arg(n).arg(total));
+                    LProg->setText(QStringLiteral("Funcionário %1 de %2").arg(n).arg(total));
                     ui::ProgressWindow::letEventsThrough();
                     return !m_cancelar;
                 });

@@ -60,7 +60,7 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
                      admissao.isValid() ? report::formatDate(admissao) : QString());
         const auto pessoa = l.i("CD_FUNCIONA");
         const std::optional<DadosPessoa> p = pessoa ? estado->figuras.pessoa(*pessoa) : std::nullopt;
-        definirTexto(ctx.report, kCabecalho, QStringLiteral("PIS_PASEP"), p ? p->pisPasep : QString());
+        definirTexto(ctx.report, kCabecalho, QStringLiteral("PIS_PASEP"), report::formatPis(p ? p->pisPasep : QString()));
         definirTexto(ctx.report, kTotais, QStringLiteral("BANCO"), l.t("BANCO"));
     });
 
@@ -77,7 +77,7 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
         .add(legenda(QStringLiteral("ENDERECO1"), endereco1, 27, 51, 638))
         .add(legenda(QStringLiteral("ENDERECO2"), endereco2, 28, 63, 273))
         .add(legenda(QString(), QStringLiteral("CNPJ:"), 27, 75, 44))
-        .add(legenda(QStringLiteral("INSCRICAO"), entidade.inscricao, 71, 75, 200))
+        .add(legenda(QStringLiteral("INSCRICAO"), report::formatInscricao(entidade.inscricao), 71, 75, 200))
         .add(legenda(QString(), QStringLiteral("PIS/PASEP:"), 443, 75, 88))
         .add(texto(QStringLiteral("PIS_PASEP"), 532, 75, 133))
         .add(texto(QStringLiteral("DAT_ADMISS"), 378, 103, 100));

@@ -1,6 +1,7 @@
 #include "payslips/reports/TRptContraCheque.h"
 
 #include "payslips/reports/ContraChequeComum.h"
+#include "platform/report/Format.h"
 
 namespace payslips::reports {
 
@@ -68,7 +69,7 @@ void inicioContraCheque(Estado& e, report::PrintContext& ctx)
     const QString ano = l.t("ANO");
     const QString mes = l.t("MES");
     const std::optional<DadosPessoa> p = l.i("CD_FUNCIONA") ? e.figuras.pessoa(*l.i("CD_FUNCIONA")) : std::nullopt;
-    definirTexto(r, kTotais, QStringLiteral("PIS_PASEP"), p ? p->pisPasep : QString());
+    definirTexto(r, kTotais, QStringLiteral("PIS_PASEP"), report::formatPis(p ? p->pisPasep : QString()));
     const bool aniversario = aniversarioNoMes(p, mes);
     definirTexto(r, kTotais, QStringLiteral("RLLAniversario"),
                  aniversario ? QStringLiteral("Nós te desejamos um Feliz Aniversário") : QString());
@@ -172,7 +173,7 @@ report::Report TRptContraCheque::definicao(FigurasContraCheque& figuras, const E
 
     report::Band& cab = r.addBand({kCabecalho, BandKind::GroupHeader, report::pxToMm(144), 0});
     cab.add(legenda(entidade.razaoSocial, 27, 41, 560))
-        .add(legenda(entidade.inscricao, 27, 57, 300))
+        .add(legenda(report::formatInscricao(entidade.inscricao), 27, 57, 300))
         .add(texto(QStringLiteral("RLLCOMP"), 408, 59, 72))
         .add(texto(QStringLiteral("RLLTIPOFOLHA"), 482, 59, 320))
         .add(texto(QStringLiteral("RLLSITUACAO"), 408, 76, 390))

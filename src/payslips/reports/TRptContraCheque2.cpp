@@ -49,8 +49,8 @@ void inicio(Estado& e, report::PrintContext& ctx)
     const QDate admissao = l.data("DAT_ADMISS");
     const QString textoAdmissao = admissao.isValid() ? report::formatDate(admissao) : QString();
     const std::optional<DadosPessoa> p = l.i("CD_FUNCIONA") ? f.pessoa(*l.i("CD_FUNCIONA")) : std::nullopt;
-    const QString pis = report::formatEditMask(p ? p->pisPasep.trimmed() : QString(), QStringLiteral("0000000000\\-0;0;"));
-    const QString cpf = report::formatEditMask(p ? p->cpf.trimmed() : QString(), QStringLiteral("000\\.000\\.000\\-00;0;"));
+    const QString pis = report::formatPis(p ? p->pisPasep : QString());
+    const QString cpf = report::formatCpf(p ? p->cpf : QString());
 
     // The box of bank data.
     const bool banco = !e.opcoes.ocultarDadosBancarios;
@@ -185,8 +185,11 @@ void cabecalhoModelo7(report::Band& cab)
         if (nome == u"RLLCComiss")
             tit.named(QStringLiteral("RLLabel24"));
         cab.add(tit);
-        cab.add(nome.startsWith(u"RLL") ? valorPx(nome, c.left, c.top + 13, c.width)
-                                        : campoPx(nome, c.left, c.top + 13, c.width));
+        Element v = nome.startsWith(u"RLL") ? valorPx(nome, c.left, c.top + 13, c.width)
+                                 : campoPx(nome, c.left, c.top + 13, c.width);
+        // The cells sit side by side: a long bond type or name stops at its cell, before the next one.
+        v.cutToWidth = true;
+        cab.add(v);
     }
     cab.add(rotuloPx(QStringLiteral("Pagamento referente à:"), 276, 180, 200))
         .add(valorPx(QStringLiteral("RLLCOMP"), 276, 193, 90))
@@ -228,7 +231,7 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
         cab.add(Element::image(pxRect(4, 7, 52, 52), ent.logo).named(QStringLiteral("RLImageLogo")));
     cab.add(rotuloPx(ent.razaoSocial, 64, 10, 590, 11, true))
         .add(rotuloPx(QStringLiteral("CNPJ"), 64, 34, 36))
-        .add(rotuloPx(ent.inscricao, 100, 33, 200, 9))
+        .add(rotuloPx(report::formatInscricao(ent.inscricao), 100, 33, 200, 9))
         .add(rotuloPx(QStringLiteral("Recibo de Pagamento de Salário"), 0, 66, kLargura, 12, true, Align::Center));
     if (modelo7)
         cabecalhoModelo7(cab);

@@ -49,9 +49,9 @@ void inicio(Estado& e, report::PrintContext& ctx)
     // Documents and bank data of the person and bond.
     const std::optional<DadosPessoa> p = l.i("CD_FUNCIONA") ? f.pessoa(*l.i("CD_FUNCIONA")) : std::nullopt;
     definirTexto(r, kCabecalho, QStringLiteral("RLLCPF"),
-                 report::formatEditMask(p ? p->cpf.trimmed() : QString(), QStringLiteral("000\\.000\\.000\\-00;0;")));
+                 report::formatCpf(p ? p->cpf : QString()));
     definirTexto(r, kCabecalho, QStringLiteral("RLLPIS"),
-                 report::formatEditMask(p ? p->pisPasep.trimmed() : QString(), QStringLiteral("000000000\\-00;0;")));
+                 report::formatPis(p ? p->pisPasep : QString()));
     const QDate admissao = l.data("DAT_ADMISS");
     definirTexto(r, kCabecalho, QStringLiteral("RLLAdmissao"), admissao.isValid() ? report::formatDate(admissao) : QString());
     definirTexto(r, kTotais, QStringLiteral("RllSalBase4"), QString());
@@ -128,7 +128,7 @@ void cabecalhoBanda(report::Band& cab, const EntidadeContraCheque& ent)
     if (!ent.logo.isEmpty())
         cab.add(Element::image(pxRect(4, 8, 62, 62), ent.logo).named(QStringLiteral("RLImageLogo")));
     cab.add(rotuloPx(ent.razaoSocial, 72, 12, 484, 12, true))
-        .add(rotuloPx(ent.inscricao, 72, 40, 300, 15))
+        .add(rotuloPx(report::formatInscricao(ent.inscricao), 72, 40, 300, 15))
         .add(caixaPx(564, 4, kLargura - 564, 70))
         .add(rotuloPx(QStringLiteral("Comprovante "), 564, 8, kLargura - 564, 13, true, Align::Center))
         .add(rotuloPx(QStringLiteral("de "), 564, 29, kLargura - 564, 13, true, Align::Center))
@@ -159,8 +159,11 @@ void cabecalhoBanda(report::Band& cab, const EntidadeContraCheque& ent)
         if (c.nomeLegenda)
             tit.named(QString::fromLatin1(c.nomeLegenda));
         cab.add(tit);
-        cab.add(nome.startsWith(u"RLL", Qt::CaseInsensitive) ? valorPx(nome, c.left, c.top + 13, c.width)
-                                                             : campoPx(nome, c.left, c.top + 13, c.width));
+        Element v = nome.startsWith(u"RLL", Qt::CaseInsensitive) ? valorPx(nome, c.left, c.top + 13, c.width)
+                                 : campoPx(nome, c.left, c.top + 13, c.width);
+        // The cells sit side by side: a long bond type or name stops at its cell, before the next one.
+        v.cutToWidth = true;
+        cab.add(v);
     }
     cab.add(rotuloPx(QStringLiteral("Pagamento referente à:"), 392, 80, 250))
         .add(valorPx(QStringLiteral("RLLCOMP"), 392, 93, 80))

@@ -13,7 +13,7 @@ report::Report TrptContribuicaoPrevidenciaria::definicao(const CabecalhoPadrao& 
     r.page = report::PageSetup::letter(report::Orientation::Landscape);
     CabecalhoPadrao c = cab;
     c.titulo = QStringLiteral("Relação da Contribuição Previdenciaria");
-    c.tituloLegenda = QStringLiteral("RELATORIO:");
+    c.tituloLegenda = QStringLiteral("RELATÓRIO:");
     c.comLegendas = false;
     adicionarCabecalhoPadrao(r, c);
     const double w = r.width();

@@ -378,9 +378,45 @@ QString formatEditMask(const QString& value, const QString& mask)
     return out;
 }
 
-QString formatCpf(const QString& digits) { return formatEditMask(digits, QStringLiteral("999.999.999-99")); }
-QString formatCnpj(const QString& digits) { return formatEditMask(digits, QStringLiteral("99.999.999/9999-99")); }
-QString formatPis(const QString& digits) { return formatEditMask(digits, QStringLiteral("999.99999.99-9")); }
+namespace {
+namespace documento_impl {
+
+int digitCount(const QString& v)
+{
+    int n = 0;
+    for (QChar c : v)
+        if (c.isDigit())
+            ++n;
+    return n;
+}
+
+// The mask only over a value with exactly its digits and nothing but digits and punctuation.
+QString wholeNumber(const QString& value, const QString& mask, int digits)
+{
+    const QString t = value.trimmed();
+    for (QChar c : t)
+        if (c.isLetter())
+            return value;
+    return digitCount(t) == digits ? formatEditMask(t, mask) : value;
+}
+
+} // namespace documento_impl
+} // namespace
+
+QString formatCpf(const QString& digits)
+{
+    return documento_impl::wholeNumber(digits, QStringLiteral("999.999.999-99"), 11);
+}
+QString formatCnpj(const QString& digits)
+{
+    return documento_impl::wholeNumber(digits, QStringLiteral("99.999.999/9999-99"), 14);
+}
+QString formatPis(const QString& digits) { return documento_impl::wholeNumber(digits, QStringLiteral("999.99999.99-9"), 11); }
+QString formatCep(const QString& digits) { return documento_impl::wholeNumber(digits, QStringLiteral("99999-999"), 8); }
+QString formatInscricao(const QString& digits)
+{
+    return documento_impl::digitCount(digits) == 11 ? formatCpf(digits) : formatCnpj(digits);
+}
 
 QString formatDateTime(const QDateTime& value, const QString& format)
 {

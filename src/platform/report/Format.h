@@ -27,9 +27,15 @@ QString formatNumber(double value, const QString& mask);
 // punctuation is ignored. An empty value gives an empty text; a value with more
 // characters than the mask has places is printed unchanged, so nothing is lost.
 QString formatEditMask(const QString& value, const QString& mask);
+// The registers' numbers as a clerk reads them. A value whose digits are not
+// the number's whole count is printed as it is (a short or odd number never
+// gets blanks inside a mask).
 QString formatCpf(const QString& digits);  // 999.999.999-99
 QString formatCnpj(const QString& digits); // 99.999.999/9999-99
 QString formatPis(const QString& digits);  // 999.99999.99-9
+QString formatCep(const QString& digits);  // 99999-999
+// An employer's inscription: 14 digits a CNPJ, 11 a CPF, anything else as it is.
+QString formatInscricao(const QString& digits);
 
 // Date and time formats in the reports' notation: d dd ddd dddd m mm mmm mmmm yy yyyy
 // h hh n nn s ss z zzz, "m"/"mm" right after an hour meaning minutes; "/" and ":"

@@ -93,6 +93,19 @@ PreviewDialog::PreviewDialog(Document doc, QWidget* parent) : QDialog(parent), m
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     resize(1000, 760);
     render();
+    if (const auto& add = standardOutputs())
+        add(*this);
+}
+
+std::function<void(PreviewDialog&)>& PreviewDialog::standardOutputs()
+{
+    static std::function<void(PreviewDialog&)> add;
+    return add;
+}
+
+void PreviewDialog::setStandardOutputs(std::function<void(PreviewDialog&)> add)
+{
+    standardOutputs() = std::move(add);
 }
 
 QPushButton* PreviewDialog::addOutput(const QString& caption, std::function<void()> action)
@@ -248,8 +261,8 @@ bool PreviewDialog::exportTo(const QString& path, QString* error, const Progress
 
 QStringList PreviewDialog::exportFilters()
 {
-    return {QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral("Planilha do Excel (*.xlsx)"),
-            QStringLiteral("Página HTML (*.html)"), QStringLiteral("Texto (*.txt)"),
+    return {QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral("Planilha Excel (*.xlsx)"),
+            QStringLiteral("Página da Web (*.html)"), QStringLiteral("Texto (*.txt)"),
             QStringLiteral("Formato RichText (*.rtf)")};
 }
 

@@ -46,6 +46,10 @@ public:
     std::optional<PlacedElement> textAt(const QPointF& mm) const;
     // A further output of the document (a button before "Fechar" that runs `action`).
     QPushButton* addOutput(const QString& caption, std::function<void()> action);
+    // Outputs every preview offers from its creation on, added by a layer above this one
+    // (the program offers the dot-matrix draft, "Matricial", in every report preview).
+    // An empty function offers none.
+    static void setStandardOutputs(std::function<void(PreviewDialog&)> add);
     // The print dialog, then the pages through the painter.
     void printDocument();
 
@@ -60,6 +64,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static std::function<void(PreviewDialog&)>& standardOutputs();
     void render();
     double fitWidthZoom() const;
     void updateControls();

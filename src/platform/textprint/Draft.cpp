@@ -57,7 +57,13 @@ TextDocument draftDocument(const report::Document& doc, const DraftOptions& opti
 void addDraftOutput(report::PreviewDialog& preview, const DraftOptions& options)
 {
     report::PreviewDialog* dialog = &preview;
-    QPushButton* button = preview.addOutput(QStringLiteral("&Matricial"), [] {});
+    const QString nome = QStringLiteral("Matricial");
+    QPushButton* button = preview.findChild<QPushButton*>(nome);
+    if (!button) {
+        button = preview.addOutput(QStringLiteral("&Matricial"), [] {});
+        button->setObjectName(nome);
+    }
+    delete button->menu();
     auto* menu = new QMenu(button);
     const auto settings = [dialog]() -> std::optional<PrintSettings> {
         try {
@@ -94,6 +100,11 @@ void addDraftOutput(report::PreviewDialog& preview, const DraftOptions& options)
             QMessageBox::warning(dialog, QStringLiteral("Atenção"), error);
     });
     button->setMenu(menu);
+}
+
+void offerDraftInEveryPreview()
+{
+    report::PreviewDialog::setStandardOutputs([](report::PreviewDialog& p) { addDraftOutput(p); });
 }
 
 } // namespace textprint

@@ -27,6 +27,11 @@ TextDocument draftDocument(const report::Document& doc, const DraftOptions& opti
 // Adds "&Matricial" to the preview, with the draft sent to the dot-matrix queue
 // (config/impressao.ini) or saved as the printer's byte stream in a file the operator
 // chooses. The draft is made from the document when asked, in this run's style.
+// A preview that offers it already gets the new options (a report that asks for its own
+// style replaces the plain one every preview starts with): one "&Matricial" button.
 void addDraftOutput(report::PreviewDialog& preview, const DraftOptions& options = {});
+
+// Every report preview created from now on offers "&Matricial" in the plain style.
+void offerDraftInEveryPreview();
 
 } // namespace textprint

@@ -274,7 +274,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasSetor(bool decimo, 
     l.push_back(taxa(com(linha("Valor Patronal Prev. Municipal", "ptrPm"), ptrPm),
                      QStringLiteral("( ") + data::textoTaxa(m_taxas.percPmss) + QStringLiteral("% )")));
     l.push_back(com(linha("Fundo de Reserva Prev. Municipal", "reservaPm"), ptrPm));
-    l.push_back(linha("Total Líquido meno Sal Fam , Lic. Mat e Faltas", "liquidoMenos"));
+    l.push_back(linha("Total Líquido menos Sal Fam, Lic. Mat e Faltas", "liquidoMenos"));
     if (totalOrcamentario)
         l.push_back(linha("Total Orçamentário", "orcamento", ExibirLinha::MaiorQueZero));
     return l;

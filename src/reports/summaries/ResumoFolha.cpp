@@ -681,7 +681,7 @@ std::vector<data::LinhaFechamento> linhasResumo(Variante v, const TaxasResumo& t
     }));
     l.push_back(linha("Total FGTS", "fgts", ExibirLinha::DiferenteDeZero, "qtdeFgts"));
     if (d.liquidoMenos)
-        l.push_back(LinhaFechamento::formula(QStringLiteral("Total Líquido meno Sal Fam , Lic. Mat e Faltas"),
+        l.push_back(LinhaFechamento::formula(QStringLiteral("Total Líquido menos Sal Fam, Lic. Mat e Faltas"),
                                              [](const ValoresGrupo& g) {
                                                  return g.valor(QStringLiteral("liquido"))
                                                         - g.valor(QStringLiteral("salfamPm"))

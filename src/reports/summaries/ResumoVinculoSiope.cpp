@@ -734,7 +734,7 @@ std::vector<data::LinhaFechamento> linhasResumoPor(ResumoPor por, const TaxasRes
     l.push_back(reserva);
     const auto bruto = [](const ValoresGrupo& g) { return menosAuxiliosPor(g, "proventos") - g.valor(QStringLiteral("faltas")); };
     if (porVinculo) {
-        l.push_back(LinhaFechamento::formula(QStringLiteral("Total Líquido meno Sal Fam , Lic. Mat e Faltas"),
+        l.push_back(LinhaFechamento::formula(QStringLiteral("Total Líquido menos Sal Fam, Lic. Mat e Faltas"),
                                              [](const ValoresGrupo& g) { return menosAuxiliosPor(g, "liquido"); }));
         l.push_back(LinhaFechamento::formula(QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), bruto));
     } else {

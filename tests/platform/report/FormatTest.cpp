@@ -79,6 +79,22 @@ TEST(EditMask, DocumentNumbers)
     // More characters than places: printed unchanged rather than cut.
     EXPECT_EQ(report::formatCpf(QStringLiteral("123456789012")), QStringLiteral("123456789012"));
     EXPECT_EQ(formatEditMask(QStringLiteral("60000000"), QStringLiteral("99999\\-999")), QStringLiteral("60000-000"));
+
+    // The registers' numbers: masked only when the digits are the number's whole count.
+    const std::pair<QString, QString> numeros[] = {
+        {report::formatPis(QStringLiteral("12045678905")), QStringLiteral("120.45678.90-5")},
+        {report::formatPis(QStringLiteral("120456789-05")), QStringLiteral("120.45678.90-5")},
+        {report::formatPis(QStringLiteral("12345")), QStringLiteral("12345")},
+        {report::formatCep(QStringLiteral("37775000")), QStringLiteral("37775-000")},
+        {report::formatCep(QStringLiteral("37.775-000")), QStringLiteral("37775-000")},
+        {report::formatCep(QStringLiteral("3777")), QStringLiteral("3777")},
+        {report::formatInscricao(QStringLiteral("12345678000195")), QStringLiteral("12.345.678/0001-95")},
+        {report::formatInscricao(QStringLiteral("12345678901")), QStringLiteral("123.456.789-01")},
+        {report::formatInscricao(QStringLiteral("123456789012")), QStringLiteral("123456789012")},
+        {report::formatCnpj(QStringLiteral("ABC12345678901")), QStringLiteral("ABC12345678901")},
+    };
+    for (const auto& [obtido, esperado] : numeros)
+        EXPECT_EQ(obtido, esperado);
 }
 
 TEST(DateFormat, DayMonthYearAndTime)

@@ -72,7 +72,10 @@ TEST(PreviewDialogTest, PagesThroughZoomsAndExports)
     EXPECT_DOUBLE_EQ(dialog.zoom(), 2.0);
     EXPECT_NEAR(pageWidth(), 2 * 210 / 25.4 * 96, 2.0);
 
-    EXPECT_TRUE(report::PreviewDialog::exportFilters().contains(QStringLiteral("Formato RichText (*.rtf)")));
+    EXPECT_EQ(report::PreviewDialog::exportFilters(),
+              (QStringList{QStringLiteral("Documento PDF (*.pdf)"), QStringLiteral("Planilha Excel (*.xlsx)"),
+                           QStringLiteral("Página da Web (*.html)"), QStringLiteral("Texto (*.txt)"),
+                           QStringLiteral("Formato RichText (*.rtf)")}));
     QTemporaryDir dir;
     QString error;
     for (const char* name : {"r.pdf", "r.xlsx", "r.html", "r.txt", "r.rtf"}) {

@@ -244,4 +244,43 @@ TEST_F(PrintQueue, ABandReportsDraftGoesToTheQueueInItsRunsStyle)
     }
 }
 
+// Once the program offers the draft in every preview, any band report's preview has one
+// "&Matricial"; a report that asks for its own style replaces the plain one, still one button.
+TEST_F(PrintQueue, EveryPreviewOffersOneDraftAndAReportsStyleReplacesIt)
+{
+    settings("[matricial]\nfila=MATRICIAL\npagina_codigo=850\n");
+    fakeLp();
+    report::Report r;
+    report::Band b(QStringLiteral("titulo"), report::BandKind::Title, 10);
+    b.add(report::Element::label(QStringLiteral("LISTAGEM QUALQUER"), QRectF(0, 0, 80, 5)));
+    r.addBand(b);
+    const report::Document doc = report::layout(r, report::DataSource{});
+    const auto matriciais = [](report::PreviewDialog& p) {
+        QList<QPushButton*> l;
+        for (QPushButton* b : p.findChildren<QPushButton*>())
+            if (b->text() == u"&Matricial")
+                l << b;
+        return l;
+    };
+    {
+        report::PreviewDialog semOferta(doc);
+        EXPECT_TRUE(matriciais(semOferta).isEmpty());
+    }
+    offerDraftInEveryPreview();
+    report::PreviewDialog preview(doc);
+    ASSERT_EQ(matriciais(preview).size(), 1);
+    DraftOptions negrito;
+    negrito.style = Bold;
+    addDraftOutput(preview, negrito);
+    const QList<QPushButton*> l = matriciais(preview);
+    report::PreviewDialog::setStandardOutputs({});
+    ASSERT_EQ(l.size(), 1);
+    ASSERT_NE(l[0]->menu(), nullptr);
+    ASSERT_EQ(l[0]->menu()->actions().size(), 2);
+    l[0]->menu()->actions().first()->trigger();
+    const QByteArray bytes = recorded("bytes");
+    EXPECT_EQ(bytes, rawStream(draftDocument(doc, negrito), CodePage::Cp850));
+    EXPECT_TRUE(bytes.contains("LISTAGEM QUALQUER"));
+}
+
 } // namespace

@@ -185,7 +185,7 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
     MemOrd->hide();
     memFiltro->setReadOnly(false);
     cbExibirFiltros->setText(QStringLiteral("E&xibir Filtros"));
-    EdtTituloRel->setText(QStringLiteral("RELATORIO DE FUNCIONÁRIOS PERSONALIZADO"));
+    EdtTituloRel->setText(QStringLiteral("RELATÓRIO DE FUNCIONÁRIOS PERSONALIZADO"));
     connect(EdtTituloRel, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int pos = EdtTituloRel->cursorPosition();
         EdtTituloRel->setText(t.toUpper());

@@ -88,7 +88,7 @@ report::Report definicaoMovFunc(const report::EntityInfo& entidade, const QStrin
     r.operatorName = operador;
     report::FrameOptions fo;
     fo.title = QStringLiteral("MOVIMENTAÇÔES DE FUNCIONÁRIOS");
-    fo.titleCaption = QStringLiteral("RELATORIO:");
+    fo.titleCaption = QStringLiteral("RELATÓRIO:");
     fo.showOperator = true;
     fo.showCnpjInFooter = false;
     addPageFrame(r, entidade, fo);

@@ -165,7 +165,7 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
 
     report::FrameOptions fo;
     fo.title = r.title;
-    fo.titleCaption = QStringLiteral("RELATORIO:");
+    fo.titleCaption = QStringLiteral("RELATÓRIO:");
     fo.dateTime = o.dataHora;
     fo.showCnpjInFooter = !porTipo;
     fo.info = o.informacoes.trimmed();

@@ -17,7 +17,7 @@ report::Report TRptComparativoFolha::definicao(const report::EntityInfo& entidad
     r.page = PageSetup::a4(Orientation::Portrait).margins(10, 8, 10, 8);
     FrameOptions fo;
     fo.title = QStringLiteral("RELATÓRIO COMPARATIVO DE FOLHA");
-    fo.titleCaption = QStringLiteral("RELATORIO:");
+    fo.titleCaption = QStringLiteral("RELATÓRIO:");
     fo.showCnpjInFooter = false;
     addPageFrame(r, entidade, fo);
     const double w = r.width();

@@ -11,7 +11,7 @@ report::Report TRptMultiplosVinculos::definicao(const report::EntityInfo& entida
     r.operatorName = operador;
     FrameOptions fo;
     fo.title = QStringLiteral("FUNCIONÁRIOS COM MÚLTIPLOS VÍNCULOS");
-    fo.titleCaption = QStringLiteral("RELATORIO:");
+    fo.titleCaption = QStringLiteral("RELATÓRIO:");
     fo.showOperator = true;
     fo.showCnpjInFooter = false;
     addPageFrame(r, entidade, fo);
