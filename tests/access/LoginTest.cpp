@@ -225,7 +225,7 @@ TEST_F(LoginTest, AuditDatabaseNamedInCapitalsIsFound)
 TEST_F(LoginTest, UnknownNamesRunOneVerificationLikeAWrongPassword)
 {
     lowHashCost.reset();   // the account's hash and the dummy one at the program's cost
-    accesstest::addOperator(inst->db.mainPath(), "maria", "Senha8");
+    accesstest::addOperator(inst->db.mainPath(), "maria", "Senha8", "PERSONAL", acesso::PasswordHash::interactiveCost());
     QStringList verified;
     Login login = makeLogin([&](const QString& hash, const QString& password) {
         verified << hash;
