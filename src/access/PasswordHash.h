@@ -4,9 +4,32 @@
 
 #include <QString>
 
+#include <cstddef>
+
 namespace acesso::PasswordHash {
 
-// A new hash of the password (random salt, interactive cost). Throws
+// The work factor of the hashes hash() makes: passes over the memory and its size.
+struct Cost
+{
+    unsigned long long operations = 0;
+    std::size_t memoryBytes = 0;
+
+    bool operator==(const Cost&) const = default;
+};
+
+// libsodium's interactive cost: the program's, always.
+Cost interactiveCost();
+// Argon2id's lowest cost, for test fixtures only.
+Cost lowestCost();
+
+// The cost of the hashes made from now on in this process (interactive until
+// changed). The program never changes it; a test fixture whose subject is not
+// the hash itself lowers it and sets it back. verify() reads the cost from the
+// stored hash, so hashes of either cost keep verifying.
+Cost cost();
+void setCost(const Cost& cost);
+
+// A new hash of the password (random salt, the cost above). Throws
 // std::runtime_error when the library cannot allocate the memory it needs.
 QString hash(const QString& password);
 
@@ -15,8 +38,9 @@ QString hash(const QString& password);
 bool verify(const QString& storedHash, const QString& password);
 
 // The hash of a random password that nobody knows, made once per run at the
-// same cost as hash(): the login verifies it for names that have no account,
-// so an unknown name and a wrong password cost the same time.
+// same cost as hash() (again if the cost changes): the login verifies it for
+// names that have no account, so an unknown name and a wrong password cost
+// the same time.
 const QString& dummyHash();
 
 // True when the text has the form of an Argon2id hash.

@@ -91,11 +91,19 @@ inline db::Value scalarOf(const QString& database, const QString& sql)
     return v;
 }
 
+// An account row. Its password is hashed at Argon2id's lowest cost unless `cost` names
+// another: the tests that add accounts are about the login, the rights and the forms, not
+// the hash's strength, and the login verifies a hash at the cost written in it.
 inline void addOperator(const QString& database, const QString& name, const QString& password,
-                        const QString& profile = "PERSONAL")
+                        const QString& profile = "PERSONAL",
+                        const acesso::PasswordHash::Cost& cost = acesso::PasswordHash::lowestCost())
 {
+    const acesso::PasswordHash::Cost before = acesso::PasswordHash::cost();
+    acesso::PasswordHash::setCost(cost);
+    const QString hash = acesso::PasswordHash::hash(password);
+    acesso::PasswordHash::setCost(before);
     run(database, "INSERT INTO USUARIONEW (NOME_USUARIO, SENHA_USUARIO, PERFIL_USUARIO) VALUES (:N, :S, :P)",
-        {{"N", name}, {"S", acesso::PasswordHash::hash(password)}, {"P", profile}});
+        {{"N", name}, {"S", hash}, {"P", profile}});
 }
 
 // A rights row as the permission screens write it: code and flags enciphered.

@@ -6,6 +6,7 @@
 
 #include "AccessTestSupport.h"
 #include "FirebirdServer.h"
+#include "LowHashCost.h"
 #include "TestDatabase.h"
 #include "access/AccessSettings.h"
 #include "access/AuditTriggers.h"
@@ -523,6 +524,7 @@ INSTANTIATE_TEST_SUITE_P(, AuditTrail, ::testing::Values(Where{false}, Where{tru
 
 TEST(AuditTrailServer, TheServerChecksPasswordsAndTheLoginRecordsThroughIt)
 {
+    const testsupport::LowHashCost lowHashCost;   // the operator's password: the audit, not the hash, is tested
     FirebirdServer* server = nullptr;
     try {
         server = &FirebirdServer::shared();

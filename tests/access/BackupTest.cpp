@@ -5,6 +5,7 @@
 #include "AccessTestSupport.h"
 #include "FileModeWatch.h"
 #include "FirebirdServer.h"
+#include "LowHashCost.h"
 #include "access/Backup.h"
 #include "access/ConnectionList.h"
 #include "access/Login.h"
@@ -34,16 +35,26 @@ namespace backup_test {
 
 const QString kCnpj = QStringLiteral("12345678000195");
 
-void insertEntity(const QString& mainPath, const QString& cnpj)
+const QString kInsertEntity = QStringLiteral(
+    "insert into ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, PORTE, NRUA, "
+    "BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, INSS_EMPRESA, ENT_PADRAO, DIA_COMERC, COD_CONVBB_PG, "
+    "NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, CNPJENTASSIS, CNPJENTCONF, NOMEENTSIND, NOMEENTASSOC, "
+    "NOMEENTASSIS, NOMEENTCONF) values (1, 'PREFEITURA DE TESTE', :CNPJ, '1', '1', '582', '8411600', 'N', "
+    "'1', '10', 'CENTRO', '60000000', '2304400', 'PREFEITO', '2402', 1, 20, 'S', 30, '1', '1', '', '', '', '', "
+    "'', '', '', '')");
+
+// Statements run in turn on one attachment, each committed at once (as run() does): the
+// engine opens the database once for all of them instead of once per statement.
+using Statements = std::vector<std::pair<QString, std::vector<std::pair<QString, db::Value>>>>;
+void runEach(const db::ConnectParams& params, const Statements& statements)
 {
-    run(mainPath,
-        "insert into ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, PORTE, NRUA, "
-        "BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, INSS_EMPRESA, ENT_PADRAO, DIA_COMERC, COD_CONVBB_PG, "
-        "NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, CNPJENTASSIS, CNPJENTCONF, NOMEENTSIND, NOMEENTASSOC, "
-        "NOMEENTASSIS, NOMEENTCONF) values (1, 'PREFEITURA DE TESTE', :CNPJ, '1', '1', '582', '8411600', 'N', "
-        "'1', '10', 'CENTRO', '60000000', '2304400', 'PREFEITO', '2402', 1, 20, 'S', 30, '1', '1', '', '', '', '', "
-        "'', '', '', '')",
-        {{"CNPJ", cnpj}});
+    db::Attachment att = db::Attachment::attach(params);
+    for (const auto& [sql, values] : statements) {
+        db::Transaction tx(att);
+        tx.execute(sql, values);
+        tx.commit();
+    }
+    att.detach();
 }
 
 // One installation: its databases (main, audit, SIM), a marker row in each,
@@ -65,13 +76,15 @@ struct Site
 
     Site(const QString& marker, const QString& inst, std::optional<int> versao, const QString& cnpj = kCnpj)
     {
-        insertEntity(files.mainPath(), cnpj);
-        run(files.mainPath(), "update PARAMS_SYSTEM set INST_PRINCIPAL = :I, VERSAO_BANCO = :V",
-            {{"I", inst}, {"V", versao ? db::Value(*versao) : db::Value()}});
-        for (const QString& path : {files.mainPath(), files.auditPath(), files.simPath()}) {
-            run(path, "create table MARCA_TESTE (NOME varchar(20))");
-            run(path, "insert into MARCA_TESTE (NOME) values (:N)", {{"N", marker}});
-        }
+        const Statements marca{{"create table MARCA_TESTE (NOME varchar(20))", {}},
+                               {"insert into MARCA_TESTE (NOME) values (:N)", {{"N", marker}}}};
+        Statements main{{kInsertEntity, {{"CNPJ", cnpj}}},
+                        {"update PARAMS_SYSTEM set INST_PRINCIPAL = :I, VERSAO_BANCO = :V",
+                         {{"I", inst}, {"V", versao ? db::Value(*versao) : db::Value()}}}};
+        main.insert(main.end(), marca.begin(), marca.end());
+        runEach(paramsFor(files.mainPath()), main);
+        runEach(paramsFor(files.auditPath()), marca);
+        runEach(paramsFor(files.simPath()), marca);
         dm.connectMain(paramsFor(files.mainPath()));
         dm.connectAudit(paramsFor(files.auditPath()));
         sim = db::Attachment::attach(paramsFor(files.simPath()));
@@ -456,6 +469,7 @@ TEST_F(RestoreRefusals, NoWorkFilesStayAndPacksAreOwnerOnly)
 // opens the files.
 struct ServerSite
 {
+    const testsupport::LowHashCost lowHashCost;   // the reserved operator's password the site keeps
     testsupport::FirebirdServer& server;
     QTemporaryDir dir;
     AccessSettings settings;
@@ -463,12 +477,13 @@ struct ServerSite
     ServerSite(testsupport::FirebirdServer& s, const QString& marker, const QString& inst, int versao) : server(s)
     {
         testsupport::TestDatabase files;
-        insertEntity(files.mainPath(), kCnpj);
-        run(files.mainPath(), "update PARAMS_SYSTEM set INST_PRINCIPAL = :I, VERSAO_BANCO = :V", {{"I", inst}, {"V", versao}});
-        for (const QString& path : {files.mainPath(), files.auditPath()}) {
-            run(path, "create table MARCA_TESTE (NOME varchar(20))");
-            run(path, "insert into MARCA_TESTE (NOME) values (:N)", {{"N", marker}});
-        }
+        const Statements marca{{"create table MARCA_TESTE (NOME varchar(20))", {}},
+                               {"insert into MARCA_TESTE (NOME) values (:N)", {{"N", marker}}}};
+        Statements main{{kInsertEntity, {{"CNPJ", kCnpj}}},
+                        {"update PARAMS_SYSTEM set INST_PRINCIPAL = :I, VERSAO_BANCO = :V", {{"I", inst}, {"V", versao}}}};
+        main.insert(main.end(), marca.begin(), marca.end());
+        runEach(paramsFor(files.mainPath()), main);
+        runEach(paramsFor(files.auditPath()), marca);
         for (const char* sub : {"bin", "dados", "config"})
             QDir(dir.path()).mkpath(sub);
         sys::createPrivateFolder(root() + "temp");

@@ -1,4 +1,5 @@
 #include "AccessTestSupport.h"
+#include "LowHashCost.h"
 #include "access/AccessSettings.h"
 #include "access/ConnectionList.h"
 #include "access/Login.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace acesso;
 using accesstest::RecordingSink;
@@ -20,6 +22,8 @@ namespace {
 class LoginTest : public ::testing::Test
 {
 protected:
+    // The accounts' hashes are cheap here; a test that compares what refusals cost resets this first.
+    std::optional<testsupport::LowHashCost> lowHashCost{std::in_place};
     std::unique_ptr<accesstest::Installation> inst = std::make_unique<accesstest::Installation>();
     RecordingSink sink;
     TDm dm{&sink};
@@ -220,7 +224,8 @@ TEST_F(LoginTest, AuditDatabaseNamedInCapitalsIsFound)
 // password: one hash verification each, so the time tells nothing.
 TEST_F(LoginTest, UnknownNamesRunOneVerificationLikeAWrongPassword)
 {
-    accesstest::addOperator(inst->db.mainPath(), "maria", "Senha8");
+    lowHashCost.reset();   // the account's hash and the dummy one at the program's cost
+    accesstest::addOperator(inst->db.mainPath(), "maria", "Senha8", "PERSONAL", acesso::PasswordHash::interactiveCost());
     QStringList verified;
     Login login = makeLogin([&](const QString& hash, const QString& password) {
         verified << hash;
@@ -236,12 +241,21 @@ TEST_F(LoginTest, UnknownNamesRunOneVerificationLikeAWrongPassword)
         {"jose", "Senha8", false},
         {"mariazinha", "Senha8", false},
     };
+    const QString storedCost =
+        accesstest::scalarOf(inst->db.mainPath(), "SELECT SENHA_USUARIO FROM USUARIONEW WHERE NOME_USUARIO = 'maria'")
+            .toString()
+            .section('$', 3, 3);
+    ASSERT_EQ(storedCost, QString::fromLatin1("m=%1,t=%2,p=1")
+                              .arg(acesso::PasswordHash::interactiveCost().memoryBytes / 1024)
+                              .arg(acesso::PasswordHash::interactiveCost().operations));
     for (const auto& c : cases) {
         verified.clear();
         EXPECT_EQ(login.BtOkClick(c.name, c.password).outcome, LoginOutcome::TryAgain) << c.name;
         ASSERT_EQ(verified.size(), 1) << c.name;
         EXPECT_TRUE(acesso::PasswordHash::isHash(verified.front())) << c.name;
         EXPECT_EQ(verified.front() == acesso::PasswordHash::dummyHash(), !c.known) << c.name;
+        // The same work: the dummy hash's cost ("m=...,t=...,p=...") is the account's.
+        EXPECT_EQ(verified.front().section('$', 3, 3), storedCost) << c.name;
     }
     verified.clear();
     EXPECT_EQ(login.BtOkClick("maria", "Senha8").outcome, LoginOutcome::LoggedIn);

@@ -2,6 +2,7 @@
 // the next login finishes it, both databases are the restored ones, and no
 // database is ever missing or created empty.
 #include "AccessTestSupport.h"
+#include "LowHashCost.h"
 #include "access/Login.h"
 #include "access/RestoreSwap.h"
 #include "data/TDm.h"
@@ -38,6 +39,7 @@ QString marker(const QString& path)
 
 TEST(RestoreSwap, AKillAtEveryRenameIsFinishedByTheNextLogin)
 {
+    const testsupport::LowHashCost lowHashCost;   // the reserved operator's password
     // Renames 0-3 (main away, restored main in, audit away, restored audit in)
     // and 4 (everything renamed, the journal not yet removed).
     for (int killAt = 0; killAt <= 4; ++killAt) {
@@ -94,6 +96,7 @@ TEST(RestoreSwap, AKillAtEveryRenameIsFinishedByTheNextLogin)
 
 TEST(RestoreSwap, AnUnfinishableJournalStopsTheLoginAndTouchesNothing)
 {
+    const testsupport::LowHashCost lowHashCost;   // the reserved operator's password
     accesstest::Installation inst;
     const QString main = inst.db.mainPath();
     const QString journal = RestoreSwap::journalFor(main);
@@ -131,6 +134,7 @@ TEST(RestoreSwap, AnUnfinishableJournalStopsTheLoginAndTouchesNothing)
 // unless a restore holds the folder's lock at that moment.
 TEST(RestoreSwap, TheNextLoginClearsWhatAKilledRestoreLeftBesideTheDatabases)
 {
+    const testsupport::LowHashCost lowHashCost;   // the reserved operator's password
     accesstest::Installation inst;
     inst.setRootPassword();
     const QString main = inst.db.mainPath();

@@ -13,6 +13,7 @@
 #include "../access/AccessTestSupport.h"
 #include "../calculation/MotorFixture.h"
 #include "../employees/DependentesDb.h"
+#include "LowHashCost.h"
 
 #include "access/forms/TFormLogin.h"
 #include "data/DmCipher.h"
@@ -194,6 +195,8 @@ protected:
     bool encerrado = false;
     std::unique_ptr<app::ZevorOzoze> programa;
     QStringList fechadosNoLogin;
+    // The operator's password: the forms, not the hash, are tested.
+    const testsupport::LowHashCost lowHashCost;
 
     static void SetUpTestSuite()
     {

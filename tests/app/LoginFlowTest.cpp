@@ -8,6 +8,7 @@
 #include "platform/dataset/ClientDataset.h"
 #include "platform/system/Installation.h"
 
+#include "LowHashCost.h"
 #include "TestDatabase.h"
 #include "data/AuditMove.h"
 #include "data/AuditMoveWorker.h"
@@ -42,6 +43,7 @@ struct RecordingSink : data::MessageSink
 class LoginFlow : public ::testing::Test
 {
 protected:
+    const testsupport::LowHashCost lowHashCost;   // the operator's password: the flow, not the hash, is tested
     testsupport::TestDatabase db{testsupport::Eventos::DoTeste};
     QTemporaryDir root;
     RecordingSink sink;

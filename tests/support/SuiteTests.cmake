@@ -6,7 +6,8 @@
 # each test still gets its own fixture and its own copy of the template
 # databases).
 #
-# Set by the includer: ZZ_EXE, ZZ_CMAKE, ZZ_TARGET, ZZ_SUITES (the cached list), ZZ_ENV.
+# Set by the includer: ZZ_EXE, ZZ_CMAKE, ZZ_TARGET, ZZ_SUITES (the cached list), ZZ_ENV,
+# ZZ_COSTS (the table of the suites' measured seconds, see suite-costs.txt).
 if(NOT EXISTS "${ZZ_EXE}")
   add_test("${ZZ_TARGET}_NOT_BUILT" "${ZZ_TARGET}_NOT_BUILT")
   return()
@@ -45,6 +46,11 @@ if(NOT EXISTS "${ZZ_SUITES}" OR "${ZZ_EXE}" IS_NEWER_THAN "${ZZ_SUITES}")
   file(WRITE "${ZZ_SUITES}" "${suites}")
 endif()
 
+# Each suite's cost is its measured time, so that "ctest -j" starts the longest
+# first and the last minutes do not run one long suite on one busy core. A
+# suite the table does not name yet runs before the many short ones.
+set(default_cost 5)
+file(STRINGS "${ZZ_COSTS}" cost_lines REGEX "^${ZZ_TARGET}:")
 file(READ "${ZZ_SUITES}" suites)
 foreach(entry IN LISTS suites)
   string(REPLACE "|" ";" entry "${entry}")
@@ -54,7 +60,14 @@ foreach(entry IN LISTS suites)
   set(name "${ZZ_TARGET}:${suite}")
   add_test("${name}" "${ZZ_EXE}" "--gtest_filter=${suite}.*")
   # A suite waiting on a window nobody answers fails after 15 minutes instead of holding the run.
-  set_tests_properties("${name}" PROPERTIES FIXTURES_REQUIRED templatedb ENVIRONMENT "${ZZ_ENV}" TIMEOUT 900)
+  set(cost ${default_cost})
+  foreach(line IN LISTS cost_lines)
+    if(line MATCHES "^([^ ]+) +([0-9.]+)$" AND CMAKE_MATCH_1 STREQUAL name)
+      set(cost ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  set_tests_properties("${name}" PROPERTIES FIXTURES_REQUIRED templatedb ENVIRONMENT "${ZZ_ENV}" TIMEOUT 900
+                                            COST ${cost})
   if(NOT state STREQUAL "enabled")
     set_tests_properties("${name}" PROPERTIES DISABLED TRUE)
   endif()

@@ -16,6 +16,7 @@
 #include "app/ZevorOzoze.h"
 #include "app/TFrmUfEntidade.h"
 
+#include "LowHashCost.h"
 #include "ReportsFixture.h"
 #include "TestDatabase.h"
 
@@ -294,6 +295,9 @@ struct Valor
 class PrimeiroUso : public ::testing::Test
 {
 protected:
+    // The reserved operator's new password: the walk, not the hash, is tested (the published
+    // one it first types is still checked against its hash at the program's cost).
+    const testsupport::LowHashCost lowHashCost;
     testsupport::TestDatabase db;
     QTemporaryDir raiz;
     bool encerrado = false;
