@@ -7,6 +7,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>

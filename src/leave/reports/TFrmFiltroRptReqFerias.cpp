@@ -4,6 +4,7 @@
 #include "leave/reports/TRptRequerimentoFerias.h"
 #include "ui/CampoData.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -6,6 +6,7 @@
 #include "data/AppErrors.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace pension::forms {
 
