@@ -61,6 +61,7 @@
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QListWidget>
 
 // Texts compared by the walk print as texts.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -370,7 +371,7 @@ protected:
 TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABackupByTheMenusOnly)
 {
     Piloto piloto;
-    walk_piloto::CaoDeGuarda cao(std::chrono::seconds(300));
+    walk_piloto::CaoDeGuarda cao(std::chrono::seconds(420));
     auto passo = [&](const QString& nome) {
         piloto.passo = nome;
         cao.marcar(nome);
@@ -1004,6 +1005,148 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         tx.commit();
         a.detach();
     }
+
+    // Movimentação > Folha de Pagamento: February, the next normal month, opened from January's
+    // rows; the maintenance form that opens with it is left.
+    auto abrirFolha = [&](const char* foto, const QString& tipo) {
+        bool aberta = false;
+        piloto.quando("calculation::forms::TFrmCompetencia", [&, foto, tipo](QWidget& f) {
+            aberta = true;
+            auto* ano = f.findChild<QLineEdit*>(QStringLiteral("EAno"));
+            auto* mes = f.findChild<QComboBox*>(QStringLiteral("CBMes_ref"));
+            auto* tipos = f.findChild<QComboBox*>(QStringLiteral("JvDBLookupCombo1"));
+            ASSERT_TRUE(ano && mes && tipos);
+            ano->selectAll();
+            QTest::keyClicks(ano, "2026");
+            mes->setCurrentIndex(1);
+            const int i = tipos->findText(tipo);
+            ASSERT_GE(i, 0) << tipo.toStdString();
+            tipos->setCurrentIndex(i);
+            piloto.fotografar(f, QString::fromLatin1(foto));
+            clicar(f, "OK");
+        });
+        EXPECT_TRUE(janela.executarComando({"&Movimentação", "&Folha de Pagamento"}));
+        EXPECT_TRUE(aberta) << ditas();
+        auto* m = janela.findChild<payroll::forms::TfManuProve*>();
+        EXPECT_NE(m, nullptr) << ditas();
+        if (m) {
+            piloto.fotografar(janela, QString::fromLatin1(foto) + QStringLiteral("-manutencao"));
+            clicar(*m, "BTNSair");
+        }
+    };
+    passo("fevereiro");
+    piloto.responder("Deseja Realmente abrir a folha de", QMessageBox::Yes);
+    abrirFolha("fevereiro", QStringLiteral("Folha Normal"));
+    EXPECT_EQ(consultar("select count(*) from FOLHA where ANO_REF = '2026' and MES_REF = '02' and TIPOFOLHA = 'N' "
+                        "and CPROV = 'SB'"),
+              "1")
+        << ditas();
+
+    // The thirteenth's advance of February with the shipped event, on January's pay (the month
+    // before, which the database holds): the filter asks the bond types and the event.
+    passo("adiantamento-decimo-terceiro");
+    piloto.responder("aberta, para esta competência, deseja iniciar esta nova folha", QMessageBox::Yes);
+    const QString eventoAdiantamento =
+        consultar("select min(CODIGO) from PROVENTOS where CPROV = 'DS' and NOME starting with 'ADIANTAMENTO'");
+    ASSERT_FALSE(eventoAdiantamento.isEmpty());
+    bool filtroDecimo = false;
+    piloto.quando("calculation::forms::TFrmFiltroFolha", [&](QWidget& f) {
+        filtroDecimo = true;
+        auto* tipos = f.findChild<QListWidget*>(QStringLiteral("CLBVinculo"));
+        auto* ev = f.findChild<QLineEdit*>(QStringLiteral("Eeve"));
+        ASSERT_TRUE(tipos && ev);
+        for (int i = 0; i < tipos->count(); ++i)
+            tipos->item(i)->setCheckState(Qt::Checked);
+        ev->setFocus();
+        QTest::keyClicks(ev, eventoAdiantamento);
+        QTest::keyClick(ev, Qt::Key_Tab);
+        piloto.fotografar(f, "adiantamento-decimo-filtro");
+        clicar(f, "OK");
+    });
+    abrirFolha("adiantamento-decimo", QStringLiteral("Adiantamento de Décimo Terceiro"));
+    EXPECT_TRUE(filtroDecimo) << ditas();
+    const QString adiantamento = consultar("select sum(VL_TOTAL_PRO) from FOLHA where ANO_REF = '2026' and "
+                                           "MES_REF = '02' and TIPOFOLHA = 'D' and CPROV = 'DS'");
+    // Half of January's 2.000,00.
+    EXPECT_EQ(adiantamento, "1000.00") << ditas();
+
+    // Cadastros > Funcionários: the bond dismissed without cause on 20/02/2026.
+    passo("desligamento");
+    // February's rows stay: the rescission is paid in them.
+    piloto.responder("Esse vínculo foi desativado e possui vencimentos", QMessageBox::No);
+    bool desligado = false;
+    piloto.quando("employees::forms::TfFunciona", [&](QWidget& f) {
+        auto* abas = f.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        ASSERT_NE(abas, nullptr);
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->tabText(i).remove('&') == QStringLiteral("Vínculos do Funcionário - (F5)"))
+                abas->setCurrentIndex(i);
+        clicar(f, "BTNeditar");
+        digitar(f, "DATA_DESLIG", "20022026");
+        digitar(f, "COD_DESLIG", "11");
+        if (auto* k = f.findChild<QCheckBox*>(QStringLiteral("CBATIVO")); k && k->isChecked())
+            QTest::mouseClick(k, Qt::LeftButton, {}, QPoint(4, k->height() / 2));
+        piloto.fotografar(f, "desligamento");
+        clicar(f, "BTNSalvar");
+        desligado = botao(f, "BTNnovo") && botao(f, "BTNnovo")->isEnabled();
+        if (desligado)
+            clicar(f, "BTNSair");
+    });
+    ASSERT_TRUE(janela.executarComando({"&Cadastros", "&Funcionários"}));
+    EXPECT_TRUE(desligado) << ditas();
+    EXPECT_EQ(consultar("select DATA_DESLIG || ' ' || COD_DESLIG || ' ' || ATIVO from VINCULOS_FUNCIONARIO"),
+              "2026-02-20 11 N")
+        << ditas();
+
+    // Movimentação > Rescisão de Contrato: without cause, the notice indemnified, paid in
+    // February; "Calcular Rescisão" and its "Calcular" write the items with the shipped events.
+    passo("rescisao");
+    bool termo = false;
+    QString totalRescisao;
+    piloto.quando("leave::forms::TFrmRescisao", [&](QWidget& f) {
+        clicar(f, "BTNnovo");
+        digitar(f, "MATRICULA", matricula);
+        auto* tipo = f.findChild<QComboBox*>(QStringLiteral("CBBTIPO_RESC"));
+        auto* aviso = f.findChild<QComboBox*>(QStringLiteral("CBBT_Aviso"));
+        auto* ano = f.findChild<QLineEdit*>(QStringLiteral("EAno"));
+        auto* mes = f.findChild<QComboBox*>(QStringLiteral("CBMes_ref"));
+        ASSERT_TRUE(tipo && aviso && ano && mes);
+        tipo->setCurrentIndex(tipo->findText("2 - ", Qt::MatchStartsWith));
+        aviso->setCurrentIndex(aviso->findText("2 - ", Qt::MatchStartsWith));
+        ano->setFocus();
+        ano->selectAll();
+        QTest::keyClicks(ano, "2026");
+        mes->setCurrentIndex(mes->findText("02", Qt::MatchStartsWith));
+        piloto.fotografar(f, "rescisao");
+        clicar(f, "BTNSalvar");
+        clicar(f, "TBXButton2");
+        clicar(f, "BTNSair");
+    });
+    piloto.quando("leave::forms::TFrmTermoRescisao", [&](QWidget& w) {
+        termo = true;
+        clicar(w, "BtnCalcular");
+        piloto.fotografar(w, "rescisao-calculada");
+        if (auto* l = w.findChild<QLabel*>(QStringLiteral("Ltotal")))
+            totalRescisao = l->text();
+        static_cast<QDialog&>(w).reject();
+    });
+    ASSERT_TRUE(janela.executarComando({"&Movimentação", "Rescisão de Contrato"}));
+    EXPECT_TRUE(termo) << ditas();
+    auto categoria = [&](const char* cprov) {
+        return consultar(QStringLiteral("select sum(coalesce(VL_TOTAL_PRO, 0) + coalesce(VL_TOTAL_DSP, 0)) from FOLHA "
+                                        "where ANO_REF = '2026' and MES_REF = '02' and TIPOFOLHA = 'N' and CPROV = '%1'")
+                             .arg(QString::fromLatin1(cprov)));
+    };
+    // On January's 2.000,00: 30 days of notice (less than a year of service), a twelfth of
+    // vacation and of thirteenth for the notice (19 days worked in February), two twelfths of
+    // proportional vacation (from 02/01/2026), their third, and the advance discounted.
+    EXPECT_EQ(categoria("AV"), "2000.00") << ditas();
+    EXPECT_EQ(categoria("FI"), "166.67") << ditas();
+    EXPECT_EQ(categoria("DI"), "166.67") << ditas();
+    EXPECT_EQ(categoria("FP"), "333.33") << ditas();
+    EXPECT_EQ(categoria("TP"), "166.67") << ditas();
+    EXPECT_EQ(categoria("DT"), adiantamento) << ditas();
+    EXPECT_FALSE(totalRescisao.isEmpty()) << ditas();
 
     EXPECT_TRUE(piloto.naoUsadas().isEmpty()) << piloto.naoUsadas().join(", ").toStdString();
 }
