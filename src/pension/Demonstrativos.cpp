@@ -206,12 +206,13 @@ TabelaContribuicoes calcularN11(db::Transaction& tx, const ParametrosTabela& p, 
         return t;
     }
 
-    // Own scheme: one competence at a time, each with its own loads, so no more
-    // than one competence's bonds and rows are held at once.
     // The same rows the due share reads, in one statement: a smaller share is explained on the report.
     data::CondicaoFiltro fora = selecaoFolha(p);
     fora.sql += kNaoZerada;
     t.foraDaPatronal = data::avisoForaDaPatronal(data::tiposForaDaPatronal(tx, fora));
+
+    // Own scheme: one competence at a time, each with its own loads, so no more
+    // than one competence's bonds and rows are held at once.
     const QHash<QString, sys::Currency> percentuais = percentuaisPmss(tx, p.escolhas.ano);
     data::SelecaoFigura selecao;
     selecao.sinais = {QStringLiteral("AC_PMSS")};
