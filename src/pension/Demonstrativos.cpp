@@ -2,6 +2,7 @@
 
 #include "calculation/ImpostosMotor.h"
 #include "data/FigurasFolha.h"
+#include "data/PatronalRegimeProprio.h"
 
 #include <QRegularExpression>
 
@@ -204,6 +205,11 @@ TabelaContribuicoes calcularN11(db::Transaction& tx, const ParametrosTabela& p, 
                 t.linhas[std::size_t(i)].devida = devidaGeral(bases[std::size_t(i)], taxas);
         return t;
     }
+
+    // The same rows the due share reads, in one statement: a smaller share is explained on the report.
+    data::CondicaoFiltro fora = selecaoFolha(p);
+    fora.sql += kNaoZerada;
+    t.foraDaPatronal = data::avisoForaDaPatronal(data::tiposForaDaPatronal(tx, fora));
 
     // Own scheme: one competence at a time, each with its own loads, so no more
     // than one competence's bonds and rows are held at once.

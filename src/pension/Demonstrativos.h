@@ -42,6 +42,8 @@ struct TabelaContribuicoes
 {
     std::array<LinhaContribuicao, kLinhas> linhas{};
     Regime regime = Regime::Geral;
+    // Own scheme's employer share: the bonds their bond type leaves out of it, in words; empty: none.
+    QString foraDaPatronal;
     // The line a month's row fills ("01".."12", payroll type): the
     // thirteenth's line for December of type D; -1 for a month that is none.
     static int linhaDe(const QString& mes, const QString& tipoFolha);

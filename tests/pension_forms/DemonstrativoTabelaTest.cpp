@@ -171,6 +171,32 @@ TEST_F(DemonstrativoTabela, RegimeSemLinhasEFiltrosEscondidos)
     EXPECT_TRUE(mensagens.textos.join(u'\n').contains(QStringLiteral("Selecione pelo menos um tipo de vínculo.")));
 }
 
+TEST_F(DemonstrativoTabela, N11ProprioDizOsVinculosForaDaParteDoEmpregador)
+{
+    auto* f = abrir<pension::forms::TFrmFiltroRptDemonstrativoN11>();
+    competencia(f);
+    f->RGRegimeProprio->setChecked(true);
+    // The line follows the table, once, only when a bond type leaves own-scheme bonds out of the employer share.
+    for (const char* descPtr : {"S", "N"}) {
+        SCOPED_TRACE(descPtr);
+        exec(QStringLiteral("update VINCULOS set DESC_PTR = '%1' where CODIGO = 3").arg(QString::fromLatin1(descPtr)));
+        ASSERT_TRUE(f->executarOK());
+        const QString pdf = textoPdf(saidas.back(), QStringLiteral("n11_patronal_%1.pdf").arg(QString::fromLatin1(descPtr)))
+                                .simplified();
+        if (*descPtr == 'S') {
+            EXPECT_FALSE(pdf.contains(QStringLiteral("Fora da"))) << pdf.toStdString();
+            continue;
+        }
+        // CARLA's own-scheme row of March counts; BRUNO has debits only.
+        EXPECT_EQ(pdf.count(QStringLiteral("Fora da parte patronal: 1 vínculo(s) do regime próprio")), 1) << pdf.toStdString();
+        EXPECT_EQ(reports_fixture::missingInOrder(pdf, {QStringLiteral("13º SALÁRIO"), QStringLiteral("Fora da parte patronal"),
+                                                        QStringLiteral("3 - ESTATUTARIO (1)"),
+                                                        QStringLiteral("Marque-o em Cadastros > Vínculos para incluí-los.")}),
+                  QString())
+            << pdf.toStdString();
+    }
+}
+
 TEST_F(DemonstrativoTabela, EntradaDosValoresRecolhidos)
 {
     resposta.sim = true;

@@ -246,6 +246,31 @@ TEST_F(DemonstrativosSegurados, N25CotasPorGrupoDeFolhaArquivoIgualAoRelatorio)
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(v))) << v;
 }
 
+TEST_F(DemonstrativosSegurados, N25DizOsVinculosForaDaParteDoEmpregador)
+{
+    auto* f = abrir<pension::forms::TFrmFiltroRptDemonstrativo14>();
+    competencia(f);
+    f->cbbtipo->setCurrentIndex(2);
+    // The line follows the lines, once, only when a bond type leaves own-scheme bonds out of the employer share.
+    for (const char* descPtr : {"S", "N"}) {
+        SCOPED_TRACE(descPtr);
+        exec(QStringLiteral("update VINCULOS set DESC_PTR = '%1' where CODIGO = 3").arg(QString::fromLatin1(descPtr)));
+        ASSERT_TRUE(f->executarOK());
+        const QString pdf = textoPdf(saidas.back(), QStringLiteral("n25_patronal_%1.pdf").arg(QString::fromLatin1(descPtr)))
+                                .simplified();
+        if (*descPtr == 'S') {
+            EXPECT_FALSE(pdf.contains(QStringLiteral("Fora da"))) << pdf.toStdString();
+            continue;
+        }
+        EXPECT_EQ(pdf.count(QStringLiteral("Fora da parte patronal: 1 vínculo(s) do regime próprio")), 1) << pdf.toStdString();
+        EXPECT_EQ(reports_fixture::missingInOrder(pdf, {QStringLiteral("RGPS"), QStringLiteral("Fora da parte patronal"),
+                                                        QStringLiteral("3 - ESTATUTARIO (1)"),
+                                                        QStringLiteral("Marque-o em Cadastros > Vínculos para incluí-los.")}),
+                  QString())
+            << pdf.toStdString();
+    }
+}
+
 TEST_F(DemonstrativosSegurados, CaminhoVazioVazioETipoVazio)
 {
     auto* f = abrir<pension::forms::TFrmFiltroRptDemonstrativo14>();

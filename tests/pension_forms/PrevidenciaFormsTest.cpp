@@ -230,6 +230,36 @@ TEST_F(PrevidenciaForms, PaymentReportModelTwoPrintsTheGridAsEdited)
     EXPECT_EQ(g->DEDataRepasse->data(), QDate(2026, 4, 20));
 }
 
+TEST_F(PrevidenciaForms, PaymentReportSaysWhichBondsAreLeftOutOfTheEmployerShare)
+{
+    fontesComOrgao();
+    // Both models print the employer share; the line comes after the figures, once, and only when a type leaves bonds out.
+    for (const int modelo : {0, 1}) {
+        SCOPED_TRACE(modelo);
+        exec("update VINCULOS set DESC_PTR = 'S'");
+        auto* f = comSaida(mostrar(new pension::forms::TFrmFiltroRptRecolhimentoContribPrev(contexto(), QStringLiteral("MARIA"))));
+        f->CBBModelo->setCurrentIndex(modelo);
+        f->DEDataRepasse->setData(QDate(2026, 4, 20));
+        f->ELeiMunicipal->setText(QStringLiteral("123/2019"));
+        f->DEDataLeiMunicipal->setData(QDate(2019, 5, 2));
+        f->ajustar = [](std::vector<pension::recolhimento::LinhaModelo2>&) { return true; };
+        ASSERT_TRUE(f->executarOK());
+        const QString nome = QStringLiteral("recolhimento_patronal_%1").arg(modelo + 1);
+        EXPECT_FALSE(pdf(saidas.back(), nome + QStringLiteral("_com.pdf")).contains(QStringLiteral("Fora da")));
+        // The statutory type without "Calcular Patronal ?": CARLA's own-scheme row counts; BRUNO has none (debits only).
+        exec("update VINCULOS set DESC_PTR = 'N' where CODIGO = 3");
+        ASSERT_TRUE(f->executarOK());
+        const QString t = pdf(saidas.back(), nome + QStringLiteral("_sem.pdf")).simplified();
+        EXPECT_EQ(t.count(QStringLiteral("Fora da parte patronal: 1 vínculo(s) do regime próprio")), 1) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("3 - ESTATUTARIO (1)"))) << t.toStdString();
+        EXPECT_EQ(missingInOrder(t, {modelo == 0 ? QStringLiteral("TOTAL") : QStringLiteral("Prefeitura (Gestão)"),
+                                     QStringLiteral("Fora da parte patronal"),
+                                     QStringLiteral("Marque-o em Cadastros > Vínculos para incluí-los.")}),
+                  QString())
+            << t.toStdString();
+    }
+}
+
 TEST_F(PrevidenciaForms, PensionContributionsReportAndFile)
 {
     auto* f = comSaida(mostrar(new pension::forms::TfrmfiltroRptContribuicaoPrevidenciaria(contexto())));

@@ -4,6 +4,7 @@
 #include "pension/reports/TRptDemonstrativosSegurados.h"
 
 #include "data/AppErrors.h"
+#include "data/PatronalRegimeProprio.h"
 #include "data/reports/EntidadeRelatorio.h"
 
 #include <QCheckBox>
@@ -185,8 +186,11 @@ void TFrmFiltroRptDemonstrativo14::demonstrativo25()
         return;
     }
     const data::EntidadeEmUso ent = data::entidadeEmUso(db());
+    // The own scheme's bonds whose bond type keeps them out of the employer share, said at the end.
+    const QString fora = data::avisoForaDaPatronal(
+        data::tiposForaDaPatronal(db().tx, data::filtroBase(escolhas(), data::FiltroSobre::Folha, true)));
     mostrarRelatorio(reports::TrptDemonstrativo25::definicao(
-                         reports::cabecalhoDosDados(linhas, QStringLiteral("25"), ent.logo, m_operador)),
+                         reports::cabecalhoDosDados(linhas, QStringLiteral("25"), ent.logo, m_operador), fora),
                      linhas);
 }
 

@@ -122,7 +122,7 @@ reports::CabecalhoDemonstrativo TFrmFiltroRptDemonstrativoTabela::cabecalho()
 
 void TFrmFiltroRptDemonstrativoTabela::previsualizar(const reports::DadosTabelaContribuicoes& d)
 {
-    const report::Report r = reports::definicaoTabela(m_qual, cabecalho(), d.tabela.regime);
+    const report::Report r = reports::definicaoTabela(m_qual, cabecalho(), d.tabela.regime, d.tabela.foraDaPatronal);
     mostrarRelatorio(r, reports::linhasTabela(d));
 }
 

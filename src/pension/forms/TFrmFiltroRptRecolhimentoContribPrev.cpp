@@ -3,6 +3,8 @@
 #include "pension/forms/TFrmAjustesRptRecolhimentoContribPrevMod2.h"
 #include "pension/reports/TRptRecolhimentoContribPrev.h"
 
+#include "data/PatronalRegimeProprio.h"
+
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 #include "data/reports/EntidadeRelatorio.h"
@@ -198,6 +200,9 @@ void TFrmFiltroRptRecolhimentoContribPrev::BTNOKClick()
     reports::TextosRecolhimento t;
     t.competenciaExtenso = FuncaoGeral::Comp_Extenso(e.ano + e.mes);
     t.tipoFolha = CBBTIPOFOLHA->currentText();
+    // The own scheme's bonds whose bond type keeps them out of the employer share, over the same selection.
+    t.foraDaPatronal = data::avisoForaDaPatronal(
+        data::tiposForaDaPatronal(db().tx, data::filtroBase(e, data::FiltroSobre::Folha, true)));
     if (!m2) {
         mostrarRelatorio(reports::TRptRecolhimentoContribPrev::definicao(cab, t),
                          reports::TRptRecolhimentoContribPrev::linhas(recolhimento::modelo1(linhas)));

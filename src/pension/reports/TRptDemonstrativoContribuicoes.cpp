@@ -20,7 +20,7 @@ report::DataSource linhasTabela(const DadosTabelaContribuicoes& d)
     return ds;
 }
 
-report::Report definicaoTabela(Demonstrativo qual, CabecalhoDemonstrativo c, Regime regime)
+report::Report definicaoTabela(Demonstrativo qual, CabecalhoDemonstrativo c, Regime regime, const QString& foraDaPatronal)
 {
     using report::Align;
     using report::BandKind;
@@ -69,6 +69,11 @@ report::Report definicaoTabela(Demonstrativo qual, CabecalhoDemonstrativo c, Reg
     det.add(Element::column(QStringLiteral("DEVIDA"), QRectF(xs[2] + 1, 1, ws[2] - 2, 4), {}, Align::Right).size(8));
     det.add(Element::column(QStringLiteral("RECOLHIDA"), QRectF(xs[3] + 1, 1, ws[3] - 2, 4), {}, Align::Right).size(8));
     r.addBand(det);
+    if (!foraDaPatronal.isEmpty()) {
+        report::Band fim(QStringLiteral("foraDaPatronal"), BandKind::Summary, 10);
+        fim.add(Element::memo(foraDaPatronal, QRectF(0, 1.5, w, 8)).bold().size(8));
+        r.addBand(fim);
+    }
     return r;
 }
 

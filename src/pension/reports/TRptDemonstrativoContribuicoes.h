@@ -31,7 +31,9 @@ report::DataSource linhasTabela(const DadosTabelaContribuicoes& d);
 enum class Demonstrativo { N11, N12 };
 
 // The report; the frame's regime caption follows the table's regime.
-report::Report definicaoTabela(Demonstrativo qual, CabecalhoDemonstrativo cabecalho, Regime regime);
+// `foraDaPatronal`, when not empty, is printed after the table (the own scheme's bonds left out of the employer share).
+report::Report definicaoTabela(Demonstrativo qual, CabecalhoDemonstrativo cabecalho, Regime regime,
+                               const QString& foraDaPatronal = {});
 
 struct TRptDemonstrativoN11
 {

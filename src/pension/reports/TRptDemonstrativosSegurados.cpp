@@ -94,11 +94,11 @@ report::Report TrptDemonstrativoN15::definicao(const CabecalhoDemonstrativo& c)
          {"Valor Beneficio", "TOTAL", 29, QStringLiteral("###,##0.00"), report::Align::Right}});
 }
 
-report::Report TrptDemonstrativo25::definicao(const CabecalhoDemonstrativo& c)
+report::Report TrptDemonstrativo25::definicao(const CabecalhoDemonstrativo& c, const QString& foraDaPatronal)
 {
     using segurados_rpt_impl::Coluna;
     const QString m = QStringLiteral("###,###,####0.00");
-    return segurados_rpt_impl::tabela(
+    report::Report r = segurados_rpt_impl::tabela(
         c, QStringLiteral("25"), QStringLiteral("DEMONSTRATIVO Nº 25: CONTRIBUIÇÕES PREVIDENCIÁRIAS SOBRE A FOLHA"),
         {{"COMPETENCIA", "COMPETENCIA", 24},
          {"ORGÃO", "ONOME_RELATORIO", 70},
@@ -107,6 +107,12 @@ report::Report TrptDemonstrativo25::definicao(const CabecalhoDemonstrativo& c)
          {"COTA PARTE EMPREGADOR", "COTA_EMPREGADOR", 36, m, report::Align::Right},
          {"REGIME PREVIDENCIA", "REGIME", 30},
          {"DOCUMENTO", "", 30}}); // left blank for the document written by hand
+    if (!foraDaPatronal.isEmpty()) {
+        report::Band fim(QStringLiteral("foraDaPatronal"), report::BandKind::Summary, 10);
+        fim.add(report::Element::memo(foraDaPatronal, QRectF(0, 1.5, r.width(), 8)).bold().size(8));
+        r.addBand(fim);
+    }
+    return r;
 }
 
 } // namespace pension::reports

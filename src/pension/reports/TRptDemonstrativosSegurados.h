@@ -25,7 +25,9 @@ struct TrptDemonstrativoN15
 };
 struct TrptDemonstrativo25
 {
-    static report::Report definicao(const CabecalhoDemonstrativo& c);
+    // `foraDaPatronal`, when not empty, is printed after the lines (the own scheme's bonds left out of the
+    // employer share).
+    static report::Report definicao(const CabecalhoDemonstrativo& c, const QString& foraDaPatronal = {});
 };
 
 } // namespace pension::reports

@@ -24,6 +24,16 @@ void linhaCompetencia(report::Band& b, double y, const TextosRecolhimento& t)
     b.add(Element::label(t.tipoFolha, QRectF(124, y, 60, 4.5)).size(8).named(QStringLiteral("tipoFolha")));
 }
 
+// Both models print the employer share: a smaller one is explained after the figures.
+void avisoForaDaPatronal(report::Report& r, const QString& texto)
+{
+    if (texto.isEmpty())
+        return;
+    report::Band fim(QStringLiteral("foraDaPatronal"), BandKind::Summary, 10);
+    fim.add(Element::memo(texto, QRectF(0, 1.5, r.width(), 8)).bold().size(8));
+    r.addBand(fim);
+}
+
 } // namespace recolhimento_rpt_impl
 } // namespace
 
@@ -74,6 +84,7 @@ report::Report TRptRecolhimentoContribPrev::definicao(const CabecalhoPadrao& cab
                      .bold()
                      .size(7));
     r.addBand(soma);
+    avisoForaDaPatronal(r, t.foraDaPatronal);
     return r;
 }
 
@@ -166,6 +177,7 @@ report::Report TRptRecolhimentoContribPrevMod2::definicao(const CabecalhoPadrao&
     ch.add(Element::hline(0, 10, w));
     r.addBand(ch);
     r.addBand(det);
+    avisoForaDaPatronal(r, t.foraDaPatronal);
     return r;
 }
 

@@ -18,6 +18,8 @@ struct TextosRecolhimento
     // Modelo 2 only.
     QString leiMunicipal, dataLeiMunicipal, servidoresAtivos, servidoresInativosPensionistas, contribPatronal,
         contribAdicional, dataRepasse;
+    // The own scheme's bonds the employer share leaves out by their bond type, said at the end; empty: none.
+    QString foraDaPatronal;
 };
 
 struct TRptRecolhimentoContribPrev
