@@ -106,7 +106,7 @@ TEST(RegistroFidelize, EmptyDatesAsZerosAndAmountsWithAPoint)
     EXPECT_EQ(l.mid(493, 8), QStringLiteral("00000000"));
     EXPECT_EQ(l.mid(601, 15), QStringLiteral("00000000-123.46"));
     EXPECT_EQ(l.mid(437, 20).trimmed(), QStringLiteral("ESTRANGEIRA"));
-    EXPECT_EQ(bank::fidelize::letrasEBrancos(QStringLiteral("Ana-Maria d'Ávila 2")), QStringLiteral("ANAMAIA AIA "));
+    EXPECT_EQ(bank::fidelize::letrasEBrancos(QStringLiteral("Ana-Maria d'Ávila 2")), QStringLiteral("ANAMARIA DAVILA "));
 }
 
 } // namespace fidelize_test

@@ -571,6 +571,15 @@ TEST_F(GeracaoTest, EachPayrollGetsItsBondsItemRowsComputed)
 // thirteenth advance (the rescission pays the proportional thirteenth); the end message names them.
 TEST_F(GeracaoTest, BondsDismissedOrWithARescissionInTheMonthAreLeftOutAndNamed)
 {
+    // The installation's history starts before the year (one normal row of December 2023), so the advance
+    // reads no month the database does not hold and the end message is the one about the dismissed bonds.
+    exec("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+         "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+         "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) SELECT FIRST 1 "
+         "DAT_GERAR, '2023', '12', USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, TIPOPROV, OPERACAO, "
+         "FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, "
+         "CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO FROM FOLHA WHERE TIPOFOLHA = 'N' "
+         "ORDER BY CODIGO");
     exec("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2024-06-20' WHERE MATRICULA = '0000001'");
     exec("INSERT INTO RESCISAO (CODIGO, MATRICULA, DATA_DESLIG, DTA_ADMISS, TIPO, TAVISOPREVIO, FERIAS_VENCIDAS, "
          "ANO_REF, MES_REF) VALUES (1, '0000002', '2024-05-31', '2010-01-01', '2', '1', 'N', '2024', '06')");

@@ -35,7 +35,7 @@ TEST_F(RptErrosSagres, UmTipoPorPaginaComTotal)
               QString());
     EXPECT_TRUE(pages[0].contains("Data/Hora:"));
     EXPECT_TRUE(pages[0].contains("Página 1 de 2"));
-    EXPECT_FALSE(pages[0].contains("RELATÓRIO:"));
+    EXPECT_FALSE(pages[0].contains("RELATORIO:"));
     EXPECT_EQ(missingInOrder(pages[1], {"Erros nos Funcionários :", "0000004", QString(60, u'D'), "Servidor ativo porem",
                                         "TOTAL DE ERROS :", "1"}),
               QString());

@@ -52,7 +52,8 @@ TEST_F(ImportaAutonomosFormTest, FileNameChecksAndAnUnreadableFileDeleteNothing)
     const Caso casos[] = {{"", "Informe o caminho do arquivo."},
                           {"/tmp/pagamentos.csv", "Formato de arquivo inválido."},
                           {tdb.dir() + "/nao-existe.txt", "Não foi possível ler o arquivo \"" + tdb.dir()
-                                                              + "/nao-existe.txt\". Nada foi importado."}};
+                                                              + "/nao-existe.txt\". Nada foi importado.\rO arquivo \""
+                                                              + tdb.dir() + "/nao-existe.txt\" não existe."}};
     for (const Caso& k : casos) {
         EXPECT_TRUE(importar(k.arquivo, "nada").isEmpty());
         EXPECT_EQ(sink.shown.last().text, k.msg);

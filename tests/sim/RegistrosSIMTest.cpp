@@ -78,8 +78,8 @@ TEST(RegistrosSIM, AgentePublicoConvertsItsFieldsAsTheCourtReadsThem)
         t("951"), t("123"), p("202401"), t("01"), t("02"), t("12345678901"), t("C"), t("E"), t("N1", 10), t("D"),
         p("20200102"), t("L"), t("LEI-0000123"), p("20190506"), p("18991230"), p("20200203"), t("0000123", 15),
         t("1"), t("E"), t("P"), t("004110"), t("03"), p("08"), p("1"), t("12345678901"), t("0000000012345"),
-        t("SSP", 10), t("123456789012345"), t("1"), t("9"), t("1"), t(QStringLiteral("ACE") + QString(37, u'x')),
-        t("mArIA JOsE", 40), t("", 40), t("Rua 'A', 10", 255), t("85999998888"), p("19800708"), p("01"),
+        t("SSP", 10), t("123456789012345"), t("1"), t("9"), t("1"), t(QStringLiteral("ACE") + QString(37, u'X')),
+        t("MARIA JOSE", 40), t("", 40), t("Rua 'A', 10", 255), t("85999998888"), p("19800708"), p("01"),
         p("202403"),
     });
     EXPECT_EQ(sim::SIM_AGP_MUNV2009(r), esperada);
@@ -160,7 +160,7 @@ TEST(RegistrosSIM, ItensAndConcessoesShareTheirLayoutsUnderTheirOwnTypes)
     it.data_ato = QDate(2021, 3, 5);
     it.data_pato = QDate(2021, 3, 6);
     it.classe = QStringLiteral("O");
-    const QStringList corpoItem{t("123"), p("007"), t("R"), t("GrAtIfICACAO", 150), t("L"), t("L1", 10),
+    const QStringList corpoItem{t("123"), p("007"), t("R"), t("GRATIFICACAO", 150), t("L"), t("L1", 10),
                                 p("20210304"), p("20210304"), t("D2", 10), p("20210305"), p("20210306"),
                                 t("O"), p("202403")};
     EXPECT_EQ(sim::SIM_ITENSREM(it), linha(QStringList{t("954")} + corpoItem));

@@ -8,6 +8,8 @@
 #
 # Set by the includer: ZZ_EXE, ZZ_CMAKE, ZZ_TARGET, ZZ_SUITES (the cached list), ZZ_ENV,
 # ZZ_COSTS (the table of the suites' measured seconds, see suite-costs.txt).
+# Quoted arguments are strings, never variable names (a suite named like a variable compares as text).
+cmake_policy(SET CMP0054 NEW)
 if(NOT EXISTS "${ZZ_EXE}")
   add_test("${ZZ_TARGET}_NOT_BUILT" "${ZZ_TARGET}_NOT_BUILT")
   return()
@@ -62,7 +64,7 @@ foreach(entry IN LISTS suites)
   # A suite waiting on a window nobody answers fails after 15 minutes instead of holding the run.
   set(cost ${default_cost})
   foreach(line IN LISTS cost_lines)
-    if(line MATCHES "^([^ ]+) +([0-9.]+)$" AND CMAKE_MATCH_1 STREQUAL name)
+    if(line MATCHES "^([^ ]+) +([0-9.]+)$" AND "${CMAKE_MATCH_1}" STREQUAL "${name}")
       set(cost ${CMAKE_MATCH_2})
     endif()
   endforeach()
