@@ -8,8 +8,6 @@
 #
 # Set by the includer: ZZ_EXE, ZZ_CMAKE, ZZ_TARGET, ZZ_SUITES (the cached list), ZZ_ENV,
 # ZZ_COSTS (the table of the suites' measured seconds, see suite-costs.txt).
-# Quoted arguments are strings, never variable names (a suite named like a variable compares as text).
-cmake_policy(SET CMP0054 NEW)
 if(NOT EXISTS "${ZZ_EXE}")
   add_test("${ZZ_TARGET}_NOT_BUILT" "${ZZ_TARGET}_NOT_BUILT")
   return()
@@ -64,8 +62,12 @@ foreach(entry IN LISTS suites)
   # A suite waiting on a window nobody answers fails after 15 minutes instead of holding the run.
   set(cost ${default_cost})
   foreach(line IN LISTS cost_lines)
-    if(line MATCHES "^([^ ]+) +([0-9.]+)$" AND "${CMAKE_MATCH_1}" STREQUAL "${name}")
-      set(cost ${CMAKE_MATCH_2})
+    # string(COMPARE) takes both sides as text (if() would read a name like a variable's).
+    if(line MATCHES "^([^ ]+) +([0-9.]+)$")
+      string(COMPARE EQUAL "${CMAKE_MATCH_1}" "${name}" same)
+      if(same)
+        set(cost ${CMAKE_MATCH_2})
+      endif()
     endif()
   endforeach()
   set_tests_properties("${name}" PROPERTIES FIXTURES_REQUIRED templatedb ENVIRONMENT "${ZZ_ENV}" TIMEOUT 900
