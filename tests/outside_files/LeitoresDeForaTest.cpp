@@ -59,6 +59,9 @@ struct Leitor
     enum class Linhas { Nao, UmaAUma, Inteiro } linhas;
     // Reads the file; the message it gave when it refused it, empty when it took it.
     std::function<QString(const QString& caminho)> ler;
+    // Keeps every line of the file it takes: a file of nothing but line ends, within the limit,
+    // must cost no more than a reader that takes the file whole.
+    bool guardaCadaLinha = false;
 };
 
 class LeitoresDeFora : public ::testing::Test
@@ -142,7 +145,8 @@ protected:
                  } catch (const textfile::Error& e) {
                      return e.message();
                  }
-             }},
+             },
+             true},
             {"críticas do SIM", sim::kMaxBytesArquivoSIM, ".txt", L::UmaAUma,
              [](const QString& c) {
                  try {
@@ -151,7 +155,8 @@ protected:
                  } catch (const textfile::Error& e) {
                      return e.message();
                  }
-             }},
+             },
+             true},
             {"folhas do SIM", sim::kMaxBytesArquivoSIM, ".txt", L::UmaAUma,
              [](const QString& c) {
                  try {
@@ -272,6 +277,20 @@ TEST_F(LeitoresDeFora, AboveTheLimitAFifoALongLineAndNoLineEndsAreRefusedWithThe
         const qint64 teto = l.linhas == Leitor::Linhas::UmaAUma ? 32LL << 20 : 3 * tamanho + (32LL << 20);
         EXPECT_LT(testsupport::picoDeMemoria() - antes, teto);
         QFile::remove(semFim);
+
+        if (!l.guardaCadaLinha)
+            continue;
+        const qint64 curto = std::min<qint64>(l.limite, 16LL << 20);
+        const QString curtas = base + QStringLiteral("curtas") + QLatin1String(l.sufixo);
+        {
+            QFile f(curtas);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(QByteArray(curto, '\n')), curto);
+        }
+        const qint64 antesCurtas = testsupport::picoDeMemoria();
+        EXPECT_EQ(l.ler(curtas), QString());
+        EXPECT_LT(testsupport::picoDeMemoria() - antesCurtas, 3 * curto + (32LL << 20));
+        QFile::remove(curtas);
     }
 }
 
