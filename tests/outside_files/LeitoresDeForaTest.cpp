@@ -2,7 +2,8 @@
 // would hand it: a file one byte above its format's limit (a hole: no disk spent), a FIFO, a line
 // one character above the line limit, and a huge file without line ends. Each refuses with a
 // message that says the limit or the reason, never waits on the FIFO, and keeps its memory
-// within a small multiple of its limit (a line reader stops at the line limit).
+// within a small multiple of its limit (a line reader stops at the line limit; a reader that keeps
+// every line costs no more for a file of nothing but line ends than a reader of the whole file).
 
 #include "ArquivosDeFora.h"
 #include "TestDatabase.h"
