@@ -16,18 +16,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     textfile::Reader r = textfile::Reader::fromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    QStringList linhas;
+    sim::LinhasArquivo linhas;
     for (textfile::Line l; r.next(l);)
-        linhas << l.text;
+        linhas.append(l.text);
     db::Transaction semBanco;
     sim::TesteSIM t(semBanco, {});
     t.usarReferencias({QStringLiteral("411010")}, {QStringLiteral("10")});
-    for (int i = 0; i < linhas.size(); ++i) {
-        t.verificarLinhaAP(linhas.at(i), i + 1);
-        t.verificarLinhaIR(linhas.at(i), i + 1);
-        t.verificarLinhaCR(linhas.at(i), i + 1);
-        t.verificarLinhaAF(linhas.at(i), i + 1);
-        t.verificarLinhaFP(linhas.at(i), i + 1);
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QString linha = linhas.at(i);
+        t.verificarLinhaAP(linha, i + 1);
+        t.verificarLinhaIR(linha, i + 1);
+        t.verificarLinhaCR(linha, i + 1);
+        t.verificarLinhaAF(linha, i + 1);
+        t.verificarLinhaFP(linha, i + 1);
     }
     for (const auto& [tabela, codigo] : t.achados.pares()) {
         const QString l = t.achados.linhas(tabela, codigo);

@@ -254,12 +254,13 @@ QString arquivoTesteSIM(const QString& pasta, const QString& tipo, const QString
     return QDir(pasta).filePath(tipo + ano + mes + QStringLiteral(".CPF"));
 }
 
-QStringList lerArquivoSIM(const QString& caminho)
+LinhasArquivo lerArquivoSIM(const QString& caminho)
 {
-    QStringList linhas;
+    LinhasArquivo linhas;
     textfile::Reader r(caminho, kMaxBytesArquivoSIM);
     for (textfile::Line l; r.next(l);)
-        linhas << l.text;
+        linhas.append(l.text);
+    linhas.squeeze();
     return linhas;
 }
 
@@ -277,7 +278,7 @@ void TesteSIM::progresso(const QString& rotulo, int atual, int total)
 }
 
 bool TesteSIM::abrir(const QString& tipo, const QString& pasta, const QString& ano, const QString& mes,
-                     QStringList& linhas, const QString& mensagem)
+                     LinhasArquivo& linhas, const QString& mensagem)
 {
     const QString caminho = arquivoTesteSIM(pasta, tipo, ano, mes);
     if (!QFileInfo(caminho).isFile()) {
@@ -412,14 +413,16 @@ void porLinha(const QStringList& linhas, const F& f)
     {                                                                                                                \
         const QString rotulo = QStringLiteral("Analizando Integridade do ") + QStringLiteral(tipo);                  \
         progresso(rotulo, 0, 0);                                                                                     \
-        QStringList linhas;                                                                                          \
+        LinhasArquivo linhas;                                                                                        \
         if (!abrir(QStringLiteral(tipo), pasta, ano, mes, linhas,                                                    \
                    QStringLiteral("Não foi encontrado nenhum arquivo ") + QStringLiteral(tipo)                       \
                        + QStringLiteral(" referente a competência selecionada.")))                                   \
             return;                                                                                                  \
-        for (int i = 0; i < linhas.size(); ++i) {                                                                    \
+        int i = 0;                                                                                                   \
+        for (const QString& linha : linhas) {                                                                        \
             progresso(rotulo, i, int(linhas.size()) - 1);                                                            \
-            verificar(linhas.at(i), qint64(i) + 1);                                                                  \
+            verificar(linha, qint64(i) + 1);                                                                         \
+            ++i;                                                                                                     \
         }                                                                                                            \
     }
 
@@ -433,7 +436,7 @@ SIM_PASSO_ARQUIVO(critica_integridade_fp, "FP", verificarLinhaFP)
 
 void TesteSIM::critica_relac_af_cr(const QString& pasta, const QString& ano, const QString& mes)
 {
-    QStringList af, cr;
+    LinhasArquivo af, cr;
     if (!abrir(QStringLiteral("AF"), pasta, ano, mes, af,
                faltaArquivo("Não é possível testar o Relacionamento entre AF e CR pois não foi", QStringLiteral("AF")))
         || !abrir(QStringLiteral("CR"), pasta, ano, mes, cr,
@@ -452,7 +455,7 @@ void TesteSIM::critica_relac_af_cr(const QString& pasta, const QString& ano, con
 
 void TesteSIM::critica_relac_af_fp(const QString& pasta, const QString& ano, const QString& mes)
 {
-    QStringList af, fp;
+    LinhasArquivo af, fp;
     if (!abrir(QStringLiteral("AF"), pasta, ano, mes, af,
                faltaArquivo("Não é possível testar o Relacionamento entre AF e FP pois não foi", QStringLiteral("AF")))
         || !abrir(QStringLiteral("FP"), pasta, ano, mes, fp,
@@ -472,7 +475,7 @@ void TesteSIM::critica_relac_af_fp(const QString& pasta, const QString& ano, con
 void TesteSIM::critica_valores_af_fp(const QString& pasta, const QString& ano, const QString& mes)
 {
     const char* texto = "Não é possível Analizar os valores dos arquivos AF e FP pois não foi";
-    QStringList af, fp;
+    LinhasArquivo af, fp;
     if (!abrir(QStringLiteral("AF"), pasta, ano, mes, af, faltaArquivo(texto, QStringLiteral("AF")))
         || !abrir(QStringLiteral("FP"), pasta, ano, mes, fp, faltaArquivo(texto, QStringLiteral("FP"))))
         return;

@@ -10,6 +10,7 @@
 #include "data/FuncaoGeralSql.h"
 #include "platform/db/Db.h"
 #include "sim/CriticaSIM.h"
+#include "sim/LinhaSIM.h"
 
 #include <QHash>
 #include <QMap>
@@ -106,7 +107,7 @@ public:
     void verificarLinhaFP(const QString& linha, qint64 numero);
 
 private:
-    bool abrir(const QString& tipo, const QString& pasta, const QString& ano, const QString& mes, QStringList& linhas,
+    bool abrir(const QString& tipo, const QString& pasta, const QString& ano, const QString& mes, LinhasArquivo& linhas,
                const QString& mensagem);
     void progresso(const QString& rotulo, int atual, int total);
     void carregarReferencias();
@@ -121,7 +122,7 @@ private:
 // The path of a SIM file: the folder, a separator, the type, year, month and ".CPF".
 QString arquivoTesteSIM(const QString& pasta, const QString& tipo, const QString& ano, const QString& mes);
 
-// The lines of a SIM file (Windows-1252); textfile::Error when it cannot be read.
-QStringList lerArquivoSIM(const QString& caminho);
+// The lines of a SIM file (Windows-1252), kept compactly; textfile::Error when it cannot be read.
+LinhasArquivo lerArquivoSIM(const QString& caminho);
 
 } // namespace sim

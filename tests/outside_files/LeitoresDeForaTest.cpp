@@ -2,7 +2,8 @@
 // would hand it: a file one byte above its format's limit (a hole: no disk spent), a FIFO, a line
 // one character above the line limit, and a huge file without line ends. Each refuses with a
 // message that says the limit or the reason, never waits on the FIFO, and keeps its memory
-// within a small multiple of its limit (a line reader stops at the line limit).
+// within a small multiple of its limit (a line reader stops at the line limit; a reader that keeps
+// every line costs no more for a file of nothing but line ends than a reader of the whole file).
 
 #include "ArquivosDeFora.h"
 #include "TestDatabase.h"
@@ -59,6 +60,9 @@ struct Leitor
     enum class Linhas { Nao, UmaAUma, Inteiro } linhas;
     // Reads the file; the message it gave when it refused it, empty when it took it.
     std::function<QString(const QString& caminho)> ler;
+    // Keeps every line of the file it takes: a file of nothing but line ends, within the limit,
+    // must cost no more than a reader that takes the file whole.
+    bool guardaCadaLinha = false;
 };
 
 class LeitoresDeFora : public ::testing::Test
@@ -142,7 +146,8 @@ protected:
                  } catch (const textfile::Error& e) {
                      return e.message();
                  }
-             }},
+             },
+             true},
             {"críticas do SIM", sim::kMaxBytesArquivoSIM, ".txt", L::UmaAUma,
              [](const QString& c) {
                  try {
@@ -151,7 +156,8 @@ protected:
                  } catch (const textfile::Error& e) {
                      return e.message();
                  }
-             }},
+             },
+             true},
             {"folhas do SIM", sim::kMaxBytesArquivoSIM, ".txt", L::UmaAUma,
              [](const QString& c) {
                  try {
@@ -272,6 +278,20 @@ TEST_F(LeitoresDeFora, AboveTheLimitAFifoALongLineAndNoLineEndsAreRefusedWithThe
         const qint64 teto = l.linhas == Leitor::Linhas::UmaAUma ? 32LL << 20 : 3 * tamanho + (32LL << 20);
         EXPECT_LT(testsupport::picoDeMemoria() - antes, teto);
         QFile::remove(semFim);
+
+        if (!l.guardaCadaLinha)
+            continue;
+        const qint64 curto = std::min<qint64>(l.limite, 16LL << 20);
+        const QString curtas = base + QStringLiteral("curtas") + QLatin1String(l.sufixo);
+        {
+            QFile f(curtas);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(QByteArray(curto, '\n')), curto);
+        }
+        const qint64 antesCurtas = testsupport::picoDeMemoria();
+        EXPECT_EQ(l.ler(curtas), QString());
+        EXPECT_LT(testsupport::picoDeMemoria() - antesCurtas, 3 * curto + (32LL << 20));
+        QFile::remove(curtas);
     }
 }
 

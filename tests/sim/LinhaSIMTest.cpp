@@ -139,3 +139,26 @@ TEST(LinhaSIM, MutatedLinesSplitSafely)
         ASSERT_EQ(sim::dividirLinhaSIM(citados.join(u',')), pedacos) << b.toHex().constData();
     }
 }
+
+TEST(LinhaSIM, CompactLinesGiveBackEachLineByIndexAndInOrder)
+{
+    // Lines of every length, empty ones and ones with a carriage return inside, across several
+    // groups of 16, so a line is found from its group's start.
+    QStringList esperadas;
+    for (int i = 0; i < 53; ++i)
+        esperadas << (i % 5 == 0 ? QString()
+                                 : QString(i % 7 + 1, QChar(u'a' + i % 26)) + QLatin1String(i % 9 == 0 ? "\r1" : ""));
+    sim::LinhasArquivo linhas;
+    EXPECT_TRUE(linhas.isEmpty());
+    EXPECT_EQ(linhas.begin(), linhas.end());
+    for (const QString& l : esperadas)
+        linhas.append(l);
+    linhas.squeeze();
+    ASSERT_EQ(linhas.size(), esperadas.size());
+    QStringList emOrdem;
+    for (const QString& l : linhas)
+        emOrdem << l;
+    EXPECT_EQ(emOrdem, esperadas);
+    for (qsizetype i = esperadas.size() - 1; i >= 0; --i)
+        EXPECT_EQ(linhas.at(i), esperadas.at(i)) << i;
+}

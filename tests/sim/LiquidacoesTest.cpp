@@ -307,7 +307,7 @@ TEST(ListagemCriticasSIM, ErrorFilePagesAtSixtyOneAndSixtyWithSpacerLines)
         for (int i = 3; i <= n; ++i)
             f.write(QByteArray("linha ") + QByteArray::number(i) + "\r\n");
         f.close();
-        const QStringList linhas = sim::lerArquivoErrosSIM(caminho);
+        const sim::LinhasArquivo linhas = sim::lerArquivoErrosSIM(caminho);
         ASSERT_EQ(linhas.size(), n);
         EXPECT_EQ(linhas.at(0), QStringLiteral("Erro: Funcionário sem CPF"));
         EXPECT_EQ(linhas.at(1), QString());

@@ -19,6 +19,17 @@ void fitFormLength(TextDocument& doc, const PagedListing& listing)
 
 void printPaged(TextDocument& doc, const PagedListing& listing, const QStringList& body)
 {
+    qsizetype i = 0;
+    printPaged(doc, listing, [&](QString& line) {
+        if (i == body.size())
+            return false;
+        line = body.at(i++);
+        return true;
+    });
+}
+
+void printPaged(TextDocument& doc, const PagedListing& listing, const std::function<bool(QString&)>& next)
+{
     const auto header = [&doc](const QStringList& lines) {
         for (const QString& l : lines)
             doc.print(0, l);
@@ -33,7 +44,7 @@ void printPaged(TextDocument& doc, const PagedListing& listing, const QStringLis
         capacity = std::max(1, listing.pageLines);
         onPage = 0;
     };
-    for (const QString& line : body) {
+    for (QString line; next(line);) {
         // Without breakWhenFull the page is closed only when a further line needs the
         // next one, so a body that ends exactly at a page's end leaves no page holding
         // headers alone.

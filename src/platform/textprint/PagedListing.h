@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace textprint {
 
 struct PagedListing
@@ -44,5 +46,8 @@ void fitFormLength(TextDocument& doc, const PagedListing& listing);
 // on. A body line that does not fit its page closes the page with its footer and opens the
 // next one under the continuation header. An empty body prints the first header only.
 void printPaged(TextDocument& doc, const PagedListing& listing, const QStringList& body);
+// The same with the body given one line at a time: `next` fills the next line and returns
+// false after the last (a body kept in another form than one string per line).
+void printPaged(TextDocument& doc, const PagedListing& listing, const std::function<bool(QString&)>& next);
 
 } // namespace textprint

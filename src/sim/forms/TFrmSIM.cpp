@@ -438,7 +438,7 @@ void TFrmSIM::BTNOKClick()
         const ContextoGeracao ctx{*m_ctx.tx, m_ctx.env, analisador, &progresso};
         SaidasGeracao saidas;
         saidas.imprimirCriticas = [&] {
-            const QStringList linhas = lerArquivoErrosSIM(ErrosSIM::caminho(m_ctx.env.root, ano, mes));
+            const LinhasArquivo linhas = lerArquivoErrosSIM(ErrosSIM::caminho(m_ctx.env.root, ano, mes));
             const QString cliente = data::entidadeEmUso(FuncaoGeral::DbCtx{*m_ctx.tx, m_ctx.env}).razaoSocial;
             if (imprimir)
                 imprimir(documentoCriticasSIM(cliente, linhas));

@@ -254,7 +254,7 @@ void TRptSIM::ProcessaCriticas(const QString& mes, const QString& ano, const QLi
         aviso(QStringLiteral("Não foram encontradas Inconsistências nos dados do TCM"));
         return;
     }
-    const QStringList linhas = lerArquivoErrosSIM(ErrosSIM::caminho(m_ctx.env.root, ano, mes));
+    const LinhasArquivo linhas = lerArquivoErrosSIM(ErrosSIM::caminho(m_ctx.env.root, ano, mes));
     const QString cliente = data::entidadeEmUso(FuncaoGeral::DbCtx{*m_ctx.tx, m_ctx.env}).razaoSocial;
     if (imprimir)
         imprimir(documentoCriticasSIM(cliente, linhas));

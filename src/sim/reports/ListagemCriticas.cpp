@@ -6,20 +6,21 @@
 
 namespace sim {
 
-QStringList lerArquivoErrosSIM(const QString& caminho)
+LinhasArquivo lerArquivoErrosSIM(const QString& caminho)
 {
-    QStringList linhas;
+    LinhasArquivo linhas;
     textfile::Reader r(caminho, kMaxBytesArquivoSIM);
     for (textfile::Line l; r.next(l);) {
-        QString t = l.text;
+        QStringView t = l.text;
         while (t.endsWith(u'\r'))
             t.chop(1);
-        linhas << t;
+        linhas.append(t);
     }
+    linhas.squeeze();
     return linhas;
 }
 
-textprint::TextDocument documentoCriticasSIM(const QString& cliente, const QStringList& linhas)
+textprint::TextDocument documentoCriticasSIM(const QString& cliente, const LinhasArquivo& linhas)
 {
     const QString sistema = QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO");
     const QString linhaCliente = QStringLiteral("CLIENTE    : ") + cliente;
@@ -33,7 +34,14 @@ textprint::TextDocument documentoCriticasSIM(const QString& cliente, const QStri
     textprint::TextDocument doc;
     doc.title = QStringLiteral("Críticas SIM");
     textprint::fitFormLength(doc, p);
-    textprint::printPaged(doc, p, linhas);
+    auto linha = linhas.begin();
+    textprint::printPaged(doc, p, [&](QString& l) {
+        if (linha == linhas.end())
+            return false;
+        l = *linha;
+        ++linha;
+        return true;
+    });
     return doc;
 }
 

@@ -4,6 +4,7 @@
 // page that another follows. The inconsistency report and the generation run print it.
 
 #include "platform/textprint/TextDocument.h"
+#include "sim/LinhaSIM.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,12 +12,13 @@
 namespace sim {
 
 // The lines of an error file (Windows-1252): a spacer line (a lone carriage return) reads as an
-// empty line. textfile::Error with the operator's message when the file cannot be read.
-QStringList lerArquivoErrosSIM(const QString& caminho);
+// empty line. Kept compactly; textfile::Error with the operator's message when the file cannot be
+// read.
+LinhasArquivo lerArquivoErrosSIM(const QString& caminho);
 
 // The document: "SISTEMA    : FOLHA DE PAGAMENTO", "CLIENTE    : " + `cliente`,
 // "RELATORIO: CRITICAS/AVISOS DA GERACAO DO SIM" and 80 "-" on page 1; the continuation
 // pages say "RELATORIO DE CRITICAS DO SIM" over 90 "-".
-textprint::TextDocument documentoCriticasSIM(const QString& cliente, const QStringList& linhas);
+textprint::TextDocument documentoCriticasSIM(const QString& cliente, const LinhasArquivo& linhas);
 
 } // namespace sim

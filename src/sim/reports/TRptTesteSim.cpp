@@ -54,7 +54,7 @@ report::Document TRptTesteSim::documento(const FuncaoGeral::DbCtx& c)
     return report::layout(definicao(data::entidadeRelatorio(c, true)), dados(c.tx));
 }
 
-textprint::TextDocument resumoFolhaSIM(const QString& cliente, const QStringList& linhasFP)
+textprint::TextDocument resumoFolhaSIM(const QString& cliente, const LinhasArquivo& linhasFP)
 {
     const auto valor = [](const QString& linha, int ini, int fim) {
         const std::optional<__int128> v = valorSIM(substitui_ponto(linha.mid(ini - 1, fim - ini + 1)));

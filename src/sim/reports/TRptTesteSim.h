@@ -6,6 +6,7 @@
 #include "data/FuncaoGeralLookups.h"
 #include "platform/report/Report.h"
 #include "platform/textprint/TextDocument.h"
+#include "sim/LinhaSIM.h"
 
 namespace sim::reports {
 
@@ -22,6 +23,6 @@ public:
 // The summary of an FP file printed when the test found nothing: under the header, one line per
 // FP line with the organ, budget unit and payroll kind and the three totals as "R$ 1.234,56".
 // Throws sim::ErroConversaoSIM when a value cannot be read.
-textprint::TextDocument resumoFolhaSIM(const QString& cliente, const QStringList& linhasFP);
+textprint::TextDocument resumoFolhaSIM(const QString& cliente, const LinhasArquivo& linhasFP);
 
 } // namespace sim::reports
