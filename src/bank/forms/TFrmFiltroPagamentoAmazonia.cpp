@@ -6,6 +6,7 @@
 #include "data/TDm.h"
 #include "ui/CampoData.h"
 #include "ui/CodeLists.h"
+#include "ui/RotulosCampos.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,6 +9,7 @@
 #include "platform/system/IniFile.h"
 #include "ui/CampoData.h"
 #include "ui/CodeLists.h"
+#include "ui/RotulosCampos.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,7 +7,9 @@
 #include "data/TDm.h"
 #include "ui/CampoData.h"
 #include "ui/CodeLists.h"
+#include "ui/RotulosCampos.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
