@@ -1,6 +1,7 @@
 #include "reports/employees/reports/RelFuncionarios.h"
 
 #include "data/reports/EntidadeRelatorio.h"
+#include "platform/report/Format.h"
 
 #include <memory>
 
