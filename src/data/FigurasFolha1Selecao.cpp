@@ -1,7 +1,7 @@
 // A figure's selection as a condition over F, P, V and VF: takes a SelecaoFigura
-// (event flags, categories, bond types, how the bond is paid) and gives the text the
-// later stages put in their statements or match in memory. Every name in it is a fixed
-// code of this program, checked here, never an outside value.
+// (event flags, categories, bond types, how the bond is paid) and gives the condition
+// the later stages put in their statements (the one pass tells its conditions apart by
+// it). Every name in it is a fixed code of this program, checked here, never an outside value.
 
 #include "data/FigurasFolha.h"
 

@@ -1,7 +1,7 @@
 // The families that keep their own statement: FGTS per rate or at the entity's rate,
 // the general scheme's maternity pay and the noxious-agent surcharge. Each takes the
-// scope and a figure's name and adds that figure to the groups, where the database
-// divides keeping the division in SQL.
+// scope and a figure's name and adds that figure to every group; the divisions the
+// database makes (FGTS over 100, the maternity pay's twelfth) stay in SQL.
 
 #include "data/FigurasFolha.h"
 

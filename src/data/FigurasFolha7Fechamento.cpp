@@ -1,5 +1,5 @@
-// The lines of a report's closing block: takes a group's figures (and the rates' captions)
-// and gives each line's value and whether it prints.
+// The lines of a report's closing block, the last step: takes a group's figures and
+// gives each line's value and whether it prints.
 
 #include "data/FigurasFolha.h"
 
