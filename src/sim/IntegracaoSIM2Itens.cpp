@@ -1,7 +1,7 @@
 // The month's items (INTEGRAFOL540) read once, sorted for each generator's walk, with their
 // bond-type and item tables (INTEGRAFOL420, 440) and the paid bonds (INTEGRAFOL500). Takes the
 // competence and the run's reads opened ahead; gives IR its codes, CR, FP and AF their walks,
-// and AP its paid bonds.
+// and AP its paid bonds and the registrations with class-"O" items.
 
 #include "sim/IntegracaoSIMEtapas.h"
 

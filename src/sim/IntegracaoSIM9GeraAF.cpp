@@ -1,6 +1,6 @@
-// AF (959): each agent's items summed by payroll, key and hours, written for the payrolls with
-// budgetary credits in cdsFP. Takes the items' walk (stage 2), the register (stage 3), the
-// advances and FP's cdsFP; writes the AF file.
+// AF (959): each agent's items summed by payroll and item (type, organ, unit, CPF, entry,
+// relation, act and item code), written for the payrolls with budgetary credits in cdsFP. Takes
+// the items' walk (stage 2), the register (stage 3), the advances and FP's cdsFP; writes AF.
 
 #include "sim/IntegracaoSIMEtapas.h"
 

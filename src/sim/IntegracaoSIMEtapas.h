@@ -516,7 +516,7 @@ class BondsPagos
 public:
     enum Coluna { kSecreta, kSetor, kMat, kColunas };
 
-    // Read alone, or taken from the run's shared read of INTEGRAFOL500 (defined below).
+    // Read alone, or taken from the run's shared read of INTEGRAFOL500 (IntegracaoSIM2Itens.cpp).
     BondsPagos(const ContextoIntegracao& c, const ParametrosIntegracao& p);
     BondsPagos() = default;
     // A row of INTEGRAFOL500 (the registration from its second character on); ordenar() once
