@@ -1,28 +1,15 @@
+// The accounting exchange's routines live in one file per stage of the run,
+// in the order it uses them (UIntegracao1DadosTcm.cpp to
+// UIntegracao9Encerramento.cpp), with what several stages share in
+// UIntegracaoEtapas.h. Here: what the run uses around them, the context's
+// box, the error list and the exchange's competence order.
+
 #include "UIntegracao.h"
 
-#include "UIntegracaoEtapas.h"
-
-#include "ArquivosIntegracao.h"
-
-#include "data/FuncaoGeral.h"
-#include "data/FuncaoGeralCompetencia.h"
-#include "data/OrdemBanco.h"
+#include "data/MessageSink.h"
 #include "platform/dataset/ClientDataset.h"
-#include "platform/system/ChavesEscritas.h"
-#include "platform/system/OrdenacaoExterna.h"
-
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
-
-#include <algorithm>
-#include <cstddef>
-#include <cstring>
-#include <optional>
 
 namespace integration {
-
-using namespace uintegracao_detalhe;
 
 void ContextoIntegracao::aviso(const QString& texto, const QString& titulo) const
 {
@@ -53,28 +40,6 @@ void inserirErro(ds::ClientDataset& erros, const QString& tipo, const QString& d
     erros.fieldByName(QStringLiteral("DESCRICAO")).setAsString(descricao.left(500));
     erros.fieldByName(QStringLiteral("COD_ARQUIVO")).setAsString(codArquivo.left(3));
     erros.post();
-}
-
-// ------------------------------------------------------------ 480 to 560
-
-void geraINTEGRAFOL560(const ContextoIntegracao& c, const QString& arquivo, const QString& ano, const QString&)
-{
-    const QDateTime agora = c.agora ? c.agora() : QDateTime::currentDateTime();
-    const Params p = {{QStringLiteral("ANO"), ano},
-                      {QStringLiteral("DATA"), agora.date()},
-                      {QStringLiteral("HORA"), agora.time().toString(QStringLiteral("HH:mm:ss"))}};
-    const std::int64_t n = c.tx().execute(
-        QStringLiteral("update INTEGRAFOL560 set SEQUEXPOR = coalesce(SEQUEXPOR, -1) + 1, VERSAOFMT = '05', "
-                       "EMPRFOPAG = 'Tembrix', PAGICODIGO = 'ASCII', DATAEXPOR = :DATA, HORAEXPOR = :HORA, "
-                       "CONCLUIDO = 'OK' where EXERCICIO = :ANO"),
-        p);
-    if (n == 0)
-        c.tx().execute(QStringLiteral("insert into INTEGRAFOL560 (EXERCICIO, VERSAOFMT, EMPRFOPAG, PAGICODIGO, DATAEXPOR, "
-                                      "HORAEXPOR, SEQUEXPOR, CONCLUIDO) values (:ANO, '05', 'Tembrix', 'ASCII', :DATA, "
-                                      ":HORA, 0, 'OK')"),
-                       p);
-    c.tx().commitRetaining();
-    gravarRegistro(c.tx(), 560, arquivo, QStringLiteral("EXERCICIO = :ANO"), {{QStringLiteral("ANO"), ano}});
 }
 
 } // namespace integration

@@ -1,6 +1,7 @@
 // Stage 7: the month's payrolls by organ, sector and payroll kind (520), rebuilt
-// only once the competence is classified (ENQUADRADA), from the keys 480 read
-// or else from the pay rows; the competence's rows are then written to the file.
+// only once the competence is classified and the run does not ask for it blank,
+// from the keys 480 read or else from the pay rows; the competence's rows are
+// then written to the file.
 
 #include "UIntegracaoEtapas.h"
 

@@ -1,8 +1,8 @@
 // Stage 8: the items' values by agent (540): the month's pay rows summed by
 // organ, sector, payroll kind, bond, bond type, item and side in the program's
 // bounded sort (fed by 500's read when it kept them), each group stored with its
-// classification and written as stored. Rebuilt only once the competence is
-// classified.
+// classification and written as stored. Rebuilt, as 520, only once the
+// competence is classified and not asked blank.
 
 #include "UIntegracaoEtapas.h"
 
