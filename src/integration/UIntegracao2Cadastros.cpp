@@ -1,4 +1,4 @@
-// Stage 2: the year's registers the accounting classifies by: the competence
+// Stage 2: the year's registers sent to the accounting: the competence
 // (410), bond types (420), items (440), organs (460) and sectors (470). Each row
 // read is kept in its table (a new one takes the competence as its first
 // sending) and each table written to its file; 480's keys are made of these codes.
