@@ -25,14 +25,12 @@ class FormatoBB final : public cnab240::Formato
 {
 public:
     FormatoBB(const OpcoesPagamentoBB& o, const EntidadePagadora& e)
-        : cnab240::Formato(120, 15, true), m_o(o), m_h(headerArquivoBB(o, e)), m_hl(headerLoteBB(o, e))
+        : Formato(120, 15, true, bb::layoutTrailerLote(), bb::layoutTrailerArquivo()), m_o(o)
     {
+        headers(bb::layoutHeaderArquivo(), headerArquivoBB(o, e), bb::layoutHeaderLote(), headerLoteBB(o, e));
     }
 
 private:
-    QString headerArquivo() const override { return bb::header_arquivo(m_h); }
-    QString headerLote() const override { return bb::header_lote(m_hl); }
-
     int detalhes(textfile::Writer& w, const LinhaRemessa& l, const Municipio& m, qint64 sequencia) override
     {
         bb::SegmentoA a;
@@ -47,26 +45,7 @@ private:
         return 2;
     }
 
-    QString trailerLote(qint64 registros, sys::Currency soma) const override
-    {
-        bb::TrailerLote t;
-        t.quantidadeRegistros = registros;
-        t.soma = soma;
-        return bb::Trailer_lote(t);
-    }
-
-    QString trailerArquivo(qint64 registros) const override
-    {
-        bb::TrailerArquivo t;
-        t.quantidadeLotes = 1;
-        t.quantidadeRegistros = registros;
-        t.quantidadeContas = 0;
-        return bb::Trailer_arquivo(t);
-    }
-
     OpcoesPagamentoBB m_o;
-    bb::HeaderArquivo m_h;
-    bb::HeaderLote m_hl;
 };
 
 // DEB473: a header, one detail per payment, a trailer, each numbered in the file.
@@ -121,21 +100,28 @@ private:
 
 EntidadePagadora entidadePagadora(const FuncaoGeral::DbCtx& c)
 {
-    EntidadePagadora e;
+    return lerEntidadePagadora(c,
+                               QStringLiteral("SELECT INSCRICAO, RAZAO_SOCIAL, ENDERECO, NRUA, COMPLEMENTO, CEP, COD_IBGE "
+                                              "FROM ENTIDADE WHERE ENT_PADRAO = 'S'"),
+                               {})
+        .value_or(EntidadePagadora{});
+}
+
+std::optional<EntidadePagadora> lerEntidadePagadora(const FuncaoGeral::DbCtx& c, const QString& sql,
+                                                    const FuncaoGeral::SqlParams& params)
+{
     FuncaoGeral::QryTemp q(c.tx);
-    FuncaoGeral::SelectSQL(q,
-                           QStringLiteral("SELECT INSCRICAO, RAZAO_SOCIAL, ENDERECO, NRUA, COMPLEMENTO, CEP, COD_IBGE "
-                                          "FROM ENTIDADE WHERE ENT_PADRAO = 'S'"),
-                           {}, false, c.env);
-    if (q.next()) {
-        e.cnpj = q.value(0).toString();
-        e.razaoSocial = q.value(1).toString();
-        e.endereco = q.value(2).toString();
-        e.nrua = q.value(3).toString();
-        e.complemento = q.value(4).toString();
-        e.cep = q.value(5).toString();
-        e.codIbge = q.value(6).toString().trimmed();
-    }
+    FuncaoGeral::SelectSQL(q, sql, params, false, c.env);
+    if (!q.next())
+        return std::nullopt;
+    EntidadePagadora e;
+    e.cnpj = q.value(0).toString();
+    e.razaoSocial = q.value(1).toString();
+    e.endereco = q.value(2).toString();
+    e.nrua = q.value(3).toString();
+    e.complemento = q.value(4).toString();
+    e.cep = q.value(5).toString();
+    e.codIbge = q.value(6).toString().trimmed();
     q.close();
     if (!e.codIbge.isEmpty()) {
         FuncaoGeral::SelectSQL(q, QStringLiteral("SELECT NOME_MUNICIPIO, COD_UF FROM MUNICIPIO WHERE COD_IBGE = :COD"),

@@ -182,33 +182,14 @@ std::optional<LayoutBradesco> layoutBradesco(const QString& item)
 
 EntidadePagadora entidadeContaBradesco(const FuncaoGeral::DbCtx& c, const QString& agencia, const QString& conta)
 {
-    FuncaoGeral::QryTemp q(c.tx);
-    FuncaoGeral::SelectSQL(q,
-                           QStringLiteral("SELECT FIRST 1 E.INSCRICAO, E.RAZAO_SOCIAL, E.ENDERECO, E.NRUA, E.COMPLEMENTO, "
-                                          "E.CEP, E.COD_IBGE FROM CONTAS_ENTIDADE C JOIN ENTIDADE E ON E.CODIGO = C.CD_ENT "
-                                          "WHERE C.BANCO = '237' AND C.AGENCIA = :AG AND C.CONTA = :CT ORDER BY C.CODIGO"),
-                           {{QStringLiteral("AG"), db::Value(agencia)}, {QStringLiteral("CT"), db::Value(conta)}}, false,
-                           c.env);
-    if (!q.next()) {
-        q.close();
-        return entidadePagadora(c);
-    }
-    EntidadePagadora e;
-    e.cnpj = q.value(0).toString();
-    e.razaoSocial = q.value(1).toString();
-    e.endereco = q.value(2).toString();
-    e.nrua = q.value(3).toString();
-    e.complemento = q.value(4).toString();
-    e.cep = q.value(5).toString();
-    e.codIbge = q.value(6).toString().trimmed();
-    q.close();
-    if (!e.codIbge.isEmpty()) {
-        FuncaoGeral::SelectSQL(q, QStringLiteral("SELECT NOME_MUNICIPIO, COD_UF FROM MUNICIPIO WHERE COD_IBGE = :COD"),
-                               {{QStringLiteral("COD"), db::Value(e.codIbge)}}, false, c.env);
-        if (q.next())
-            e.municipio = {q.value(0).toString(), q.value(1).toString().trimmed()};
-    }
-    return e;
+    if (auto e = lerEntidadePagadora(
+            c,
+            QStringLiteral("SELECT FIRST 1 E.INSCRICAO, E.RAZAO_SOCIAL, E.ENDERECO, E.NRUA, E.COMPLEMENTO, "
+                           "E.CEP, E.COD_IBGE FROM CONTAS_ENTIDADE C JOIN ENTIDADE E ON E.CODIGO = C.CD_ENT "
+                           "WHERE C.BANCO = '237' AND C.AGENCIA = :AG AND C.CONTA = :CT ORDER BY C.CODIGO"),
+            {{QStringLiteral("AG"), db::Value(agencia)}, {QStringLiteral("CT"), db::Value(conta)}}))
+        return *e;
+    return entidadePagadora(c);
 }
 
 std::unique_ptr<FormatoRemessa> formatoBradesco(const OpcoesPagamentoBradesco& o, const EntidadePagadora& e)

@@ -20,8 +20,8 @@ void Formato::iniciar(textfile::Writer& w)
     // The amounts of the segments A.
     m_soma = w.addTally(
         {[](const QString& l) { return l.at(7) == u'3' && l.at(13) == u'A'; }, m_inicioValor, m_larguraValor});
-    w.write(headerArquivo());
-    w.write(headerLote());
+    w.write(m_headerArquivo());
+    w.write(m_headerLote());
 }
 
 void Formato::pagamento(textfile::Writer& w, const LinhaRemessa& l, const Municipio& m)
@@ -37,10 +37,10 @@ void Formato::terminar(textfile::Writer& w)
     const qint64 lote = m_detalhes + 2;
     if (m_conferirLote)
         w.expect(QStringLiteral("a quantidade de registros do lote"), lote, w.tally(m_lote).lines + 1);
-    w.write(trailerLote(lote, sys::Currency::fromCents(m_centavos)));
+    w.write(m_trailerLote(lote, sys::Currency::fromCents(m_centavos)));
     const qint64 arquivo = m_detalhes + 4;
     w.expect(QStringLiteral("a quantidade de registros do arquivo"), arquivo, w.lines() + 1);
-    w.write(trailerArquivo(arquivo));
+    w.write(m_trailerArquivo(arquivo));
 }
 
 } // namespace bank::cnab240

@@ -19,6 +19,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace bank::cnab240 {
@@ -245,9 +247,9 @@ textfile::Layout<R> trailerArquivoLoteUnico(const char* banco)
 
 // ------------------------------------------------------------------ the run of one lot
 
-// A CNAB 240 file of one lot. The bank's format gives its headers, the detail records of a
-// payment and its trailers' lines; this keeps the counts and the sum of the amounts as printed,
-// cent by cent, and checks the trailers against the lines written.
+// A CNAB 240 file of one lot. The bank's format gives its headers, the field tables of its
+// trailers and the detail records of a payment; this keeps the counts and the sum of the amounts
+// as printed, cent by cent, and checks the trailers against the lines written.
 class Formato : public FormatoRemessa
 {
 public:
@@ -259,20 +261,38 @@ public:
 protected:
     // `inicioValor` (1-based) and `larguraValor`: where segment A prints the amount, which the
     // trailer's sum is checked against; `conferirLote`: the lot trailer's count is checked too.
-    Formato(int inicioValor, int larguraValor, bool conferirLote)
+    // The trailers are records TL (quantidadeRegistros, soma) and TA (quantidadeRegistros) with
+    // their other values as they come.
+    template <class TL, class TA>
+    Formato(int inicioValor, int larguraValor, bool conferirLote, const textfile::Layout<TL>& trailerLote,
+            const textfile::Layout<TA>& trailerArquivo)
         : m_inicioValor(inicioValor), m_larguraValor(larguraValor), m_conferirLote(conferirLote)
     {
+        m_trailerLote = [&trailerLote](qint64 registros, sys::Currency soma) {
+            TL t;
+            t.quantidadeRegistros = registros;
+            t.soma = soma;
+            return trailerLote.line(t);
+        };
+        m_trailerArquivo = [&trailerArquivo](qint64 registros) {
+            TA t;
+            t.quantidadeRegistros = registros;
+            return trailerArquivo.line(t);
+        };
     }
 
-    virtual QString headerArquivo() const = 0;
-    virtual QString headerLote() const = 0;
+    // The file and lot headers; their lines are made when the file starts, so that a value that
+    // does not fit is refused as the entity's or the paying account's.
+    template <class HA, class HL>
+    void headers(const textfile::Layout<HA>& arquivo, HA h, const textfile::Layout<HL>& lote, HL hl)
+    {
+        m_headerArquivo = [&arquivo, h = std::move(h)] { return arquivo.line(h); };
+        m_headerLote = [&lote, hl = std::move(hl)] { return lote.line(hl); };
+    }
+
     // Writes the detail records of one payment and returns how many; `sequencia` is the number
     // the first of them takes in the lot.
     virtual int detalhes(textfile::Writer& w, const LinhaRemessa& l, const Municipio& m, qint64 sequencia) = 0;
-    // `registros`: the lot's records, its header and trailer included; `soma`: the amounts.
-    virtual QString trailerLote(qint64 registros, sys::Currency soma) const = 0;
-    // `registros`: the file's records, headers and trailers included.
-    virtual QString trailerArquivo(qint64 registros) const = 0;
 
     // The payments written before the one being written.
     qint64 pagamentos() const { return m_pagamentos; }
@@ -281,6 +301,10 @@ private:
     int m_inicioValor;
     int m_larguraValor;
     bool m_conferirLote;
+    std::function<QString()> m_headerArquivo;
+    std::function<QString()> m_headerLote;
+    std::function<QString(qint64 registros, sys::Currency soma)> m_trailerLote;
+    std::function<QString(qint64 registros)> m_trailerArquivo;
     qint64 m_detalhes = 0;
     qint64 m_pagamentos = 0;
     qint64 m_centavos = 0;

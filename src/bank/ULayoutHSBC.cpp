@@ -154,18 +154,18 @@ class FormatoHsbc final : public cnab240::Formato
 {
 public:
     FormatoHsbc(const OpcoesPagamentoHsbc& o, const EntidadePagadora& e)
-        : cnab240::Formato(122, 13, false), m_o(o)
+        : Formato(122, 13, false, hsbc::layoutTrailerLote(), hsbc::layoutTrailerArquivo()), m_o(o)
     {
-        cnab240::pagadora(m_h, e, o.convenio, o.agencia, o.conta);
-        m_h.geracao = cnab240::geracaoOuAgora(o.geracao);
-        cnab240::pagadora(m_hl, e, o.convenio, o.agencia, o.conta);
-        cnab240::enderecoPagadora(m_hl, e);
+        hsbc::HeaderArquivo h;
+        cnab240::pagadora(h, e, o.convenio, o.agencia, o.conta);
+        h.geracao = cnab240::geracaoOuAgora(o.geracao);
+        hsbc::HeaderLote hl;
+        cnab240::pagadora(hl, e, o.convenio, o.agencia, o.conta);
+        cnab240::enderecoPagadora(hl, e);
+        headers(hsbc::layoutHeaderArquivo(), h, hsbc::layoutHeaderLote(), hl);
     }
 
 private:
-    QString headerArquivo() const override { return hsbc::header_arquivo(m_h); }
-    QString headerLote() const override { return hsbc::header_lote(m_hl); }
-
     int detalhes(textfile::Writer& w, const LinhaRemessa& l, const Municipio& m, qint64 sequencia) override
     {
         hsbc::SegmentoA a;
@@ -182,24 +182,7 @@ private:
         return 2;
     }
 
-    QString trailerLote(qint64 registros, sys::Currency soma) const override
-    {
-        hsbc::TrailerLote t;
-        t.quantidadeRegistros = registros;
-        t.soma = soma;
-        return hsbc::Trailer_lote(t);
-    }
-
-    QString trailerArquivo(qint64 registros) const override
-    {
-        hsbc::TrailerArquivo t;
-        t.quantidadeRegistros = registros;
-        return hsbc::Trailer_arquivo(t);
-    }
-
     OpcoesPagamentoHsbc m_o;
-    hsbc::HeaderArquivo m_h;
-    hsbc::HeaderLote m_hl;
 };
 
 } // namespace hsbcfmt_impl

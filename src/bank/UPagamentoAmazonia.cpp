@@ -128,19 +128,19 @@ class FormatoAmazonia final : public cnab240::Formato
 {
 public:
     FormatoAmazonia(const OpcoesPagamentoAmazonia& o, const EntidadePagadora& e)
-        : cnab240::Formato(120, 15, false), m_o(o)
+        : Formato(120, 15, false, amazonia::layoutTrailerLote(), amazonia::layoutTrailerArquivo()), m_o(o)
     {
-        cnab240::pagadora(m_h, e, o.convenio, o.agencia, o.conta);
-        m_h.geracao = cnab240::geracaoOuAgora(o.geracao);
-        m_hl.formaLancamento = o.formaLancamento;
-        cnab240::pagadora(m_hl, e, o.convenio, o.agencia, o.conta);
-        cnab240::enderecoPagadora(m_hl, e);
+        amazonia::HeaderArquivo h;
+        cnab240::pagadora(h, e, o.convenio, o.agencia, o.conta);
+        h.geracao = cnab240::geracaoOuAgora(o.geracao);
+        amazonia::HeaderLote hl;
+        hl.formaLancamento = o.formaLancamento;
+        cnab240::pagadora(hl, e, o.convenio, o.agencia, o.conta);
+        cnab240::enderecoPagadora(hl, e);
+        headers(amazonia::layoutHeaderArquivo(), h, amazonia::layoutHeaderLote(), hl);
     }
 
 private:
-    QString headerArquivo() const override { return amazonia::header_arquivo(m_h); }
-    QString headerLote() const override { return amazonia::header_lote(m_hl); }
-
     // Segment A only.
     int detalhes(textfile::Writer& w, const LinhaRemessa& l, const Municipio&, qint64 sequencia) override
     {
@@ -151,24 +151,7 @@ private:
         return 1;
     }
 
-    QString trailerLote(qint64 registros, sys::Currency soma) const override
-    {
-        amazonia::TrailerLote t;
-        t.quantidadeRegistros = registros;
-        t.soma = soma;
-        return amazonia::Trailer_lote(t);
-    }
-
-    QString trailerArquivo(qint64 registros) const override
-    {
-        amazonia::TrailerArquivo t;
-        t.quantidadeRegistros = registros;
-        return amazonia::Trailer_arquivo(t);
-    }
-
     OpcoesPagamentoAmazonia m_o;
-    amazonia::HeaderArquivo m_h;
-    amazonia::HeaderLote m_hl;
 };
 
 } // namespace amazoniafmt_impl

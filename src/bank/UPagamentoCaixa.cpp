@@ -170,25 +170,25 @@ class FormatoCaixa240 final : public cnab240::Formato
 {
 public:
     FormatoCaixa240(const OpcoesPagamentoCaixa& o, const EntidadePagadora& e)
-        : cnab240::Formato(120, 15, true), m_o(o)
+        : Formato(120, 15, true, caixa::layoutTrailerLote(), caixa::layoutTrailerArquivo()), m_o(o)
     {
-        cnab240::pagadora(m_h, e, o.convenio, o.agencia, o.conta);
-        m_h.parametroTransmissao = o.parametroTransmissao;
-        m_h.ambienteCliente = o.ambienteCliente;
-        m_h.geracao = cnab240::geracaoOuAgora(o.geracao);
-        m_h.sequencia = o.remessa;
-        m_h.codigoVan = o.codigoVan;
-        cnab240::pagadora(m_hl, e, o.convenio, o.agencia, o.conta);
-        m_hl.tipoCompromisso = o.tipoCompromisso.left(2);
-        m_hl.numeroCompromisso = o.numeroCompromisso;
-        m_hl.parametroTransmissao = o.parametroTransmissao;
-        cnab240::enderecoPagadora(m_hl, e);
+        caixa::HeaderArquivo h;
+        cnab240::pagadora(h, e, o.convenio, o.agencia, o.conta);
+        h.parametroTransmissao = o.parametroTransmissao;
+        h.ambienteCliente = o.ambienteCliente;
+        h.geracao = cnab240::geracaoOuAgora(o.geracao);
+        h.sequencia = o.remessa;
+        h.codigoVan = o.codigoVan;
+        caixa::HeaderLote hl;
+        cnab240::pagadora(hl, e, o.convenio, o.agencia, o.conta);
+        hl.tipoCompromisso = o.tipoCompromisso.left(2);
+        hl.numeroCompromisso = o.numeroCompromisso;
+        hl.parametroTransmissao = o.parametroTransmissao;
+        cnab240::enderecoPagadora(hl, e);
+        headers(caixa::layoutHeaderArquivo(), h, caixa::layoutHeaderLote(), hl);
     }
 
 private:
-    QString headerArquivo() const override { return caixa::header_arquivo(m_h); }
-    QString headerLote() const override { return caixa::header_lote(m_hl); }
-
     int detalhes(textfile::Writer& w, const LinhaRemessa& l, const Municipio& m, qint64 sequencia) override
     {
         caixa::SegmentoA a;
@@ -208,24 +208,7 @@ private:
         return 2;
     }
 
-    QString trailerLote(qint64 registros, sys::Currency soma) const override
-    {
-        caixa::TrailerLote t;
-        t.quantidadeRegistros = registros;
-        t.soma = soma;
-        return caixa::Trailer_lote(t);
-    }
-
-    QString trailerArquivo(qint64 registros) const override
-    {
-        caixa::TrailerArquivo t;
-        t.quantidadeRegistros = registros;
-        return caixa::Trailer_arquivo(t);
-    }
-
     OpcoesPagamentoCaixa m_o;
-    caixa::HeaderArquivo m_h;
-    caixa::HeaderLote m_hl;
 };
 
 } // namespace caixa240fmt_impl
