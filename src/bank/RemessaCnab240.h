@@ -7,8 +7,8 @@
 //  - the values the records take from the paying account, the entity and each row;
 //  - the fields the banks' tables lay out alike: the generation date and time, the entity's
 //    address, the start of a detail record, segment B and the trailers.
-// A bank's field table still lists every position; what comes from here keeps its names, widths
-// and fills, so a refusal names the same field whichever bank writes it.
+// A bank's table lists its own fields and takes the shared runs from here, with the names,
+// widths and fills the banks have in common, so a refusal names a field alike in every bank.
 
 #include "bank/CamposRemessa.h"
 #include "bank/RemessaBB.h"
