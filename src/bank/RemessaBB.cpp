@@ -1,5 +1,6 @@
 #include "bank/RemessaBB.h"
 
+#include "bank/RemessaCnab240.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
 
@@ -11,73 +12,69 @@ namespace bank {
 namespace {
 namespace remessabb_impl {
 
-class FormatoBB final : public FormatoRemessa
+// The payee's segments A and B as both layouts take them from the row.
+void favorecidoBB(bb::SegmentoA& a, bb::SegmentoB& b, const LinhaRemessa& l, const Municipio& m, const QDate& data)
+{
+    cnab240::favorecido(a, l, data);
+    cnab240::enderecoFavorecido(b, l, m);
+    b.dataPagamento = data;
+}
+
+// CNAB 240: segment A and, by default, segment B per payment.
+class FormatoBB final : public cnab240::Formato
 {
 public:
     FormatoBB(const OpcoesPagamentoBB& o, const EntidadePagadora& e)
-        : m_o(o), m_h(headerArquivoBB(o, e)), m_hl(headerLoteBB(o, e))
+        : Formato(120, 15, true, bb::layoutTrailerLote(), bb::layoutTrailerArquivo()), m_o(o)
     {
+        headers(bb::layoutHeaderArquivo(), headerArquivoBB(o, e), bb::layoutHeaderLote(), headerLoteBB(o, e));
     }
+
+private:
+    int detalhes(textfile::Writer& w, const LinhaRemessa& l, const Municipio& m, qint64 sequencia) override
+    {
+        bb::SegmentoA a;
+        bb::SegmentoB b;
+        favorecidoBB(a, b, l, m, m_o.dataPagamento);
+        a.sequencia = QString::number(sequencia);
+        w.write(bb::detalhe(a));
+        if (!m_o.segmentoB)
+            return 1;
+        b.sequencia = QString::number(sequencia + 1);
+        w.write(bb::detalhe2(b));
+        return 2;
+    }
+
+    OpcoesPagamentoBB m_o;
+};
+
+// DEB473: a header, one detail per payment, a trailer, each numbered in the file.
+class FormatoDeb473 final : public FormatoRemessa
+{
+public:
+    FormatoDeb473(const OpcoesPagamentoBB& o, const EntidadePagadora& e) : m_o(o), m_h(headerArquivoBB(o, e)) {}
 
     textfile::WriterOptions opcoes() const override
     {
         textfile::WriterOptions w;
-        w.lineLength = cnab() ? bb::kTamanhoCnab240 : bb::kTamanhoDeb473;
+        w.lineLength = bb::kTamanhoDeb473;
         return w;
     }
 
     void iniciar(textfile::Writer& w) override
     {
-        m_detalhes = 0;
-        m_seqLote = 0;
+        m_seq = 1;
         m_centavos = 0;
-        if (cnab()) {
-            // The lot's records so far (its header and details) and the amounts of its segments A.
-            m_lote = w.addTally({[](const QString& l) { return l.at(7) == u'1' || l.at(7) == u'3'; }, 0, 0});
-            m_soma = w.addTally({[](const QString& l) { return l.at(7) == u'3' && l.at(13) == u'A'; }, 120, 15});
-            w.write(bb::header_arquivo(m_h));
-            w.write(bb::header_lote(m_hl));
-        } else {
-            m_seq = 1;
-            m_soma = w.addTally({[](const QString& l) { return l.at(0) == u'1'; }, 129, 13});
-            w.write(bb::headerDEB473(m_h));
-        }
+        m_soma = w.addTally({[](const QString& l) { return l.at(0) == u'1'; }, 129, 13});
+        w.write(bb::headerDEB473(m_h));
     }
 
     void pagamento(textfile::Writer& w, const LinhaRemessa& l, const Municipio& m) override
     {
         bb::SegmentoA a;
-        a.agencia = l.agencia.left(4);
-        a.dvAgencia = l.agencia.mid(4, 1);
-        a.conta = l.conta.left(11);
-        a.dvConta = l.conta.mid(11, 1);
-        a.nome = l.nome;
-        a.dataPagamento = m_o.dataPagamento;
-        a.valor = l.valorLiquido;
         bb::SegmentoB b;
-        b.cpf = l.cpf;
-        b.logradouro = l.rua;
-        b.numero = l.nrua;
-        b.complemento = l.complemento;
-        b.bairro = l.bairro;
-        b.cidade = m.nome;
-        b.cep = l.cep;
-        b.uf = m.uf;
-        b.dataPagamento = m_o.dataPagamento;
-        if (cnab()) {
-            a.sequencia = QString::number(++m_seqLote);
-            w.write(bb::detalhe(a));
-            ++m_detalhes;
-            if (m_o.segmentoB) {
-                ++m_detalhes;
-                ++m_seqLote;
-                b.sequencia = QString::number(m_detalhes);
-                w.write(bb::detalhe2(b));
-            }
-        } else {
-            w.write(bb::detalheDEB473(m_h, a, b, ++m_seq));
-            ++m_detalhes;
-        }
+        favorecidoBB(a, b, l, m, m_o.dataPagamento);
+        w.write(bb::detalheDEB473(m_h, a, b, ++m_seq));
         // The sum of the amounts as printed, cent by cent.
         m_centavos += l.valorLiquido.raw() / 100;
     }
@@ -85,36 +82,16 @@ public:
     void terminar(textfile::Writer& w) override
     {
         w.expect(QStringLiteral("a soma dos valores"), m_centavos, w.tally(m_soma).sum);
-        if (cnab()) {
-            bb::TrailerLote t;
-            t.quantidadeRegistros = m_detalhes + 2;
-            t.soma = sys::Currency::fromCents(m_centavos);
-            w.expect(QStringLiteral("a quantidade de registros do lote"), t.quantidadeRegistros, w.tally(m_lote).lines + 1);
-            w.write(bb::Trailer_lote(t));
-            bb::TrailerArquivo ta;
-            ta.quantidadeLotes = 1;
-            ta.quantidadeRegistros = m_detalhes + 4;
-            ta.quantidadeContas = 0;
-            w.expect(QStringLiteral("a quantidade de registros do arquivo"), ta.quantidadeRegistros, w.lines() + 1);
-            w.write(bb::Trailer_arquivo(ta));
-        } else {
-            ++m_seq;
-            w.expect(QStringLiteral("o sequencial do trailer"), m_seq, w.lines() + 1);
-            w.write(bb::trailerDEB473(m_seq));
-        }
+        ++m_seq;
+        w.expect(QStringLiteral("o sequencial do trailer"), m_seq, w.lines() + 1);
+        w.write(bb::trailerDEB473(m_seq));
     }
 
 private:
-    bool cnab() const { return m_o.layout == LayoutBB::Cnab240; }
-
     OpcoesPagamentoBB m_o;
     bb::HeaderArquivo m_h;
-    bb::HeaderLote m_hl;
-    qint64 m_detalhes = 0; // detail records of the lot
-    qint64 m_seqLote = 0;  // the record's number in the lot
-    qint64 m_seq = 0;      // DEB473: the line's number in the file
+    qint64 m_seq = 0; // the line's number in the file
     qint64 m_centavos = 0;
-    int m_lote = -1;
     int m_soma = -1;
 };
 
@@ -123,21 +100,28 @@ private:
 
 EntidadePagadora entidadePagadora(const FuncaoGeral::DbCtx& c)
 {
-    EntidadePagadora e;
+    return lerEntidadePagadora(c,
+                               QStringLiteral("SELECT INSCRICAO, RAZAO_SOCIAL, ENDERECO, NRUA, COMPLEMENTO, CEP, COD_IBGE "
+                                              "FROM ENTIDADE WHERE ENT_PADRAO = 'S'"),
+                               {})
+        .value_or(EntidadePagadora{});
+}
+
+std::optional<EntidadePagadora> lerEntidadePagadora(const FuncaoGeral::DbCtx& c, const QString& sql,
+                                                    const FuncaoGeral::SqlParams& params)
+{
     FuncaoGeral::QryTemp q(c.tx);
-    FuncaoGeral::SelectSQL(q,
-                           QStringLiteral("SELECT INSCRICAO, RAZAO_SOCIAL, ENDERECO, NRUA, COMPLEMENTO, CEP, COD_IBGE "
-                                          "FROM ENTIDADE WHERE ENT_PADRAO = 'S'"),
-                           {}, false, c.env);
-    if (q.next()) {
-        e.cnpj = q.value(0).toString();
-        e.razaoSocial = q.value(1).toString();
-        e.endereco = q.value(2).toString();
-        e.nrua = q.value(3).toString();
-        e.complemento = q.value(4).toString();
-        e.cep = q.value(5).toString();
-        e.codIbge = q.value(6).toString().trimmed();
-    }
+    FuncaoGeral::SelectSQL(q, sql, params, false, c.env);
+    if (!q.next())
+        return std::nullopt;
+    EntidadePagadora e;
+    e.cnpj = q.value(0).toString();
+    e.razaoSocial = q.value(1).toString();
+    e.endereco = q.value(2).toString();
+    e.nrua = q.value(3).toString();
+    e.complemento = q.value(4).toString();
+    e.cep = q.value(5).toString();
+    e.codIbge = q.value(6).toString().trimmed();
     q.close();
     if (!e.codIbge.isEmpty()) {
         FuncaoGeral::SelectSQL(q, QStringLiteral("SELECT NOME_MUNICIPIO, COD_UF FROM MUNICIPIO WHERE COD_IBGE = :COD"),
@@ -157,14 +141,8 @@ QString convenioComMovimentoBB(const OpcoesPagamentoBB& o)
 bb::HeaderArquivo headerArquivoBB(const OpcoesPagamentoBB& o, const EntidadePagadora& e)
 {
     bb::HeaderArquivo h;
-    h.cnpj = e.cnpj;
-    h.convenio = convenioComMovimentoBB(o);
-    h.agencia = o.agencia.left(4);
-    h.dvAgencia = o.agencia.mid(4, 1);
-    h.conta = o.conta.left(11);
-    h.dvConta = o.conta.mid(11, 1);
-    h.empresa = e.razaoSocial;
-    h.geracao = o.geracao.isValid() ? o.geracao : QDateTime::currentDateTime();
+    cnab240::pagadora(h, e, convenioComMovimentoBB(o), o.agencia, o.conta);
+    h.geracao = cnab240::geracaoOuAgora(o.geracao);
     return h;
 }
 
@@ -172,24 +150,15 @@ bb::HeaderLote headerLoteBB(const OpcoesPagamentoBB& o, const EntidadePagadora& 
 {
     bb::HeaderLote h;
     h.formaLancamento = o.formaLancamento;
-    h.cnpj = e.cnpj;
-    h.convenio = convenioComMovimentoBB(o);
-    h.agencia = o.agencia.left(4);
-    h.dvAgencia = o.agencia.mid(4, 1);
-    h.conta = o.conta.left(11);
-    h.dvConta = o.conta.mid(11, 1);
-    h.empresa = e.razaoSocial;
-    h.logradouro = e.endereco;
-    h.numero = e.nrua;
-    h.complemento = e.complemento;
-    h.cidade = e.municipio.nome;
-    h.cep = e.cep;
-    h.uf = e.municipio.uf;
+    cnab240::pagadora(h, e, convenioComMovimentoBB(o), o.agencia, o.conta);
+    cnab240::enderecoPagadora(h, e);
     return h;
 }
 
 std::unique_ptr<FormatoRemessa> formatoBB(const OpcoesPagamentoBB& o, const EntidadePagadora& e)
 {
+    if (o.layout == LayoutBB::Deb473)
+        return std::make_unique<remessabb_impl::FormatoDeb473>(o, e);
     return std::make_unique<remessabb_impl::FormatoBB>(o, e);
 }
 

@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <optional>
+
 namespace bank {
 
 enum class LayoutBB { Cnab240, Deb473 };
@@ -33,6 +35,10 @@ struct EntidadePagadora
     Municipio municipio;
 };
 EntidadePagadora entidadePagadora(const FuncaoGeral::DbCtx& c);
+// The entity of the first row of `sql` (INSCRICAO, RAZAO_SOCIAL, ENDERECO, NRUA, COMPLEMENTO,
+// CEP, COD_IBGE, in that order) with its municipality; none when the statement gives no row.
+std::optional<EntidadePagadora> lerEntidadePagadora(const FuncaoGeral::DbCtx& c, const QString& sql,
+                                                    const FuncaoGeral::SqlParams& params);
 
 // The header's agreement field: the agreement filled with zeros on the left to nine digits,
 // then the movement code ("123456" gives "0001234560126").

@@ -1,5 +1,6 @@
 #include "bank/RemessaBradesco.h"
 
+#include "bank/RemessaCnab240.h"
 #include "bank/UPagBradesco.h"
 #include "bank/UPagBradescoCNAB240.h"
 #include "data/FuncaoGeralSql.h"
@@ -16,6 +17,71 @@ int contagemDia(const QString& seq) { return seq.mid(4, 2).trimmed().toInt(); }
 
 bool mesmoDia(const QDate& hoje, const QString& seq) { return seq.size() >= 4 && seq.left(4) == ddmm(hoje); }
 
+// "03" CNAB 240: a segment A and a segment B per credit.
+class FormatoBradesco240 final : public cnab240::Formato
+{
+public:
+    FormatoBradesco240(const OpcoesPagamentoBradesco& o, const EntidadePagadora& e)
+        : Formato(120, 15, false, bradesco240::layoutTrailerLote(), bradesco240::layoutTrailerArquivo()), m_o(o)
+    {
+        bradesco240::Empresa emp;
+        emp.cnpj = e.cnpj;
+        emp.codigo = o.codigoEmpresa.size() > 2 ? o.codigoEmpresa.mid(2, 6) : QString();
+        cnab240::partirConta(emp, o.agencia, o.conta);
+        emp.nome = e.razaoSocial;
+        bradesco240::HeaderLote hl;
+        hl.empresa = emp;
+        hl.logradouro = e.endereco;
+        hl.numero = e.nrua.trimmed();
+        hl.complemento = e.complemento;
+        hl.cidade = e.municipio.nome;
+        hl.cep = e.cep.trimmed();
+        hl.uf = e.municipio.uf;
+        headers(bradesco240::layoutHeaderArquivo(), bradesco240::HeaderArquivo{emp, cnab240::geracaoOuAgora(o.geracao)},
+                bradesco240::layoutHeaderLote(), hl);
+    }
+
+private:
+    int detalhes(textfile::Writer& w, const LinhaRemessa& l, const Municipio& m, qint64 sequencia) override
+    {
+        if (l.valorLiquido.isZero() && m_o.zerado)
+            m_o.zerado(l.matricula);
+        bradesco240::SegmentoA a;
+        a.sequencia = sequencia;
+        a.agencia = l.agencia.left(4);
+        a.dvAgencia = l.agencia.mid(4);
+        a.conta = l.conta.left(11);
+        a.dvConta = l.conta.mid(11);
+        a.nome = l.nome;
+        a.documento = m_o.primeiroDocumento + pagamentos();
+        a.dataPagamento = m_o.dataPagamento;
+        a.valor = l.valorLiquido;
+        bradesco240::SegmentoB b;
+        b.sequencia = sequencia + 1;
+        b.cpf = l.cpf;
+        b.rua = l.rua;
+        b.numero = l.nrua.trimmed();
+        b.complemento = l.complemento;
+        b.bairro = l.bairro;
+        b.cidade = m.nome;
+        b.cep = l.cep;
+        b.uf = m.uf;
+        b.vencimento = m_o.dataPagamento;
+        b.valor = l.valorLiquido;
+        // Both lines are made before either is written: a refused value leaves no half credit.
+        const QString la = bradesco240::layoutSegmentoA().line(a);
+        const QString lb = bradesco240::layoutSegmentoB().line(b);
+        w.write(la);
+        w.write(lb);
+        if (m_o.contados)
+            ++*m_o.contados;
+        return 2;
+    }
+
+    OpcoesPagamentoBradesco m_o;
+};
+
+// "01" credit in current account (200 characters) and "02" credit in salary account (500).
 class FormatoBradesco final : public FormatoRemessa
 {
 public:
@@ -28,17 +94,7 @@ public:
     textfile::WriterOptions opcoes() const override
     {
         textfile::WriterOptions w;
-        switch (m_o.layout) {
-        case LayoutBradesco::ContaCorrente:
-            w.lineLength = bradesco::kTamanhoCC;
-            break;
-        case LayoutBradesco::ContaSalario:
-            w.lineLength = bradesco::kTamanhoSalario;
-            break;
-        case LayoutBradesco::Cnab240:
-            w.lineLength = bradesco240::kTamanho;
-            break;
-        }
+        w.lineLength = contaCorrente() ? bradesco::kTamanhoCC : bradesco::kTamanhoSalario;
         return w;
     }
 
@@ -46,30 +102,8 @@ public:
     {
         m_n = 0;
         m_centavos = 0;
-        if (m_o.layout == LayoutBradesco::Cnab240) {
-            m_soma = w.addTally({[](const QString& l) { return l.at(7) == u'3' && l.at(13) == u'A'; }, 120, 15});
-            bradesco240::Empresa emp;
-            emp.cnpj = m_e.cnpj;
-            emp.codigo = m_o.codigoEmpresa.size() > 2 ? m_o.codigoEmpresa.mid(2, 6) : QString();
-            emp.agencia = m_o.agencia.left(4);
-            emp.dvAgencia = m_o.agencia.mid(4, 1);
-            emp.conta = m_o.conta.left(11);
-            emp.dvConta = m_o.conta.mid(11, 1);
-            emp.nome = m_e.razaoSocial;
-            w.write(bradesco240::layoutHeaderArquivo().line({emp, m_o.geracao}));
-            bradesco240::HeaderLote hl;
-            hl.empresa = emp;
-            hl.logradouro = m_e.endereco;
-            hl.numero = m_e.nrua.trimmed();
-            hl.complemento = m_e.complemento;
-            hl.cidade = m_e.municipio.nome;
-            hl.cep = m_e.cep.trimmed();
-            hl.uf = m_e.municipio.uf;
-            w.write(bradesco240::layoutHeaderLote().line(hl));
-            return;
-        }
-        const int inicio = m_o.layout == LayoutBradesco::ContaCorrente ? 127 : 387;
-        const int largura = m_o.layout == LayoutBradesco::ContaCorrente ? 13 : 15;
+        const int inicio = contaCorrente() ? 127 : 387;
+        const int largura = contaCorrente() ? 13 : 15;
         m_soma = w.addTally({[](const QString& l) { return l.at(0) == u'1'; }, inicio, largura});
         bradesco::Header h;
         h.codigoEmpresa = m_o.codigoEmpresa;
@@ -80,56 +114,24 @@ public:
         h.conta = m_o.conta;
         h.dataPagamento = m_o.dataPagamento;
         h.geracao = m_o.geracao;
-        w.write(m_o.layout == LayoutBradesco::ContaCorrente ? bradesco::layoutHeaderCC().line(h)
-                                                            : bradesco::layoutHeaderSalario().line(h));
+        w.write(contaCorrente() ? bradesco::layoutHeaderCC().line(h) : bradesco::layoutHeaderSalario().line(h));
     }
 
-    void pagamento(textfile::Writer& w, const LinhaRemessa& l, const Municipio& m) override
+    void pagamento(textfile::Writer& w, const LinhaRemessa& l, const Municipio&) override
     {
         if (l.valorLiquido.isZero() && m_o.zerado)
             m_o.zerado(l.matricula);
-        if (m_o.layout == LayoutBradesco::Cnab240) {
-            bradesco240::SegmentoA a;
-            a.sequencia = 2 * m_n + 1;
-            a.agencia = l.agencia.left(4);
-            a.dvAgencia = l.agencia.mid(4);
-            a.conta = l.conta.left(11);
-            a.dvConta = l.conta.mid(11);
-            a.nome = l.nome;
-            a.documento = m_o.primeiroDocumento + m_n;
-            a.dataPagamento = m_o.dataPagamento;
-            a.valor = l.valorLiquido;
-            bradesco240::SegmentoB b;
-            b.sequencia = 2 * m_n + 2;
-            b.cpf = l.cpf;
-            b.rua = l.rua;
-            b.numero = l.nrua.trimmed();
-            b.complemento = l.complemento;
-            b.bairro = l.bairro;
-            b.cidade = m.nome;
-            b.cep = l.cep;
-            b.uf = m.uf;
-            b.vencimento = m_o.dataPagamento;
-            b.valor = l.valorLiquido;
-            // Both lines are made before either is written: a refused value leaves no half credit.
-            const QString la = bradesco240::layoutSegmentoA().line(a);
-            const QString lb = bradesco240::layoutSegmentoB().line(b);
-            w.write(la);
-            w.write(lb);
-        } else {
-            bradesco::Detalhe d;
-            d.nome = l.nome;
-            d.cpf = l.cpf;
-            d.numeroPagamento = m_o.codigoPagamento.trimmed();
-            d.agencia = l.agencia;
-            d.conta = l.conta;
-            d.matricula = l.matricula;
-            d.valor = l.valorLiquido;
-            d.dataPagamento = m_o.dataPagamento;
-            d.sequencia = m_n + 2;
-            w.write(m_o.layout == LayoutBradesco::ContaCorrente ? bradesco::layoutDetalheCC().line(d)
-                                                                : bradesco::layoutDetalheSalario().line(d));
-        }
+        bradesco::Detalhe d;
+        d.nome = l.nome;
+        d.cpf = l.cpf;
+        d.numeroPagamento = m_o.codigoPagamento.trimmed();
+        d.agencia = l.agencia;
+        d.conta = l.conta;
+        d.matricula = l.matricula;
+        d.valor = l.valorLiquido;
+        d.dataPagamento = m_o.dataPagamento;
+        d.sequencia = m_n + 2;
+        w.write(contaCorrente() ? bradesco::layoutDetalheCC().line(d) : bradesco::layoutDetalheSalario().line(d));
         ++m_n;
         if (m_o.contados)
             ++*m_o.contados;
@@ -139,23 +141,16 @@ public:
     void terminar(textfile::Writer& w) override
     {
         w.expect(QStringLiteral("a soma dos valores"), m_centavos, w.tally(m_soma).sum);
-        const sys::Currency total = sys::Currency::fromCents(m_centavos);
-        if (m_o.layout == LayoutBradesco::Cnab240) {
-            w.write(bradesco240::layoutTrailerLote().line({2 * m_n + 2, total}));
-            const qint64 registros = 2 * m_n + 4;
-            w.expect(QStringLiteral("a quantidade de registros do arquivo"), registros, w.lines() + 1);
-            w.write(bradesco240::layoutTrailerArquivo().line({registros}));
-            return;
-        }
         bradesco::Trailer t;
         t.sequencia = m_n + 2;
-        t.total = total;
+        t.total = sys::Currency::fromCents(m_centavos);
         w.expect(QStringLiteral("a quantidade de registros do arquivo"), t.sequencia, w.lines() + 1);
-        w.write(m_o.layout == LayoutBradesco::ContaCorrente ? bradesco::layoutTrailerCC().line(t)
-                                                            : bradesco::layoutTrailerSalario().line(t));
+        w.write(contaCorrente() ? bradesco::layoutTrailerCC().line(t) : bradesco::layoutTrailerSalario().line(t));
     }
 
 private:
+    bool contaCorrente() const { return m_o.layout == LayoutBradesco::ContaCorrente; }
+
     OpcoesPagamentoBradesco m_o;
     EntidadePagadora m_e;
     qint64 m_n = 0;
@@ -182,37 +177,20 @@ std::optional<LayoutBradesco> layoutBradesco(const QString& item)
 
 EntidadePagadora entidadeContaBradesco(const FuncaoGeral::DbCtx& c, const QString& agencia, const QString& conta)
 {
-    FuncaoGeral::QryTemp q(c.tx);
-    FuncaoGeral::SelectSQL(q,
-                           QStringLiteral("SELECT FIRST 1 E.INSCRICAO, E.RAZAO_SOCIAL, E.ENDERECO, E.NRUA, E.COMPLEMENTO, "
-                                          "E.CEP, E.COD_IBGE FROM CONTAS_ENTIDADE C JOIN ENTIDADE E ON E.CODIGO = C.CD_ENT "
-                                          "WHERE C.BANCO = '237' AND C.AGENCIA = :AG AND C.CONTA = :CT ORDER BY C.CODIGO"),
-                           {{QStringLiteral("AG"), db::Value(agencia)}, {QStringLiteral("CT"), db::Value(conta)}}, false,
-                           c.env);
-    if (!q.next()) {
-        q.close();
-        return entidadePagadora(c);
-    }
-    EntidadePagadora e;
-    e.cnpj = q.value(0).toString();
-    e.razaoSocial = q.value(1).toString();
-    e.endereco = q.value(2).toString();
-    e.nrua = q.value(3).toString();
-    e.complemento = q.value(4).toString();
-    e.cep = q.value(5).toString();
-    e.codIbge = q.value(6).toString().trimmed();
-    q.close();
-    if (!e.codIbge.isEmpty()) {
-        FuncaoGeral::SelectSQL(q, QStringLiteral("SELECT NOME_MUNICIPIO, COD_UF FROM MUNICIPIO WHERE COD_IBGE = :COD"),
-                               {{QStringLiteral("COD"), db::Value(e.codIbge)}}, false, c.env);
-        if (q.next())
-            e.municipio = {q.value(0).toString(), q.value(1).toString().trimmed()};
-    }
-    return e;
+    if (auto e = lerEntidadePagadora(
+            c,
+            QStringLiteral("SELECT FIRST 1 E.INSCRICAO, E.RAZAO_SOCIAL, E.ENDERECO, E.NRUA, E.COMPLEMENTO, "
+                           "E.CEP, E.COD_IBGE FROM CONTAS_ENTIDADE C JOIN ENTIDADE E ON E.CODIGO = C.CD_ENT "
+                           "WHERE C.BANCO = '237' AND C.AGENCIA = :AG AND C.CONTA = :CT ORDER BY C.CODIGO"),
+            {{QStringLiteral("AG"), db::Value(agencia)}, {QStringLiteral("CT"), db::Value(conta)}}))
+        return *e;
+    return entidadePagadora(c);
 }
 
 std::unique_ptr<FormatoRemessa> formatoBradesco(const OpcoesPagamentoBradesco& o, const EntidadePagadora& e)
 {
+    if (o.layout == LayoutBradesco::Cnab240)
+        return std::make_unique<FormatoBradesco240>(o, e);
     return std::make_unique<FormatoBradesco>(o, e);
 }
 

@@ -1,6 +1,7 @@
 #include "bank/UPAgamentoBB.h"
 
 #include "bank/CamposRemessa.h"
+#include "bank/RemessaCnab240.h"
 
 namespace bank::bb {
 
@@ -17,7 +18,7 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 {
     using R = HeaderArquivo;
     using F = textfile::Fields<R>;
-    static const textfile::Layout<R> l(QStringLiteral("header de arquivo"), kTamanhoCnab240, {
+    static const textfile::Layout<R> l(QStringLiteral("header de arquivo"), kTamanhoCnab240, cnab240::juntar<R>({
         F::N(1, 3, QStringLiteral("Banco"), &R::banco),
         F::literal(4, "0000"),
         F::literal(8, "0"),
@@ -32,16 +33,13 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
         F::literal(72, " "),
         F::A(73, 30, QStringLiteral("Nome da entidade"), &R::empresa, 30),
         F::A(103, 30, QStringLiteral("Nome do banco"), [](const R&) { return kBancoDoBrasil; }),
-        F::blanks(133, 10),
-        F::literal(143, "1"),
-        F::N(144, 8, QStringLiteral("Data de geração"), [](const R& r) { return ddmmyyyy(r.geracao.date()); }),
-        F::N(152, 6, QStringLiteral("Hora de geração"), [](const R& r) { return textfile::time(r.geracao.time()); }),
+    }, cnab240::geracao<R>(), {
         F::N(158, 6, QStringLiteral("Sequência do arquivo"), &R::sequencia),
         F::literal(164, "084"),
         F::literal(167, "00000"),
         F::blanks(172, 59),
         F::blanksLeft(231, 10, QStringLiteral("Ocorrências"), &R::ocorrencias),
-    });
+    }));
     return l;
 }
 
@@ -49,7 +47,7 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
 {
     using R = HeaderLote;
     using F = textfile::Fields<R>;
-    static const textfile::Layout<R> l(QStringLiteral("header de lote"), kTamanhoCnab240, {
+    static const textfile::Layout<R> l(QStringLiteral("header de lote"), kTamanhoCnab240, cnab240::juntar<R>({
         F::literal(1, "001"),
         F::literal(4, "0001"),
         F::literal(8, "1"),
@@ -68,15 +66,11 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
         F::literal(72, " "),
         F::A(73, 30, QStringLiteral("Nome da entidade"), &R::empresa, 30),
         F::A(103, 40, QStringLiteral("Mensagem"), &R::mensagem),
-        F::A(143, 30, QStringLiteral("Logradouro da entidade"), &R::logradouro, 30),
-        F::N(173, 5, QStringLiteral("Número do endereço da entidade"), [](const R& r) { return soDigitos(r.numero); }),
-        F::A(178, 15, QStringLiteral("Complemento do endereço da entidade"), &R::complemento, 15),
-        F::A(193, 20, QStringLiteral("Cidade da entidade"), &R::cidade, 20),
-        F::N(213, 8, QStringLiteral("CEP da entidade"), &R::cep),
-        F::A(221, 2, QStringLiteral("UF da entidade"), &R::uf),
+    }, cnab240::enderecoEntidade<R>(
+        F::A(178, 15, QStringLiteral("Complemento do endereço da entidade"), &R::complemento, 15)), {
         F::blanks(223, 8),
         F::A(231, 10, QStringLiteral("Ocorrências"), &R::ocorrencias),
-    });
+    }));
     return l;
 }
 
@@ -84,12 +78,8 @@ const textfile::Layout<SegmentoA>& layoutSegmentoA()
 {
     using R = SegmentoA;
     using F = textfile::Fields<R>;
-    static const textfile::Layout<R> l(QStringLiteral("segmento A"), kTamanhoCnab240, {
-        F::literal(1, "001"),
-        F::N(4, 4, QStringLiteral("Lote de serviço"), &R::loteServico),
-        F::literal(8, "3"),
-        F::N(9, 5, QStringLiteral("Número sequencial do registro no lote"), &R::sequencia),
-        F::literal(14, "A"),
+    static const textfile::Layout<R> l(QStringLiteral("segmento A"), kTamanhoCnab240, cnab240::juntar<R>(
+        cnab240::inicioDetalhe<R>(F::literal(1, "001"), F::N(4, 4, QStringLiteral("Lote de serviço"), &R::loteServico), "A"), {
         F::exact(15, 1, QStringLiteral("Tipo de movimento"), &R::tipoMovimento),
         F::N(16, 2, QStringLiteral("Código da instrução para movimento"), &R::instrucao),
         F::N(18, 3, QStringLiteral("Código da câmara centralizadora"), &R::camara),
@@ -112,34 +102,14 @@ const textfile::Layout<SegmentoA>& layoutSegmentoA()
         F::blanks(220, 10),
         F::exact(230, 1, QStringLiteral("Aviso ao favorecido"), &R::aviso),
         F::A(231, 10, QStringLiteral("Ocorrências"), &R::ocorrencias),
-    });
+    }));
     return l;
 }
 
 const textfile::Layout<SegmentoB>& layoutSegmentoB()
 {
-    using R = SegmentoB;
-    using F = textfile::Fields<R>;
-    static const textfile::Layout<R> l(QStringLiteral("segmento B"), kTamanhoCnab240, {
-        F::literal(1, "001"),
-        F::literal(4, "0001"),
-        F::literal(8, "3"),
-        F::N(9, 5, QStringLiteral("Número sequencial do registro no lote"), &R::sequencia),
-        F::literal(14, "B"),
-        F::blanks(15, 3),
-        F::literal(18, "1"),
-        F::N(19, 14, QStringLiteral("CPF do favorecido"), &R::cpf),
-        F::A(33, 30, QStringLiteral("Logradouro do favorecido"), &R::logradouro, 30),
-        F::N(63, 5, QStringLiteral("Número do endereço do favorecido"), [](const R& r) { return soDigitos(r.numero); }, 5),
-        F::A(68, 15, QStringLiteral("Complemento do endereço do favorecido"), &R::complemento, 15),
-        F::A(83, 15, QStringLiteral("Bairro do favorecido"), &R::bairro, 15),
-        F::A(98, 20, QStringLiteral("Cidade do favorecido"), &R::cidade, 20),
-        F::zerosRight(118, 8, QStringLiteral("CEP do favorecido"), &R::cep, 8),
-        F::A(126, 2, QStringLiteral("UF do favorecido"), &R::uf, 2),
-        F::N(128, 8, QStringLiteral("Data do pagamento"), [](const R& r) { return ddmmyyyy(r.dataPagamento); }),
-        F::literal(136, "000000000000000000000000000000000000000000000000000000000000000000000000000"),
-        F::blanks(211, 30),
-    });
+    static const textfile::Layout<SegmentoB> l
+        = cnab240::segmentoB<SegmentoB>("001", QStringLiteral("Complemento do endereço do favorecido"));
     return l;
 }
 
@@ -147,37 +117,20 @@ const textfile::Layout<TrailerLote>& layoutTrailerLote()
 {
     using R = TrailerLote;
     using F = textfile::Fields<R>;
-    static const textfile::Layout<R> l(QStringLiteral("trailer de lote"), kTamanhoCnab240, {
-        F::literal(1, "001"),
-        F::N(4, 4, QStringLiteral("Lote de serviço"), &R::loteServico),
-        F::literal(8, "5"),
-        F::blanks(9, 9),
-        F::N(18, 6, QStringLiteral("Quantidade de registros do lote"),
-             [](const R& r) { return QString::number(r.quantidadeRegistros); }),
-        F::N(24, 18, QStringLiteral("Somatória dos valores"), [](const R& r) { return cents(r.soma); }),
-        F::N(42, 18, QStringLiteral("Somatória de quantidade de moedas"),
-             [](const R& r) { return quantity100000(r.somaQuantidadeMoeda); }),
-        F::blanks(60, 181),
-    });
+    static const textfile::Layout<R> l
+        = cnab240::trailerLote<R>(F::literal(1, "001"), F::N(4, 4, QStringLiteral("Lote de serviço"), &R::loteServico), {
+              cnab240::somaValores<R>(24, 18),
+              F::N(42, 18, QStringLiteral("Somatória de quantidade de moedas"),
+                   [](const R& r) { return quantity100000(r.somaQuantidadeMoeda); }),
+              F::blanks(60, 181),
+          });
     return l;
 }
 
 const textfile::Layout<TrailerArquivo>& layoutTrailerArquivo()
 {
-    using R = TrailerArquivo;
-    using F = textfile::Fields<R>;
-    static const textfile::Layout<R> l(QStringLiteral("trailer de arquivo"), kTamanhoCnab240, {
-        F::exact(1, 3, QStringLiteral("Banco"), &R::banco),
-        F::literal(4, "9999"),
-        F::literal(8, "9"),
-        F::blanks(9, 9),
-        F::N(18, 6, QStringLiteral("Quantidade de lotes do arquivo"),
-             [](const R& r) { return QString::number(r.quantidadeLotes); }),
-        F::N(24, 6, QStringLiteral("Quantidade de registros do arquivo"),
-             [](const R& r) { return QString::number(r.quantidadeRegistros); }),
-        F::N(30, 6, QStringLiteral("Quantidade de contas"), [](const R& r) { return QString::number(r.quantidadeContas); }),
-        F::blanks(36, 205),
-    });
+    static const textfile::Layout<TrailerArquivo> l = cnab240::trailerArquivo<TrailerArquivo>(
+        textfile::Fields<TrailerArquivo>::exact(1, 3, QStringLiteral("Banco"), &TrailerArquivo::banco));
     return l;
 }
 

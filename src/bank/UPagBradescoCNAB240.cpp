@@ -1,6 +1,7 @@
 #include "bank/UPagBradescoCNAB240.h"
 
 #include "bank/CamposRemessa.h"
+#include "bank/RemessaCnab240.h"
 
 namespace bank::bradesco240 {
 
@@ -39,19 +40,14 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
     static const textfile::Layout<R> l = [] {
         std::vector<textfile::Field<R>> f{F::literal(1, "237"), F::literal(4, "0000"), F::literal(8, "0"), F::blanks(9, 9)};
         empresa(f, &R::empresa);
-        for (auto&& x : {
-                 F::literal(103, "Banco Bradesco S.A.           "),
-                 F::blanks(133, 10),
-                 F::literal(143, "1"),
-                 F::N(144, 8, QStringLiteral("Data de geração"), [](const R& r) { return ddmmyyyy(r.geracao.date()); }),
-                 F::N(152, 6, QStringLiteral("Hora de geração"), [](const R& r) { return textfile::time(r.geracao.time()); }),
-                 F::literal(158, "000001"),
-                 F::literal(164, "089"),
-                 F::literal(167, "01600"),
-                 F::blanks(172, 69),
-             })
-            f.push_back(x);
-        return textfile::Layout<R>(QStringLiteral("header de arquivo"), kTamanho, std::move(f));
+        f.push_back(F::literal(103, "Banco Bradesco S.A.           "));
+        return textfile::Layout<R>(QStringLiteral("header de arquivo"), kTamanho,
+                                   cnab240::juntar<R>(std::move(f), cnab240::geracao<R>(), {
+                                       F::literal(158, "000001"),
+                                       F::literal(164, "089"),
+                                       F::literal(167, "01600"),
+                                       F::blanks(172, 69),
+                                   }));
     }();
     return l;
 }
@@ -65,19 +61,14 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
                                           F::literal(9, "C"),   F::literal(10, "30"),  F::literal(12, "01"),
                                           F::literal(14, "045"), F::blanks(17, 1)};
         empresa(f, &R::empresa);
-        for (auto&& x : {
-                 F::blanks(103, 40),
-                 F::A(143, 30, QStringLiteral("Logradouro da entidade"), &R::logradouro, 30),
-                 F::N(173, 5, QStringLiteral("Número do endereço da entidade"), [](const R& r) { return soDigitos(r.numero); }),
-                 F::A(178, 15, QStringLiteral("Complemento do endereço da entidade"), &R::complemento),
-                 F::A(193, 20, QStringLiteral("Cidade da entidade"), &R::cidade, 20),
-                 F::N(213, 8, QStringLiteral("CEP da entidade"), &R::cep),
-                 F::A(221, 2, QStringLiteral("UF da entidade"), &R::uf),
-                 F::literal(223, "01"),
-                 F::blanks(225, 16),
-             })
-            f.push_back(x);
-        return textfile::Layout<R>(QStringLiteral("header de lote"), kTamanho, std::move(f));
+        f.push_back(F::blanks(103, 40));
+        const auto endereco = cnab240::enderecoEntidade<R>(
+            F::A(178, 15, QStringLiteral("Complemento do endereço da entidade"), &R::complemento));
+        return textfile::Layout<R>(QStringLiteral("header de lote"), kTamanho,
+                                   cnab240::juntar<R>(std::move(f), endereco, {
+                                       F::literal(223, "01"),
+                                       F::blanks(225, 16),
+                                   }));
     }();
     return l;
 }
@@ -151,14 +142,8 @@ const textfile::Layout<TrailerLote>& layoutTrailerLote()
 {
     using R = TrailerLote;
     using F = textfile::Fields<R>;
-    static const textfile::Layout<R> l(QStringLiteral("trailer de lote"), kTamanho, {
-        F::literal(1, "237"),
-        F::literal(4, "0001"),
-        F::literal(8, "5"),
-        F::blanks(9, 9),
-        F::N(18, 6, QStringLiteral("Quantidade de registros do lote"),
-             [](const R& r) { return QString::number(r.quantidadeRegistros); }),
-        F::N(24, 18, QStringLiteral("Somatória dos valores"), [](const R& r) { return cents(r.soma); }),
+    static const textfile::Layout<R> l = cnab240::trailerLote<R>(F::literal(1, "237"), F::literal(4, "0001"), {
+        cnab240::somaValores<R>(24, 18),
         F::literal(42, "000000000000000000"),
         F::literal(60, "000000"),
         F::blanks(66, 175),
@@ -168,19 +153,7 @@ const textfile::Layout<TrailerLote>& layoutTrailerLote()
 
 const textfile::Layout<TrailerArquivo>& layoutTrailerArquivo()
 {
-    using R = TrailerArquivo;
-    using F = textfile::Fields<R>;
-    static const textfile::Layout<R> l(QStringLiteral("trailer de arquivo"), kTamanho, {
-        F::literal(1, "237"),
-        F::literal(4, "9999"),
-        F::literal(8, "9"),
-        F::blanks(9, 9),
-        F::literal(18, "000001"),
-        F::N(24, 6, QStringLiteral("Quantidade de registros do arquivo"),
-             [](const R& r) { return QString::number(r.quantidadeRegistros); }),
-        F::literal(30, "000000"),
-        F::blanks(36, 205),
-    });
+    static const textfile::Layout<TrailerArquivo> l = cnab240::trailerArquivoLoteUnico<TrailerArquivo>("237");
     return l;
 }
 

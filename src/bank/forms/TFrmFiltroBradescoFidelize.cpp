@@ -1,6 +1,7 @@
 #include "bank/forms/TFrmFiltroBradescoFidelize.h"
 
 #include "bank/Fidelize.h"
+#include "bank/forms/ParadaExecucao.h"
 #include "bank/reports/TFrmInconsistenciaFidelize.h"
 #include "data/AppErrors.h"
 #include "platform/report/PreviewDialog.h"
@@ -143,12 +144,9 @@ void TFrmFiltroBradescoFidelize::BTNOKClick()
 
 void TFrmFiltroBradescoFidelize::keyPressEvent(QKeyEvent* e)
 {
-    if (m_rodando && e->key() == Qt::Key_Escape) {
-        m_parar = true;
-        e->accept();
-        return;
-    }
-    ui::TFrmFiltroBase::keyPressEvent(e);
+    // Escape during a run stops it; otherwise it closes the form.
+    if (!pararComEscape(e, m_rodando, m_parar))
+        ui::TFrmFiltroBase::keyPressEvent(e);
 }
 
 } // namespace bank::forms

@@ -2,6 +2,7 @@
 
 #include "bank/ContaConvenio.h"
 #include "bank/forms/CamposConta.h"
+#include "bank/forms/ParadaExecucao.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/TDm.h"
@@ -255,36 +256,22 @@ void TFrmFiltroPagamentoBanco::prepararResumo(TFrmResPAg& resumo, const SelecaoR
     resumo.pergunta = context().question;
     // The report reads the remittance's rows again, one at a time, as it lays them out.
     resumo.gerarRelatorio = [this, s](const reports::ParametrosPagamento& pp) {
-        FuncaoGeral::DbCtx c = db();
-        const data::CondicaoFiltro consulta = consultaRemessa(s);
-        db::Query q(c.tx, consulta.sql);
-        for (const auto& [nome, valor] : consulta.params)
-            q.bind(nome, valor);
-        q.execute();
-        const report::DataSource linhas = data::cursorRelatorio(std::move(q), reports::TRptPagamento::colunas());
-        return reports::TRptPagamento::documento(c, context().dm->operatorName(), pp, linhas);
+        return reports::TRptPagamento::documentoRemessa(db(), context().dm->operatorName(), pp, s);
     };
 }
 
 void TFrmFiltroPagamentoBanco::keyPressEvent(QKeyEvent* e)
 {
     // Escape during a run stops it (nothing is written); otherwise it closes the form.
-    if (m_rodando && e->key() == Qt::Key_Escape) {
-        m_parar = true;
-        e->accept();
-        return;
-    }
-    ui::TFrmFiltroBase::keyPressEvent(e);
+    if (!pararComEscape(e, m_rodando, m_parar))
+        ui::TFrmFiltroBase::keyPressEvent(e);
 }
 
 void TFrmFiltroPagamentoBanco::closeEvent(QCloseEvent* e)
 {
-    if (m_rodando) {
-        m_parar = true;
-        e->ignore();
-        return;
-    }
-    ui::TFrmFiltroBase::closeEvent(e);
+    // Closing during a run stops it first.
+    if (!pararAoFechar(e, m_rodando, m_parar))
+        ui::TFrmFiltroBase::closeEvent(e);
 }
 
 } // namespace bank::forms

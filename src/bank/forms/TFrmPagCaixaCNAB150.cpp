@@ -2,6 +2,7 @@
 
 #include "bank/UPagCaixaCNAB150.h"
 #include "bank/forms/CamposConta.h"
+#include "bank/forms/ParadaExecucao.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralHistorico.h"
@@ -366,12 +367,8 @@ void TFrmPagCaixaCNAB150::keyPressEvent(QKeyEvent* e)
 
 void TFrmPagCaixaCNAB150::closeEvent(QCloseEvent* e)
 {
-    if (m_rodando) {
-        m_parar = true;
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
+    if (!pararAoFechar(e, m_rodando, m_parar))
+        QDialog::closeEvent(e);
 }
 
 void TFrmPagCaixaCNAB150::BtnF_AvancClick()
@@ -683,14 +680,7 @@ void TFrmPagCaixaCNAB150::resumo(const SelecaoRemessa& s, const ResultadoRemessa
     p.tipocont = QStringLiteral("REMPAGCX150");
     if (q->askYesNo(QStringLiteral("Confirmação"), QStringLiteral("Deseja Imprimir o Relatorio do Pagamento ?"))) {
         // The report with nothing of the summary filled.
-        const FuncaoGeral::DbCtx c = db();
-        const data::CondicaoFiltro consulta = consultaRemessa(s);
-        db::Query qr(c.tx, consulta.sql);
-        for (const auto& [nome, valor] : consulta.params)
-            qr.bind(nome, valor);
-        qr.execute();
-        const report::DataSource linhas = data::cursorRelatorio(std::move(qr), reports::TRptPagamento::colunas());
-        const report::Document d = reports::TRptPagamento::documento(c, m_ctx.dm->operatorName(), p, linhas);
+        const report::Document d = reports::TRptPagamento::documentoRemessa(db(), m_ctx.dm->operatorName(), p, s);
         if (mostrarDocumento)
             mostrarDocumento(d);
         return;
@@ -699,14 +689,7 @@ void TFrmPagCaixaCNAB150::resumo(const SelecaoRemessa& s, const ResultadoRemessa
     res.parametros = p;
     res.pergunta = m_ctx.question;
     res.gerarRelatorio = [this, s](const reports::ParametrosPagamento& pp) {
-        const FuncaoGeral::DbCtx c = db();
-        const data::CondicaoFiltro consulta = consultaRemessa(s);
-        db::Query qr(c.tx, consulta.sql);
-        for (const auto& [nome, valor] : consulta.params)
-            qr.bind(nome, valor);
-        qr.execute();
-        const report::DataSource linhas = data::cursorRelatorio(std::move(qr), reports::TRptPagamento::colunas());
-        return reports::TRptPagamento::documento(c, m_ctx.dm->operatorName(), pp, linhas);
+        return reports::TRptPagamento::documentoRemessa(db(), m_ctx.dm->operatorName(), pp, s);
     };
     res.mostrarTotais(r.total, r.linhas);
     if (mostrarResumo)

@@ -1,5 +1,7 @@
 #include "bank/reports/TRptPagamento.h"
 
+#include "bank/RemessaPagamento.h"
+
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralHistorico.h"
 #include "data/FuncaoGeralSql.h"
@@ -419,6 +421,18 @@ report::Document TRptPagamento::documento(const FuncaoGeral::DbCtx& c, const QSt
     report::Report r = definicao(p, d);
     r.operatorName = operador;
     return report::layout(r, linhas, progresso, armazenamento);
+}
+
+report::Document TRptPagamento::documentoRemessa(const FuncaoGeral::DbCtx& c, const QString& operador,
+                                                 const ParametrosPagamento& p, const SelecaoRemessa& s)
+{
+    const data::CondicaoFiltro consulta = consultaRemessa(s);
+    db::Query q(c.tx, consulta.sql);
+    for (const auto& [nome, valor] : consulta.params)
+        q.bind(nome, valor);
+    q.execute();
+    const report::DataSource linhas = data::cursorRelatorio(std::move(q), colunas());
+    return documento(c, operador, p, linhas);
 }
 
 } // namespace bank::reports

@@ -16,6 +16,10 @@
 
 #include <array>
 
+namespace bank {
+struct SelecaoRemessa;
+}
+
 namespace bank::reports {
 
 struct ParametrosPagamento
@@ -71,6 +75,10 @@ public:
                                       const report::DataSource& linhas,
                                       report::PageStorage armazenamento = report::PageStorage::TemporaryFile,
                                       const report::Progress* progresso = nullptr);
+    // The report over the rows of a remittance's selection, read again one at a time as the
+    // layout goes (the remittance forms' "print the payment report").
+    static report::Document documentoRemessa(const FuncaoGeral::DbCtx& c, const QString& operador,
+                                             const ParametrosPagamento& p, const SelecaoRemessa& s);
 };
 
 } // namespace bank::reports
