@@ -104,12 +104,12 @@ const textfile::Layout<SegmentoB>& layoutSegmentoB()
         F::literal(18, "1"),
         F::N(19, 14, QStringLiteral("CPF do favorecido"), &R::cpf),
         F::A(33, 30, QStringLiteral("Logradouro do favorecido"), &R::logradouro, 30),
-        F::N(63, 5, QStringLiteral("Número do endereço do favorecido"), &R::numero, 5),
+        F::N(63, 5, QStringLiteral("Número do endereço do favorecido"), [](const R& r) { return soDigitos(r.numero); }, 5),
         F::A(68, 15, QStringLiteral("Complemento do favorecido"), &R::complemento, 15),
         F::A(83, 15, QStringLiteral("Bairro do favorecido"), &R::bairro, 15),
         F::A(98, 20, QStringLiteral("Cidade do favorecido"), &R::cidade, 20),
         F::N(118, 8, QStringLiteral("CEP do favorecido"), &R::cep),
-        F::N(126, 2, QStringLiteral("UF do favorecido"), &R::uf),
+        F::A(126, 2, QStringLiteral("UF do favorecido"), &R::uf, 2),
         F::blanks(128, 113),
     }));
     return l;

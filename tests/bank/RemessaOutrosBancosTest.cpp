@@ -13,6 +13,7 @@
 #include "bank/UPagamentoCaixa.h"
 
 #include <map>
+#include <tuple>
 
 namespace {
 namespace outrosbancos_test {
@@ -262,6 +263,20 @@ TEST_F(RemessaOutrosBancos, TheCaixaCounterAdvancesOnlyWithAWrittenFile)
         EXPECT_EQ(bank::executarRemessa(ctx(), e).situacao, c.situacao) << c.nome;
         EXPECT_EQ(ultRemessa(), c.depois) << c.nome;
         EXPECT_EQ(QFile::exists(arquivo()), c.situacao == ResultadoRemessa::Situacao::Gerado) << c.nome;
+    }
+}
+
+TEST(RegistrosOutrosBancos, HsbcSegmentBStreetNumberAndState)
+{
+    // A number with letters is not a number: zeros, as the lot header and the other banks print it;
+    // the state is text, blank when the register has none.
+    for (const auto& [numero, uf, impresso] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"S/N", "CE", "00000CE"}, {"12A", "CE", "00000CE"}, {"12", "", "00012  "}, {"", "PI", "00000PI"}}) {
+        bank::hsbc::SegmentoB b;
+        b.numero = QString::fromLatin1(numero);
+        b.uf = QString::fromLatin1(uf);
+        const QString linha = bank::hsbc::detalheB(b);
+        EXPECT_EQ(linha.mid(62, 5) + linha.mid(125, 2), QString::fromLatin1(impresso)) << numero << ' ' << uf;
     }
 }
 
