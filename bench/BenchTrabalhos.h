@@ -28,8 +28,8 @@ struct SemAndamento : data::AndamentoExportacao
 };
 
 // `lerLinhas` (returning its rows) run twice, the second finding the caches the first warmed,
-// each pass's seconds said ("R  pass N", `rotulo` in place of "R ") and `depoisDoPasso(passo)`
-// run after it. The rows of the last pass and the seconds of the faster.
+// each pass's seconds said ("R  pass N", `rotulo` in place of "R "; nothing when it is null)
+// and `depoisDoPasso(passo)` run after it. The rows of the last pass and the seconds of the faster.
 template <class LerLinhas, class DepoisDoPasso>
 std::pair<qint64, double> duasPassadas(LerLinhas lerLinhas, DepoisDoPasso depoisDoPasso, const char* rotulo = "R ")
 {
@@ -39,7 +39,8 @@ std::pair<qint64, double> duasPassadas(LerLinhas lerLinhas, DepoisDoPasso depois
         const auto t0 = Clock::now();
         linhas = lerLinhas();
         const double t = secondsSince(t0);
-        std::printf("%s pass %d: %.2f s\n", rotulo, passo + 1, t);
+        if (rotulo)
+            std::printf("%s pass %d: %.2f s\n", rotulo, passo + 1, t);
         depoisDoPasso(passo);
         tr = passo == 0 ? t : std::min(tr, t);
     }
@@ -52,13 +53,19 @@ std::pair<qint64, double> duasPassadas(LerLinhas lerLinhas)
     return duasPassadas(lerLinhas, [](int) {});
 }
 
+// A raw job's seconds handed to the parent as `pasta`/`arquivo`. The job's exit code.
+inline int entregarSegundos(const QString& pasta, const QString& arquivo, double tr)
+{
+    QFile f(QDir(pasta).filePath(arquivo));
+    return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+}
+
 // The end of the raw job `job`: its peak memory since `picoAntes` said, its seconds handed to the
 // parent as "<job>.txt" in lower case. The job's exit code.
 inline int entregarBruta(const QString& pasta, double tr, long picoAntes, const QString& job = QStringLiteral("R"))
 {
     std::printf("peak memory of %s: %ld MiB attached, %ld MiB at the end\n", qPrintable(job), picoAntes, picoMiB());
-    QFile f(QDir(pasta).filePath(job.toLower() + QStringLiteral(".txt")));
-    return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+    return entregarSegundos(pasta, job.toLower() + QStringLiteral(".txt"), tr);
 }
 
 // Each of `jobs` in a child process of this program ("--run FOLDER JOB R"), its output passed

@@ -16,6 +16,7 @@
 //   ZZ_BENCH_GUARDAR=DIR  keep each N's written databases in DIR/N (to run again later);
 //   ZZ_BENCH_PRONTO=DIR   use DIR/N as written by an earlier run instead of writing the entity.
 #include "BenchEntidade.h"
+#include "BenchTrabalhos.h"
 #include "BenchDadosSim.h"
 #include "EntidadeSintetica.h"
 #include "sim/CriticaSIM.h"
@@ -82,20 +83,10 @@ int corrida(const QString& pasta, const QString& job, double r)
     db::Transaction tx(att);
     const long picoAntes = picoMiB();
     if (job == u"R") {
-        double tr = 0;
-        qint64 linhas = 0;
-        for (int passo = 0; passo < 2; ++passo) {
-            const auto t0 = Clock::now();
-            linhas = leituraBruta(tx);
-            const double t = secondsSince(t0);
-            std::printf("R  pass %d: %.2f s\n", passo + 1, t);
-            tr = passo == 0 ? t : std::min(tr, t);
-        }
+        const auto [linhas, tr] = benchentidade::duasPassadas([&] { return leituraBruta(tx); });
         std::printf("R  bonds with person and court data, and the month's pay rows: %lld rows in %.2f s\n",
                     static_cast<long long>(linhas), tr);
-        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
-        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
-        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+        return benchentidade::entregarBruta(pasta, tr, picoAntes);
     }
     benchentidade::SemMensagens sink;
     sim::ContextoCritica ctx{tx, {}, pasta};
