@@ -19,6 +19,7 @@
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
 //       ("-": created from schema/); --sem-auditoria deactivates LOG_FOLHA first
 
+#include "BenchFolhaCalculada.h"
 #include "BenchMotores.h"
 
 #include "calculation/CalculoAbertura.h"
@@ -39,24 +40,6 @@ using namespace calculation;
 namespace {
 
 using namespace benchentidade;
-
-std::vector<VinculoLote> todosOsVinculos(db::Transaction& tx)
-{
-    db::Query q(tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA, CD_NIVSAL, CARGO FROM VINCULOS_FUNCIONARIO "
-                                   "ORDER BY MATRICULA"));
-    q.execute();
-    std::vector<VinculoLote> r;
-    while (q.next()) {
-        VinculoLote v;
-        v.matricula = q.value(0).toString();
-        v.cdFunciona = q.value(1).toInt();
-        if (!q.value(2).isNull())
-            v.nivsal = q.value(2).toInt();
-        v.cdCargo = q.value(3).toInt();
-        r.push_back(v);
-    }
-    return r;
-}
 
 void motor(const QString& banco, const char* calculosNovos, int n)
 {

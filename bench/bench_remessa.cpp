@@ -35,8 +35,8 @@
 // types 1 to 3 (the autonomous workers, a tenth of the entity, stay out); "TALL" shows the
 // refusal of the whole entity at 50,000 bonds.
 
+#include "BenchFolhaCalculada.h"
 #include "BenchTrabalhos.h"
-#include "EntidadeSintetica.h"
 
 #include "bank/RemessaBB.h"
 #include "bank/RemessaBanPara.h"
@@ -74,35 +74,9 @@ int gerar(const QString& pasta, int n)
     entidade::Parametros p;
     p.vinculos = n;
     p.impostos = true;
-    {
-        db::Transaction tx(att);
-        entidade::gerar(tx, p);
-        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
-                                  "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', CALCULOS_NOVOS = 'S'"));
-        tx.commit();
-    }
-    benchentidade::atualizarEstatisticas(att);   // as a restored database has it
+    benchentidade::escreverEntidadeTributada(att, p);
     db::Transaction tx(att);
-    std::vector<calculation::VinculoLote> vinculos;
-    {
-        db::Query q(tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA, CD_NIVSAL, CARGO FROM VINCULOS_FUNCIONARIO "
-                                       "ORDER BY MATRICULA"));
-        q.execute();
-        while (q.next()) {
-            calculation::VinculoLote v;
-            v.matricula = q.value(0).toString();
-            v.cdFunciona = q.value(1).toInt();
-            if (!q.value(2).isNull())
-                v.nivsal = q.value(2).toInt();
-            v.cdCargo = q.value(3).toInt();
-            vinculos.push_back(v);
-        }
-    }
-    benchentidade::SemMensagens sink;
-    calculation::calcularVinculosLote({tx, p.ano, p.mes, QChar('N'), std::nullopt, QStringLiteral("BENCH"),
-                                       QDate(2024, 5, 31), sink},
-                                      vinculos);
-    data::atualizarHistoricoEventos(tx, p.ano, p.mes, QChar('N'));
+    benchentidade::calcularFolhaDoMes(tx, p.ano, p.mes);
     tx.execute(QStringLiteral("INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, CD_ORGAO, TIPO_FECHAMENTO) "
                               "VALUES (:A, :M, 'N', NULL, 'FECHADA')"),
                {{QStringLiteral("A"), p.ano}, {QStringLiteral("M"), p.mes}});
