@@ -12,9 +12,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace benchentidade {
 
@@ -152,5 +154,49 @@ inline void compararTamanhos(int va, const Figuras& a, int vb, const Figuras& b,
         std::printf("; R's own %.2f x", ra->pico > 0 ? double(rb->pico) / ra->pico : 0.0);
     std::printf(")\n");
 }
+
+// The whole run of a benchmark of one job T against its raw read R, for each size of argument 1
+// (default "5000,50000"): the databases prepared from argument 2, the entity and its payroll
+// written (`ajustes(tx, p)` before the commit), R and T each in a fresh process; then the table
+// of both at each size, T/R with `casas` decimals, and the smallest size against the largest
+// (`nota` in its brackets, with R's own growth when `comR`). The program's exit code.
+template <class Ajustes>
+int rodarRT(int argc, char** argv, const char* programa, Ajustes ajustes, int casas,
+            const char* nota = "target <= 1.25", bool comR = false)
+{
+    struct Medida
+    {
+        int vinculos = 0;
+        Figuras r, t;
+    };
+    const QList<int> lista = tamanhos(argc, argv, "5000,50000", programa);
+    if (lista.isEmpty())
+        return 2;
+    std::vector<Medida> medidas;
+    int falhas = 0;
+    for (int n : lista) {
+        QTemporaryDir dir;
+        if (!prepararBancos(dir, argc, argv, 2))
+            return 1;
+        entidade::Parametros p;
+        p.vinculos = n;
+        escreverFolha(dir.path(), p, [&](db::Transaction& tx) { ajustes(tx, p); });
+        std::fflush(stdout);
+        falhas += rodarCorridas(dir.path(), {QStringLiteral("R"), QStringLiteral("T")}, {p.ano, p.mes}, n);
+        medidas.push_back({n, figuras(dir.path(), "r"), figuras(dir.path(), "t")});
+    }
+
+    cabecalhoRT();
+    for (const Medida& m : medidas)
+        linhaRT(m.vinculos, m.r, m.t, casas);
+    if (medidas.size() > 1) {
+        const Medida& a = medidas.front();
+        const Medida& b = medidas.back();
+        compararTamanhos(a.vinculos, a.t, b.vinculos, b.t, nota, "", comR ? &a.r : nullptr, comR ? &b.r : nullptr);
+    }
+    return falhas == 0 ? 0 : 1;
+}
+
+inline void semAjustes(db::Transaction&, const entidade::Parametros&) {}
 
 } // namespace benchentidade

@@ -23,14 +23,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
 
 using benchentidade::Clock;
-using benchentidade::Figuras;
 using benchentidade::picoProprioMiB;
 using benchentidade::secondsSince;
 
@@ -83,12 +81,6 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     return 0;
 }
 
-struct Medida
-{
-    int vinculos = 0;
-    Figuras r, t;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,32 +90,6 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     if (const auto job = benchentidade::corridaPedida(argc, argv, corrida))
         return *job;
-
-    const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_planilha_folha");
-    if (tamanhos.isEmpty())
-        return 2;
-    std::vector<Medida> medidas;
-    int falhas = 0;
-    for (int n : tamanhos) {
-        QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
-            return 1;
-        entidade::Parametros p;
-        p.vinculos = n;
-        benchentidade::escreverFolha(dir.path(), p);
-        std::fflush(stdout);
-        falhas += benchentidade::rodarCorridas(dir.path(), {QStringLiteral("R"), QStringLiteral("T")}, {p.ano, p.mes}, n);
-        medidas.push_back({n, benchentidade::figuras(dir.path(), "r"), benchentidade::figuras(dir.path(), "t")});
-    }
-
-    benchentidade::cabecalhoRT();
-    for (const Medida& m : medidas)
-        benchentidade::linhaRT(m.vinculos, m.r, m.t, 2);
-    if (medidas.size() > 1) {
-        const Medida& a = medidas.front();
-        const Medida& b = medidas.back();
-        benchentidade::compararTamanhos(a.vinculos, a.t, b.vinculos, b.t,
-                                        "the workbook library holds its cells until it writes");
-    }
-    return falhas == 0 ? 0 : 1;
+    return benchentidade::rodarRT(argc, argv, "bench_planilha_folha", benchentidade::semAjustes, 2,
+                                  "the workbook library holds its cells until it writes");
 }
