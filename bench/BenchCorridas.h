@@ -64,6 +64,22 @@ inline void guardarBancos(const QString& pasta, int n)
                         QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
 }
 
+// One size's databases in `dir`, prepared from argument 2; unless ZZ_BENCH_PRONTO is set (the
+// databases given are already written), the entity and its payroll written as escreverFolha
+// does and kept as guardarBancos says. False, said on stderr, when preparing failed.
+template <class Ajustes>
+bool prepararFolha(const QTemporaryDir& dir, int argc, char** argv, const entidade::Parametros& p, Ajustes ajustes)
+{
+    if (!prepararBancos(dir, argc, argv, 2))
+        return false;
+    if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
+        escreverFolha(dir.path(), p, ajustes);
+        guardarBancos(dir.path(), p.vinculos);
+    }
+    std::fflush(stdout);
+    return true;
+}
+
 // `padrao`, or the jobs ZZ_BENCH_JOBS names (e.g. "R,T"), the raw ones first since the others
 // divide by them.
 inline QStringList trabalhosEscolhidos(const QStringList& padrao)

@@ -332,27 +332,23 @@ int main(int argc, char** argv)
     int falhas = 0;
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
-            return 1;
         entidade::Parametros p;
         p.vinculos = n;
-        if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
-            benchentidade::escreverFolha(dir.path(), p, [&](db::Transaction& tx) {
-                // The leaves as the leave register keeps them: their competences beside their dates.
-                tx.execute("UPDATE AFASTAMENTO SET ANO_INI = EXTRACT(YEAR FROM DATA_INICIAL), MES_INI = "
-                           "LPAD(EXTRACT(MONTH FROM DATA_INICIAL), 2, '0'), ANO_FIM = EXTRACT(YEAR FROM DATA_FINAL), "
-                           "MES_FIM = LPAD(EXTRACT(MONTH FROM DATA_FINAL), 2, '0')");
-                // The competence's employer rates; general-scheme types with employer INSS and
-                // RAT, and some bonds exposed to noxious agents.
-                tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA) "
-                           "VALUES (:A, :M, 1.05, 11, 2) MATCHING (ANO, MES)",
-                           {{"A", p.ano}, {"M", p.mes}});
-                tx.execute("UPDATE VINCULOS SET DESC_PTR = 'S', DESC_RAT = 'S'");
-                tx.execute("UPDATE VINCULOS_FUNCIONARIO SET AGENT_NOCIV = '02' WHERE MOD(CODIGO, 13) = 0");
-            });
-            benchentidade::guardarBancos(dir.path(), n);
-        }
-        std::fflush(stdout);
+        const auto ajustes = [&](db::Transaction& tx) {
+            // The leaves as the leave register keeps them: their competences beside their dates.
+            tx.execute("UPDATE AFASTAMENTO SET ANO_INI = EXTRACT(YEAR FROM DATA_INICIAL), MES_INI = "
+                       "LPAD(EXTRACT(MONTH FROM DATA_INICIAL), 2, '0'), ANO_FIM = EXTRACT(YEAR FROM DATA_FINAL), "
+                       "MES_FIM = LPAD(EXTRACT(MONTH FROM DATA_FINAL), 2, '0')");
+            // The competence's employer rates; general-scheme types with employer INSS and
+            // RAT, and some bonds exposed to noxious agents.
+            tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA) "
+                       "VALUES (:A, :M, 1.05, 11, 2) MATCHING (ANO, MES)",
+                       {{"A", p.ano}, {"M", p.mes}});
+            tx.execute("UPDATE VINCULOS SET DESC_PTR = 'S', DESC_RAT = 'S'");
+            tx.execute("UPDATE VINCULOS_FUNCIONARIO SET AGENT_NOCIV = '02' WHERE MOD(CODIGO, 13) = 0");
+        };
+        if (!benchentidade::prepararFolha(dir, argc, argv, p, ajustes))
+            return 1;
         // Each raw job's time is what the jobs after it divide by.
         const QStringList jobs = benchentidade::trabalhosEscolhidos(
             {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("RL"), QStringLiteral("TL"),

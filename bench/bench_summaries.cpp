@@ -157,21 +157,17 @@ int main(int argc, char** argv)
     int falhas = 0;
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
-            return 1;
         entidade::Parametros p;
         p.vinculos = n;
-        if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
-            benchentidade::escreverFolha(dir.path(), p, [&](db::Transaction& tx) {
-                tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA, "
-                           "PERC_OUTRAS_INSS) VALUES (:A, :M, 1.05, 11, 2, 5.8) MATCHING (ANO, MES)",
-                           {{"A", p.ano}, {"M", p.mes}});
-                tx.execute("UPDATE VINCULOS SET DESC_PTR = 'S', DESC_RAT = 'S'");
-                tx.execute("UPDATE VINCULOS_FUNCIONARIO SET AGENT_NOCIV = '02' WHERE MOD(CODIGO, 13) = 0");
-            });
-            benchentidade::guardarBancos(dir.path(), n);
-        }
-        std::fflush(stdout);
+        const auto ajustes = [&](db::Transaction& tx) {
+            tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA, "
+                       "PERC_OUTRAS_INSS) VALUES (:A, :M, 1.05, 11, 2, 5.8) MATCHING (ANO, MES)",
+                       {{"A", p.ano}, {"M", p.mes}});
+            tx.execute("UPDATE VINCULOS SET DESC_PTR = 'S', DESC_RAT = 'S'");
+            tx.execute("UPDATE VINCULOS_FUNCIONARIO SET AGENT_NOCIV = '02' WHERE MOD(CODIGO, 13) = 0");
+        };
+        if (!benchentidade::prepararFolha(dir, argc, argv, p, ajustes))
+            return 1;
         const QStringList jobs = benchentidade::trabalhosEscolhidos(
             {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("G"), QStringLiteral("O")});
         falhas += benchentidade::rodarCorridas(dir.path(), jobs, {p.ano, p.mes}, n);
