@@ -7,9 +7,11 @@
 #include "BenchEntidade.h"
 #include "data/ExportacaoTribunal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -133,6 +135,54 @@ int porTamanho(int argc, char** argv, const char* padrao, const char* uso, Medir
         falhas += f;
     }
     return falhas == 0 ? 0 : 1;
+}
+
+// This process as a job of the run started by "--job": "--job gerar FOLDER N" writes the entity
+// (`gerar(folder, n)`), "--job JOB FOLDER [R]" runs a job (`corrida(folder, job, r)`); an
+// exception ends it with 1, said on stderr with the job. None when this process is the run itself.
+template <class Gerar, class Corrida>
+std::optional<int> jobPedido(const QStringList& args, Gerar gerar, Corrida corrida)
+{
+    if (args.size() < 4 || args.at(1) != u"--job")
+        return std::nullopt;
+    try {
+        if (args.at(2) == u"gerar")
+            return gerar(args.at(3), args.value(4).toInt());
+        return corrida(args.at(3), args.at(2), args.value(4).toDouble());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.at(2)), e.what());
+        return 1;
+    }
+}
+
+// This program run again with `argumentos`, its output passed through; its exit code.
+inline int rodarJob(const QStringList& argumentos)
+{
+    QProcess proc;
+    proc.setProcessChannelMode(QProcess::ForwardedChannels);
+    proc.start(QCoreApplication::applicationFilePath(), argumentos);
+    proc.waitForFinished(-1);
+    return proc.exitCode();
+}
+
+// The size `n` announced, then its entity written into `pasta` by the job "gerar"; false when
+// that job failed.
+inline bool gerarPorJob(const QString& pasta, int n)
+{
+    std::printf("\n=== %d bonds\n", n);
+    std::fflush(stdout);
+    return rodarJob({QStringLiteral("--job"), QStringLiteral("gerar"), pasta, QString::number(n)}) == 0;
+}
+
+// The raw job "R<tipo>", then "T<tipo>" given the seconds R left in "R<tipo>.txt"; false when
+// either failed.
+inline bool rodarParDeJobs(const QString& pasta, const QString& tipo)
+{
+    const QString rj = QStringLiteral("R") + tipo;
+    if (rodarJob({QStringLiteral("--job"), rj, pasta}) != 0)
+        return false;
+    const double r = ler(pasta, qPrintable(rj + QStringLiteral(".txt"))).toDouble();
+    return rodarJob({QStringLiteral("--job"), QStringLiteral("T") + tipo, pasta, QString::number(r, 'g', 10)}) == 0;
 }
 
 } // namespace benchentidade

@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -138,24 +137,17 @@ int main(int argc, char** argv)
         const QString pasta = pronto.isEmpty() ? dir.path() : QDir(pronto).filePath(QString::number(n));
         if (pronto.isEmpty() && !benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
-        const auto filho = [&](const QStringList& a) {
-            QProcess proc;
-            proc.setProcessChannelMode(QProcess::ForwardedChannels);
-            proc.start(app.applicationFilePath(), a);
-            proc.waitForFinished(-1);
-            return proc.exitCode();
-        };
         std::printf("\n=== %d bonds\n", n);
         std::fflush(stdout);
-        if ((pronto.isEmpty() && filho({"--job", "gerar", pasta, QString::number(n)}) != 0)
-            || filho({"--job", "R", pasta}) != 0)
+        if ((pronto.isEmpty() && benchentidade::rodarJob({"--job", "gerar", pasta, QString::number(n)}) != 0)
+            || benchentidade::rodarJob({"--job", "R", pasta}) != 0)
             return 1;
         if (const QString destino = QDir(guardar).filePath(QString::number(n));
             !guardar.isEmpty() && !(QDir().mkpath(destino) && benchentidade::prepareDatabases(pasta, destino)))
             std::fprintf(stderr, "cannot keep the databases in %s\n", qPrintable(destino));
         QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
         const double r = f.open(QIODevice::ReadOnly) ? f.readAll().toDouble() : 0.0;
-        if (filho({"--job", "T", pasta, QString::number(r, 'g', 10), QString::number(n)}) != 0)
+        if (benchentidade::rodarJob({"--job", "T", pasta, QString::number(r, 'g', 10), QString::number(n)}) != 0)
             return 1;
     }
     return 0;
