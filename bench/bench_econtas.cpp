@@ -203,8 +203,8 @@ int corrida(const QString& pasta, const QString& job, double r)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (const auto filho = benchentidade::filhoPedido(argc, argv, gerar, corrida))
-        return *filho;
+    if (const auto pedido = benchentidade::filhoPedido(argc, argv, gerar, corrida))
+        return *pedido;
     const QString guardar = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const QString jobs = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("RACG");
     return benchentidade::porTamanho(argc, argv, "10000,50000", "bench_econtas [N,N... [DIR [KEEP [JOBS]]]]", [&](int n) {

@@ -418,8 +418,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (const auto filho = benchentidade::filhoPedido(argc, argv, gerar, corrida))
-        return *filho;
+    if (const auto pedido = benchentidade::filhoPedido(argc, argv, gerar, corrida))
+        return *pedido;
     return benchentidade::porTamanho(argc, argv, "5000,50000", "bench_remessa [N,N... [DIR]]", [&](int n) {
         QTemporaryDir dir;
         if (!benchentidade::prepararBancos(dir, argc, argv, 2))

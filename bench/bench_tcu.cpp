@@ -162,8 +162,8 @@ int corrida(const QString& pasta, const QString& job, double r)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (const auto filho = benchentidade::filhoPedido(argc, argv, gerar, corrida))
-        return *filho;
+    if (const auto pedido = benchentidade::filhoPedido(argc, argv, gerar, corrida))
+        return *pedido;
     return benchentidade::porTamanho(argc, argv, "10000,50000", "bench_tcu [N,N... [DIR]]", [&](int n) {
         QTemporaryDir temporaria;
         // BENCH_TCU_DB names a folder where each size's entity is kept and reused by later runs
