@@ -165,12 +165,16 @@ inline int rodarJob(const QStringList& argumentos)
     return proc.exitCode();
 }
 
-// The size `n` announced, then its entity written into `pasta` by the job "gerar"; false when
-// that job failed.
-inline bool gerarPorJob(const QString& pasta, int n)
+// The size `n` announced before its jobs' output.
+inline void anunciarTamanho(int n)
 {
     std::printf("\n=== %d bonds\n", n);
     std::fflush(stdout);
+}
+
+// The entity of `n` bonds written into `pasta` by the job "gerar"; false when that job failed.
+inline bool gerarPorJob(const QString& pasta, int n)
+{
     return rodarJob({QStringLiteral("--job"), QStringLiteral("gerar"), pasta, QString::number(n)}) == 0;
 }
 

@@ -299,6 +299,7 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         if (!benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
+        benchentidade::anunciarTamanho(n);
         if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
             if (!benchentidade::gerarPorJob(dir.path(), n))
                 return 1;

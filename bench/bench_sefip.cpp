@@ -149,6 +149,7 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         if (!benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
+        benchentidade::anunciarTamanho(n);
         if (!benchentidade::gerarPorJob(dir.path(), n))
             return 1;
         for (const char* comp : {"N", "13"})
