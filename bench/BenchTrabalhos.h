@@ -1,8 +1,9 @@
 #pragma once
 // The frame of the benchmarks of files whose jobs each run in a child process of their own
-// program ("--run FOLDER JOB R"): the raw read R run twice, the faster pass counted and handed
-// to the parent as a file of the folder; every job started with the time of the raw read before
-// it.
+// program, started as "--run FOLDER JOB R" (the court, remittance and education files) or as
+// "--job JOB FOLDER [R]" (the federal files): the raw read R run twice, the faster pass counted
+// and handed to the parent as a file of the folder; every job started with the time of the raw
+// read before it; the sizes walked one after another.
 
 #include "BenchEntidade.h"
 #include "data/ExportacaoTribunal.h"
