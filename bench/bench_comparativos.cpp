@@ -25,7 +25,8 @@
 // takes DIR's databases as already written for the one size given, to measure again;
 // ZZ_BENCH_COMPARATIVOS_SO=R1,M runs only the jobs named.
 
-#include "BenchFolha.h"
+#include "BenchCorridas.h"
+#include "BenchPdf.h"
 
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/Painter.h"
@@ -38,7 +39,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -155,9 +155,7 @@ void gravarCache(db::Attachment& att, const QString& pasta, const QString& job)
 
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes)
 {
-    db::ConnectParams cp;
-    cp.database = pasta + QStringLiteral("/folha.fdb");
-    db::Attachment att = db::Attachment::attach(cp);
+    db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction run(att);
     const QString mes2 = mesSeguinte(mes);
     FuncaoGeral::SqlEnv env;
@@ -170,9 +168,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
                                       : leituraBruta(run, ano, mes2, mes2, &n, &cpu);
         std::printf("  %s raw read, %lld rows: %.2f s (CPU %.2f s); peak %ld MiB\n", qPrintable(job), n, t, cpu,
                     picoProprioMiB());
-        gravar(pasta, job == u"R2" ? "r2.txt" : "r1.txt", QByteArray::number(t, 'g', 10));
+        benchentidade::entregar(pasta, job == u"R2" ? "r2" : "r1", t);
         gravar(pasta, job == u"R2" ? "r2-cpu.txt" : "r1-cpu.txt", QByteArray::number(cpu, 'g', 10));
-        gravar(pasta, job == u"R2" ? "r2-pico.txt" : "r1-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
         gravarCache(att, pasta, job);
         return 0;
     }
@@ -201,11 +198,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
             doc = summaries::reports::TRptComparativoFolha::documento(data::entidadeRelatorio(ctx, false),
                                                                       {ano, mes2, ano, mes}, r.linhas);
             const QString pdf = QDir(pasta).filePath(QStringLiteral("comparativo.pdf"));
-            QString erro;
-            if (!report::writePdf(doc, pdf, &erro)) {
-                std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+            if (!benchentidade::escreverPdf(doc, pdf))
                 escrito = false;
-            }
             QFile::remove(pdf);
         });
         if (!escrito)
@@ -213,11 +207,9 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         std::printf("  C  comparison: %d bonds, %d listed, %d pages: %.2f s (comparison %.2f s); statements %d; "
                     "peak %ld MiB\n",
                     r.vinculos, r.listados, doc.pageCount(), t, tComparacao, r.comandos, picoProprioMiB());
-        gravar(pasta, "c.txt", QByteArray::number(tComparacao, 'g', 10));
+        benchentidade::entregar(pasta, "c", tComparacao, r.comandos);
         gravar(pasta, "c-cpu.txt", QByteArray::number(cpuComparacao, 'g', 10));
         gravar(pasta, "c-total.txt", QByteArray::number(t, 'g', 10));
-        gravar(pasta, "c-comandos.txt", QByteArray::number(r.comandos));
-        gravar(pasta, "c-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
         gravarCache(att, pasta, job);
         return 0;
     }
@@ -243,9 +235,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         });
         std::printf("  M  several bonds: %d pages: %.2f s; statements 1; peak %ld MiB\n", doc.pageCount(), t,
                     picoProprioMiB());
-        gravar(pasta, "m.txt", QByteArray::number(t, 'g', 10));
+        benchentidade::entregar(pasta, "m", t);
         gravar(pasta, "m-cpu.txt", QByteArray::number(cpu, 'g', 10));
-        gravar(pasta, "m-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
         gravarCache(att, pasta, job);
         return 0;
     }
@@ -268,10 +259,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     });
     std::printf("  N  negative net: %zu bonds, %zu pages: %.2f s; statements %d; peak %ld MiB\n", linhas.size(),
                 doc.pages().size(), t, comandos, picoProprioMiB());
-    gravar(pasta, "n.txt", QByteArray::number(t, 'g', 10));
+    benchentidade::entregar(pasta, "n", t, comandos);
     gravar(pasta, "n-cpu.txt", QByteArray::number(cpu, 'g', 10));
-    gravar(pasta, "n-comandos.txt", QByteArray::number(comandos));
-    gravar(pasta, "n-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
     gravarCache(att, pasta, job);
     return 0;
 }
@@ -354,26 +343,14 @@ int main(int argc, char** argv)
             std::printf("\nentity of %d bonds, payrolls %s/%s and the next month written in %.1f s\n", n,
                         qPrintable(p.mes), qPrintable(p.ano), secondsSince(t0));
             att.detach();
-            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
-                for (const char* f : {"folha", "auditoria"})
-                    QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
-                                QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
+            benchentidade::guardarBancos(dir.path(), n);
         }
         std::fflush(stdout);
         QStringList jobs{"R2", "C", "R1", "N", "M"};
         if (const QString so = qEnvironmentVariable("ZZ_BENCH_COMPARATIVOS_SO"); !so.isEmpty())
             jobs = so.split(u',');
-        for (const QString& job : jobs) {
-            QProcess filho;
-            filho.setProcessChannelMode(QProcess::ForwardedChannels);
-            filho.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes});
-            if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
-                std::fprintf(stderr, "run %s at %d bonds failed\n", qPrintable(job), n);
-                ++falhas;
-            }
-            std::fflush(stdout);
-        }
+        // No job divides by another's time: each figure is read back once all have run.
+        falhas += benchentidade::rodarCorridas(dir.path(), jobs, {p.ano, p.mes}, n, {});
         Medida m;
         m.vinculos = n;
         m.r2 = ler(dir.path(), "r2.txt").toDouble();

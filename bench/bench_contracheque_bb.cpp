@@ -19,12 +19,9 @@
 // 'N' in one run (as bench_folha); then R and T each run in a fresh process of their own, so that
 // the peak memory each reports is its own.
 
-#include "BenchEntidade.h"
-#include "EntidadeSintetica.h"
+#include "BenchFolhaCalculada.h"
 
 #include "bank/UContraChequeBB.h"
-#include "calculation/CalculoLote.h"
-#include "data/HistoricoEventos.h"
 #include "loans/ContraChequeConsig.h"
 
 #include <QCoreApplication>
@@ -49,36 +46,11 @@ int gerar(const QString& pasta, int n)
     entidade::Parametros p;
     p.vinculos = n;
     p.impostos = true;
-    {
-        db::Transaction tx(att);
-        entidade::gerar(tx, p);
-        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
-                                  "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', CALCULOS_NOVOS = 'S'"));
+    benchentidade::escreverEntidadeTributada(att, p, [](db::Transaction& tx) {
         tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET BANCO = '001'"));
-        tx.commit();
-    }
-    benchentidade::atualizarEstatisticas(att);
+    });
     db::Transaction tx(att);
-    std::vector<calculation::VinculoLote> vinculos;
-    {
-        db::Query q(tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA, CD_NIVSAL, CARGO FROM VINCULOS_FUNCIONARIO "
-                                       "ORDER BY MATRICULA"));
-        q.execute();
-        while (q.next()) {
-            calculation::VinculoLote v;
-            v.matricula = q.value(0).toString();
-            v.cdFunciona = q.value(1).toInt();
-            if (!q.value(2).isNull())
-                v.nivsal = q.value(2).toInt();
-            v.cdCargo = q.value(3).toInt();
-            vinculos.push_back(v);
-        }
-    }
-    benchentidade::SemMensagens sink;
-    calculation::calcularVinculosLote({tx, p.ano, p.mes, QChar('N'), std::nullopt, QStringLiteral("BENCH"),
-                                       QDate(2024, 5, 31), sink},
-                                      vinculos);
-    data::atualizarHistoricoEventos(tx, p.ano, p.mes, QChar('N'));
+    benchentidade::calcularFolhaDoMes(tx, p.ano, p.mes);
     const qint64 linhas = db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"),
                                      {{QStringLiteral("A"), p.ano}, {QStringLiteral("M"), p.mes}})
                               .toInt();

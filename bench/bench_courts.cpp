@@ -32,9 +32,8 @@
 //      every finding for the report).
 // Target: S <= 2 x R; memory flat in the number of bonds (elements written as rows pass).
 
-#include "BenchEntidade.h"
 #include "BenchFolha.h"
-#include "EntidadeSintetica.h"
+#include "BenchTrabalhos.h"
 
 #include "courts/GeracaoSagresPB.h"
 #include "courts/GeracaoSagresPI.h"
@@ -45,7 +44,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -56,6 +54,7 @@ namespace {
 using benchentidade::Clock;
 using benchentidade::picoMiB;
 using benchentidade::secondsSince;
+using benchentidade::SemAndamento;
 
 int gerar(const QString& pasta, int n)
 {
@@ -109,11 +108,6 @@ int gerar(const QString& pasta, int n)
                 static_cast<long long>(linhas), secondsSince(t0));
     return 0;
 }
-
-struct SemAndamento : data::AndamentoExportacao
-{
-    void passo(const QString&, qint64, qint64) override {}
-};
 
 QString baseSagres(const QString& pasta) { return QDir(pasta).filePath(QStringLiteral("SAGRES/DADOS.FDB")); }
 
@@ -240,44 +234,35 @@ int corridaPB(const QString& pasta, const QString& job, double r)
     db::Transaction corte(sagres, o);
     const long picoAntes = picoMiB();
     if (job == u"RB") {
-        double tr = 0;
-        qint64 linhas = 0, chaves = 0;
-        for (int passo = 0; passo < 2; ++passo) {
-            const auto t0 = Clock::now();
-            auto ler = [](db::Transaction& t, const QString& sql, const std::vector<std::pair<QString, db::Value>>& ps) {
-                db::Query q(t, sql);
-                for (const auto& [nome, valor] : ps)
-                    q.bind(nome, valor);
-                q.execute();
-                qint64 n = 0;
-                const int colunas = int(q.columns().size());
-                while (q.next()) {
-                    for (int i = 0; i < colunas; ++i)
-                        (void)q.value(i).toString();
-                    ++n;
-                }
+        qint64 chaves = 0;
+        const auto [linhas, tr] = benchentidade::duasPassadas(
+            [&] {
+                auto ler = [](db::Transaction& t, const QString& sql,
+                              const std::vector<std::pair<QString, db::Value>>& ps) {
+                    db::Query q(t, sql);
+                    for (const auto& [nome, valor] : ps)
+                        q.bind(nome, valor);
+                    q.execute();
+                    return benchentidade::lerAteOFim(q);
+                };
+                const qint64 n =
+                    ler(tx, kFolhaDoMes,
+                        {{QStringLiteral("A"), QStringLiteral("2024")}, {QStringLiteral("M"), QStringLiteral("05")}});
+                chaves = 0;
+                for (const char* sql : {"select CD_UGESTORA, CD_CARGO, TP_CARGO from CARGOS",
+                                        "select CD_UGESTORA, CD_VANTAGEMDESCONTO, TP_LANCAMENTO, DE_NOMENCLATURA from CODIGO_VANTAGENSDESCONTOS",
+                                        "select CD_UGESTORA, CD_CPF from SERVIDORES",
+                                        "select CD_UGESTORA, CD_CPF, CD_CARGO, NU_MATRICULA from MATRICULA",
+                                        "select CD_UGESTORA, CD_AGRUPAMENTOFOLHA from CODIGOAGRUPAMENTOFOLHAPAGAMENTO",
+                                        "select CD_UGESTORA, CD_CPF, NU_MATRICULA, CD_CARGO, DT_MOVIMENTO, DT_MESANOREFERENCIA "
+                                        "from HISTORICOFUNCIONAL"})
+                    chaves += ler(corte, QString::fromLatin1(sql), {});
                 return n;
-            };
-            linhas = ler(tx, kFolhaDoMes,
-                         {{QStringLiteral("A"), QStringLiteral("2024")}, {QStringLiteral("M"), QStringLiteral("05")}});
-            chaves = 0;
-            for (const char* sql : {"select CD_UGESTORA, CD_CARGO, TP_CARGO from CARGOS",
-                                    "select CD_UGESTORA, CD_VANTAGEMDESCONTO, TP_LANCAMENTO, DE_NOMENCLATURA from CODIGO_VANTAGENSDESCONTOS",
-                                    "select CD_UGESTORA, CD_CPF from SERVIDORES",
-                                    "select CD_UGESTORA, CD_CPF, CD_CARGO, NU_MATRICULA from MATRICULA",
-                                    "select CD_UGESTORA, CD_AGRUPAMENTOFOLHA from CODIGOAGRUPAMENTOFOLHAPAGAMENTO",
-                                    "select CD_UGESTORA, CD_CPF, NU_MATRICULA, CD_CARGO, DT_MOVIMENTO, DT_MESANOREFERENCIA "
-                                    "from HISTORICOFUNCIONAL"})
-                chaves += ler(corte, QString::fromLatin1(sql), {});
-            const double t = secondsSince(t0);
-            std::printf("RB pass %d: %.2f s\n", passo + 1, t);
-            tr = passo == 0 ? t : std::min(tr, t);
-        }
+            },
+            [](int) {}, "RB");
         std::printf("RB raw read: %lld pay rows and %lld court keys in %.2f s\n", static_cast<long long>(linhas),
                     static_cast<long long>(chaves), tr);
-        std::printf("peak memory of RB: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
-        QFile f(QDir(pasta).filePath(QStringLiteral("rb.txt")));
-        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+        return benchentidade::entregarBruta(pasta, tr, picoAntes, QStringLiteral("RB"));
     }
     benchentidade::SemMensagens sink;
     FuncaoGeral::SqlEnv env;
@@ -376,33 +361,22 @@ int corrida(const QString& pasta, const QString& job, double r)
     const long picoAntes = picoMiB();
 
     if (job == u"R") {
-        double tr = 0;
-        qint64 linhas = 0;
         PaginasMotor antes = paginasMotor(att);
-        for (int passo = 0; passo < 2; ++passo) {
-            const auto t0 = Clock::now();
-            db::Query q(tx, kFolhaDoMes);
-            q.bind(QStringLiteral("A"), p.ano).bind(QStringLiteral("M"), p.mes);
-            q.execute();
-            linhas = 0;
-            const int colunas = int(q.columns().size());
-            while (q.next()) {
-                for (int i = 0; i < colunas; ++i)
-                    (void)q.value(i).toString();
-                ++linhas;
-            }
-            const double t = secondsSince(t0);
-            std::printf("R  pass %d: %.2f s\n", passo + 1, t);
-            const PaginasMotor depois = paginasMotor(att);
-            imprimirPaginas(passo == 0 ? "R pass 1" : "R pass 2", antes, depois);
-            antes = depois;
-            tr = passo == 0 ? t : std::min(tr, t);
-        }
+        const auto [linhas, tr] = benchentidade::duasPassadas(
+            [&] {
+                db::Query q(tx, kFolhaDoMes);
+                q.bind(QStringLiteral("A"), p.ano).bind(QStringLiteral("M"), p.mes);
+                q.execute();
+                return benchentidade::lerAteOFim(q);
+            },
+            [&](int passo) {
+                const PaginasMotor depois = paginasMotor(att);
+                imprimirPaginas(passo == 0 ? "R pass 1" : "R pass 2", antes, depois);
+                antes = depois;
+            });
         std::printf("R  the competence's pay rows read, columns converted: %lld rows in %.2f s (%.0f rows/s)\n",
                     static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
-        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
-        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
-        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+        return benchentidade::entregarBruta(pasta, tr, picoAntes);
     }
     SemAndamento andamento;
     if (job == u"S") {
@@ -515,52 +489,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;
     }
-    const QStringList ns = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000,50000"))
-                               .split(u',', Qt::SkipEmptyParts);
-    int falhas = 0;
-    for (const QString& texto : ns) {
-        const int n = texto.toInt();
-        if (n <= 0) {
-            std::fprintf(stderr, "usage: bench_courts [N,N... [DIR]]\n");
-            return 2;
-        }
-        std::printf("\n===== %d bonds\n", n);
+    return benchentidade::porTamanho(argc, argv, "10000,50000", "bench_courts [N,N... [DIR]]", [&](int n) {
         QTemporaryDir dir;
         if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return -1;
+        if (filho({QStringLiteral("--gerar"), dir.path(), QString::number(n)}) != 0)
             return 1;
-        if (filho({QStringLiteral("--gerar"), dir.path(), QString::number(n)}) != 0) {
-            ++falhas;
-            continue;
-        }
-        QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("S")}) {
-            if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
-                std::fprintf(stderr, "run %s failed\n", qPrintable(job));
-                ++falhas;
-            }
-            if (job == u"R") {
-                QFile f(dir.filePath(QStringLiteral("r.txt")));
-                if (f.open(QIODevice::ReadOnly))
-                    r = QString::fromLatin1(f.readAll());
-            }
-        }
+        int falhas = benchentidade::rodarTrabalhos(
+            dir.path(), {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("S")});
         std::printf("\n===== SAGRES-PB, %d bonds\n", n);
-        if (filho({QStringLiteral("--semear"), dir.path()}) != 0) {
-            ++falhas;
-            continue;
-        }
-        QString rb = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("RB"), QStringLiteral("B")}) {
-            if (filho({QStringLiteral("--run"), dir.path(), job, rb}) != 0) {
-                std::fprintf(stderr, "run %s failed\n", qPrintable(job));
-                ++falhas;
-            }
-            if (job == u"RB") {
-                QFile f(dir.filePath(QStringLiteral("rb.txt")));
-                if (f.open(QIODevice::ReadOnly))
-                    rb = QString::fromLatin1(f.readAll());
-            }
-        }
-    }
-    return falhas == 0 ? 0 : 1;
+        if (filho({QStringLiteral("--semear"), dir.path()}) != 0)
+            return falhas + 1;
+        return falhas + benchentidade::rodarTrabalhos(dir.path(), {QStringLiteral("RB"), QStringLiteral("B")},
+                                                      {{QStringLiteral("RB"), QStringLiteral("rb.txt")}});
+    });
 }

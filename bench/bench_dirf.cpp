@@ -18,9 +18,8 @@
 // The year holds three normal months: May's payroll with the amounts and contribution rows a
 // calculation leaves (completarFolha), copied to March and April. Each R and T runs in a fresh
 // process, so that the peak memory each reports is its own.
-#include "BenchEntidade.h"
 #include "BenchFolha.h"
-#include "EntidadeSintetica.h"
+#include "BenchTrabalhos.h"
 #include "federal/ComprovanteExporta.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "federal/ComprovanteRendimentos.h"
@@ -30,7 +29,6 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -200,16 +198,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 4 && args.at(1) == u"--job") {
-        try {
-            if (args.at(2) == u"gerar")
-                return gerar(args.at(3), args.value(4).toInt());
-            return corrida(args.at(3), args.at(2), args.value(4).toDouble());
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.at(2)), e.what());
-            return 1;
-        }
-    }
+    if (const auto job = benchentidade::jobPedido(args, gerar, corrida))
+        return *job;
     const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_dirf");
     if (tamanhos.isEmpty())
         return 1;
@@ -217,28 +207,15 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         if (!benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
-        const auto filho = [&](const QStringList& a) {
-            QProcess proc;
-            proc.setProcessChannelMode(QProcess::ForwardedChannels);
-            proc.start(app.applicationFilePath(), a);
-            proc.waitForFinished(-1);
-            return proc.exitCode();
-        };
-        std::printf("\n=== %d bonds\n", n);
-        std::fflush(stdout);
-        if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0)
+        benchentidade::anunciarTamanho(n);
+        if (!benchentidade::gerarPorJob(dir.path(), n))
             return 1;
         QStringList tipos{"dirf", "comp", "irrf", "rend"};
         if (const QString so = qEnvironmentVariable("ZZ_BENCH_DIRF_SO"); !so.isEmpty())
             tipos = so.split(u',');
-        for (const QString& tipo : tipos) {
-            const QString rj = QStringLiteral("R") + tipo;
-            if (filho({"--job", rj, dir.path()}) != 0)
+        for (const QString& tipo : tipos)
+            if (!benchentidade::rodarParDeJobs(dir.path(), tipo))
                 return 1;
-            const double r = benchentidade::ler(dir.path(), qPrintable(rj + QStringLiteral(".txt"))).toDouble();
-            if (filho({"--job", QStringLiteral("T") + tipo, dir.path(), QString::number(r, 'g', 10)}) != 0)
-                return 1;
-        }
     }
     return 0;
 }

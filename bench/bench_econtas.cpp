@@ -22,9 +22,8 @@
 // classifications, a per diem for every tenth bond); R, A, C and G then run each in a
 // fresh process of its own, so that the peak memory each reports is its own.
 
-#include "BenchEntidade.h"
 #include "BenchFolha.h"
-#include "EntidadeSintetica.h"
+#include "BenchTrabalhos.h"
 
 #include "courts/CriticaEContas.h"
 #include "courts/GeracaoEContas.h"
@@ -34,7 +33,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -45,6 +43,7 @@ namespace {
 using benchentidade::Clock;
 using benchentidade::picoMiB;
 using benchentidade::secondsSince;
+using benchentidade::SemAndamento;
 
 const QString kAno = QStringLiteral("2024");
 
@@ -105,11 +104,6 @@ int gerar(const QString& pasta, int n)
     return 0;
 }
 
-struct SemAndamento : data::AndamentoExportacao
-{
-    void passo(const QString&, qint64, qint64) override {}
-};
-
 int corrida(const QString& pasta, const QString& job, double r)
 {
     std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoMiB());
@@ -124,31 +118,17 @@ int corrida(const QString& pasta, const QString& job, double r)
     const long picoAntes = picoMiB();
 
     if (job == u"R") {
-        double tr = 0;
-        qint64 linhas = 0;
-        for (int passo = 0; passo < 2; ++passo) {
-            const auto t0 = Clock::now();
+        const auto [linhas, tr] = benchentidade::duasPassadas([&] {
             db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA WHERE ANO_REF = :A AND MES_REF IN (:M0, :M1, :M2, :M3)"));
             q.bind(QStringLiteral("A"), kAno);
             for (int i = 0; i < 4; ++i)
                 q.bind(QStringLiteral("M%1").arg(i), meses.at(i));
             q.execute();
-            linhas = 0;
-            const int colunas = int(q.columns().size());
-            while (q.next()) {
-                for (int i = 0; i < colunas; ++i)
-                    (void)q.value(i).toString();
-                ++linhas;
-            }
-            const double t = secondsSince(t0);
-            std::printf("R  pass %d: %.2f s\n", passo + 1, t);
-            tr = passo == 0 ? t : std::min(tr, t);
-        }
+            return benchentidade::lerAteOFim(q);
+        });
         std::printf("R  the quadrimester's pay rows read, columns converted: %lld rows in %.2f s (%.0f rows/s)\n",
                     static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
-        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
-        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
-        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+        return benchentidade::entregarBruta(pasta, tr, picoAntes);
     }
     if (job == u"C") {
         SemAndamento andamento;
@@ -218,34 +198,16 @@ int corrida(const QString& pasta, const QString& job, double r)
     return 0;
 }
 
-using benchentidade::filho;
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    try {
-        if (argc == 4 && QByteArray(argv[1]) == "--gerar")
-            return gerar(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
-        if (argc == 5 && QByteArray(argv[1]) == "--run")
-            return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toDouble());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
-    const QStringList ns = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000,50000"))
-                               .split(u',', Qt::SkipEmptyParts);
+    if (const auto pedido = benchentidade::filhoPedido(argc, argv, gerar, corrida))
+        return *pedido;
     const QString guardar = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const QString jobs = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("RACG");
-    int falhas = 0;
-    for (const QString& texto : ns) {
-        const int n = texto.toInt();
-        if (n <= 0) {
-            std::fprintf(stderr, "usage: bench_econtas [N,N... [DIR [KEEP [JOBS]]]]\n");
-            return 2;
-        }
-        std::printf("\n===== %d bonds\n", n);
+    return benchentidade::porTamanho(argc, argv, "10000,50000", "bench_econtas [N,N... [DIR [KEEP [JOBS]]]]", [&](int n) {
         QTemporaryDir dir;
         QString pasta = dir.path();
         // KEEP/N holds the size's databases once written (marked "gerado"); a later run reuses them.
@@ -257,35 +219,23 @@ int main(int argc, char** argv)
         }
         if (!gerado) {
             if (!benchentidade::prepararBancos(dir, argc, argv, 2))
-                return 1;
+                return -1;
             if (pasta != dir.path())
                 for (const char* f : {"folha.fdb", "auditoria.fdb"}) {
                     const QString destino = QDir(pasta).filePath(QString::fromLatin1(f));
                     QFile::remove(destino);
                     if (!QFile::copy(dir.filePath(QString::fromLatin1(f)), destino))
-                        return 1;
+                        return -1;
                 }
-            if (filho({QStringLiteral("--gerar"), pasta, QString::number(n)}) != 0) {
-                ++falhas;
-                continue;
-            }
+            if (benchentidade::filho({QStringLiteral("--gerar"), pasta, QString::number(n)}) != 0)
+                return 1;
             if (!guardar.isEmpty())
                 benchentidade::gravar(pasta, "gerado", "1");
         }
-        QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("G")}) {
-            if (!jobs.contains(job))
-                continue;
-            if (filho({QStringLiteral("--run"), pasta, job, r}) != 0) {
-                std::fprintf(stderr, "run %s failed\n", qPrintable(job));
-                ++falhas;
-            }
-            if (job == u"R") {
-                QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
-                if (f.open(QIODevice::ReadOnly))
-                    r = QString::fromLatin1(f.readAll());
-            }
-        }
-    }
-    return falhas == 0 ? 0 : 1;
+        QStringList escolhidos;
+        for (const QString& job : {QStringLiteral("R"), QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("G")})
+            if (jobs.contains(job))
+                escolhidos << job;
+        return benchentidade::rodarTrabalhos(pasta, escolhidos);
+    });
 }

@@ -19,9 +19,8 @@
 // SIOPE and FUNDEB, the posts categorised, typed and levelled, the events typed for the court.
 // Each job then runs in a fresh process of its own, so that the peak memory it reports is its own.
 
-#include "BenchEntidade.h"
 #include "BenchFolha.h"
-#include "EntidadeSintetica.h"
+#include "BenchTrabalhos.h"
 
 #include "courts/GeracaoAnexo27.h"
 #include "courts/GeracaoSiope.h"
@@ -161,9 +160,7 @@ int corrida(const QString& pasta, const QString& job, double r)
         const double tr = leitura(tx, meses, linhas);
         std::printf("%s the pay rows read, columns converted: %lld rows in %.2f s (%.0f rows/s)\n", qPrintable(job),
                     static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
-        std::printf("peak memory of %s: %ld MiB attached, %ld MiB at the end\n", qPrintable(job), picoAntes, picoMiB());
-        QFile f(QDir(pasta).filePath(job.toLower() + QStringLiteral(".txt")));
-        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+        return benchentidade::entregarBruta(pasta, tr, picoAntes, job);
     }
     if (job == u"S") {
         courts::siope::ParametrosSiope p{QStringLiteral("2024"), QStringLiteral("03"),
@@ -215,15 +212,8 @@ using benchentidade::filho;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    try {
-        if (argc == 4 && QByteArray(argv[1]) == "--gerar")
-            return gerar(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
-        if (argc == 5 && QByteArray(argv[1]) == "--run")
-            return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toDouble());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
+    if (const auto pedido = benchentidade::filhoPedido(argc, argv, gerar, corrida))
+        return *pedido;
     const QList<int> ns = benchentidade::tamanhos(argc, argv, "10000,50000", "bench_educacao");
     if (ns.isEmpty())
         return 2;

@@ -14,19 +14,18 @@
 // own. Printed: T/R, the statements prepared by each run (equal at every size)
 // and T's peak memory per bond.
 
-#include "BenchEntidade.h"
-#include "EntidadeSintetica.h"
+#include "BenchMedidaFilho.h"
 
 #include "reports/employees/reports/RelFuncPerExecucao.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <cstdio>
 
 namespace {
 
 using benchentidade::Clock;
+using benchentidade::Medida;
 using benchentidade::secondsSince;
 using namespace reports::employees;
 
@@ -102,36 +101,14 @@ int rodar(const QString& pasta, const QString& qual)
         linhas = r.dados->recordCount();
     }
     const double s = secondsSince(t0);
-    std::printf("%s %.3f %ld %llu %ld\n", qPrintable(qual), s, linhas,
-                static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB());
+    benchentidade::informarMedida(qual, s, linhas, att.prepareCount() - antes, benchentidade::picoProprioMiB());
     tx.commit();
     return 0;
 }
 
-struct Medida
-{
-    double segundos = 0;
-    long linhas = 0;
-    unsigned long long statements = 0;
-    long picoMiB = 0;
-};
-
 Medida medir(const QString& pasta, const char* qual)
 {
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {"--run", pasta, qual});
-    p.waitForFinished(-1);
-    const QStringList partes = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(' ');
-    Medida m;
-    if (p.exitCode() != 0 || partes.size() < 5) {
-        std::fprintf(stderr, "%s failed: %s\n", qual, p.readAllStandardError().constData());
-        return m;
-    }
-    m.segundos = partes[1].toDouble();
-    m.linhas = partes[2].toLong();
-    m.statements = partes[3].toULongLong();
-    m.picoMiB = partes[4].toLong();
-    return m;
+    return benchentidade::medirFilho({pasta, QString::fromLatin1(qual)}, qual);
 }
 
 } // namespace
@@ -148,21 +125,12 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         if (!benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
-        {
-            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
-            db::Transaction tx(att);
-            entidade::Parametros p;
-            p.vinculos = n;
-            entidade::gerar(tx, p);
-            benchentidade::valoresComoCalculados(tx);
-            tx.commit();
-            benchentidade::atualizarEstatisticas(att);
-        }
+        benchentidade::escreverEntidade(dir.path(), n, benchentidade::valoresComoCalculados);
         // R, T, R, T: the best of two of each, so a burst on the shared machine weighs less.
         Medida r1 = medir(dir.path(), "R"), t1 = medir(dir.path(), "T");
         Medida r2 = medir(dir.path(), "R"), t2 = medir(dir.path(), "T");
-        const Medida& r = r1.segundos <= r2.segundos ? r1 : r2;
-        const Medida& tm = t1.segundos <= t2.segundos ? t1 : t2;
+        const Medida& r = benchentidade::melhor(r1, r2);
+        const Medida& tm = benchentidade::melhor(t1, t2);
         std::printf("%d bonds: R %.3f s (%ld rows, %llu statements)  T %.3f s (%ld report rows, %llu statements)  "
                     "T/R %.2f  peak T %ld MiB (%.1f KiB per bond), R %ld MiB\n",
                     n, r.segundos, r.linhas, r.statements, tm.segundos, tm.linhas, tm.statements,

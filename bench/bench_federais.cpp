@@ -22,9 +22,8 @@
 // The year holds twelve normal months: May's payroll with the amounts a calculation leaves
 // (completarFolha), copied into the other eleven months by one INSERT ... SELECT each, before
 // timing. Each R and T runs in a fresh process, so that the peak memory each reports is its own.
-#include "BenchEntidade.h"
 #include "BenchFolha.h"
-#include "EntidadeSintetica.h"
+#include "BenchTrabalhos.h"
 #include "federal/CagedGeracao.h"
 #include "federal/ManadGeracao.h"
 #include "federal/RaisGeracao.h"
@@ -33,7 +32,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -292,16 +290,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 4 && args.at(1) == u"--job") {
-        try {
-            if (args.at(2) == u"gerar")
-                return gerar(args.at(3), args.value(4).toInt());
-            return corrida(args.at(3), args.at(2), args.value(4).toDouble());
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.at(2)), e.what());
-            return 1;
-        }
-    }
+    if (const auto job = benchentidade::jobPedido(args, gerar, corrida))
+        return *job;
     const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_federais");
     if (tamanhos.isEmpty())
         return 1;
@@ -309,17 +299,9 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         if (!benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
-        const auto filho = [&](const QStringList& a) {
-            QProcess proc;
-            proc.setProcessChannelMode(QProcess::ForwardedChannels);
-            proc.start(app.applicationFilePath(), a);
-            proc.waitForFinished(-1);
-            return proc.exitCode();
-        };
-        std::printf("\n=== %d bonds\n", n);
-        std::fflush(stdout);
+        benchentidade::anunciarTamanho(n);
         if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
-            if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0)
+            if (!benchentidade::gerarPorJob(dir.path(), n))
                 return 1;
             if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
                 for (const char* f : {"folha", "auditoria"})
@@ -337,11 +319,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "ZZ_BENCH_JOBS: rais, manad or caged, not %s\n", qPrintable(tipo));
                 return 1;
             }
-            const QString rj = QStringLiteral("R") + tipo;
-            if (filho({"--job", rj, dir.path()}) != 0)
-                return 1;
-            const double r = benchentidade::ler(dir.path(), qPrintable(rj + QStringLiteral(".txt"))).toDouble();
-            if (filho({"--job", QStringLiteral("T") + tipo, dir.path(), QString::number(r, 'g', 10)}) != 0)
+            if (!benchentidade::rodarParDeJobs(dir.path(), tipo))
                 return 1;
         }
     }

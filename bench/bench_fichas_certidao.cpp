@@ -24,8 +24,7 @@
 //   ZZ_BENCH_GUARDAR=DIR  keep each size's written databases in DIR/N (to run again later);
 //   ZZ_BENCH_PRONTO=DIR   use DIR/N as written by an earlier run instead of writing the entity.
 
-#include "BenchEntidade.h"
-#include "EntidadeSintetica.h"
+#include "BenchMedidaFilho.h"
 
 #include "data/FuncaoGeralLookups.h"
 #include "data/reports/EntidadeRelatorio.h"
@@ -36,7 +35,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 
 #include <cstdio>
 #include <memory>
@@ -44,6 +42,7 @@
 namespace {
 
 using benchentidade::Clock;
+using benchentidade::Medida;
 using benchentidade::secondsSince;
 
 long lerTudo(db::Query& q)
@@ -110,9 +109,8 @@ int rodar(const QString& pasta, const QString& job, const QString& qual)
         const report::Document certidao = report::layout(reports_employees::definicaoCertidao(entidade),
                                                          reports_employees::linhasCertidao(c, e), nullptr,
                                                          report::PageStorage::TemporaryFile);
-        std::printf("%s %.3f %ld %llu %ld\n", qPrintable(qual), secondsSince(t0),
-                    long(ficha.pageCount()) + long(certidao.pageCount()),
-                    static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB());
+        benchentidade::informarMedida(qual, secondsSince(t0), long(ficha.pageCount()) + long(certidao.pageCount()),
+                                      att.prepareCount() - antes, benchentidade::picoProprioMiB());
         tx.commit();
         return 0;
     }
@@ -144,36 +142,15 @@ int rodar(const QString& pasta, const QString& job, const QString& qual)
         }
     }
     const double s = secondsSince(t0);
-    std::printf("%s %.3f %ld %llu %ld\n", qPrintable(qual), s, linhas,
-                static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB());
+    benchentidade::informarMedida(qual, s, linhas, att.prepareCount() - antes, benchentidade::picoProprioMiB());
     tx.commit();
     return 0;
 }
 
-struct Medida
-{
-    double segundos = 0;
-    long linhas = 0;
-    unsigned long long statements = 0;
-    long picoMiB = 0;
-};
-
 Medida medir(const QString& pasta, const char* job, const char* qual)
 {
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {"--run", pasta, job, qual});
-    p.waitForFinished(-1);
-    const QStringList partes = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(' ');
-    Medida m;
-    if (p.exitCode() != 0 || partes.size() < 5) {
-        std::fprintf(stderr, "%s %s failed: %s\n", job, qual, p.readAllStandardError().constData());
-        return m;
-    }
-    m.segundos = partes[1].toDouble();
-    m.linhas = partes[2].toLong();
-    m.statements = partes[3].toULongLong();
-    m.picoMiB = partes[4].toLong();
-    return m;
+    return benchentidade::medirFilho({pasta, QString::fromLatin1(job), QString::fromLatin1(qual)},
+                                     QByteArray(job) + ' ' + qual);
 }
 
 // The generated month's pay rows copied to the other months of its year.
@@ -224,17 +201,11 @@ int main(int argc, char** argv)
         const QString pasta = pronto.isEmpty() ? dir.path() : QDir(pronto).filePath(QString::number(n));
         if (pronto.isEmpty() && !benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
-        if (pronto.isEmpty()) {
-            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
-            db::Transaction tx(att);
-            entidade::Parametros p;
-            p.vinculos = n;
-            entidade::gerar(tx, p);
-            benchentidade::valoresComoCalculados(tx);
-            copiarMeses(tx);
-            tx.commit();
-            benchentidade::atualizarEstatisticas(att);
-        }
+        if (pronto.isEmpty())
+            benchentidade::escreverEntidade(dir.path(), n, [](db::Transaction& tx) {
+                benchentidade::valoresComoCalculados(tx);
+                copiarMeses(tx);
+            });
         if (!guardar.isEmpty()) {
             const QString destino = QDir(guardar).filePath(QString::number(n));
             QDir().mkpath(destino);
@@ -248,8 +219,8 @@ int main(int argc, char** argv)
             // R, T, R, T: the best of two of each, so a burst on the shared machine weighs less.
             Medida r1 = medir(pasta, job, "R"), t1 = medir(pasta, job, "T");
             Medida r2 = medir(pasta, job, "R"), t2 = medir(pasta, job, "T");
-            const Medida& r = r1.segundos <= r2.segundos ? r1 : r2;
-            const Medida& tm = t1.segundos <= t2.segundos ? t1 : t2;
+            const Medida& r = benchentidade::melhor(r1, r2);
+            const Medida& tm = benchentidade::melhor(t1, t2);
             std::printf("%d bonds, %s: R %.3f s (%ld rows, %llu statements)  T %.3f s (%ld rows, %llu statements)  "
                         "T/R %.2f  peak T %ld MiB, R %ld MiB\n",
                         n, job, r.segundos, r.linhas, r.statements, tm.segundos, tm.linhas, tm.statements,

@@ -19,8 +19,8 @@
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
 //       ("-": created from schema/); --sem-auditoria deactivates LOG_FOLHA first
 
-#include "BenchEntidade.h"
-#include "EntidadeSintetica.h"
+#include "BenchFolhaCalculada.h"
+#include "BenchMotores.h"
 
 #include "calculation/CalculoAbertura.h"
 #include "calculation/CalculoLote.h"
@@ -30,14 +30,9 @@
 #include "data/HistoricoEventos.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 using namespace calculation;
@@ -45,48 +40,6 @@ using namespace calculation;
 namespace {
 
 using namespace benchentidade;
-
-
-
-long contar(db::Transaction& tx, const char* ano, const char* mes)
-{
-    return long(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"),
-                           {{QStringLiteral("A"), ano}, {QStringLiteral("M"), mes}})
-                    .toInt());
-}
-
-// `linhas` pay rows of competence ano/mes by one prepared insert, in one transaction: seconds.
-double bruto(db::Attachment& att, long linhas, int vinculos, const char* ano, const char* mes)
-{
-    db::Transaction tx(att);
-    const Ev ev{1, "SB", true, "M", ""};
-    db::Query ins(tx, QString::fromLatin1(kInsert));
-    const auto t0 = Clock::now();
-    for (long i = 0; i < linhas; ++i) {
-        const int v = int(i % vinculos) + 1;
-        inserirLinhas(ins, std::span(&ev, 1), v, entidade::Perfil::matricula(v), ano, mes);
-    }
-    tx.commit();
-    return secondsSince(t0);
-}
-
-std::vector<VinculoLote> todosOsVinculos(db::Transaction& tx)
-{
-    db::Query q(tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA, CD_NIVSAL, CARGO FROM VINCULOS_FUNCIONARIO "
-                                   "ORDER BY MATRICULA"));
-    q.execute();
-    std::vector<VinculoLote> r;
-    while (q.next()) {
-        VinculoLote v;
-        v.matricula = q.value(0).toString();
-        v.cdFunciona = q.value(1).toInt();
-        if (!q.value(2).isNull())
-            v.nivsal = q.value(2).toInt();
-        v.cdCargo = q.value(3).toInt();
-        r.push_back(v);
-    }
-    return r;
-}
 
 void motor(const QString& banco, const char* calculosNovos, int n)
 {
@@ -212,49 +165,15 @@ void motor(const QString& banco, const char* calculosNovos, int n)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int n = numeroDeVinculos(argc, argv, 50000, "bench_folha [N [DIR [--sem-auditoria]]]");
-    if (n == 0)
-        return 2;
-    const bool semAuditoria = argc > 3 && std::strcmp(argv[3], "--sem-auditoria") == 0;
-    QTemporaryDir dir;
-    if (!prepararBancos(dir, argc, argv, 2))
-        return 1;
-    const QString principal = dir.filePath(QStringLiteral("folha.fdb"));
-    const QString copia = dir.filePath(QStringLiteral("folha_antigo.fdb"));
-    try {
-        {
-            db::ConnectParams cp;
-            cp.database = principal;
-            db::Attachment att = db::Attachment::attach(cp);
-            if (semAuditoria) {
-                db::Transaction ddl(att);
-                ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
-                ddl.commit();
-            }
-            db::Transaction tx(att);
-            entidade::Parametros p;
-            p.vinculos = n;
-            p.impostos = true;
-            const auto t0 = Clock::now();
-            const entidade::Resumo r = entidade::gerar(tx, p);
+    return rodarMotores(
+        argc, argv, "bench_folha [N [DIR [--sem-auditoria]]]",
+        [](db::Transaction& tx) {
             tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
                                       "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01'"));
-            tx.commit();
-            benchentidade::atualizarEstatisticas(att);   // as a restored database has it
-            std::printf("audit LOG_FOLHA: %s\n", semAuditoria ? "inactive" : "active");
+        },
+        [](const entidade::Resumo& r, double segundos) {
             std::printf("entity: %d bonds, %d persons, %d dependants, %d loans, %d input rows, generated in %.1f s\n",
-                        r.vinculos, r.pessoas, r.dependentes, r.emprestimos, r.linhasFolha, secondsSince(t0));
-            std::fflush(stdout);
-        }
-        if (!QFile::copy(principal, copia)) {
-            std::fprintf(stderr, "cannot copy the database\n");
-            return 1;
-        }
-        motor(principal, "S", n);
-        motor(copia, "N", n);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+                        r.vinculos, r.pessoas, r.dependentes, r.emprestimos, r.linhasFolha, segundos);
+        },
+        motor);
 }

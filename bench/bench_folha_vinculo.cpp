@@ -14,9 +14,10 @@
 // T/R (target <= 20), the statements of each run (which must not grow with the bonds) and the
 // peaks against the smallest size's (target <= 1.25).
 
-#include "BenchFolha.h"
+#include "BenchCorridas.h"
+#include "BenchFolhaBruta.h"
+#include "BenchPdf.h"
 
-#include "data/reports/EntidadeRelatorio.h"
 #include "reports/listings/FigurasListagem.h"
 #include "reports/listings/reports/TRptFolhaVinculo.h"
 
@@ -24,16 +25,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace {
 
 using benchentidade::Clock;
-using benchentidade::gravar;
-using benchentidade::ler;
 using benchentidade::picoProprioMiB;
 using benchentidade::secondsSince;
 
@@ -57,62 +54,35 @@ listings::OpcoesFolhaSetor opcoes(const QString& ano, const QString& mes)
 
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
 {
-    db::ConnectParams cp;
-    cp.database = pasta + QStringLiteral("/folha.fdb");
-    db::Attachment att = db::Attachment::attach(cp);
+    db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction run(att);
     const listings::OpcoesFolhaSetor o = opcoes(ano, mes);
     if (job == u"R") {
         listings::FigurasListagem f(run);
         const listings::Consulta c = listings::consultaFolhaSetor(o, f.numerado());
         const auto t0 = Clock::now();
-        db::Query q(run, c.sql);
-        for (const auto& [nome, valor] : c.params)
-            q.bind(nome, valor);
-        q.execute();
-        long long linhas = 0;
-        while (q.next()) {
-            ++linhas;
-            data::linhaRelatorio(q);
-        }
+        const long long linhas = benchentidade::lerConsulta(run, c.sql, c.params);
         const double tr = secondsSince(t0);
         std::printf("  R  main statement read raw, %lld rows: %.2f s; peak %ld MiB\n", linhas, tr, picoProprioMiB());
-        gravar(pasta, "r.txt", QByteArray::number(tr, 'g', 10));
-        gravar(pasta, "r-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+        benchentidade::entregar(pasta, "r", tr);
         return 0;
     }
     const auto t0 = Clock::now();
     listings::reports::ExecucaoFolhaSetor execucao(run, o);
-    const report::EntityInfo entidade = [&] {
-        FuncaoGeral::SqlEnv env;
-        return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
-    }();
-    const report::Document doc = execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
+    const report::Document doc =
+        execucao.documento(benchentidade::entidadeDoRelatorio(run), nullptr, report::PageStorage::TemporaryFile);
     const QString pdf = QDir(pasta).filePath(QStringLiteral("folha-vinculo.pdf"));
-    QString erro;
-    if (!report::writePdf(doc, pdf, &erro)) {
-        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+    if (!benchentidade::escreverPdf(doc, pdf))
         return 1;
-    }
     const double t = secondsSince(t0);
     std::printf("  T  listing by bond, whole run: %.2f s (%d pages, %.1f MB PDF); T/R %.2f (target <= 20); "
                 "statements %d; peak %ld MiB\n",
                 t, doc.pageCount(), QFileInfo(pdf).size() / 1048576.0, r > 0 ? t / r : 0.0, execucao.comandos(),
                 picoProprioMiB());
-    gravar(pasta, "t.txt", QByteArray::number(t, 'g', 10));
-    gravar(pasta, "t-comandos.txt", QByteArray::number(execucao.comandos()));
-    gravar(pasta, "t-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+    benchentidade::entregar(pasta, "t", t, execucao.comandos());
     QFile::remove(pdf);
     return 0;
 }
-
-struct Medida
-{
-    int vinculos = 0;
-    double r = 0, t = 0;
-    int comandos = 0;
-    long picoR = 0, picoT = 0;
-};
 
 } // namespace
 
@@ -121,27 +91,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc == 7 && QByteArray(argv[1]) == "--run")
-        return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
-                       QString::fromLocal8Bit(argv[5]), QByteArray(argv[6]).toDouble());
-
-    const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_folha_vinculo");
-    if (tamanhos.isEmpty())
-        return 2;
-    std::vector<Medida> medidas;
-    int falhas = 0;
-    for (int n : tamanhos) {
-        QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
-            return 1;
-        entidade::Parametros p;
-        p.vinculos = n;
-        {
-            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
-            db::Transaction tx(att);
-            const auto t0 = Clock::now();
-            entidade::gerar(tx, p);
-            benchentidade::completarFolha(tx, p.ano, p.mes);
+    if (const auto job = benchentidade::corridaPedida(argc, argv, corrida))
+        return *job;
+    return benchentidade::rodarRT(
+        argc, argv, "bench_folha_vinculo",
+        [](db::Transaction& tx, const entidade::Parametros& p) {
             // The leaves' competences beside their dates, the competence's employer rates, the
             // entity's FGTS rate and general-scheme types with employer INSS and RAT.
             tx.execute("UPDATE AFASTAMENTO SET ANO_INI = EXTRACT(YEAR FROM DATA_INICIAL), MES_INI = "
@@ -152,46 +106,6 @@ int main(int argc, char** argv)
                        {{"A", p.ano}, {"M", p.mes}});
             tx.execute("UPDATE ENTIDADE SET FGTS = 8");
             tx.execute("UPDATE VINCULOS SET DESC_PTR = 'S', DESC_RAT = 'S'");
-            tx.commit();
-            std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
-                        qPrintable(p.ano), secondsSince(t0));
-            att.detach();
-        }
-        std::fflush(stdout);
-        Medida m;
-        m.vinculos = n;
-        QString r = QStringLiteral("0");
-        for (const char* job : {"R", "T"}) {
-            QProcess filho;
-            filho.setProcessChannelMode(QProcess::ForwardedChannels);
-            filho.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--run"), dir.path(), QString::fromLatin1(job), p.ano, p.mes, r});
-            if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
-                std::fprintf(stderr, "run %s at %d bonds failed\n", job, n);
-                ++falhas;
-            }
-            std::fflush(stdout);
-            if (QByteArray(job) == "R")
-                r = QString::fromLatin1(ler(dir.path(), "r.txt"));
-        }
-        m.r = ler(dir.path(), "r.txt").toDouble();
-        m.t = ler(dir.path(), "t.txt").toDouble();
-        m.comandos = ler(dir.path(), "t-comandos.txt").toInt();
-        m.picoR = ler(dir.path(), "r-pico.txt").toLong();
-        m.picoT = ler(dir.path(), "t-pico.txt").toLong();
-        medidas.push_back(m);
-    }
-
-    std::printf("\n%8s %9s %9s %7s %11s %10s %10s\n", "bonds", "R (s)", "T (s)", "T/R", "statements", "peak R", "peak T");
-    for (const Medida& m : medidas)
-        std::printf("%8d %9.2f %9.2f %7.2f %11d %6ld MiB %6ld MiB\n", m.vinculos, m.r, m.t, m.r > 0 ? m.t / m.r : 0.0,
-                    m.comandos, m.picoR, m.picoT);
-    if (medidas.size() > 1) {
-        const Medida& a = medidas.front();
-        const Medida& b = medidas.back();
-        std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25)\n",
-                    a.comandos == b.comandos ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
-                    a.picoT > 0 ? double(b.picoT) / a.picoT : 0.0, a.vinculos);
-    }
-    return falhas == 0 ? 0 : 1;
+        },
+        2);
 }

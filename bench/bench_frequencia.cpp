@@ -19,11 +19,9 @@
 //   ZZ_BENCH_PRONTO=DIR   each size's databases kept in DIR/N: written there by the first run,
 //                         read as they are by the later ones.
 
-#include "BenchEntidade.h"
-#include "EntidadeSintetica.h"
+#include "BenchMedidaFilho.h"
+#include "BenchPdf.h"
 
-#include "data/reports/EntidadeRelatorio.h"
-#include "platform/report/Painter.h"
 #include "reports/employees/reports/FichaFrequenciaComum.h"
 #include "reports/employees/reports/TFrmFiltroRptBoletimFrequencia1.h"
 #include "reports/employees/reports/TFrmFiltroRptFichaFrequencia2.h"
@@ -31,7 +29,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +37,7 @@
 namespace {
 
 using benchentidade::Clock;
+using benchentidade::Medida;
 using benchentidade::secondsSince;
 
 data::FiltroBaseEscolhas escolhas()
@@ -62,14 +60,10 @@ reports_employees::OpcoesFreqIndv modelo1()
     return o;
 }
 
+// `doc` written to the PDF `nome` in `pasta`.
 bool gravarPdf(const report::Document& doc, const QString& pasta, const char* nome)
 {
-    QString erro;
-    if (!report::writePdf(doc, QDir(pasta).filePath(QString::fromLatin1(nome)), &erro)) {
-        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
-        return false;
-    }
-    return true;
+    return benchentidade::escreverPdf(doc, QDir(pasta).filePath(QString::fromLatin1(nome)));
 }
 
 int rodar(const QString& pasta, const QString& qual)
@@ -127,47 +121,25 @@ int rodar(const QString& pasta, const QString& qual)
     }
     const double s = secondsSince(t0);
     const double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
-    std::printf("%s %.3f %ld %llu %ld %d %.3f\n", qPrintable(qual), s, linhas,
-                static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB(), paginas, cpu);
+    benchentidade::informarMedida(qual, s, linhas, att.prepareCount() - antes, benchentidade::picoProprioMiB(), paginas,
+                                  cpu);
     tx.commit();
     return 0;
 }
 
-struct Medida
-{
-    double segundos = 0;
-    long linhas = 0;
-    unsigned long long statements = 0;
-    long picoMiB = 0;
-    int paginas = 0;
-    double cpu = 0; // the process's CPU time over the same span (steadier on a loaded machine)
-};
-
+// `qual` measured in a child process of this program, its pages laid out offscreen.
 Medida medir(const QString& pasta, const char* qual)
 {
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {"--run", pasta, qual, "-platform", "offscreen"});
-    p.waitForFinished(-1);
-    const QStringList partes = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(' ');
-    Medida m;
-    if (p.exitCode() != 0 || partes.size() < 7) {
-        std::fprintf(stderr, "%s failed: %s\n", qual, p.readAllStandardError().constData());
-        return m;
-    }
-    m.segundos = partes[1].toDouble();
-    m.linhas = partes[2].toLong();
-    m.statements = partes[3].toULongLong();
-    m.picoMiB = partes[4].toLong();
-    m.paginas = partes[5].toInt();
-    m.cpu = partes[6].toDouble();
-    return m;
+    return benchentidade::medirFilho({pasta, QString::fromLatin1(qual), QStringLiteral("-platform"),
+                                      QStringLiteral("offscreen")},
+                                     qual, 7);
 }
 
 Medida melhor(const QString& pasta, const char* qual)
 {
     const Medida a = medir(pasta, qual);
     const Medida b = medir(pasta, qual);
-    return a.segundos <= b.segundos ? a : b;
+    return benchentidade::melhor(a, b);
 }
 
 } // namespace
@@ -191,19 +163,16 @@ int main(int argc, char** argv)
         const QString pasta = benchentidade::pastaDoTamanho(dir, n, argc, argv, 2, escrever);
         if (pasta.isEmpty())
             return 1;
-        if (escrever) {
-            db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
-            db::Transaction tx(att);
-            entidade::Parametros p;
-            p.vinculos = n;
-            entidade::gerar(tx, p);
-            // Holidays of May: one of every year, one of 2024, one of another year.
-            tx.execute("INSERT INTO FERIADOS (CODIGO, DIA, MES, ANO, DESCRICAO) VALUES (1, '01', '05', NULL, 'DIA DO TRABALHO')");
-            tx.execute("INSERT INTO FERIADOS (CODIGO, DIA, MES, ANO, DESCRICAO) VALUES (2, '30', '05', '2024', 'CORPUS CHRISTI')");
-            tx.execute("INSERT INTO FERIADOS (CODIGO, DIA, MES, ANO, DESCRICAO) VALUES (3, '15', '05', '2023', 'OUTRO ANO')");
-            tx.commit();
-            benchentidade::atualizarEstatisticas(att);
-        }
+        if (escrever)
+            benchentidade::escreverEntidade(pasta, n, [](db::Transaction& tx) {
+                // Holidays of May: one of every year, one of 2024, one of another year.
+                tx.execute("INSERT INTO FERIADOS (CODIGO, DIA, MES, ANO, DESCRICAO) VALUES (1, '01', '05', NULL, "
+                           "'DIA DO TRABALHO')");
+                tx.execute("INSERT INTO FERIADOS (CODIGO, DIA, MES, ANO, DESCRICAO) VALUES (2, '30', '05', '2024', "
+                           "'CORPUS CHRISTI')");
+                tx.execute("INSERT INTO FERIADOS (CODIGO, DIA, MES, ANO, DESCRICAO) VALUES (3, '15', '05', '2023', "
+                           "'OUTRO ANO')");
+            });
         const Medida r = melhor(pasta, "R");
         std::printf("%d bonds: R %.3f s, CPU %.3f s (%ld rows, %llu statements, peak %ld MiB)\n", n, r.segundos, r.cpu,
                     r.linhas, r.statements, r.picoMiB);

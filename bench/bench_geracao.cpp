@@ -11,8 +11,7 @@
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
 //       ("-": created from schema/); --sem-auditoria deactivates LOG_FOLHA first
 
-#include "BenchEntidade.h"
-#include "EntidadeSintetica.h"
+#include "BenchFolhaCalculada.h"
 
 #include "calculation/CalculoLote.h"
 #include "calculation/GeracaoFolha.h"
@@ -132,20 +131,7 @@ int main(int argc, char** argv)
             tx.commitRetaining();
             const double gerado = secondsSince(t0);
             // May computed (the thirteenth's and the advance's base), not timed against anything.
-            std::vector<VinculoLote> todos;
-            db::Query q(tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA, CD_NIVSAL, CARGO FROM VINCULOS_FUNCIONARIO "
-                                           "ORDER BY MATRICULA"));
-            q.execute();
-            while (q.next()) {
-                VinculoLote v;
-                v.matricula = q.value(0).toString();
-                v.cdFunciona = q.value(1).toInt();
-                if (!q.value(2).isNull())
-                    v.nivsal = q.value(2).toInt();
-                v.cdCargo = q.value(3).toInt();
-                todos.push_back(v);
-            }
-            q.close();
+            const std::vector<VinculoLote> todos = benchentidade::todosOsVinculos(tx);
             t0 = Clock::now();
             calcularVinculosLote({tx, QStringLiteral("2024"), QStringLiteral("05"), QChar('N'), std::nullopt,
                                   QStringLiteral("BENCH"), QDate(2024, 5, 31), sink},

@@ -16,16 +16,16 @@
 // auditoria-N.fdb); ZZ_BENCH_PRONTO=1 takes each size's databases from the folder DIR
 // so kept, as already written, to measure again.
 
-#include "BenchFolha.h"
+#include "BenchCorridas.h"
+#include "BenchFolhaBruta.h"
+#include "BenchPdf.h"
 
-#include "data/reports/EntidadeRelatorio.h"
 #include "data/reports/TRptInconsistencias.h"
 #include "reports/summaries/Inconsistencias.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -34,11 +34,11 @@
 namespace {
 
 using benchentidade::Clock;
-using benchentidade::picoProprioMiB;
-using benchentidade::secondsSince;
-
+using benchentidade::Figuras;
 using benchentidade::gravar;
 using benchentidade::ler;
+using benchentidade::picoProprioMiB;
+using benchentidade::secondsSince;
 
 // The process's CPU time so far (every thread, the embedded engine's included), in
 // seconds: it moves much less than the wall time on a loaded machine.
@@ -46,34 +46,27 @@ double cpu() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
 {
-    db::ConnectParams cp;
-    cp.database = pasta + QStringLiteral("/folha.fdb");
-    db::Attachment att = db::Attachment::attach(cp);
+    db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction run(att);
 
     if (job == u"R") {
         // The competence's pay rows read to their end, every value converted.
         const auto t0 = Clock::now();
         const double c0 = cpu();
-        db::Query q(run, QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
-                                        "F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO FROM FOLHA F "
-                                        "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = 'N'"));
-        q.bind(QStringLiteral("A"), ano);
-        q.bind(QStringLiteral("M"), mes);
-        q.execute();
-        std::int64_t linhas = 0, valores = 0;
-        while (q.next()) {
-            ++linhas;
-            valores += std::int64_t(data::linhaRelatorio(q).size());
-        }
+        std::int64_t valores = 0;
+        const std::int64_t linhas = benchentidade::lerConsulta(
+            run,
+            QStringLiteral("SELECT F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
+                           "F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO FROM FOLHA F "
+                           "WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = 'N'"),
+            FuncaoGeral::SqlParams{{QStringLiteral("A"), ano}, {QStringLiteral("M"), mes}}, &valores);
         const double tr = secondsSince(t0);
         const double cr = cpu() - c0;
         std::printf("  R  pay rows read, %lld rows, %lld values converted: %.2f s (CPU %.2f s, %.0f rows/s); peak %ld MiB\n",
                     static_cast<long long>(linhas), static_cast<long long>(valores), tr, cr, tr > 0 ? linhas / tr : 0.0,
                     picoProprioMiB());
-        gravar(pasta, "r.txt", QByteArray::number(tr, 'g', 10));
+        benchentidade::entregar(pasta, "r", tr);
         gravar(pasta, "r-cpu.txt", QByteArray::number(cr, 'g', 10));
-        gravar(pasta, "r-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
         return 0;
     }
 
@@ -95,11 +88,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     const double tLayout = secondsSince(t0);
     t0 = Clock::now();
     const QString pdf = QDir(pasta).filePath(QStringLiteral("inconsistencias.pdf"));
-    QString erro;
-    if (!report::writePdf(doc, pdf, &erro)) {
-        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+    if (!benchentidade::escreverPdf(doc, pdf))
         return 1;
-    }
     const double tPintura = secondsSince(t0);
     const double t = tChecagem + tLayout + tPintura;
     const double ct = cpu() - c0;
@@ -108,10 +98,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
                 t, ct, v.vinculos(), v.achados(), doc.pageCount(), tChecagem, tLayout, tPintura);
     std::printf("     T/R %.2f (target <= 3); statements %d; peak %ld MiB\n", r > 0 ? t / r : 0.0, v.comandos(),
                 picoProprioMiB());
-    gravar(pasta, "t.txt", QByteArray::number(t, 'g', 10));
+    benchentidade::entregar(pasta, "t", t, v.comandos());
     gravar(pasta, "t-cpu.txt", QByteArray::number(ct, 'g', 10));
-    gravar(pasta, "t-comandos.txt", QByteArray::number(v.comandos()));
-    gravar(pasta, "t-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
     QFile::remove(pdf);
     return 0;
 }
@@ -119,10 +107,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
 struct Medida
 {
     int vinculos = 0;
-    double r = 0, t = 0;
+    Figuras r, t;
     double cpuR = 0, cpuT = 0;
-    int comandos = 0;
-    long picoR = 0, picoT = 0;
 };
 
 } // namespace
@@ -132,9 +118,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc == 7 && QByteArray(argv[1]) == "--run")
-        return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
-                       QString::fromLocal8Bit(argv[5]), QByteArray(argv[6]).toDouble());
+    if (const auto job = benchentidade::corridaPedida(argc, argv, corrida))
+        return *job;
 
     const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_inconsistencias");
     if (tamanhos.isEmpty())
@@ -158,63 +143,37 @@ int main(int argc, char** argv)
         entidade::Parametros p;
         p.vinculos = n;
         if (!pronto) {
-            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
-            db::Transaction tx(att);
-            const auto t0 = Clock::now();
-            entidade::gerar(tx, p);
-            benchentidade::completarFolha(tx, p.ano, p.mes);
-            // Findings in proportion to the bonds: a posting changed on one bond in 50, a
-            // dismissal before the month on one in 200.
-            tx.execute("UPDATE VINCULOS_FUNCIONARIO SET LOTACAO = (SELECT MIN(CODIGO) FROM LOTACAO) "
-                       "WHERE MOD(CODIGO, 50) = 0");
-            tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = :D WHERE MOD(CODIGO, 200) = 1",
-                       {{"D", QDate(p.ano.toInt(), p.mes.toInt(), 1).addMonths(-2)}});
-            tx.commit();
-            std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
-                        qPrintable(p.ano), secondsSince(t0));
-            att.detach();
-            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
-                for (const char* f : {"folha", "auditoria"})
-                    QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
-                                QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
+            benchentidade::escreverFolha(dir.path(), p, [&](db::Transaction& tx) {
+                // Findings in proportion to the bonds: a posting changed on one bond in 50, a
+                // dismissal before the month on one in 200.
+                tx.execute("UPDATE VINCULOS_FUNCIONARIO SET LOTACAO = (SELECT MIN(CODIGO) FROM LOTACAO) "
+                           "WHERE MOD(CODIGO, 50) = 0");
+                tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = :D WHERE MOD(CODIGO, 200) = 1",
+                           {{"D", QDate(p.ano.toInt(), p.mes.toInt(), 1).addMonths(-2)}});
+            });
+            benchentidade::guardarBancos(dir.path(), n);
         }
         std::fflush(stdout);
+        falhas += benchentidade::rodarCorridas(dir.path(), {QStringLiteral("R"), QStringLiteral("T")}, {p.ano, p.mes}, n);
         Medida m;
         m.vinculos = n;
-        QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T")}) {
-            QProcess filho;
-            filho.setProcessChannelMode(QProcess::ForwardedChannels);
-            filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});
-            if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
-                std::fprintf(stderr, "run %s at %d bonds failed\n", qPrintable(job), n);
-                ++falhas;
-            }
-            std::fflush(stdout);
-            if (job == u"R")
-                r = QString::fromLatin1(ler(dir.path(), "r.txt"));
-        }
-        m.r = r.toDouble();
-        m.t = ler(dir.path(), "t.txt").toDouble();
+        m.r = benchentidade::figuras(dir.path(), "r");
+        m.t = benchentidade::figuras(dir.path(), "t");
         m.cpuR = ler(dir.path(), "r-cpu.txt").toDouble();
         m.cpuT = ler(dir.path(), "t-cpu.txt").toDouble();
-        m.comandos = ler(dir.path(), "t-comandos.txt").toInt();
-        m.picoR = ler(dir.path(), "r-pico.txt").toLong();
-        m.picoT = ler(dir.path(), "t-pico.txt").toLong();
         medidas.push_back(m);
     }
 
     std::printf("\n%8s %9s %9s %7s %9s %11s %10s %10s\n", "bonds", "R (s)", "T (s)", "T/R", "CPU T/R", "statements",
                 "peak R", "peak T");
     for (const Medida& m : medidas)
-        std::printf("%8d %9.2f %9.2f %7.2f %9.2f %11d %6ld MiB %6ld MiB\n", m.vinculos, m.r, m.t,
-                    m.r > 0 ? m.t / m.r : 0.0, m.cpuR > 0 ? m.cpuT / m.cpuR : 0.0, m.comandos, m.picoR, m.picoT);
+        std::printf("%8d %9.2f %9.2f %7.2f %9.2f %11d %6ld MiB %6ld MiB\n", m.vinculos, m.r.segundos, m.t.segundos,
+                    m.r.segundos > 0 ? m.t.segundos / m.r.segundos : 0.0, m.cpuR > 0 ? m.cpuT / m.cpuR : 0.0,
+                    m.t.comandos, m.r.pico, m.t.pico);
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();
-        std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25)\n",
-                    a.comandos == b.comandos ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
-                    a.picoT > 0 ? double(b.picoT) / a.picoT : 0.0, a.vinculos);
+        benchentidade::compararTamanhos(a.vinculos, a.t, b.vinculos, b.t);
     }
     return falhas == 0 ? 0 : 1;
 }

@@ -25,12 +25,11 @@
 // grouping, in "Órgão/Setor/Lotação" with its lists of employees on leave and dismissed (jobs RG
 // and TG).
 
-#include "BenchFolha.h"
+#include "BenchCorridas.h"
 #include "BenchFolhaBruta.h"
 #include "BenchPdf.h"
 
 #include "calculation/ImpostosMotor.h"
-#include "data/reports/EntidadeRelatorio.h"
 #include "reports/listings/EncargosFolhaSetor.h"
 #include "reports/listings/FolhaTXT.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
@@ -40,7 +39,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -48,6 +46,9 @@
 namespace {
 
 using benchentidade::Clock;
+using benchentidade::entidadeDoRelatorio;
+using benchentidade::entregar;
+using benchentidade::Figuras;
 using benchentidade::picoProprioMiB;
 using benchentidade::secondsSince;
 
@@ -71,7 +72,6 @@ listings::OpcoesFolhaSetor opcoesCompletas(const QString& ano, const QString& me
 }
 
 using benchentidade::gravar;
-using benchentidade::ler;
 
 // The listing by posting with every print option on.
 listings::OpcoesFolhaLotacao opcoesLotacao(const QString& ano, const QString& mes)
@@ -91,15 +91,7 @@ listings::OpcoesFolhaLotacao opcoesLotacao(const QString& ano, const QString& me
 double leituraBruta(db::Transaction& run, const listings::Consulta& c, std::int64_t& linhas)
 {
     const auto t0 = Clock::now();
-    db::Query q(run, c.sql);
-    for (const auto& [nome, valor] : c.params)
-        q.bind(nome, valor);
-    q.execute();
-    linhas = 0;
-    while (q.next()) {
-        ++linhas;
-        data::linhaRelatorio(q);
-    }
+    linhas = benchentidade::lerConsulta(run, c.sql, c.params);
     return secondsSince(t0);
 }
 
@@ -114,33 +106,24 @@ int corridaLotacao(db::Transaction& run, const QString& pasta, const QString& jo
         const double tr = leituraBruta(run, listings::consultaFolhaLotacao(o), linhas);
         std::printf("  RL posting listing's statement read, %lld rows: %.2f s; peak %ld MiB\n",
                     static_cast<long long>(linhas), tr, picoProprioMiB());
-        gravar(pasta, "rl.txt", QByteArray::number(tr, 'g', 10));
-        gravar(pasta, "rl-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+        entregar(pasta, "rl", tr);
         return 0;
     }
     const auto t0 = Clock::now();
     listings::reports::ExecucaoFolhaLotacao execucao(run, o);
     const long picoAbertura = picoProprioMiB();
-    const report::EntityInfo entidade = [&] {
-        FuncaoGeral::SqlEnv env;
-        return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
-    }();
-    const report::Document doc = execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
+    const report::Document doc =
+        execucao.documento(entidadeDoRelatorio(run), nullptr, report::PageStorage::TemporaryFile);
     const long picoLayout = picoProprioMiB();
     const QString pdf = QDir(pasta).filePath(QStringLiteral("folha-lotacao.pdf"));
-    QString erro;
-    if (!report::writePdf(doc, pdf, &erro)) {
-        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+    if (!benchentidade::escreverPdf(doc, pdf))
         return 1;
-    }
     const double t = secondsSince(t0);
     std::printf("  TL posting listing, whole run: %.2f s (%d pages); T/R %.1f (target <= 20); statements %d; "
                 "peak %ld MiB (%ld MiB once its figures were read, %ld MiB once laid out)\n",
                 t, doc.pageCount(), r > 0 ? t / r : 0.0, execucao.comandos(), picoProprioMiB(), picoAbertura,
                 picoLayout);
-    gravar(pasta, "tl.txt", QByteArray::number(t, 'g', 10));
-    gravar(pasta, "tl-comandos.txt", QByteArray::number(execucao.comandos()));
-    gravar(pasta, "tl-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+    entregar(pasta, "tl", t, execucao.comandos());
     QFile::remove(pdf);
     return 0;
 }
@@ -169,24 +152,16 @@ int corridaAgrupamento(db::Transaction& run, const QString& pasta, const QString
     }
     const auto t0 = Clock::now();
     listings::reports::ExecucaoFolhaAgrupamento execucao(run, o);
-    const report::EntityInfo entidade = [&] {
-        FuncaoGeral::SqlEnv env;
-        return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
-    }();
-    const report::Document doc = execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
+    const report::Document doc =
+        execucao.documento(entidadeDoRelatorio(run), nullptr, report::PageStorage::TemporaryFile);
     const QString pdf = QDir(pasta).filePath(QStringLiteral("folha-agrupamento.pdf"));
-    QString erro;
-    if (!report::writePdf(doc, pdf, &erro)) {
-        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+    if (!benchentidade::escreverPdf(doc, pdf))
         return 1;
-    }
     const double t = secondsSince(t0);
     std::printf("  TG grouped listing, whole run: %.2f s (%d pages); T/R %.1f (target <= 20); statements %d; "
                 "peak %ld MiB\n",
                 t, doc.pageCount(), r > 0 ? t / r : 0.0, execucao.comandos(), picoProprioMiB());
-    gravar(pasta, "tg.txt", QByteArray::number(t, 'g', 10));
-    gravar(pasta, "tg-comandos.txt", QByteArray::number(execucao.comandos()));
-    gravar(pasta, "tg-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+    entregar(pasta, "tg", t, execucao.comandos());
     QFile::remove(pdf);
     return 0;
 }
@@ -206,8 +181,7 @@ int corridaTexto(db::Transaction& run, const QString& pasta, const QString& job,
         const double tr = leituraBruta(run, listings::consultaFolhaTXT(o), linhas);
         std::printf("  RX text payroll's statement read, %lld rows: %.2f s; peak %ld MiB\n",
                     static_cast<long long>(linhas), tr, picoProprioMiB());
-        gravar(pasta, "rx.txt", QByteArray::number(tr, 'g', 10));
-        gravar(pasta, "rx-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+        entregar(pasta, "rx", tr);
         return 0;
     }
     const auto t0 = Clock::now();
@@ -232,8 +206,7 @@ int corridaTexto(db::Transaction& run, const QString& pasta, const QString& job,
                 "peak %ld MiB (%ld MiB once the file was written); the preview's %d sheets %.2f s more\n",
                 t, static_cast<long long>(doc->lineNumber() - 1), QFileInfo(arquivo).size() / 1048576.0,
                 r > 0 ? t / r : 0.0, picoProprioMiB(), picoArquivo, previa.pageCount(), tPrevia);
-    gravar(pasta, "tx.txt", QByteArray::number(t, 'g', 10));
-    gravar(pasta, "tx-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+    entregar(pasta, "tx", t);
     QFile::remove(arquivo);
     return 0;
 }
@@ -257,9 +230,7 @@ int corridaTexto(db::Transaction& run, const QString& pasta, const QString& job,
 // column converted; "T" makes the whole listing into one PDF.
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
 {
-    db::ConnectParams cp;
-    cp.database = pasta + QStringLiteral("/folha.fdb");
-    db::Attachment att = db::Attachment::attach(cp);
+    db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction run(att);
     if (job == u"RL" || job == u"TL")
         return corridaLotacao(run, pasta, job, ano, mes, r);
@@ -273,21 +244,13 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         listings::FigurasListagem f(run);
         const listings::Consulta c = listings::consultaFolhaSetor(o, f.numerado());
         const auto t0 = Clock::now();
-        db::Query q(run, c.sql);
-        for (const auto& [nome, valor] : c.params)
-            q.bind(nome, valor);
-        q.execute();
-        std::int64_t linhas = 0, valores = 0;
-        while (q.next()) {
-            ++linhas;
-            valores += std::int64_t(data::linhaRelatorio(q).size());
-        }
+        std::int64_t valores = 0;
+        const std::int64_t linhas = benchentidade::lerConsulta(run, c.sql, c.params, &valores);
         const double tr = secondsSince(t0);
         std::printf("  R  main statement read, %lld rows, %lld values converted: %.2f s (%.0f rows/s); peak %ld MiB\n",
                     static_cast<long long>(linhas), static_cast<long long>(valores), tr, tr > 0 ? linhas / tr : 0.0,
                     picoProprioMiB());
-        gravar(pasta, "r.txt", QByteArray::number(tr, 'g', 10));
-        gravar(pasta, "r-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+        entregar(pasta, "r", tr);
         return 0;
     }
 
@@ -317,20 +280,14 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     const double tAbertura = secondsSince(t0);
     const long picoAbertura = picoProprioMiB();
     t0 = Clock::now();
-    const report::EntityInfo entidade = [&] {
-        FuncaoGeral::SqlEnv env;
-        return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
-    }();
-    const report::Document doc = execucao.documento(entidade, nullptr, report::PageStorage::TemporaryFile);
+    const report::Document doc =
+        execucao.documento(entidadeDoRelatorio(run), nullptr, report::PageStorage::TemporaryFile);
     const double tLayout = secondsSince(t0);
     const long picoLayout = picoProprioMiB();
     t0 = Clock::now();
     const QString pdf = QDir(pasta).filePath(QStringLiteral("folha-setor.pdf"));
-    QString erro;
-    if (!report::writePdf(doc, pdf, &erro)) {
-        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+    if (!benchentidade::escreverPdf(doc, pdf))
         return 1;
-    }
     const double tPintura = secondsSince(t0);
     const double t = tAbertura + tLayout + tPintura;
     int empregados = 0;
@@ -343,9 +300,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
                 tAbertura, tLayout, tPintura, execucao.linhas().peakHeldRows());
     std::printf("     T/R %.1f (target <= 20); statements %d; peak %ld MiB (opened %ld, laid out %ld)\n", r > 0 ? t / r : 0.0,
                 execucao.comandos(), picoProprioMiB(), picoAbertura, picoLayout);
-    gravar(pasta, "t.txt", QByteArray::number(t, 'g', 10));
-    gravar(pasta, "t-comandos.txt", QByteArray::number(execucao.comandos()));
-    gravar(pasta, "t-pico.txt", QByteArray::number(qlonglong(picoProprioMiB())));
+    entregar(pasta, "t", t, execucao.comandos());
     benchentidade::guardarPdf(pdf);
     return 0;
 }
@@ -353,19 +308,11 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
 struct Medida
 {
     int vinculos = 0;
-    double r = 0, t = 0;
-    int comandos = 0;
-    double f = 0, fr = 0;
-    int comandosF = 0;
-    long picoR = 0, picoT = 0;
-    double rl = 0, tl = 0; // the listing by posting
-    int comandosL = 0;
-    long picoRL = 0, picoTL = 0;
-    double rx = 0, tx = 0; // the text payroll
-    long picoRX = 0, picoTX = 0;
-    double rg = 0, tg = 0; // the grouped listing
-    int comandosG = 0;
-    long picoTG = 0;
+    Figuras r, t;
+    Figuras f, fr; // the figures against their own raw read R'
+    Figuras rl, tl; // the listing by posting
+    Figuras rx, tx; // the text payroll
+    Figuras rg, tg; // the grouped listing
 };
 
 } // namespace
@@ -375,9 +322,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc == 7 && QByteArray(argv[1]) == "--run")
-        return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
-                       QString::fromLocal8Bit(argv[5]), QByteArray(argv[6]).toDouble());
+    if (const auto job = benchentidade::corridaPedida(argc, argv, corrida))
+        return *job;
 
     const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_listings");
     if (tamanhos.isEmpty())
@@ -386,16 +332,9 @@ int main(int argc, char** argv)
     int falhas = 0;
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
-            return 1;
         entidade::Parametros p;
         p.vinculos = n;
-        if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
-            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
-            db::Transaction tx(att);
-            const auto t0 = Clock::now();
-            entidade::gerar(tx, p);
-            benchentidade::completarFolha(tx, p.ano, p.mes);
+        const auto ajustes = [&](db::Transaction& tx) {
             // The leaves as the leave register keeps them: their competences beside their dates.
             tx.execute("UPDATE AFASTAMENTO SET ANO_INI = EXTRACT(YEAR FROM DATA_INICIAL), MES_INI = "
                        "LPAD(EXTRACT(MONTH FROM DATA_INICIAL), 2, '0'), ANO_FIM = EXTRACT(YEAR FROM DATA_FINAL), "
@@ -407,118 +346,69 @@ int main(int argc, char** argv)
                        {{"A", p.ano}, {"M", p.mes}});
             tx.execute("UPDATE VINCULOS SET DESC_PTR = 'S', DESC_RAT = 'S'");
             tx.execute("UPDATE VINCULOS_FUNCIONARIO SET AGENT_NOCIV = '02' WHERE MOD(CODIGO, 13) = 0");
-            tx.commit();
-            std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
-                        qPrintable(p.ano), secondsSince(t0));
-            att.detach();
-            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
-                for (const char* f : {"folha", "auditoria"})
-                    QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
-                                QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
-        }
-        std::fflush(stdout);
+        };
+        if (!benchentidade::prepararFolha(dir, argc, argv, p, ajustes))
+            return 1;
+        // Each raw job's time is what the jobs after it divide by.
+        const QStringList jobs = benchentidade::trabalhosEscolhidos(
+            {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("RL"), QStringLiteral("TL"),
+             QStringLiteral("RX"), QStringLiteral("TX"), QStringLiteral("RG"), QStringLiteral("TG")});
+        falhas += benchentidade::rodarCorridas(
+            dir.path(), jobs, {p.ano, p.mes}, n,
+            {QStringLiteral("R"), QStringLiteral("RL"), QStringLiteral("RX"), QStringLiteral("RG")});
         Medida m;
         m.vinculos = n;
-        QString r = QStringLiteral("0");
-        // ZZ_BENCH_JOBS (e.g. "RX,TX") runs only the jobs named.
-        QStringList jobs{QStringLiteral("R"),  QStringLiteral("T"),  QStringLiteral("F"), QStringLiteral("RL"),
-                         QStringLiteral("TL"), QStringLiteral("RX"), QStringLiteral("TX"), QStringLiteral("RG"),
-                         QStringLiteral("TG")};
-        if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
-            jobs = so.split(u',');
-        for (const QString& job : jobs) {
-            QProcess filho;
-            filho.setProcessChannelMode(QProcess::ForwardedChannels);
-            filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});
-            if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
-                std::fprintf(stderr, "run %s at %d bonds failed\n", qPrintable(job), n);
-                ++falhas;
-            }
-            std::fflush(stdout);
-            if (job == u"R")
-                r = QString::fromLatin1(ler(dir.path(), "r.txt"));
-            if (job == u"RL")
-                r = QString::fromLatin1(ler(dir.path(), "rl.txt"));
-            if (job == u"RX")
-                r = QString::fromLatin1(ler(dir.path(), "rx.txt"));
-            if (job == u"RG")
-                r = QString::fromLatin1(ler(dir.path(), "rg.txt"));
-        }
-        m.r = ler(dir.path(), "r.txt").toDouble();
-        m.rl = ler(dir.path(), "rl.txt").toDouble();
-        m.tl = ler(dir.path(), "tl.txt").toDouble();
-        m.comandosL = ler(dir.path(), "tl-comandos.txt").toInt();
-        m.picoRL = ler(dir.path(), "rl-pico.txt").toLong();
-        m.picoTL = ler(dir.path(), "tl-pico.txt").toLong();
-        m.rx = ler(dir.path(), "rx.txt").toDouble();
-        m.tx = ler(dir.path(), "tx.txt").toDouble();
-        m.picoRX = ler(dir.path(), "rx-pico.txt").toLong();
-        m.picoTX = ler(dir.path(), "tx-pico.txt").toLong();
-        m.rg = ler(dir.path(), "rg.txt").toDouble();
-        m.tg = ler(dir.path(), "tg.txt").toDouble();
-        m.comandosG = ler(dir.path(), "tg-comandos.txt").toInt();
-        m.picoTG = ler(dir.path(), "tg-pico.txt").toLong();
-        m.t = ler(dir.path(), "t.txt").toDouble();
-        m.comandos = ler(dir.path(), "t-comandos.txt").toInt();
-        m.picoR = ler(dir.path(), "r-pico.txt").toLong();
-        m.picoT = ler(dir.path(), "t-pico.txt").toLong();
-        m.f = ler(dir.path(), "f.txt").toDouble();
-        m.fr = ler(dir.path(), "fr.txt").toDouble();
-        m.comandosF = ler(dir.path(), "f-comandos.txt").toInt();
+        for (auto [f, job] : {std::pair{&m.r, "r"}, {&m.t, "t"}, {&m.f, "f"}, {&m.fr, "fr"}, {&m.rl, "rl"}, {&m.tl, "tl"},
+                              {&m.rx, "rx"}, {&m.tx, "tx"}, {&m.rg, "rg"}, {&m.tg, "tg"}})
+            *f = benchentidade::figuras(dir.path(), job);
         medidas.push_back(m);
     }
 
-    std::printf("\n%8s %9s %9s %7s %11s %10s %10s\n", "bonds", "R (s)", "T (s)", "T/R", "statements", "peak R", "peak T");
+    benchentidade::cabecalhoRT();
     for (const Medida& m : medidas)
-        std::printf("%8d %9.2f %9.2f %7.1f %11d %6ld MiB %6ld MiB\n", m.vinculos, m.r, m.t, m.r > 0 ? m.t / m.r : 0.0,
-                    m.comandos, m.picoR, m.picoT);
+        benchentidade::linhaRT(m.vinculos, m.r, m.t, 1);
     std::printf("\n%8s %9s %9s %7s %11s\n", "bonds", "R' (s)", "F (s)", "F/R'", "statements");
     for (const Medida& m : medidas)
-        std::printf("%8d %9.2f %9.2f %7.2f %11d\n", m.vinculos, m.fr, m.f, m.fr > 0 ? m.f / m.fr : 0.0, m.comandosF);
+        std::printf("%8d %9.2f %9.2f %7.2f %11d\n", m.vinculos, m.fr.segundos, m.f.segundos,
+                    m.fr.segundos > 0 ? m.f.segundos / m.fr.segundos : 0.0, m.f.comandos);
     if (medidas.size() > 1)
         std::printf("figure statements %s from %d to %d bonds\n",
-                    medidas.front().comandosF == medidas.back().comandosF ? "equal" : "DIFFERENT",
+                    medidas.front().f.comandos == medidas.back().f.comandos ? "equal" : "DIFFERENT",
                     medidas.front().vinculos, medidas.back().vinculos);
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();
-        std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25; R's own %.2f x)\n",
-                    a.comandos == b.comandos ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
-                    a.picoT > 0 ? double(b.picoT) / a.picoT : 0.0, a.vinculos, a.picoR > 0 ? double(b.picoR) / a.picoR : 0.0);
+        benchentidade::compararTamanhos(a.vinculos, a.t, b.vinculos, b.t, "target <= 1.25", "", &a.r, &b.r);
     }
     std::printf("\nlisting by posting\n%8s %9s %9s %7s %11s %10s\n", "bonds", "R (s)", "T (s)", "T/R", "statements",
                 "peak T");
     for (const Medida& m : medidas)
-        std::printf("%8d %9.2f %9.2f %7.1f %11d %6ld MiB\n", m.vinculos, m.rl, m.tl, m.rl > 0 ? m.tl / m.rl : 0.0,
-                    m.comandosL, m.picoTL);
+        std::printf("%8d %9.2f %9.2f %7.1f %11d %6ld MiB\n", m.vinculos, m.rl.segundos, m.tl.segundos,
+                    m.rl.segundos > 0 ? m.tl.segundos / m.rl.segundos : 0.0, m.tl.comandos, m.tl.pico);
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();
-        std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25)\n",
-                    a.comandosL == b.comandosL ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
-                    a.picoTL > 0 ? double(b.picoTL) / a.picoTL : 0.0, a.vinculos);
+        benchentidade::compararTamanhos(a.vinculos, a.tl, b.vinculos, b.tl);
     }
     std::printf("\ntext payroll\n%8s %9s %9s %7s %10s %10s\n", "bonds", "R (s)", "T (s)", "T/R", "peak R", "peak T");
     for (const Medida& m : medidas)
-        std::printf("%8d %9.2f %9.2f %7.2f %6ld MiB %6ld MiB\n", m.vinculos, m.rx, m.tx, m.rx > 0 ? m.tx / m.rx : 0.0,
-                    m.picoRX, m.picoTX);
+        std::printf("%8d %9.2f %9.2f %7.2f %6ld MiB %6ld MiB\n", m.vinculos, m.rx.segundos, m.tx.segundos,
+                    m.rx.segundos > 0 ? m.tx.segundos / m.rx.segundos : 0.0, m.rx.pico, m.tx.pico);
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();
         std::printf("peak at %d bonds %.2f x that at %d (target <= 1.25)\n", b.vinculos,
-                    a.picoTX > 0 ? double(b.picoTX) / a.picoTX : 0.0, a.vinculos);
+                    a.tx.pico > 0 ? double(b.tx.pico) / a.tx.pico : 0.0, a.vinculos);
     }
     std::printf("\ngrouped listing (organ, sector, posting)\n%8s %9s %9s %7s %11s %10s\n", "bonds", "R (s)", "T (s)",
                 "T/R", "statements", "peak T");
     for (const Medida& m : medidas)
-        std::printf("%8d %9.2f %9.2f %7.1f %11d %6ld MiB\n", m.vinculos, m.rg, m.tg, m.rg > 0 ? m.tg / m.rg : 0.0,
-                    m.comandosG, m.picoTG);
+        std::printf("%8d %9.2f %9.2f %7.1f %11d %6ld MiB\n", m.vinculos, m.rg.segundos, m.tg.segundos,
+                    m.rg.segundos > 0 ? m.tg.segundos / m.rg.segundos : 0.0, m.tg.comandos, m.tg.pico);
     if (medidas.size() > 1) {
         const Medida& a = medidas.front();
         const Medida& b = medidas.back();
-        std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25)\n",
-                    a.comandosG == b.comandosG ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
-                    a.picoTG > 0 ? double(b.picoTG) / a.picoTG : 0.0, a.vinculos);
+        benchentidade::compararTamanhos(a.vinculos, a.tg, b.vinculos, b.tg);
     }
     return falhas == 0 ? 0 : 1;
 }

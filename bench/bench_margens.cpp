@@ -21,11 +21,8 @@
 // count for the margin, the loan instalment is a consignment. Then P, R and T each run in a
 // fresh process, so that the peak memory each reports is its own.
 
-#include "BenchEntidade.h"
-#include "EntidadeSintetica.h"
+#include "BenchFolhaCalculada.h"
 
-#include "calculation/CalculoLote.h"
-#include "data/HistoricoEventos.h"
 #include "loans/MargensParceiros.h"
 #include "loans/reports/TRptMargemConsig.h"
 #include "loans/UConsigBBMargens.h"
@@ -56,35 +53,9 @@ int gerar(const QString& pasta, int n)
     entidade::Parametros p;
     p.vinculos = n;
     p.impostos = true;
-    {
-        db::Transaction tx(att);
-        entidade::gerar(tx, p);
-        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
-                                  "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', CALCULOS_NOVOS = 'S'"));
-        tx.commit();
-    }
-    benchentidade::atualizarEstatisticas(att);
+    benchentidade::escreverEntidadeTributada(att, p);
     db::Transaction tx(att);
-    std::vector<calculation::VinculoLote> vinculos;
-    {
-        db::Query q(tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA, CD_NIVSAL, CARGO FROM VINCULOS_FUNCIONARIO "
-                                       "ORDER BY MATRICULA"));
-        q.execute();
-        while (q.next()) {
-            calculation::VinculoLote v;
-            v.matricula = q.value(0).toString();
-            v.cdFunciona = q.value(1).toInt();
-            if (!q.value(2).isNull())
-                v.nivsal = q.value(2).toInt();
-            v.cdCargo = q.value(3).toInt();
-            vinculos.push_back(v);
-        }
-    }
-    benchentidade::SemMensagens sink;
-    calculation::calcularVinculosLote({tx, p.ano, p.mes, QChar('N'), std::nullopt, QStringLiteral("BENCH"),
-                                       QDate(2024, 5, 31), sink},
-                                      vinculos);
-    data::atualizarHistoricoEventos(tx, p.ano, p.mes, QChar('N'));
+    benchentidade::calcularFolhaDoMes(tx, p.ano, p.mes);
     tx.execute(QStringLiteral("UPDATE PROVENTOS SET AC_MARGEM_CONS = 'S' WHERE CODIGO IN (:SB, :GR, :IN, :PM)"),
                {{"SB", int(entidade::evSalarioBase)}, {"GR", int(entidade::evGratificacao)},
                 {"IN", int(entidade::evInss)}, {"PM", int(entidade::evPrevidencia)}});

@@ -16,7 +16,8 @@
 // run's process read the same statement (the database engine orders it in memory up
 // to its limit); a run reads its rows through a forward cursor as the layout goes.
 
-#include "BenchFolha.h"
+#include "BenchCorridas.h"
+#include "BenchPdf.h"
 #include "EntidadeSintetica.h"
 
 #include "data/reports/EntidadeRelatorio.h"
@@ -102,9 +103,7 @@ payslips::ConsultaContraCheque consultaDaFolha(db::Transaction& run, const QStri
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
 {
     std::printf("\n--- %s (fresh process; %ld MiB resident before attaching)\n", qPrintable(job), picoProprioMiB());
-    db::ConnectParams cp;
-    cp.database = pasta + QStringLiteral("/folha.fdb");
-    db::Attachment att = db::Attachment::attach(cp);
+    db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction run(att);
     const auto consulta = consultaDaFolha(run, ano, mes);
     const long picoAntes = picoProprioMiB();
@@ -178,11 +177,8 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
 
     t0 = Clock::now();
     const QString pdf = QDir(pasta).filePath(QStringLiteral("contracheques%1.pdf").arg(numero));
-    QString erro;
-    if (!report::writePdf(doc, pdf, &erro)) {
-        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+    if (!benchentidade::escreverPdf(doc, pdf))
         return 1;
-    }
     const double tPintura = secondsSince(t0);
     const double t = tFiguras + tLayout + tPintura;
 
@@ -223,9 +219,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc == 7 && QByteArray(argv[1]) == "--run")
-        return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
-                       QString::fromLocal8Bit(argv[5]), QByteArray(argv[6]).toDouble());
+    if (const auto job = benchentidade::corridaPedida(argc, argv, corrida))
+        return *job;
 
     const int n = benchentidade::numeroDeVinculos(argc, argv, 50000, "bench_payslips [N [DIR [JOBS]]]");
     if (n == 0)

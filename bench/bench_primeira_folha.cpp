@@ -13,8 +13,7 @@
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
 //       ("-": created from schema/); --sem-auditoria deactivates LOG_FOLHA first
 
-#include "BenchEntidade.h"
-#include "EntidadeSintetica.h"
+#include "BenchMotores.h"
 
 #include "calculation/CalculoAbertura.h"
 #include "calculation/SalariosBaseAbertura.h"
@@ -22,39 +21,14 @@
 #include "calculation/UCalculosFolha.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace calculation;
 
 namespace {
 
 using namespace benchentidade;
-
-long contar(db::Transaction& tx, const char* ano, const char* mes)
-{
-    return long(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"),
-                           {{QStringLiteral("A"), ano}, {QStringLiteral("M"), mes}})
-                    .toInt());
-}
-
-// `linhas` pay rows of competence ano/mes by one prepared insert, in one transaction: seconds.
-double bruto(db::Attachment& att, long linhas, int vinculos, const char* ano, const char* mes)
-{
-    db::Transaction tx(att);
-    const Ev ev{1, "SB", true, "M", ""};
-    db::Query ins(tx, QString::fromLatin1(kInsert));
-    const auto t0 = Clock::now();
-    for (long i = 0; i < linhas; ++i) {
-        const int v = int(i % vinculos) + 1;
-        inserirLinhas(ins, std::span(&ev, 1), v, entidade::Perfil::matricula(v), ano, mes);
-    }
-    tx.commit();
-    return secondsSince(t0);
-}
 
 void motor(const QString& banco, const char* calculosNovos, int n)
 {
@@ -108,50 +82,17 @@ void motor(const QString& banco, const char* calculosNovos, int n)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int n = numeroDeVinculos(argc, argv, 50000, "bench_primeira_folha [N [DIR [--sem-auditoria]]]");
-    if (n == 0)
-        return 2;
-    const bool semAuditoria = argc > 3 && std::strcmp(argv[3], "--sem-auditoria") == 0;
-    QTemporaryDir dir;
-    if (!prepararBancos(dir, argc, argv, 2))
-        return 1;
-    const QString principal = dir.filePath(QStringLiteral("folha.fdb"));
-    const QString copia = dir.filePath(QStringLiteral("folha_antigo.fdb"));
-    try {
-        {
-            db::ConnectParams cp;
-            cp.database = principal;
-            db::Attachment att = db::Attachment::attach(cp);
-            if (semAuditoria) {
-                db::Transaction ddl(att);
-                ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
-                ddl.commit();
-            }
-            db::Transaction tx(att);
-            entidade::Parametros p;
-            p.vinculos = n;
-            p.impostos = true;
-            const entidade::Resumo r = entidade::gerar(tx, p);
+    return rodarMotores(
+        argc, argv, "bench_primeira_folha [N [DIR [--sem-auditoria]]]",
+        [](db::Transaction& tx) {
             // An entity that has never had a payroll: its registers, no pay row; the base salary from the post.
             tx.execute(QStringLiteral("DELETE FROM FOLHA"));
             tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET SALBASE = '01', INS_EVE_LIC_MED = 'N', "
                                       "CAD_FERIAS_AUTOMATICO = 'N', ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', "
                                       "SALARIO_FAMILIA = '01', COMP_ABERTA = NULL"));
-            tx.commit();
-            benchentidade::atualizarEstatisticas(att);
-            std::printf("audit LOG_FOLHA: %s\n", semAuditoria ? "inactive" : "active");
+        },
+        [](const entidade::Resumo& r, double) {
             std::printf("entity: %d bonds, %d persons, no pay row\n", r.vinculos, r.pessoas);
-            std::fflush(stdout);
-        }
-        if (!QFile::copy(principal, copia)) {
-            std::fprintf(stderr, "cannot copy the database\n");
-            return 1;
-        }
-        motor(principal, "S", n);
-        motor(copia, "N", n);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        },
+        motor);
 }

@@ -23,20 +23,17 @@
 //   ZZ_BENCH_PRONTO=DIR   each size's databases kept in DIR/N: written there by the first run,
 //                         read as they are by the later ones.
 
-#include "BenchEntidade.h"
-#include "EntidadeSintetica.h"
+#include "BenchMedidaFilho.h"
+#include "BenchPdf.h"
 
 #include "data/PayRowStore.h"
-#include "data/reports/EntidadeRelatorio.h"
 #include "data/reports/UMalaDireta.h"
-#include "platform/report/Painter.h"
 #include "reports/employees/reports/RelFuncionarios.h"
 #include "reports/employees/reports/TFrmFiltroRptMovFunc.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +42,8 @@
 namespace {
 
 using benchentidade::Clock;
+using benchentidade::Medida;
+using benchentidade::melhor;
 using benchentidade::secondsSince;
 
 data::SelecaoFuncionariosEscolhas todos()
@@ -77,11 +76,8 @@ int rodar(const QString& pasta, const QString& qual)
     } else if (qual == "A") {
         const report::Document doc =
             reports_employees::documentoAnalitico(c, e, true, "bench", report::PageStorage::TemporaryFile);
-        QString erro;
-        if (!report::writePdf(doc, QDir(pasta).filePath("analitico.pdf"), &erro)) {
-            std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+        if (!benchentidade::escreverPdf(doc, QDir(pasta).filePath("analitico.pdf")))
             return 1;
-        }
         paginas = doc.pageCount();
     } else if (qual == "MR") {
         db::Query q = reports_employees::abrirConsulta(tx, reports_employees::consultaMovFunc(e.base));
@@ -92,11 +88,8 @@ int rodar(const QString& pasta, const QString& qual)
     } else if (qual == "MV") {
         const report::Document doc =
             reports_employees::documentoMovFunc(c, e.base, "bench", report::PageStorage::TemporaryFile);
-        QString erro;
-        if (!report::writePdf(doc, QDir(pasta).filePath("movimentos.pdf"), &erro)) {
-            std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+        if (!benchentidade::escreverPdf(doc, QDir(pasta).filePath("movimentos.pdf")))
             return 1;
-        }
         paginas = doc.pageCount();
     } else {
         UMalaDireta::LinhasCSV l = reports_employees::fonteCsv(tx, data::selecaoFuncionarios(e))();
@@ -105,43 +98,19 @@ int rodar(const QString& pasta, const QString& qual)
     }
     const double s = secondsSince(t0);
     const double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
-    std::printf("%s %.3f %ld %llu %ld %d %.3f\n", qPrintable(qual), s, linhas,
-                static_cast<unsigned long long>(att.prepareCount() - antes), benchentidade::picoProprioMiB(), paginas, cpu);
+    benchentidade::informarMedida(qual, s, linhas, att.prepareCount() - antes, benchentidade::picoProprioMiB(), paginas,
+                                  cpu);
     tx.commit();
     return 0;
 }
 
-struct Medida
-{
-    double segundos = 0;
-    long linhas = 0;
-    unsigned long long statements = 0;
-    long picoMiB = 0;
-    int paginas = 0;
-    double cpu = 0; // the process's CPU time over the same span (steadier on a loaded machine)
-};
-
+// `qual` measured in a child process of this program, its pages laid out offscreen.
 Medida medir(const QString& pasta, const char* qual)
 {
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {"--run", pasta, qual, "-platform", "offscreen"});
-    p.waitForFinished(-1);
-    const QStringList partes = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(' ');
-    Medida m;
-    if (p.exitCode() != 0 || partes.size() < 7) {
-        std::fprintf(stderr, "%s failed: %s\n", qual, p.readAllStandardError().constData());
-        return m;
-    }
-    m.segundos = partes[1].toDouble();
-    m.linhas = partes[2].toLong();
-    m.statements = partes[3].toULongLong();
-    m.picoMiB = partes[4].toLong();
-    m.paginas = partes[5].toInt();
-    m.cpu = partes[6].toDouble();
-    return m;
+    return benchentidade::medirFilho({pasta, QString::fromLatin1(qual), QStringLiteral("-platform"),
+                                      QStringLiteral("offscreen")},
+                                     qual, 7);
 }
-
-const Medida& melhor(const Medida& a, const Medida& b) { return a.segundos <= b.segundos ? a : b; }
 
 // The generated month copied to the other eleven months of its year, one bond in ten moved to the
 // lowest posting from the seventh month on; the pay-row triggers off in this copy (nothing here is
@@ -210,15 +179,8 @@ int main(int argc, char** argv)
         const QString pasta = benchentidade::pastaDoTamanho(dir, n, argc, argv, 2, escrever);
         if (pasta.isEmpty())
             return 1;
-        if (escrever) {
-            db::Attachment att = benchentidade::anexarSemAuditoria(pasta);
-            db::Transaction tx(att);
-            entidade::Parametros p;
-            p.vinculos = n;
-            entidade::gerar(tx, p);
-            tx.commit();
-            benchentidade::atualizarEstatisticas(att);
-        }
+        if (escrever)
+            benchentidade::escreverEntidade(pasta, n);
         // Twice each, the best kept, so a burst on the shared machine weighs less.
         const Medida r1 = medir(pasta, "R"), a1 = medir(pasta, "A"), c1 = medir(pasta, "C");
         const Medida r2 = medir(pasta, "R"), a2 = medir(pasta, "A"), c2 = medir(pasta, "C");

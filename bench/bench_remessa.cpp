@@ -35,8 +35,8 @@
 // types 1 to 3 (the autonomous workers, a tenth of the entity, stay out); "TALL" shows the
 // refusal of the whole entity at 50,000 bonds.
 
-#include "BenchEntidade.h"
-#include "EntidadeSintetica.h"
+#include "BenchFolhaCalculada.h"
+#include "BenchTrabalhos.h"
 
 #include "bank/RemessaBB.h"
 #include "bank/RemessaBanPara.h"
@@ -54,7 +54,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -75,35 +74,9 @@ int gerar(const QString& pasta, int n)
     entidade::Parametros p;
     p.vinculos = n;
     p.impostos = true;
-    {
-        db::Transaction tx(att);
-        entidade::gerar(tx, p);
-        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET INS_EVE_LIC_MED = 'N', CAD_FERIAS_AUTOMATICO = 'N', "
-                                  "ABAT_IRRF = '01', DIG_PM_INSS_IR = 'N', SALARIO_FAMILIA = '01', CALCULOS_NOVOS = 'S'"));
-        tx.commit();
-    }
-    benchentidade::atualizarEstatisticas(att);   // as a restored database has it
+    benchentidade::escreverEntidadeTributada(att, p);
     db::Transaction tx(att);
-    std::vector<calculation::VinculoLote> vinculos;
-    {
-        db::Query q(tx, QStringLiteral("SELECT MATRICULA, CD_FUNCIONA, CD_NIVSAL, CARGO FROM VINCULOS_FUNCIONARIO "
-                                       "ORDER BY MATRICULA"));
-        q.execute();
-        while (q.next()) {
-            calculation::VinculoLote v;
-            v.matricula = q.value(0).toString();
-            v.cdFunciona = q.value(1).toInt();
-            if (!q.value(2).isNull())
-                v.nivsal = q.value(2).toInt();
-            v.cdCargo = q.value(3).toInt();
-            vinculos.push_back(v);
-        }
-    }
-    benchentidade::SemMensagens sink;
-    calculation::calcularVinculosLote({tx, p.ano, p.mes, QChar('N'), std::nullopt, QStringLiteral("BENCH"),
-                                       QDate(2024, 5, 31), sink},
-                                      vinculos);
-    data::atualizarHistoricoEventos(tx, p.ano, p.mes, QChar('N'));
+    benchentidade::calcularFolhaDoMes(tx, p.ano, p.mes);
     tx.execute(QStringLiteral("INSERT INTO FP_GERADA (ANO, MES, TIPOFOLHA, CD_ORGAO, TIPO_FECHAMENTO) "
                               "VALUES (:A, :M, 'N', NULL, 'FECHADA')"),
                {{QStringLiteral("A"), p.ano}, {QStringLiteral("M"), p.mes}});
@@ -162,18 +135,12 @@ int corridaCaixa(const FuncaoGeral::DbCtx& c, const QString& pasta, const QStrin
     const bank::SelecaoRemessa s = selecao(false, "104");
     const long picoAntes = picoMiB();
     if (job == u"R104") {
-        double tr = 0;
-        qint64 linhas = 0;
-        for (int passo = 0; passo < 2; ++passo) {
-            const auto t0 = Clock::now();
-            linhas = bank::lerRemessa(c.tx, bank::consultaRemessa(s), [](const bank::LinhaRemessa&, qint64) {});
-            const double t = secondsSince(t0);
-            tr = passo == 0 ? t : std::min(tr, t);
-        }
+        const auto [linhas, tr] = benchentidade::duasPassadas(
+            [&] { return bank::lerRemessa(c.tx, bank::consultaRemessa(s), [](const bank::LinhaRemessa&, qint64) {}); },
+            [](int) {}, nullptr);
         std::printf("R104 the Caixa selection read to its end: %lld rows in %.2f s (%.0f rows/s)\n",
                     static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
-        QFile f(QDir(pasta).filePath(QStringLiteral("r104.txt")));
-        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+        return benchentidade::entregarSegundos(pasta, QStringLiteral("r104.txt"), tr);
     }
     const auto t0 = Clock::now();
     bank::ExecucaoRemessa e;
@@ -245,18 +212,12 @@ int corridaBradescoBanPara(const FuncaoGeral::DbCtx& c, const QString& pasta, co
     s.ordemMatricula = banpara;
     const long picoAntes = picoMiB();
     if (job == u"R237" || job == u"R037") {
-        double tr = 0;
-        qint64 linhas = 0;
-        for (int passo = 0; passo < 2; ++passo) {
-            const auto t0 = Clock::now();
-            linhas = bank::lerRemessa(c.tx, bank::consultaRemessa(s), [](const bank::LinhaRemessa&, qint64) {});
-            const double t = secondsSince(t0);
-            tr = passo == 0 ? t : std::min(tr, t);
-        }
+        const auto [linhas, tr] = benchentidade::duasPassadas(
+            [&] { return bank::lerRemessa(c.tx, bank::consultaRemessa(s), [](const bank::LinhaRemessa&, qint64) {}); },
+            [](int) {}, nullptr);
         std::printf("%s the selection read to its end: %lld rows in %.2f s (%.0f rows/s)\n", qPrintable(job),
                     static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
-        QFile f(QDir(pasta).filePath(QStringLiteral("r_banco.txt")));
-        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+        return benchentidade::entregarSegundos(pasta, QStringLiteral("r_banco.txt"), tr);
     }
     const auto t0 = Clock::now();
     if (bank::haFolhasAbertas(c, s)) {
@@ -355,20 +316,12 @@ int corrida(const QString& pasta, const QString& job, double r)
 
     if (job == u"R") {
         // Read twice; the faster pass counts (the first also warms the caches T then finds warm).
-        double tr = 0;
-        qint64 linhas = 0;
-        for (int passo = 0; passo < 2; ++passo) {
-            const auto t0 = Clock::now();
-            linhas = bank::lerRemessa(tx, bank::consultaRemessa(s), [](const bank::LinhaRemessa&, qint64) {});
-            const double t = secondsSince(t0);
-            std::printf("R  pass %d: %.2f s\n", passo + 1, t);
-            tr = passo == 0 ? t : std::min(tr, t);
-        }
+        const auto [linhas, tr] = benchentidade::duasPassadas([&] {
+            return bank::lerRemessa(tx, bank::consultaRemessa(s), [](const bank::LinhaRemessa&, qint64) {});
+        });
         std::printf("R  the selection read to its end, columns converted: %lld rows in %.2f s (%.0f rows/s)\n",
                     static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
-        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
-        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
-        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+        return benchentidade::entregarBruta(pasta, tr, picoAntes);
     }
     if (job == u"P") {
         const auto t0 = Clock::now();
@@ -465,53 +418,24 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    try {
-        if (argc == 4 && QByteArray(argv[1]) == "--gerar")
-            return gerar(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
-        if (argc == 5 && QByteArray(argv[1]) == "--run")
-            return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toDouble());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
-
-    const QStringList ns = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("5000,50000"))
-                               .split(u',', Qt::SkipEmptyParts);
-    int falhas = 0;
-    for (const QString& texto : ns) {
-        const int n = texto.toInt();
-        if (n <= 0) {
-            std::fprintf(stderr, "usage: bench_remessa [N,N... [DIR]]\n");
-            return 2;
-        }
-        std::printf("\n===== %d bonds\n", n);
+    if (const auto pedido = benchentidade::filhoPedido(argc, argv, gerar, corrida))
+        return *pedido;
+    return benchentidade::porTamanho(argc, argv, "5000,50000", "bench_remessa [N,N... [DIR]]", [&](int n) {
         QTemporaryDir dir;
         if (!benchentidade::prepararBancos(dir, argc, argv, 2))
+            return -1;
+        if (filho({QStringLiteral("--gerar"), dir.path(), QString::number(n)}) != 0)
             return 1;
-        if (filho({QStringLiteral("--gerar"), dir.path(), QString::number(n)}) != 0) {
-            ++falhas;
-            continue;
-        }
         QStringList jobs{QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("P")};
         if (n >= 50000)
             jobs << QStringLiteral("TALL");
         jobs << QStringLiteral("BANCO104") << QStringLiteral("R104") << QStringLiteral("TCX240") << QStringLiteral("TCX150");
         jobs << QStringLiteral("BANCO237") << QStringLiteral("R237") << QStringLiteral("TBRA240");
         jobs << QStringLiteral("BANCO037") << QStringLiteral("R037") << QStringLiteral("TBPARA");
-        QString r = QStringLiteral("0");
-        for (const QString& job : jobs) {
-            if (filho({QStringLiteral("--run"), dir.path(), job, r}) != 0) {
-                std::fprintf(stderr, "run %s failed\n", qPrintable(job));
-                ++falhas;
-            }
-            if (job == u"R" || job == u"R104" || job == u"R237" || job == u"R037") {
-                QFile f(dir.filePath(job == u"R"      ? QStringLiteral("r.txt")
-                                     : job == u"R104" ? QStringLiteral("r104.txt")
-                                                      : QStringLiteral("r_banco.txt")));
-                if (f.open(QIODevice::ReadOnly))
-                    r = QString::fromLatin1(f.readAll());
-            }
-        }
-    }
-    return falhas == 0 ? 0 : 1;
+        return benchentidade::rodarTrabalhos(dir.path(), jobs,
+                                             {{QStringLiteral("R"), QStringLiteral("r.txt")},
+                                              {QStringLiteral("R104"), QStringLiteral("r104.txt")},
+                                              {QStringLiteral("R237"), QStringLiteral("r_banco.txt")},
+                                              {QStringLiteral("R037"), QStringLiteral("r_banco.txt")}});
+    });
 }

@@ -17,9 +17,8 @@
 // (completarFolha, as the payroll benchmarks); the final thirteenth salary of December is generated
 // and computed as the competence opening does (gerarItens, calcularVinculosLote), before any
 // timing. Each of R and T runs in a fresh process, so that the peak memory each reports is its own.
-#include "BenchEntidade.h"
 #include "BenchFolha.h"
-#include "EntidadeSintetica.h"
+#include "BenchTrabalhos.h"
 #include "BenchDecimo.h"
 #include "federal/SefipGeracao.h"
 
@@ -27,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -139,16 +137,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 4 && args.at(1) == u"--job") {
-        try {
-            if (args.at(2) == u"gerar")
-                return gerar(args.at(3), args.value(4).toInt());
-            return corrida(args.at(3), args.at(2), args.value(4).toDouble());
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.at(2)), e.what());
-            return 1;
-        }
-    }
+    if (const auto job = benchentidade::jobPedido(args, gerar, corrida))
+        return *job;
     QList<int> tamanhos{5000, 50000};
     if (args.size() > 1) {
         tamanhos.clear();
@@ -159,26 +149,12 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         if (!benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
-        const auto filho = [&](const QStringList& a) {
-            QProcess proc;
-            proc.setProcessChannelMode(QProcess::ForwardedChannels);
-            proc.start(app.applicationFilePath(), a);
-            proc.waitForFinished(-1);
-            return proc.exitCode();
-        };
-        std::printf("\n=== %d bonds\n", n);
-        std::fflush(stdout);
-        if (filho({"--job", "gerar", dir.path(), QString::number(n)}) != 0)
+        benchentidade::anunciarTamanho(n);
+        if (!benchentidade::gerarPorJob(dir.path(), n))
             return 1;
-        for (const char* comp : {"N", "13"}) {
-            const QString rj = QStringLiteral("R") + QLatin1String(comp);
-            if (filho({"--job", rj, dir.path()}) != 0)
+        for (const char* comp : {"N", "13"})
+            if (!benchentidade::rodarParDeJobs(dir.path(), QLatin1String(comp)))
                 return 1;
-            QFile f(QDir(dir.path()).filePath(rj + QStringLiteral(".txt")));
-            const double r = f.open(QIODevice::ReadOnly) ? f.readAll().toDouble() : 0.0;
-            if (filho({"--job", QStringLiteral("T") + QLatin1String(comp), dir.path(), QString::number(r, 'g', 10)}) != 0)
-                return 1;
-        }
     }
     return 0;
 }

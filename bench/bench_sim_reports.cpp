@@ -15,6 +15,7 @@
 //   ZZ_BENCH_PRONTO=DIR   use DIR/N as written by an earlier run instead of writing the entity;
 //   ZZ_BENCH_SIM_SAIDA=DIR  write each member's printer bytes to DIR/N-MEMBER.prn (to compare runs).
 #include "BenchEntidade.h"
+#include "BenchTrabalhos.h"
 #include "BenchDadosSim.h"
 #include "EntidadeSintetica.h"
 #include "sim/reports/Liquidacoes.h"
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -64,19 +64,9 @@ int corrida(const QString& pasta, const QString& job, double r, int n)
     db::Transaction tx(att);
     const long picoAntes = picoMiB();
     if (job == u"R") {
-        double tr = 0;
-        qint64 linhas = 0;
-        for (int passo = 0; passo < 2; ++passo) {
-            const auto t0 = Clock::now();
-            linhas = leituraBruta(tx);
-            const double t = secondsSince(t0);
-            std::printf("R  pass %d: %.2f s\n", passo + 1, t);
-            tr = passo == 0 ? t : std::min(tr, t);
-        }
+        const auto [linhas, tr] = benchentidade::duasPassadas([&] { return leituraBruta(tx); });
         std::printf("R  the month's pay rows: %lld rows in %.2f s\n", static_cast<long long>(linhas), tr);
-        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
-        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
-        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+        return benchentidade::entregarBruta(pasta, tr, picoAntes);
     }
     tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET UF = 'CE'"));
     benchentidade::SemMensagens sink;
@@ -147,24 +137,17 @@ int main(int argc, char** argv)
         const QString pasta = pronto.isEmpty() ? dir.path() : QDir(pronto).filePath(QString::number(n));
         if (pronto.isEmpty() && !benchentidade::prepararBancos(dir, argc, argv, 2))
             return 1;
-        const auto filho = [&](const QStringList& a) {
-            QProcess proc;
-            proc.setProcessChannelMode(QProcess::ForwardedChannels);
-            proc.start(app.applicationFilePath(), a);
-            proc.waitForFinished(-1);
-            return proc.exitCode();
-        };
         std::printf("\n=== %d bonds\n", n);
         std::fflush(stdout);
-        if ((pronto.isEmpty() && filho({"--job", "gerar", pasta, QString::number(n)}) != 0)
-            || filho({"--job", "R", pasta}) != 0)
+        if ((pronto.isEmpty() && benchentidade::rodarJob({"--job", "gerar", pasta, QString::number(n)}) != 0)
+            || benchentidade::rodarJob({"--job", "R", pasta}) != 0)
             return 1;
         if (const QString destino = QDir(guardar).filePath(QString::number(n));
             !guardar.isEmpty() && !(QDir().mkpath(destino) && benchentidade::prepareDatabases(pasta, destino)))
             std::fprintf(stderr, "cannot keep the databases in %s\n", qPrintable(destino));
         QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
         const double r = f.open(QIODevice::ReadOnly) ? f.readAll().toDouble() : 0.0;
-        if (filho({"--job", "T", pasta, QString::number(r, 'g', 10), QString::number(n)}) != 0)
+        if (benchentidade::rodarJob({"--job", "T", pasta, QString::number(r, 'g', 10), QString::number(n)}) != 0)
             return 1;
     }
     return 0;

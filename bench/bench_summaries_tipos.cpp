@@ -18,11 +18,10 @@
 // already written for the one size given (no entity written), to measure again.
 // ZZ_BENCH_PDF=FOLDER keeps each summary's PDF there in place of removing it.
 
-#include "BenchFolha.h"
+#include "BenchCorridas.h"
 #include "BenchFolhaBruta.h"
 #include "BenchPdf.h"
 
-#include "data/reports/EntidadeRelatorio.h"
 #include "reports/summaries/reports/TRptResFlexivel.h"
 #include "reports/summaries/reports/TRptResFolhVinculo.h"
 
@@ -30,7 +29,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -39,9 +37,9 @@
 namespace {
 
 using benchentidade::Clock;
+using benchentidade::Figuras;
 using benchentidade::gravar;
 using benchentidade::guardarPdf;
-using benchentidade::ler;
 using benchentidade::picoProprioMiB;
 using benchentidade::secondsSince;
 
@@ -90,9 +88,7 @@ summaries::ParametrosResumo parametros(const QString& ano, const QString& mes)
 
 int corrida(const QString& pasta, const QString& job, const QString& ano, const QString& mes, double r)
 {
-    db::ConnectParams cp;
-    cp.database = pasta + QStringLiteral("/folha.fdb");
-    db::Attachment att = db::Attachment::attach(cp);
+    db::Attachment att = benchentidade::anexar(pasta);
     db::Transaction run(att);
 
     if (job == u"R") {
@@ -107,10 +103,7 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
     }
 
     const auto t0 = Clock::now();
-    const report::EntityInfo entidade = [&] {
-        FuncaoGeral::SqlEnv env;
-        return data::entidadeRelatorio(FuncaoGeral::DbCtx{run, env}, false);
-    }();
+    const report::EntityInfo entidade = benchentidade::entidadeDoRelatorio(run);
     std::optional<report::Document> doc;
     int comandos = 0;
     if (job == u"V" || job == u"S") {
@@ -127,19 +120,13 @@ int corrida(const QString& pasta, const QString& job, const QString& ano, const 
         comandos = e.comandos();
     }
     const QString pdf = QDir(pasta).filePath(job + QStringLiteral(".pdf"));
-    QString erro;
-    if (!report::writePdf(*doc, pdf, &erro)) {
-        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(erro));
+    if (!benchentidade::escreverPdf(*doc, pdf))
         return 1;
-    }
     const double t = secondsSince(t0);
     std::printf("  %-2s %s: %.2f s (%d pages); %s/R %.2f (target <= 4); statements %d; peak %ld MiB\n",
                 qPrintable(job), nomeTrabalho(job), t, doc->pageCount(), qPrintable(job), r > 0 ? t / r : 0.0, comandos,
                 picoProprioMiB());
-    const QByteArray p = job.toLower().toLatin1();
-    gravar(pasta, (p + ".txt").constData(), QByteArray::number(t, 'g', 10));
-    gravar(pasta, (p + "-comandos.txt").constData(), QByteArray::number(comandos));
-    gravar(pasta, (p + "-pico.txt").constData(), QByteArray::number(qlonglong(picoProprioMiB())));
+    benchentidade::entregar(pasta, job.toLower().toLatin1(), t, comandos);
     guardarPdf(pdf);
     return 0;
 }
@@ -148,9 +135,7 @@ struct Medida
 {
     int vinculos = 0;
     double r = 0;
-    std::map<QString, double> t;
-    std::map<QString, int> comandos;
-    std::map<QString, long> pico;
+    std::map<QString, Figuras> t;
 };
 
 } // namespace
@@ -160,9 +145,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc == 7 && QByteArray(argv[1]) == "--run")
-        return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
-                       QString::fromLocal8Bit(argv[5]), QByteArray(argv[6]).toDouble());
+    if (const auto job = benchentidade::corridaPedida(argc, argv, corrida))
+        return *job;
 
     const QList<int> tamanhos = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_summaries_tipos");
     if (tamanhos.isEmpty())
@@ -171,16 +155,9 @@ int main(int argc, char** argv)
     int falhas = 0;
     for (int n : tamanhos) {
         QTemporaryDir dir;
-        if (!benchentidade::prepararBancos(dir, argc, argv, 2))
-            return 1;
         entidade::Parametros p;
         p.vinculos = n;
-        if (qEnvironmentVariableIsEmpty("ZZ_BENCH_PRONTO")) {
-            db::Attachment att = benchentidade::anexarSemAuditoria(dir);
-            db::Transaction tx(att);
-            const auto t0 = Clock::now();
-            entidade::gerar(tx, p);
-            benchentidade::completarFolha(tx, p.ano, p.mes);
+        const auto ajustes = [&](db::Transaction& tx) {
             tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA, "
                        "PERC_OUTRAS_INSS) VALUES (:A, :M, 1.05, 11, 2, 5.8) MATCHING (ANO, MES)",
                        {{"A", p.ano}, {"M", p.mes}});
@@ -189,58 +166,33 @@ int main(int argc, char** argv)
             for (int m = 1; m <= 3; ++m)
                 tx.execute("UPDATE OR INSERT INTO MODALIDADE_SIOPE (CODIGO, NUMERO, DESCRICAO) VALUES (:C, :N, :D) "
                            "MATCHING (CODIGO)",
-                           {{"C", m}, {"N", QStringLiteral("10%1").arg(m)}, {"D", QStringLiteral("MODALIDADE %1").arg(m)}});
+                           {{"C", m},
+                            {"N", QStringLiteral("10%1").arg(m)},
+                            {"D", QStringLiteral("MODALIDADE %1").arg(m)}});
             tx.execute("UPDATE FOLHA SET CODIGO_MOD_SIOPE = MOD(CD_SETOR, 3) + 1");
-            tx.commit();
-            std::printf("\nentity of %d bonds and its payroll %s/%s written in %.1f s\n", n, qPrintable(p.mes),
-                        qPrintable(p.ano), secondsSince(t0));
-            att.detach();
-            if (const QString guardar = qEnvironmentVariable("ZZ_BENCH_GUARDAR"); !guardar.isEmpty())
-                for (const char* f : {"folha", "auditoria"})
-                    QFile::copy(QDir(dir.path()).filePath(QString::fromLatin1(f) + QStringLiteral(".fdb")),
-                                QDir(guardar).filePath(QStringLiteral("%1-%2.fdb").arg(QString::fromLatin1(f)).arg(n)));
-        }
-        std::fflush(stdout);
+        };
+        if (!benchentidade::prepararFolha(dir, argc, argv, p, ajustes))
+            return 1;
+        const QStringList jobs = benchentidade::trabalhosEscolhidos(QStringList{QStringLiteral("R")} + kTrabalhos);
+        falhas += benchentidade::rodarCorridas(dir.path(), jobs, {p.ano, p.mes}, n);
         Medida m;
         m.vinculos = n;
-        QString r = QStringLiteral("0");
-        QStringList jobs = QStringList{QStringLiteral("R")} + kTrabalhos;
-        if (const QString so = qEnvironmentVariable("ZZ_BENCH_JOBS"); !so.isEmpty())
-            jobs = so.split(u',');
-        for (const QString& job : jobs) {
-            QProcess filho;
-            filho.setProcessChannelMode(QProcess::ForwardedChannels);
-            filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), dir.path(), job, p.ano, p.mes, r});
-            if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
-                std::fprintf(stderr, "run %s at %d bonds failed\n", qPrintable(job), n);
-                ++falhas;
-            }
-            std::fflush(stdout);
-            if (job == u"R")
-                r = QString::fromLatin1(ler(dir.path(), "r.txt"));
-        }
-        m.r = r.toDouble();
-        for (const QString& job : kTrabalhos) {
-            const QByteArray pre = job.toLower().toLatin1();
-            m.t[job] = ler(dir.path(), (pre + ".txt").constData()).toDouble();
-            m.comandos[job] = ler(dir.path(), (pre + "-comandos.txt").constData()).toInt();
-            m.pico[job] = ler(dir.path(), (pre + "-pico.txt").constData()).toLong();
-        }
+        m.r = benchentidade::ler(dir.path(), "r.txt").toDouble();
+        for (const QString& job : kTrabalhos)
+            m.t[job] = benchentidade::figuras(dir.path(), job.toLower().toLatin1());
         medidas.push_back(m);
     }
 
     for (const QString& job : kTrabalhos) {
-        std::printf("\n%s\n%8s %9s %9s %7s %11s %10s\n", nomeTrabalho(job), "bonds", "R (s)", "T (s)", "T/R", "statements",
-                    "peak");
+        std::printf("\n%s\n%8s %9s %9s %7s %11s %10s\n", nomeTrabalho(job), "bonds", "R (s)", "T (s)", "T/R",
+                    "statements", "peak");
         for (Medida& m : medidas)
-            std::printf("%8d %9.2f %9.2f %7.2f %11d %6ld MiB\n", m.vinculos, m.r, m.t[job],
-                        m.r > 0 ? m.t[job] / m.r : 0.0, m.comandos[job], m.pico[job]);
+            std::printf("%8d %9.2f %9.2f %7.2f %11d %6ld MiB\n", m.vinculos, m.r, m.t[job].segundos,
+                        m.r > 0 ? m.t[job].segundos / m.r : 0.0, m.t[job].comandos, m.t[job].pico);
         if (medidas.size() > 1) {
             Medida& a = medidas.front();
             Medida& b = medidas.back();
-            std::printf("statements %s from %d to %d bonds; peak at %d bonds %.2f x that at %d (target <= 1.25)\n",
-                        a.comandos[job] == b.comandos[job] ? "equal" : "DIFFERENT", a.vinculos, b.vinculos, b.vinculos,
-                        a.pico[job] > 0 ? double(b.pico[job]) / a.pico[job] : 0.0, a.vinculos);
+            benchentidade::compararTamanhos(a.vinculos, a.t[job], b.vinculos, b.t[job]);
         }
     }
     return falhas == 0 ? 0 : 1;

@@ -16,9 +16,8 @@
 // fresh process of its own, so that the peak memory each reports is its own. Nothing audited
 // is written by the runs.
 
-#include "BenchEntidade.h"
 #include "BenchFolha.h"
-#include "EntidadeSintetica.h"
+#include "BenchTrabalhos.h"
 
 #include "courts/ExportacaoCESMA.h"
 #include "courts/RelatorioFinanceiroTCU.h"
@@ -27,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -38,6 +36,7 @@ namespace {
 using benchentidade::Clock;
 using benchentidade::picoMiB;
 using benchentidade::secondsSince;
+using benchentidade::SemAndamento;
 
 const QString kAno = QStringLiteral("2024");
 const QString kMes = QStringLiteral("05");
@@ -70,11 +69,6 @@ int gerar(const QString& pasta, int n)
     return 0;
 }
 
-struct SemAndamento : data::AndamentoExportacao
-{
-    void passo(const QString&, qint64, qint64) override {}
-};
-
 QList<std::int64_t> tiposDeVinculo(db::Transaction& tx)
 {
     QList<std::int64_t> r;
@@ -100,30 +94,16 @@ int corrida(const QString& pasta, const QString& job, double r)
     QDir().mkpath(saida);
 
     if (job == u"R") {
-        double tr = 0;
-        qint64 linhas = 0;
-        for (int passo = 0; passo < 2; ++passo) {
-            const auto t0 = Clock::now();
+        const auto [linhas, tr] = benchentidade::duasPassadas([&] {
             db::Query q(tx, QStringLiteral("SELECT * FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M"));
             q.bind(QStringLiteral("A"), kAno);
             q.bind(QStringLiteral("M"), kMes);
             q.execute();
-            linhas = 0;
-            const int colunas = int(q.columns().size());
-            while (q.next()) {
-                for (int i = 0; i < colunas; ++i)
-                    (void)q.value(i).toString();
-                ++linhas;
-            }
-            const double t = secondsSince(t0);
-            std::printf("R  pass %d: %.2f s\n", passo + 1, t);
-            tr = passo == 0 ? t : std::min(tr, t);
-        }
+            return benchentidade::lerAteOFim(q);
+        });
         std::printf("R  the competence's pay rows read, columns converted: %lld rows in %.2f s (%.0f rows/s)\n",
                     static_cast<long long>(linhas), tr, tr > 0 ? linhas / tr : 0.0);
-        std::printf("peak memory of R: %ld MiB attached, %ld MiB at the end\n", picoAntes, picoMiB());
-        QFile f(QDir(pasta).filePath(QStringLiteral("r.txt")));
-        return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(tr, 'g', 10)) > 0 ? 0 : 1;
+        return benchentidade::entregarBruta(pasta, tr, picoAntes);
     }
     SemAndamento andamento;
     if (job == u"T") {
@@ -177,32 +157,14 @@ int corrida(const QString& pasta, const QString& job, double r)
     return 0;
 }
 
-using benchentidade::filho;
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    try {
-        if (argc == 4 && QByteArray(argv[1]) == "--gerar")
-            return gerar(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
-        if (argc == 5 && QByteArray(argv[1]) == "--run")
-            return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toDouble());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
-    const QStringList ns = (argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10000,50000"))
-                               .split(u',', Qt::SkipEmptyParts);
-    int falhas = 0;
-    for (const QString& texto : ns) {
-        const int n = texto.toInt();
-        if (n <= 0) {
-            std::fprintf(stderr, "usage: bench_tcu [N,N... [DIR]]\n");
-            return 2;
-        }
-        std::printf("\n===== %d bonds\n", n);
+    if (const auto pedido = benchentidade::filhoPedido(argc, argv, gerar, corrida))
+        return *pedido;
+    return benchentidade::porTamanho(argc, argv, "10000,50000", "bench_tcu [N,N... [DIR]]", [&](int n) {
         QTemporaryDir temporaria;
         // BENCH_TCU_DB names a folder where each size's entity is kept and reused by later runs
         // (the runs write no row).
@@ -215,28 +177,13 @@ int main(int argc, char** argv)
             const QString origem = argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
             if (!QDir().mkpath(pasta) || !benchentidade::prepareDatabases(origem, pasta)) {
                 std::fprintf(stderr, "cannot prepare the databases\n");
+                return -1;
+            }
+            if (benchentidade::filho({QStringLiteral("--gerar"), pasta, QString::number(n)}) != 0)
                 return 1;
-            }
-            if (filho({QStringLiteral("--gerar"), pasta, QString::number(n)}) != 0) {
-                ++falhas;
-                continue;
-            }
             if (!guardada.isEmpty())
                 QFile(pasta + QStringLiteral("/pronta")).open(QIODevice::WriteOnly);
         }
-        const QDir dir(pasta);
-        QString r = QStringLiteral("0");
-        for (const QString& job : {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("S")}) {
-            if (filho({QStringLiteral("--run"), pasta, job, r}) != 0) {
-                std::fprintf(stderr, "run %s failed\n", qPrintable(job));
-                ++falhas;
-            }
-            if (job == u"R") {
-                QFile f(dir.filePath(QStringLiteral("r.txt")));
-                if (f.open(QIODevice::ReadOnly))
-                    r = QString::fromLatin1(f.readAll());
-            }
-        }
-    }
-    return falhas == 0 ? 0 : 1;
+        return benchentidade::rodarTrabalhos(pasta, {QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("S")});
+    });
 }
