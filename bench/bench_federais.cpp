@@ -76,6 +76,8 @@ int gerar(const QString& pasta, int n)
         tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET DAT_ADMISS = '2024-05-06' WHERE MOD(CODIGO, 50) = 0"));
         tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2024-05-20', COD_DESLIG = '11' "
                                   "WHERE MOD(CODIGO, 60) = 1"));
+        // The MANAD names the entity's state; an entity without one is refused before any read.
+        tx.execute(QStringLiteral("UPDATE PARAMS_SYSTEM SET UF = 'CE'"));
         tx.commit();
     }
     benchentidade::atualizarEstatisticas(att);
