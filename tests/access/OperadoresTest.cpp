@@ -1,4 +1,5 @@
 #include "AccessTestSupport.h"
+#include "LowHashCost.h"
 #include "access/Login.h"
 #include "access/Operadores.h"
 #include "access/Permissoes.h"
@@ -54,6 +55,8 @@ TEST(OperadoresValidar, ChecksInOrder)
 
 struct OperadoresDb : ::testing::Test
 {
+    // The accounts are the subject, not the hash: their passwords are hashed cheaply.
+    const testsupport::LowHashCost lowHashCost;
     accesstest::Installation inst;
     accesstest::RecordingSink sink;
     TDm dm{&sink};

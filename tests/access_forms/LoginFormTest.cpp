@@ -1,4 +1,5 @@
 #include "../access/AccessTestSupport.h"
+#include "LowHashCost.h"
 #include "access/ConnectionList.h"
 #include "access/Operadores.h"
 #include "access/forms/TFormLogin.h"
@@ -28,6 +29,9 @@ namespace {
 class LoginFormTest : public ::testing::Test
 {
 protected:
+    // The form is the subject, not the hash: a new reserved password is hashed cheaply (the shipped
+    // one keeps the cost it was hashed at).
+    const testsupport::LowHashCost lowHashCost;
     accesstest::Installation inst;
     RecordingSink sink;
     TDm dm{&sink};

@@ -1,4 +1,5 @@
 #include "../access/AccessTestSupport.h"
+#include "LowHashCost.h"
 #include "access/Login.h"
 #include "access/Operadores.h"
 #include "access/Permissoes.h"
@@ -55,6 +56,8 @@ struct Answer : ui::IQuestion
 
 struct UsuarioForms : ::testing::Test
 {
+    // The forms are the subject, not the hash: the passwords they set are hashed cheaply.
+    const testsupport::LowHashCost lowHashCost;
     accesstest::Installation inst;
     accesstest::RecordingSink sink;
     TDm dm{&sink};
