@@ -11,6 +11,7 @@
 #include "data/PayRowStore.h"
 #include "platform/db/Db.h"
 
+#include "EntidadeNova.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -38,20 +39,7 @@ struct InstalacaoNova
         cp.database = files.mainPath();
         att = db::Attachment::attach(cp);
         tx.start(att);
-        tx.execute("UPDATE OR INSERT INTO MUNICIPIO (COD_IBGE, NOME_MUNICIPIO, COD_UF) VALUES ('2304400', "
-                   "'FORTALEZA', 'CE') MATCHING (COD_IBGE)");
-        tx.execute("INSERT INTO ENTIDADE (CODIGO, RAZAO_SOCIAL, INSCRICAO, TIPO_INSC, CONCLA, FPAS, CNAE, SIMPLES, "
-                   "PORTE, ENDERECO, NRUA, BAIRRO, CEP, COD_IBGE, CARGO_GEST, GPS, RAT, FAP, INSS_EMPRESA, ENT_PADRAO, "
-                   "DIA_COMERC, COD_CONVBB_PG, NUM_PASEP_FOP, CNPJENTSIND, CNPJENTASSOC, CNPJENTASSIS, CNPJENTCONF, "
-                   "NOMEENTSIND, NOMEENTASSOC, NOMEENTASSIS, NOMEENTCONF) VALUES (1, 'MUNICIPIO', '12345678000190', "
-                   "'1', '1244', '582', '8411600', '1', '2', 'RUA', '10', 'CENTRO', '60000000', '2304400', "
-                   "'PREFEITO', '2402', 2, 1, 20, 'S', 30, '0000', '0000', '0000', '0000', '0000', '0000', '0000', "
-                   "'0000', '0000', '0000')");
-        tx.execute("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (1, 'SECRETARIA', '01', '01')");
-        tx.execute("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (1, 'GABINETE', 1, "
-                   "'01', '01')");
-        tx.execute("INSERT INTO SETOR (CODIGO, NOME, CD_ORGAO, NUM_SETOR, INF_TCM, ATIVO) VALUES (1, 'PESSOAL', 1, "
-                   "'001', 'N', 'S')");
+        instalacao_nova::entidadeEEstrutura(tx);
         tx.execute("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
                    "VINCULO_DIRF, REG_PREV, AUTONOMO) VALUES (1, 'CELETISTA', 'X', 'S', '10', 'S', 1, 'N', 1, '1', 'N')");
         tx.execute("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
