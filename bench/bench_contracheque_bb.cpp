@@ -20,6 +20,7 @@
 // the peak memory each reports is its own.
 
 #include "BenchFolhaCalculada.h"
+#include "BenchTrabalhos.h"
 
 #include "bank/UContraChequeBB.h"
 #include "loans/ContraChequeConsig.h"
@@ -164,15 +165,8 @@ using benchentidade::filho;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    try {
-        if (argc == 4 && QByteArray(argv[1]) == "--gerar")
-            return gerar(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
-        if (argc == 5 && QByteArray(argv[1]) == "--run")
-            return corrida(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toDouble());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
-    }
+    if (const auto pedido = benchentidade::filhoPedido(argc, argv, gerar, corrida))
+        return *pedido;
     const QList<int> ns = benchentidade::tamanhos(argc, argv, "5000,50000", "bench_contracheque_bb");
     if (ns.isEmpty())
         return 2;
