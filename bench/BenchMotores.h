@@ -61,14 +61,7 @@ int rodarMotores(int argc, char** argv, const char* uso, Completar completar, Di
     const QString copia = dir.filePath(QStringLiteral("folha_antigo.fdb"));
     try {
         {
-            db::ConnectParams cp;
-            cp.database = principal;
-            db::Attachment att = db::Attachment::attach(cp);
-            if (semAuditoria) {
-                db::Transaction ddl(att);
-                ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
-                ddl.commit();
-            }
+            db::Attachment att = semAuditoria ? anexarSemAuditoria(dir) : anexar(dir.path());
             db::Transaction tx(att);
             entidade::Parametros p;
             p.vinculos = n;

@@ -106,14 +106,7 @@ int main(int argc, char** argv)
     if (!prepararBancos(dir, argc, argv, 2))
         return 1;
     try {
-        db::ConnectParams cp;
-        cp.database = dir.filePath(QStringLiteral("folha.fdb"));
-        db::Attachment att = db::Attachment::attach(cp);
-        if (semAuditoria) {
-            db::Transaction ddl(att);
-            ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
-            ddl.commit();
-        }
+        db::Attachment att = semAuditoria ? anexarSemAuditoria(dir) : anexar(dir.path());
         SemMensagens sink;
         {
             db::Transaction tx(att);

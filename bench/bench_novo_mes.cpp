@@ -34,14 +34,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not prepare the databases\n");
         return 1;
     }
-    db::ConnectParams cp;
-    cp.database = dir.filePath(QStringLiteral("folha.fdb"));
-    db::Attachment att = db::Attachment::attach(cp);
-    if (semAuditoria) {
-        db::Transaction ddl(att);
-        ddl.executeImmediate(QStringLiteral("ALTER TRIGGER LOG_FOLHA INACTIVE"));
-        ddl.commit();
-    }
+    db::Attachment att = semAuditoria ? benchentidade::anexarSemAuditoria(dir) : benchentidade::anexar(dir.path());
     db::Transaction tx(att);
     entidade::gerar(tx, p);
     tx.commitRetaining();
