@@ -1,5 +1,7 @@
 #include "leave/TermoRescisaoTRCT.h"
 
+#include "calculation/ItemLoads.h"
+#include "calculation/MesesAnteriores.h"
 #include "calculation/Rescisao.h"
 #include "calculation/TotaisItens.h"
 #include "data/CausasDesligamento.h"
@@ -241,7 +243,20 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
     r.dtaAdmiss = id.dtaAdmiss;
     r.dtaAviso = id.dtaAviso;
     r.dtaDeslig = id.dtaDeslig;
+    // Field 23: the rescission's event of the previous month's pay when the bond has it, else the
+    // remuneration of the month the rescission read.
     r.remAnt = in.remuneracaoAnterior;
+    if (p.codRemMesAnt) {
+        bool temEvento = false;
+        sys::Currency evento;
+        for (const LinhaTRCT& l : in.linhas)
+            if (l.cdProvento == *p.codRemMesAnt && l.tipoProv == u'P') {
+                temEvento = true;
+                evento += l.vlTotalPro;
+            }
+        if (temEvento)
+            r.remAnt = evento;
+    }
 
     const Columns c = sumColumns(in.linhas);
     r.salBas = c.salBas;
@@ -340,6 +355,105 @@ namespace {
 
 QString text(const db::Query& q, int i) { return q.value(i).toString(); }
 
+// The payroll types whose credits are a bond's remuneration (the REMUNERACAO view's rows the term reads).
+bool tipoDaRemuneracao(QChar tipoFolha)
+{
+    return tipoFolha == u'N' || tipoFolha == u'C' || tipoFolha == u'O';
+}
+
+// The remuneration of a month the database does not hold, as the calculation supplies it
+// (calculation::suprirMesesNaoGuardados): the credits of the bond's first month held, its
+// rescission items left out and its base salary at the whole month. None when nothing is supplied.
+std::optional<sys::Currency> remuneracaoSuprida(db::Transaction& tx, const QString& matricula, const QString& comp,
+                                                const QString& primeira, const QDate& admissao, const QDate& deslig)
+{
+    calculation::FolhasItens folhas;
+    folhas.primeiraFolhaNormal = primeira;
+    std::vector<calculation::PayRow>& linhas = folhas.porMatricula[matricula];
+    db::Query q(tx, QStringLiteral(
+        "SELECT F.CODIGO, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, F.TIPODECIMO, F.CPROV, F.CD_PROVENTO, F.TIPOPROV, "
+        "F.BASE_CALCULO, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP FROM FOLHA F "
+        "WHERE F.MATRICULA = :MATRICULA AND F.TIPOFOLHA NOT IN ('D', 'A', 'F', 'P') "
+        "AND F.ANO_REF || F.MES_REF = (SELECT MIN(G.ANO_REF || G.MES_REF) FROM FOLHA G "
+        "WHERE G.MATRICULA = :MATRICULA AND G.TIPOFOLHA NOT IN ('D', 'A', 'F', 'P') "
+        "AND G.ANO_REF || G.MES_REF >= :PRIMEIRA) ORDER BY F.CODIGO"));
+    q.bind(QStringLiteral("MATRICULA"), matricula);
+    q.bind(QStringLiteral("PRIMEIRA"), primeira);
+    q.execute();
+    auto letra = [&](int i, QChar padrao) {
+        const QString t = text(q, i).trimmed();
+        return t.isEmpty() ? padrao : t.at(0);
+    };
+    while (q.next()) {
+        calculation::PayRow r;
+        r.codigo = q.value(0).toInt();
+        r.anoRef = text(q, 1).trimmed();
+        r.mesRef = text(q, 2).trimmed();
+        r.tipoFolha = letra(3, u'N');
+        r.tipoDecimo = letra(4, QChar(calculation::kDecimoNenhum));
+        r.cprov = text(q, 5).trimmed();
+        r.cdProvento = q.value(6).toInt();
+        r.tipoProv = letra(7, QChar(calculation::kProvento));
+        r.matricula = matricula;
+        r.baseCalculo = q.value(8).toCurrency();
+        if (!q.value(9).isNull())
+            r.vlTotalPro = q.value(9).toCurrency();
+        if (!q.value(10).isNull())
+            r.vlTotalDsp = q.value(10).toCurrency();
+        linhas.push_back(std::move(r));
+    }
+    q.close();
+    folhas.indexar();
+    const calculation::TabelasItens tabelas;
+    calculation::VinculoItem vinculo;
+    vinculo.matricula = matricula;
+    vinculo.datAdmiss = admissao;
+    const calculation::ItemContext c{tabelas, folhas, vinculo, comp.left(4), comp.mid(4, 2),
+                                     QChar(calculation::kFolhaNormal), QString(), QDate()};
+    const calculation::MesesSupridos supridos = calculation::suprirMesesNaoGuardados(c, comp, comp, false, deslig);
+    if (supridos.vazio())
+        return std::nullopt;
+    sys::Currency total;
+    for (const calculation::PayRow& r : supridos.linhas)
+        if (tipoDaRemuneracao(r.tipoFolha))
+            total += r.vlTotalPro.value_or(sys::Currency());
+    return total;
+}
+
+// Field 23: the remuneration of the month the rescission read, the month before the dismissal
+// (calculation::CompetenciaBaseRescisao), or the month the calculation supplies when the
+// database does not hold it. A bond without pay in a month the database holds, or without a
+// dismissal date, has the latest earlier competence with pay.
+sys::Currency remuneracaoAnterior(db::Transaction& tx, const ParametrosTRCT& p, const QDate& admissao,
+                                  const QDate& deslig)
+{
+    const QString comp = calculation::CompetenciaBaseRescisao(deslig);
+    if (!comp.isEmpty()) {
+        db::Query q(tx, QStringLiteral("SELECT COUNT(*), SUM(R.REMUNERACAO) FROM REMUNERACAO R "
+                                       "WHERE R.MATRICULA = :MATRICULA AND R.TIPOFOLHA IN ('N', 'C', 'O') "
+                                       "AND R.ANO = :ANO AND R.MES = :MES"));
+        q.bind(QStringLiteral("MATRICULA"), p.matricula);
+        q.bind(QStringLiteral("ANO"), comp.left(4));
+        q.bind(QStringLiteral("MES"), comp.mid(4, 2));
+        q.execute();
+        if (q.next() && q.value(0).toInt() > 0)
+            return q.value(1).isNull() ? sys::Currency() : q.value(1).toCurrency();
+        q.close();
+        const QString primeira = calculation::primeiraFolhaNormal(tx);
+        if (!primeira.isEmpty() && comp < primeira)
+            if (const auto suprida = remuneracaoSuprida(tx, p.matricula, comp, primeira, admissao, deslig))
+                return *suprida;
+    }
+    db::Query q(tx, QStringLiteral(
+        "SELECT FIRST 1 SUM(R.REMUNERACAO) FROM REMUNERACAO R "
+        "WHERE R.MATRICULA = :MATRICULA AND R.TIPOFOLHA IN ('N', 'C', 'O') AND R.ANO || R.MES < :COMPETENCIA "
+        "GROUP BY R.ANO, R.MES ORDER BY R.ANO DESC, R.MES DESC"));
+    q.bind(QStringLiteral("MATRICULA"), p.matricula);
+    q.bind(QStringLiteral("COMPETENCIA"), deslig.isValid() ? deslig.toString(QStringLiteral("yyyyMM")) : p.ano + p.mes);
+    q.execute();
+    return q.next() && !q.value(0).isNull() ? q.value(0).toCurrency() : sys::Currency();
+}
+
 void bindCompetence(db::Query& q, const ParametrosTRCT& p)
 {
     q.bind(QStringLiteral("MATRICULA"), p.matricula);
@@ -435,18 +549,8 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
         if (in.linhas.empty())
             return std::nullopt;
     }
-    {
-        db::Query q(tx, QStringLiteral(
-            "SELECT FIRST 1 SUM(R.REMUNERACAO) FROM REMUNERACAO R "
-            "WHERE R.MATRICULA = :MATRICULA AND R.TIPOFOLHA IN ('N', 'C', 'O') AND R.ANO || R.MES < :COMPETENCIA "
-            "GROUP BY R.ANO, R.MES ORDER BY R.ANO DESC, R.MES DESC"));
-        q.bind(QStringLiteral("MATRICULA"), p.matricula);
-        q.bind(QStringLiteral("COMPETENCIA"), p.ano + p.mes);
-        q.execute();
-        if (q.next())
-            in.remuneracaoAnterior = q.value(0).toCurrency();
-        q.close();
-    }
+    in.remuneracaoAnterior =
+        remuneracaoAnterior(tx, p, in.identificacao.dtaAdmiss, in.identificacao.dtaDeslig);
     {
         db::Query q(tx, QStringLiteral(
             "SELECT FIRST 1 S.CNPJ, S.DESCRICAO, S.COD_SINDICAL FROM SINDICATO S WHERE EXISTS (SELECT 1 FROM FOLHA F "

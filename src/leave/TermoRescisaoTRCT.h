@@ -6,7 +6,7 @@
 // function. The rescission's rows are those whose event counts in the net pay;
 // their totals are the calculation's (calculation::TotaisLista).
 //
-// Every value reaches SQL bound; the reading is four statements whatever the
+// Every value reaches SQL bound; the reading is a few statements whatever the
 // number of pay rows.
 
 #include "platform/db/Db.h"
@@ -78,7 +78,11 @@ struct LeituraTRCT
     ParametrosTRCT parametros;
     IdentificacaoTRCT identificacao;
     std::vector<LinhaTRCT> linhas;
-    sys::Currency remuneracaoAnterior; // REMUNERACAO of the latest earlier competence, types N, C, O
+    // Field 23's remuneration (REMUNERACAO, types N, C, O) of the month the rescission read: the
+    // month before the dismissal, or, when the database does not hold it, the month the
+    // calculation supplies (calculation::suprirMesesNaoGuardados); a bond without pay in a month
+    // the database holds, the latest earlier competence with pay.
+    sys::Currency remuneracaoAnterior;
     std::optional<SindicatoTRCT> sindicato;
 };
 
@@ -100,6 +104,8 @@ struct RegistroTRCT
     // Contract
     QString sefipCod, sefipDesc, desligDesc, codDeslig, trabCatDes, sindCod, sindCnpjNome;
     QDate dtaAdmiss, dtaAviso, dtaDeslig;
+    // Field 23: the amount of the rescission's previous-month event (COD_REM_MES_ANT) when the bond
+    // has it, else the remuneration read (LeituraTRCT::remuneracaoAnterior).
     sys::Currency remAnt;
     std::optional<sys::Currency> pensaoTrct, pensaoFgts;
     // Category amounts

@@ -182,6 +182,36 @@ TEST(RegistroTRCT, RescissionEventsAlimonyAndOwnScheme)
     EXPECT_FALSE(r.outros.has_value()); // nothing was listed
 }
 
+// Field 23: the rescission's previous-month event when the bond has it (its credits), else the
+// remuneration the reading found; the event keeps field 94 as well.
+TEST(RegistroTRCT, FieldTwentyThreeIsTheConfiguredEventOrTheRemunerationRead)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::optional<std::int64_t> evento;
+        std::vector<LinhaTRCT> linhas;
+        const char* esperado;
+        std::optional<Currency> campo94;
+    };
+    const Caso casos[] = {
+        {"no event configured", std::nullopt, {linha(72, "PD", "2900.00")}, "3100", std::nullopt},
+        {"configured, paid in the rescission", 72, {linha(72, "PD", "2900.00"), linha(72, "PD", "100.00")}, "3000",
+         c("3000")},
+        {"configured, not among the rows", 72, {linha(1, "SB", "500.00")}, "3100", std::nullopt},
+        {"configured, a debit of that event is no pay", 72, {linha(72, "PD", "50.00", u'D')}, "3100", std::nullopt},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        LeituraTRCT in = leitura(k.linhas);
+        in.remuneracaoAnterior = c("3100");
+        in.parametros.codRemMesAnt = k.evento;
+        const RegistroTRCT r = montarRegistroTRCT(in);
+        EXPECT_EQ(r.remAnt, c(k.esperado));
+        EXPECT_EQ(r.remMesAnt, k.campo94);
+    }
+}
+
 TEST(RegistroTRCT, QuantitiesAndReferences)
 {
     LinhaTRCT noturno = linha(30, "AN", "45.00", u'P', "10");
