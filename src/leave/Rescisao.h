@@ -22,6 +22,10 @@ namespace leave {
 
 inline const QString kMsgSemDataDesligamento = QStringLiteral(
     "Não foi informada a data de desligamento no cadastro desse servidor.\rInforme-a e tente novamente.");
+// What the rescission form says beside the dismissal date, which it only shows.
+inline const QString kOrigemDataDesligamento = QStringLiteral(
+    "Vem do cadastro do vínculo: informe-a em Cadastros › Funcionários, no vínculo, campos \"Desligamento\" e "
+    "\"Cód. Desligamento\".");
 inline const QString kPerguntaExcluirRescisao = QStringLiteral("Tem certeza que deseja excluir esse registro ?");
 inline const QString kPerguntaExcluirEventosRescisao =
     QStringLiteral("Deseja excluir os eventos rescisórios da folha ?");

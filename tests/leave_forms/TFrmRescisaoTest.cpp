@@ -215,6 +215,38 @@ TEST_F(TFrmRescisaoTest, ABondWithoutDismissalIsNotSaved)
     EXPECT_EQ(committed("select count(*) from RESCISAO").toInt(), 0);
 }
 
+// A new record starts with no notice type: the record shown before (an indemnified notice) does not
+// pass its notice to a resignation saved after it. The dismissal date says where it is typed.
+TEST_F(TFrmRescisaoTest, ANewRecordStartsWithoutTheNoticeOfTheRecordShownBefore)
+{
+    rescisao("0000123", "2", "2", "2024", "03");
+    auto* f = abrir();
+    f->resize(1366, 768);
+    searchAnswer = db::Value(QStringLiteral("0000123"));
+    f->BTNLocalizar->click();
+    ASSERT_EQ(f->CBBT_Aviso->currentText(), "2 - Indenizado");
+
+    f->BTNnovo->click();
+    EXPECT_EQ(f->CBBT_Aviso->currentIndex(), -1);
+    EXPECT_EQ(f->CBBTIPO_RESC->currentIndex(), -1);
+    ASSERT_NE(f->LOrigemDeslig, nullptr);
+    EXPECT_EQ(f->LOrigemDeslig->text(), leave::kOrigemDataDesligamento);
+    EXPECT_TRUE(f->LOrigemDeslig->text().contains(QStringLiteral("Cadastros › Funcionários")));
+    EXPECT_FALSE(f->LOrigemDeslig->isHidden());
+    EXPECT_EQ(f->control("DATA_DESLIG")->toolTip(), leave::kOrigemDataDesligamento);
+    digitaMatricula(f, "123");
+    f->CBBTIPO_RESC->setCurrentIndex(0);   // "1 - Pedido de Demissão."
+    grab(f, "rescisao-novo.png");
+    f->resize(f->minimumSizeHint());
+    grab(f, "rescisao-novo-estreita.png");
+    f->resize(1366, 768);
+    f->BTNSalvar->click();
+    ASSERT_FALSE(f->dataset(0)->isEditing()) << sink.texts().join("|").toStdString();
+    // The notice is optional: the resignation is stored without one.
+    EXPECT_EQ(committed("select count(*) from RESCISAO where TIPO = '1' and TAVISOPREVIO is null").toInt(), 1);
+    EXPECT_EQ(f->CBBT_Aviso->currentIndex(), -1);
+}
+
 TEST_F(TFrmRescisaoTest, DeleteAsksTwiceAndKeepsThePayRowsOnNo)
 {
     const std::int64_t r = rescisao("0000123", "2", "2", "2024", "03");
@@ -278,7 +310,7 @@ TEST_F(TFrmRescisaoTest, CalculationFormShowsRunsAndPrints)
                    {"VP", pro ? db::Value(*sys::Currency::parse(QString::fromLatin1(pro))) : db::Value()},
                    {"VD", dsp ? db::Value(*sys::Currency::parse(QString::fromLatin1(dsp))) : db::Value()}});
     };
-    folha(1, "SB", "P", "1000", nullptr);
+    folha(1, "SB", "P", "20658.34", nullptr);
     folha(7, "IN", "D", nullptr, "75");
     dm.commitRetaining();
     const std::int64_t r = rescisao("0000123", "2", "1", "2024", "03");
@@ -307,9 +339,10 @@ TEST_F(TFrmRescisaoTest, CalculationFormShowsRunsAndPrints)
     EXPECT_EQ(c.EFunc->text(), "0000123");
     EXPECT_EQ(c.Lfunc->text(), "MARIA DA SILVA");
     EXPECT_EQ(c.DBGProv->rowCount(), 2);
-    EXPECT_EQ(c.Ltotprov->text(), "1000,00");
+    // The totals as the TRCT prints its amounts.
+    EXPECT_EQ(c.Ltotprov->text(), "20.658,34");
     EXPECT_EQ(c.Ltotdesp->text(), "75,00");
-    EXPECT_EQ(c.Ltotal->text(), "925,00");
+    EXPECT_EQ(c.Ltotal->text(), "20.583,34");
 
     c.BtnCalcular->click();
     EXPECT_EQ(escolhas, QStringList{"13° Salario Proporcional"});

@@ -307,6 +307,54 @@ TEST_F(TRptRescisaoModelo2Test, NothingToPrintIsToldAndNothingShown)
     EXPECT_TRUE(gerar(parametros()));
 }
 
+// Field 23, "Remuneração do Mês Ant": the remuneration of the month the rescission reads, the month
+// before the dismissal (15/03/2024: February), or, when the database starts later, the month the
+// calculation supplies from the bond's first month held; with the rescission's previous-month event
+// configured, that event's amount.
+TEST_F(TRptRescisaoModelo2Test, FieldTwentyThreeIsTheRemunerationTheRescissionRead)
+{
+    // The rescission's own items of the dismissal month, and the base salary's whole month.
+    exec("update FOLHA set TIPODECIMO = 'R' where MES_REF = '03' and CPROV in ('FI', 'AV')");
+    exec("update FOLHA set BASE_CALCULO = 1500 where MES_REF = '03' and CPROV = 'SB'");
+    auto campo23 = [&](const leave::ParametrosTRCT& p) {
+        const std::optional<leave::LeituraTRCT> in = leave::lerTRCT(dm.VADIravid, p);
+        EXPECT_TRUE(in.has_value());
+        return in ? leave::montarRegistroTRCT(*in).remAnt : Currency();
+    };
+    // February's normal and complementary pay, not January's nor March's.
+    EXPECT_EQ(campo23(parametros()), c("3100"));
+
+    // Configured and paid in the rescission: that event's amount, in field 94 too.
+    evento(71, "PD", "SALARIO DO MES ANTERIOR");
+    folha("2024", "03", 71, "PD", "2900.00");
+    leave::ParametrosTRCT comEvento = parametros();
+    comEvento.codRemMesAnt = 71;
+    EXPECT_EQ(campo23(comEvento), c("2900"));
+    // Configured but not paid to the bond: the remuneration read.
+    comEvento.codRemMesAnt = 999;
+    EXPECT_EQ(campo23(comEvento), c("3100"));
+    exec("delete from FOLHA where CD_PROVENTO = 71");
+
+    // A bond without pay in February, a month the database holds: the latest earlier month with pay.
+    exec("update FOLHA set MATRICULA = '0000009' where MES_REF = '02'");
+    EXPECT_EQ(campo23(parametros()), c("9999"));
+
+    // The database starts in the dismissal month: February is supplied from March, the rescission's
+    // items left out and the base salary at its whole month (1.500,00 on each of the two SB rows):
+    // 3.000,00 + 75,00 + 400,00 + 200,00 + 50,00 + 10,00 to 15,00 (75,00) = 3.800,00.
+    exec("delete from FOLHA where MES_REF in ('01', '02')");
+    EXPECT_EQ(campo23(parametros()), c("3800"));
+    ASSERT_TRUE(gerar(parametros()));
+    const QStringList pages = pdfPages(report::layout(relatorio, linhas), QStringLiteral("trct-suprido.pdf"));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(missingInOrder(compacto(pages[0]), u({"23 - Remuneração do Mês Ant", "27 - Cód. Afastamento",
+                                                    "3.800,00", "10/01/2020"})),
+              QString()) << pages[0].toStdString();
+    // Admitted in the dismissal month: no month before it to supply, and none held.
+    exec("update VINCULOS_FUNCIONARIO set DAT_ADMISS = '2024-03-01' where MATRICULA = '0000001'");
+    EXPECT_EQ(campo23(parametros()), Currency());
+}
+
 TEST_F(TRptRescisaoModelo2Test, EventsBeyondTheEighthPlaceAreSummedAndTheOperatorIsTold)
 {
     for (int i = 0; i < 3; ++i) {

@@ -89,6 +89,38 @@ TFrmRescisao::TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent)
     form->addRow(folha);
     if (area)
         area->addWidget(dados);
+    // The dismissal date is the bond's: the form says beside it where it is typed.
+    if (QWidget* deslig = control(QStringLiteral("DATA_DESLIG"))) {
+        deslig->setToolTip(kOrigemDataDesligamento);
+        auto* linhas = qobject_cast<QFormLayout*>(deslig->parentWidget()->layout());
+        int linha = -1;
+        QFormLayout::ItemRole papel;
+        if (linhas)
+            linhas->getWidgetPosition(deslig, &linha, &papel);
+        if (linha >= 0) {
+            const QFormLayout::TakeRowResult tirada = linhas->takeRow(linha);
+            QWidget* rotulo = tirada.labelItem ? tirada.labelItem->widget() : nullptr;
+            delete tirada.labelItem;
+            delete tirada.fieldItem;
+            auto* painel = new QWidget(deslig->parentWidget());
+            painel->setObjectName(QStringLiteral("PDataDeslig"));
+            auto* lado = new QHBoxLayout(painel);
+            lado->setContentsMargins(0, 0, 0, 0);
+            deslig->setMaximumWidth(110);
+            LOrigemDeslig = new QLabel(kOrigemDataDesligamento, painel);
+            LOrigemDeslig->setObjectName(QStringLiteral("LOrigemDeslig"));
+            // Wraps within the form's width instead of widening it.
+            LOrigemDeslig->setWordWrap(true);
+            LOrigemDeslig->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            LOrigemDeslig->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            lado->addWidget(deslig, 0, Qt::AlignTop);
+            lado->addWidget(LOrigemDeslig, 1);
+            if (rotulo)
+                linhas->insertRow(linha, rotulo, painel);
+            else
+                linhas->insertRow(linha, painel);
+        }
+    }
 
     const Historico h = criarHistorico(this, QStringLiteral(" Histórico de Rescisões "), sqlHistoricoRescisoes(),
                                        {QStringLiteral("DTA_ADMISS"), QStringLiteral("DATA_DESLIG")},
@@ -230,6 +262,8 @@ void TFrmRescisao::BTNnovoClick()
             nome->clear();
         LDataAdmiss->clear();
         CBBTIPO_RESC->setCurrentIndex(-1);
+        // A new record chooses its notice anew: the previous record's would pass to it unseen.
+        CBBT_Aviso->setCurrentIndex(-1);
         if (comp_aberta.size() >= 6) {
             EAno->setText(comp_aberta.left(4));
             CBMes_ref->setCurrentIndex(indiceDoCodigo(comp_aberta.mid(4, 2), CBMes_ref->count()));

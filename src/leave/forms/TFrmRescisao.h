@@ -34,6 +34,7 @@ public:
     QLineEdit* EAno = nullptr;
     QComboBox* CBMes_ref = nullptr;
     QLabel* LDataAdmiss = nullptr;
+    QLabel* LOrigemDeslig = nullptr;   // where the dismissal date comes from and where it is typed
     QPushButton* BtnCalcularRescisao = nullptr;
     QPushButton* BtnGerarTRCT = nullptr;
     ds::Dataset* historico() const { return m_historico; }

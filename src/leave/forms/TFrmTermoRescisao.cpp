@@ -26,7 +26,8 @@ namespace leave::forms {
 namespace termo_rescisao_form {
 
 const QString kMascaraGrade = QStringLiteral("###,##0.00");
-const QString kMascaraTotal = QStringLiteral("##########0.00");
+// The totals as the rescission term prints its amounts ("20.583,34").
+const QString kMascaraTotal = QStringLiteral("###,###,##0.00");
 
 QString valor(const std::optional<sys::Currency>& v)
 {
