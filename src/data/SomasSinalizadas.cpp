@@ -8,6 +8,9 @@ namespace {
 
 // The categories of reduzRendimentoIrrf, for the statement below.
 const char* const kReduzemRendimento[] = {"FA", "DA", "DF", "DT"};
+// The thirteenth's categories taxed apart from the month's income when it is paid in another
+// payroll (a rescission's): its credits and its own contributions and tax.
+const char* const kDecimoEmSeparado[] = {"DP", "DI", "ID", "PS", "RD"};
 
 // "F.CD_PROVENTO IN (1,2)": the codes are integers read from the database.
 QString entre(const QStringList& codigos)
@@ -72,12 +75,24 @@ void lerSomasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QSt
             q.bind(QStringLiteral("PESSOA"), *pessoa);
     };
     const QString liquido = QStringLiteral("COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0)");
+    // The thirteenth's rows taxed apart: none in the thirteenth's own payroll.
+    QStringList emSeparado;
+    for (const char* c : kDecimoEmSeparado)
+        emSeparado << QStringLiteral("'%1'").arg(QLatin1String(c));
+    const QString decimo = tipoFolha.trimmed() == QLatin1String("D")
+                               ? QStringLiteral("1 = 0")
+                               : QStringLiteral("F.CPROV IN (") + emSeparado.join(u',') + u')';
     {
+        const QString deducao =
+            QStringLiteral("%1 AND F.CPROV NOT IN (%2)").arg(entre(ir), categoriasQueReduzemRendimentoIrrf());
         db::Query q(tx, QStringLiteral("SELECT F.MATRICULA, SUM(IIF(%1, %4, 0)), SUM(IIF(%2, %4, 0)), "
                                        "SUM(IIF(%3, %4, 0)), SUM(IIF(%3, 1, 0)), "
-                                       "SUM(IIF(%2 AND F.CPROV NOT IN (%5), COALESCE(F.VL_TOTAL_DSP, 0), 0)) "
+                                       "SUM(IIF(%5, COALESCE(F.VL_TOTAL_DSP, 0), 0)), "
+                                       "SUM(IIF(%6 AND %1, %4, 0)), SUM(IIF(%6 AND %2, %4, 0)), "
+                                       "SUM(IIF(%6 AND %5, COALESCE(F.VL_TOTAL_DSP, 0), 0)), "
+                                       "SUM(IIF(%6 AND %3, %4, 0)) "
                                        "FROM FOLHA F")
-                            .arg(entre(inss), entre(ir), entre(pm), liquido, categoriasQueReduzemRendimentoIrrf())
+                            .arg(entre(inss), entre(ir), entre(pm), liquido, deducao, decimo)
                             + onde + QStringLiteral(" GROUP BY F.MATRICULA"));
         ligar(q);
         q.execute();
@@ -89,6 +104,10 @@ void lerSomasSinalizadasFolha(db::Transaction& tx, const QString& ano, const QSt
             s.pm = q.value(3).toCurrency();
             s.linhasPm = int(q.value(4).toInt());
             s.irDeducoes = q.value(5).toCurrency();
+            s.inssDecimo = q.value(6).toCurrency();
+            s.irDecimo = q.value(7).toCurrency();
+            s.irDeducoesDecimo = q.value(8).toCurrency();
+            s.pmDecimo = q.value(9).toCurrency();
             soma(q.value(0).toString().trimmed(), s);
         }
     }

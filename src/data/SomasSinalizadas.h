@@ -21,6 +21,14 @@ struct SomasSinalizadas
     sys::Currency irDeducoes;                // the legal deductions inside `ir` (its debits but reductions of the income)
     sys::Currency pm;                        // AC_PMSS 'S'
     int linhasPm = 0;                        // rows counted in `pm` (a fixed own-scheme base needs one)
+    // The thirteenth's part of each sum above: its rows in a payroll other than the thirteenth's own
+    // ('D'), that is the proportional and indemnified thirteenth of a rescission (DP, DI) and its own
+    // contributions and tax (ID, PS, RD). They are taxed apart from the month's income, so the
+    // month's bases leave them out; 0 in a thirteenth payroll.
+    sys::Currency inssDecimo;
+    sys::Currency irDecimo;
+    sys::Currency irDeducoesDecimo;
+    sys::Currency pmDecimo;
 };
 
 // The categories of income-tax debits that lower the income itself rather than

@@ -351,7 +351,8 @@ ResultadoExportacao exportarContraCheques(db::Transaction& tx, const EscolhasExp
         tot.margem = tot.liquido() * margem;
         tot.inss = regPrev == u"1" ? b.inss : sys::Currency();
         tot.pm = regPrev == u"2" || regPrev == u"3" ? b.pm : sys::Currency();
-        tot.fgts = fgtsEntidade > sys::Currency() ? tot.inss : sys::Currency();
+        // FGTS is due on a rescission's thirteenth too, which the month's INSS base leaves out.
+        tot.fgts = fgtsEntidade > sys::Currency() && regPrev == u"1" ? b.inss + b.inssDecimo : sys::Currency();
         tot.salario = b.salario;
         tot.irrf = b.irrf;
         arquivos.escrever(registroTotais(tot));

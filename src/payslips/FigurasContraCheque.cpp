@@ -126,9 +126,12 @@ struct SomasVinculo
 {
     sys::Currency inss;
     sys::Currency ir;           // the IR sum as flagged
-    sys::Currency irrf;         // IR sum less the deductions, never below 0 (once they are taken)
-    sys::Currency irDeducoes;   // the legal deductions inside the IR sum
+    sys::Currency irrf;         // the month's IR sum less the deductions, never below 0 (once they are taken)
+    sys::Currency irDeducoes;   // the legal deductions inside the month's IR sum
     sys::Currency pm;
+    // The thirteenth's part of the INSS and own-scheme sums (a rescission's, taxed apart).
+    sys::Currency inssDecimo;
+    sys::Currency pmDecimo;
     sys::Currency salarioBase;  // the first 'SB' row, 0 without one
     int linhasPm = 0;
     bool temSalarioBase = false;
@@ -307,8 +310,17 @@ struct FigurasContraCheque::Impl
         data::lerSomasSinalizadasFolha(
             tx, ano, mes, tipo, pessoa, &comandos,
             [&](const QString& matricula, const data::SomasSinalizadas& s) {
-                f.vinculos.acrescentar(matricula,
-                                       {s.inss, s.ir, s.ir, s.irDeducoes, s.pm, sys::Currency(), s.linhasPm, false});
+                // The payslip's income-tax base is the month's: the thirteenth a rescission pays is taxed apart.
+                SomasVinculo v;
+                v.inss = s.inss;
+                v.ir = s.ir;
+                v.irrf = s.ir - s.irDecimo;
+                v.irDeducoes = s.irDeducoes - s.irDeducoesDecimo;
+                v.pm = s.pm;
+                v.inssDecimo = s.inssDecimo;
+                v.pmDecimo = s.pmDecimo;
+                v.linhasPm = s.linhasPm;
+                f.vinculos.acrescentar(matricula, v);
             },
             [&](const QString& matricula, sys::Currency salario) {
                 if (!ordenada) {
@@ -444,13 +456,16 @@ BasesContraCheque FigurasContraCheque::bases(const QString& ano, const QString& 
     const SomasVinculo s = achada ? *achada : SomasVinculo{};
     // The fixed own-scheme base stands only where some item counts for the scheme.
     if (s.linhasPm > 0)
-        b.pm = fixarBasePm.trimmed() == u"S" ? basePm : s.pm;
-    b.inss = s.inss;
+        b.pm = fixarBasePm.trimmed() == u"S" ? basePm : s.pm - s.pmDecimo;
+    // The month's contribution base: a rescission's thirteenth has its own (its ID or PS row).
+    b.inss = s.inss - s.inssDecimo;
+    b.inssDecimo = s.inssDecimo;
     const auto tv = d->tiposVinculo.constFind(tipoVinculo);
     if (tv != d->tiposVinculo.cend() && tv->calcFgts && tv->aliquota > sys::Currency()) {
+        // FGTS is due on the thirteenth too: its base keeps it.
         b.fgts = true;
-        b.baseFgts = b.inss;
-        b.valorFgts = b.inss * sys::Rate::percent(tv->aliquota);
+        b.baseFgts = s.inss;
+        b.valorFgts = s.inss * sys::Rate::percent(tv->aliquota);
     }
     b.irrf = s.irrf;
     b.salario = s.salarioBase;

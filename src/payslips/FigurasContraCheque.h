@@ -25,15 +25,19 @@ namespace payslips {
 
 struct MensagemCC;
 
-// The bases a payslip prints (competences after September 2009).
+// The bases a payslip prints (competences after September 2009). The INSS, income-tax
+// and own-scheme bases are the month's: in a payroll other than the thirteenth's, the
+// thirteenth a rescission pays (DP, DI and its own ID, PS and RD rows) is taxed apart and
+// left out of them.
 struct BasesContraCheque
 {
     sys::Currency salario;     // the bond's 'SB' row
     sys::Currency inss;
+    sys::Currency inssDecimo;  // the thirteenth's part of the INSS sum, left out of `inss`
     sys::Currency irrf;        // after the income-tax deductions, never below 0
     sys::Currency pm;          // own scheme: the fixed base of the bond, or the flagged sum
     bool fgts = false;         // the bond type pays FGTS at a rate above 0
-    sys::Currency baseFgts;    // the INSS base when `fgts`
+    sys::Currency baseFgts;    // the INSS base with the thirteenth when `fgts` (FGTS is due on both)
     sys::Currency valorFgts;   // baseFgts × rate / 100
 };
 

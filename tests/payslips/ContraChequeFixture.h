@@ -39,6 +39,9 @@ const Ev kEventos[] = {
     {7, "IR", "-", false, false, false}, {9, "EC", "-", false, false, false}, {10, "UT", "+", false, false, false},
     {11, "SF", "+", false, false, false}, {13, "QE", "+", false, false, false}, {14, "TP", "+", false, false, false},
     {15, "FP", "+", false, false, false},
+    // A rescission's thirteenth (its INSS flagged for income tax, as older databases have it).
+    {16, "DP", "+", true, true, false},  {17, "DI", "+", true, true, false},   {18, "ID", "-", false, true, false},
+    {19, "RD", "-", false, false, false},
 };
 
 class ContraChequeTest : public ::testing::Test

@@ -274,6 +274,30 @@ TEST_F(ExportaContraChequeTest, TotalsAndBasesOfEachBond)
                                                     ir("3", "123", "890")}));
 }
 
+// A rescission month's thirteenth is taxed apart: the INSS and income-tax bases are the month's;
+// the FGTS, due on the thirteenth too, keeps it.
+TEST_F(ExportaContraChequeTest, ARescissionMonthsThirteenthStaysOutOfTheMonthsBases)
+{
+    linha("123", 3, 12, 16, "6", "1000", "500", nullptr, nullptr, "N", "R");
+    linha("123", 3, 12, 18, "1", "500", nullptr, "40", nullptr, "N", "R");
+    const ResultadoExportacao r = exportarContraCheques(*tx, escolhas());
+    ASSERT_EQ(r.situacao, ResultadoExportacao::Situacao::Gerado);
+    QByteArray carla;
+    for (const QByteArray& l : ler(r.arquivos[0]).split('\n'))
+        if (l.startsWith('3'))
+            carla = l.chopped(1);
+    calculation::MotorImpostos motor(*tx);
+    const QByteArray ir =
+        campoValor(std::max(M("890") - motor.DeducoesIRRF("3", "123", "03", "N", "2026"), Currency())).toLatin1();
+    // Credits 1.500,00, debits 150,00, net 1.350,00, margin 405,00; INSS 1.000,00 (not 1.500,00);
+    // FGTS 1.500,00; base salary 1.000,00; income tax on 890,00 (not 1.390,00).
+    QList<QByteArray> campos;
+    for (int i = 1; i + 11 <= carla.size(); i += 11)
+        campos << carla.mid(i, 11);
+    EXPECT_EQ(campos, (QList<QByteArray>{"00000150000", "00000015000", "00000135000", "00000040500", "00000100000",
+                                         "00000000000", "00000150000", "00000100000", ir}));
+}
+
 TEST_F(ExportaContraChequeTest, FinalThirteenthHeaderAndFilters)
 {
     linha("0000001", 1, 1, 1, "1", "3000", "1500", nullptr, nullptr, "D", "F");

@@ -26,6 +26,8 @@ inline const Ev kEventos[] = {
     {6, "IN", "-", true, false, true, false},   {7, "IR", "-", true, false, false, false},
     {8, "AE", "+", false, true, true, false},   {9, "UT", "+", true, false, false, false},
     {12, "GR", "+", true, false, false, false},
+    // A rescission's thirteenth and its INSS.
+    {16, "DP", "+", true, true, true, false},   {18, "ID", "-", true, false, false, false},
 };
 
 // A pay row of March 2026 (or of the payroll type, thirteenth kind and month given).

@@ -37,6 +37,64 @@ protected:
     }
 };
 
+// A rescission month: the thirteenth it pays (DP, DI) bears its own INSS and income tax
+// (ID, RD), so the payslip's INSS and income-tax bases are the month's alone; FGTS, due on
+// the thirteenth too, keeps it. A thirteenth payroll's bases are its thirteenth's.
+TEST_F(Modelos2e7Test, ARescissionMonthsBasesLeaveOutTheThirteenthTaxedApart)
+{
+    // CARLA's month: SB 1.000,00 and INSS 110,00; the rescission's thirteenth 500,00 + 250,00, its INSS 60,00
+    // and income tax 20,00.
+    linha("0000003", 3, 16, "6", "1000", "500", nullptr, nullptr, "2026", "03", "N", "R");
+    linha("0000003", 3, 17, "3", "1000", "250", nullptr, nullptr, "2026", "03", "N", "R");
+    linha("0000003", 3, 18, "1", "750", nullptr, "60", nullptr, "2026", "03", "N", "R");
+    linha("0000003", 3, 19, "1", "690", nullptr, "20", nullptr, "2026", "03", "N", "R");
+    tx->commitRetaining();
+    FigurasContraCheque f(*tx);
+    calculation::MotorImpostos referencia(*tx);
+    const Currency deducao = referencia.DeducoesIRRF({}, "0000003", "03", "N", "2026");
+    ASSERT_EQ(deducao, Currency()) << "CARLA has no dependant and no simplified discount here";
+    // By hand: INSS 1.000,00 (not 1.750,00); income tax 1.000,00 - 110,00 = 890,00 (not 1.580,00).
+    const auto b = f.bases("2026", "03", "N", "0000003", 1, "N", {});
+    EXPECT_EQ(b.inss, M("1000"));
+    EXPECT_EQ(b.inssDecimo, M("750"));
+    EXPECT_EQ(b.irrf, std::max(M("890") - deducao, Currency()));
+    EXPECT_EQ(b.baseFgts, M("1750"));
+    EXPECT_EQ(b.valorFgts, M("140"));
+    // ANA's month has no thirteenth: her bases are as they were.
+    const auto ana = f.bases("2026", "03", "N", "0000001", 1, "N", {});
+    EXPECT_EQ(ana.inss, M("3250"));
+    EXPECT_EQ(ana.inssDecimo, Currency());
+    EXPECT_EQ(ana.baseFgts, M("3250"));
+
+    const report::Document doc = modelo(2, f);
+    const QStringList pages = pdf(doc, QStringLiteral("modelo2-rescisao"));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(reports_fixture::missingInOrder(pages[2], {"CARLA", "EVENTO 16 DP", "500,00", "EVENTO 17 DI", "250,00",
+                                                         "Salário Base", "Base INSS", "Base FGTS", "Total FGTS",
+                                                         "BaseIRRF", "1.000,00", "1.000,00", "1.750,00", "140,00", "890,00"}),
+              QString());
+    const auto tot = bandas(doc, QStringLiteral("RLBand5"));
+    ASSERT_EQ(tot.size(), 3u);
+    EXPECT_EQ(texto(*tot[2].second, "RLLSalINSS"), QStringLiteral("1.000,00"));
+    EXPECT_EQ(texto(*tot[2].second, "RLLBaseFgts"), QStringLiteral("1.750,00"));
+    EXPECT_EQ(texto(*tot[2].second, "RLLSalIRRF"), QStringLiteral("890,00"));
+
+    // The same rows in a thirteenth payroll are its bases.
+    for (int e : {16, 17, 18, 19})
+        tx->execute("insert into PROVENTOS_HISTORICOS (CODIGO, ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, ACUM_LIQUIDO, "
+                    "INSS, IR, AC_PMSS) select 100 + CODIGO, '2026', '12', 'D', CD_PROVENTO, ACUM_LIQUIDO, INSS, IR, "
+                    "AC_PMSS from PROVENTOS_HISTORICOS where CD_PROVENTO = :E",
+                    {{"E", e}});
+    linha("0000003", 3, 16, "12", "1000", "1000", nullptr, nullptr, "2026", "12", "D", "F");
+    linha("0000003", 3, 18, "1", "1000", nullptr, "75", nullptr, "2026", "12", "D", "F");
+    tx->commitRetaining();
+    FigurasContraCheque d(*tx);
+    const auto dec = d.bases("2026", "12", "D", "0000003", 1, "N", {});
+    EXPECT_EQ(dec.inss, M("1000"));
+    EXPECT_EQ(dec.inssDecimo, Currency());
+    EXPECT_EQ(dec.baseFgts, M("1000"));
+}
+
 TEST_F(Modelos2e7Test, Model2PrintsAPagePerPayslipWithItsBoxesTotalsAndBases)
 {
     FigurasContraCheque f(*tx);
