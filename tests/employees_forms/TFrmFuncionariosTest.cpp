@@ -15,6 +15,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 #include "ui/DBGrid.h"
+#include "ui/TFArvore.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace t_frm_funcionarios_test {
 
@@ -589,6 +592,56 @@ TEST_F(TFrmFuncionariosTest, F2OnTheSectorNumberFillsTheBondsStructure)
     EXPECT_TRUE(base->isHidden());
     v.fieldByName("FIXAR_BASE_PM").setAsString(QStringLiteral("S"));
     EXPECT_FALSE(base->isHidden());
+}
+
+// The bond's dismissal code offers its list with F2, as the other codes do: while the bond is
+// edited, the chosen entry's code is written into the field; while browsing nothing opens.
+TEST_F(TFrmFuncionariosTest, F2OnTheDismissalCodeOffersTheCodesList)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(vinculo(QStringLiteral("0000123"), 1));
+    TFrmFuncionarios* f = abrir();
+    f->abrirComMatricula(QStringLiteral("0000123"));
+    f->pages()->setCurrentIndex(1);
+    auto* codigo = qobject_cast<QLineEdit*>(f->control(QStringLiteral("COD_DESLIG"), 1));
+    ASSERT_NE(codigo, nullptr);
+    EXPECT_EQ(codigo->objectName(), QStringLiteral("CBECod_Deslig"));
+    bool abriu = false;
+    QStringList oferecidos;
+    auto escolher = [&](const QString& inicio) {
+        QTimer::singleShot(0, [&, inicio] {
+            auto* picker = qobject_cast<ui::TFArvore*>(QApplication::activeModalWidget());
+            if (!picker)
+                return;
+            abriu = true;
+            oferecidos.clear();
+            for (int i = 0; i < picker->quantidade(); ++i)
+                oferecidos << picker->textoEntrada(i);
+            for (int i = 0; i < picker->quantidade(); ++i)
+                if (picker->textoEntrada(i).startsWith(inicio)) {
+                    picker->escolher(i);
+                    return;
+                }
+            picker->reject();
+        });
+    };
+    escolher(QStringLiteral("11"));
+    QTest::keyClick(codigo, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_FALSE(abriu) << "browsing: no list";
+
+    f->BTNeditarClick();
+    ds::Dataset& v = dm.tblVincFunc();
+    ASSERT_TRUE(v.isEditing());
+    escolher(QStringLiteral("11"));
+    QTest::keyClick(codigo, Qt::Key_F2);
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(oferecidos.value(0).left(5), QStringLiteral("10 - "));
+    EXPECT_TRUE(oferecidos.value(1).startsWith(QStringLiteral("11 - Rescisão sem justa causa")));
+    EXPECT_EQ(v.fieldByName("COD_DESLIG").asString().trimmed(), QStringLiteral("11"));
+    EXPECT_EQ(codigo->text(), QStringLiteral("11"));
+    grab(f, QStringLiteral("funcionarios-cod-deslig.png"));
 }
 
 } // namespace t_frm_funcionarios_test

@@ -14,6 +14,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Field.h"
 #include "ui/DBGrid.h"
+#include "ui/TFArvore.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace tf_funciona_test {
 
@@ -289,6 +291,40 @@ TEST_F(TfFuncionaTest, NewBondAsksToCopyThePreviousOneOnly)
     EXPECT_EQ(committed("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO WHERE CD_FUNCIONA = 1").toInt(), 3);
     EXPECT_EQ(v.fieldByName("CD_FUNCIONA").asInt(), 1);
     EXPECT_EQ(v.fieldByName("MATRICULA").asString().size(), 7);
+}
+
+// The bond's dismissal code, "(F2)" like the other codes of the form, offers its list while the bond is edited.
+TEST_F(TfFuncionaTest, F2OnTheDismissalCodeOffersTheCodesList)
+{
+    cadastro();
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    TfFunciona* f = abrir();
+    f->PageControl1()->setCurrentIndex(1);
+    f->BTNnovoClick();
+    ASSERT_TRUE(dm.tblVincFunc().isEditing());
+    auto* codigo = qobject_cast<QLineEdit*>(f->control(QStringLiteral("COD_DESLIG"), employees::forms::kFonteVinculo));
+    ASSERT_NE(codigo, nullptr);
+    const registers::FieldDescription* campo =
+        f->description().field(QStringLiteral("COD_DESLIG"), employees::forms::kFonteVinculo);
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->caption, QStringLiteral("Cód. Desligamento (F2)"));
+    QString oferecido;
+    QTimer::singleShot(0, [&] {
+        auto* picker = qobject_cast<ui::TFArvore*>(QApplication::activeModalWidget());
+        if (!picker)
+            return;
+        for (int i = 0; i < picker->quantidade(); ++i)
+            if (picker->textoEntrada(i).startsWith(QStringLiteral("21 - "))) {
+                oferecido = picker->textoEntrada(i);
+                picker->escolher(i);
+                return;
+            }
+        picker->reject();
+    });
+    QTest::keyClick(codigo, Qt::Key_F2);
+    EXPECT_TRUE(oferecido.startsWith(QStringLiteral("21 - Rescisão sem justa causa por iniciativa do empregado")));
+    EXPECT_EQ(dm.tblVincFunc().fieldByName("COD_DESLIG").asString().trimmed(), QStringLiteral("21"));
+    f->BTNCancelarClick();
 }
 
 TEST_F(TfFuncionaTest, PhotoLimitsAndStoredBytes)

@@ -1,5 +1,7 @@
 #include "employees/forms/TFrmFuncionarios.h"
 
+#include "employees/forms/CodigoDesligamento.h"
+
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralHistorico.h"
 #include "data/FuncaoGeralLookups.h"
@@ -83,6 +85,7 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
     }
     setObjectName(QStringLiteral("FrmFuncionarios"));
     montarTela();
+    ligarListaDesligamento(*this, 1);
     // Nothing is shown until a person is chosen.
     run([this] {
         ds::Dataset& p = *dataset(kPessoa);

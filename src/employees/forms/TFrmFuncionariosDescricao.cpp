@@ -4,6 +4,7 @@
 
 #include "employees/forms/TFrmFuncionarios.h"
 #include "employees/forms/TfFuncionaDescricao.h"
+#include "employees/forms/CodigoDesligamento.h"
 
 namespace employees::forms {
 
@@ -272,6 +273,7 @@ registers::RegisterDescription descricaoFuncionarios()
     f.push_back(campo(1, vin, "DATA_DESLIG", QStringLiteral("Desligamento"), ControlKind::Date));
     FieldDescription codDeslig = campo(1, vin, "COD_DESLIG", QStringLiteral("Cód. Desligamento"), ControlKind::Number);
     codDeslig.maxLength = 2;
+    codDeslig.objectName = kEditCodigoDesligamento;   // F2 offers the codes' list (ligarListaDesligamento)
     f.push_back(codDeslig);
     f.push_back(campo(1, vin, "ATIVO", QStringLiteral("Ativo ?"), ControlKind::Check));
     f.push_back(campo(1, vin, "PROCESSA", QStringLiteral("Processa em Folha ?"), ControlKind::Check));

@@ -1,5 +1,6 @@
 #include "employees/forms/TfFunciona.h"
 
+#include "employees/forms/CodigoDesligamento.h"
 #include "employees/forms/EventosConcedidos.h"
 #include "employees/forms/OcorrenciasVinculo.h"
 #include "employees/forms/BeneficioForms.h"
@@ -136,6 +137,7 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
     }
     montarTela();
     ligarRegrasDeDigitacao();
+    ligarListaDesligamento(*this, kFonteVinculo);
     ordemTabulacao();
 
     // The names and the screen follow the records.

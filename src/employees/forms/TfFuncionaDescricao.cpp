@@ -1,5 +1,7 @@
 #include "employees/forms/TfFuncionaDescricao.h"
 
+#include "employees/forms/CodigoDesligamento.h"
+
 #include "employees/BeneficioRpps.h"
 
 namespace employees::forms {
@@ -328,8 +330,10 @@ registers::RegisterDescription descricaoFunciona()
     f.push_back(campo(V, vin, "COD_ADM", QStringLiteral("Cód. Admissão"), ControlKind::Number));
     f.back().maxLength = 2;
     f.push_back(campo(V, vin, "DATA_DESLIG", QStringLiteral("Desligamento"), ControlKind::Date));
-    f.push_back(campo(V, vin, "COD_DESLIG", QStringLiteral("Cód. Desligamento"), ControlKind::Number));
+    // F2 offers the dismissal codes' list (ligarListaDesligamento).
+    f.push_back(campo(V, vin, "COD_DESLIG", QStringLiteral("Cód. Desligamento (F2)"), ControlKind::Number));
     f.back().maxLength = 2;
+    f.back().objectName = kEditCodigoDesligamento;
     f.push_back(lista(V, vin, "TURNO", QStringLiteral("Turno"),
                       {QStringLiteral("1 - Manhã"), QStringLiteral("2 - Tarde"), QStringLiteral("3 - Noite"),
                        QStringLiteral("4 - Manhã/Tarde"), QStringLiteral("5 - Tarde/Noite"),
