@@ -200,6 +200,17 @@ AmbienteRescisao TFrmRescisao::ambiente()
     return a;
 }
 
+QWidget* TFrmRescisao::controleDoCampo(const ds::Dataset& d, const QString& campo) const
+{
+    if (&d == dataset(0)) {
+        if (campo.compare(QLatin1String("TIPO"), Qt::CaseInsensitive) == 0)
+            return CBBTIPO_RESC;
+        if (campo.compare(QLatin1String("TAVISOPREVIO"), Qt::CaseInsensitive) == 0)
+            return CBBT_Aviso;
+    }
+    return TfrmCadastro::controleDoCampo(d, campo);
+}
+
 void TFrmRescisao::prepararPesquisaDesligados()
 {
     if (!env().pesquisa || !env().pesquisa->hasList(kListaDesligados))

@@ -62,6 +62,11 @@ public slots:
     void historicoEscolhido();
     void exibedados();
 
+protected:
+    // The kind and notice combos stand for TIPO and TAVISOPREVIO, which a save writes from them:
+    // a required one left empty is named by its caption and focused.
+    QWidget* controleDoCampo(const ds::Dataset& dataset, const QString& campo) const override;
+
 private:
     void mostrar(bool competencia);
     void prepararPesquisaDesligados();
