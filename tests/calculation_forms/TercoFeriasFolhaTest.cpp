@@ -170,6 +170,15 @@ protected:
                 ano, mes, "ANA", QDate(2027, 3, 2), sink};
             calculation::calcularVinculosAbertura(a, v, progresso);
         };
+        c.calcularGerados = [this](const QString& ano, const QString& mes, QChar tipoFolha, bool motorConfigurado,
+                                   const std::vector<calculation::VinculoLote>& v,
+                                   const std::function<bool(int, int)>& progresso) {
+            std::optional<Motor> motor;
+            if (!motorConfigurado)
+                motor = Motor::Novo;
+            calculation::calcularVinculosLote({dm.VADIravid, ano, mes, tipoFolha, motor, "ANA", QDate(2027, 3, 2), sink},
+                                              v, progresso);
+        };
         auto* f = new TFrmCompetencia(std::move(c));
         formas.emplace_back(f);
         f->show();
@@ -306,6 +315,22 @@ TEST_P(TercoFeriasFolha, ANewMonthCarriedForwardPutsTheThirdAndSeveralEventsAskT
     EXPECT_TRUE(r.filter("0000002 UT").isEmpty()) << diagnostico().toStdString();
     EXPECT_EQ(valor("SELECT LIST(CD_PROVENTO) FROM FOLHA WHERE CPROV = 'UT'").toString(), "900");
     EXPECT_TRUE(semTerco().isEmpty()) << diagnostico().toStdString();
+}
+
+TEST_P(TercoFeriasFolha, AComplementaryPayrollsOpeningPutsTheThirdOfTheVacationPaidInIt)
+{
+    ferias("0000001", "C");
+    TFrmCompetencia* f = competencia();
+    f->EAno->setText("2027");
+    f->CBMes_ref->setCurrentIndex(2);
+    f->JvDBLookupCombo1->setCurrentIndex(f->JvDBLookupCombo1->findText("Folha Complementar"));
+    f->BTNOK->click();
+    ASSERT_TRUE(erros.isEmpty()) << erros.join(" | ").toStdString();
+    ASSERT_EQ(entregues.size(), 1);
+    // The row is there, computed; the payroll has no credit flagged for the third yet, and that is said.
+    EXPECT_EQ(linhas("03", "C").filter(" UT "), QStringList{"0000001 UT 0.00 0.00"}) << diagnostico().toStdString();
+    EXPECT_EQ(sink.texts().filter(QStringLiteral("calculado sem base")).size(), 1) << diagnostico().toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM FOLHA WHERE TIPOFOLHA = 'N'").toInt(), 0);
 }
 
 TEST_P(TercoFeriasFolha, SavingTheVacationWhileItsPayrollIsOpenPutsTheThird)
