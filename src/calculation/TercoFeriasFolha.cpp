@@ -108,6 +108,22 @@ std::vector<VinculoACalcular> incluirTercosFerias(db::Transaction& tx, const Par
     return r;
 }
 
+std::vector<VinculoLote> vinculosDoLote(const std::vector<VinculoACalcular>& vinculos)
+{
+    std::vector<VinculoLote> lote;
+    lote.reserve(vinculos.size());
+    for (const VinculoACalcular& v : vinculos) {
+        VinculoLote l;
+        l.matricula = v.matricula;
+        l.cdFunciona = v.cdFunciona;
+        if (!v.cdNivSal.isNull())
+            l.nivsal = v.cdNivSal.toInt();
+        l.cdCargo = v.cdCargo;
+        lote.push_back(std::move(l));
+    }
+    return lote;
+}
+
 QString mensagemSemTercoFerias(const QStringList& matriculas)
 {
     if (matriculas.isEmpty())

@@ -356,7 +356,7 @@ bool TFrmCompetencia::salariosBasePrimeiraFolha(const QString& comp)
     status->permitirCancelar();
     status->show();
     try {
-        std::vector<VinculoACalcular> lista = incluirSalariosBase(tx, p);
+        const std::vector<VinculoACalcular> lista = incluirSalariosBase(tx, p);
         // The vacations paid in the month: their third's row (the bonds just given their base salary).
         if (*terco != 0)
             incluirTercosFerias(tx, {p.ano, p.mes, QLatin1Char('N'), *terco, p.usuario, p.hoje, {}});
@@ -411,17 +411,8 @@ bool TFrmCompetencia::tercosFolhaComplementar(const QString& comp, QChar codTipo
     status->permitirCancelar();
     status->show();
     try {
-        std::vector<VinculoLote> lote;
-        for (VinculoACalcular& v : incluirTercosFerias(dm.VADIravid, p)) {
-            VinculoLote l;
-            l.matricula = v.matricula;
-            l.cdFunciona = v.cdFunciona;
-            if (!v.cdNivSal.isNull())
-                l.nivsal = v.cdNivSal.toInt();
-            l.cdCargo = v.cdCargo;
-            lote.push_back(std::move(l));
-        }
-        m_ctx.calcularGerados(p.ano, p.mes, codTipo, true, lote, progressoDe(status));
+        m_ctx.calcularGerados(p.ano, p.mes, codTipo, true, vinculosDoLote(incluirTercosFerias(dm.VADIravid, p)),
+                              progressoDe(status));
         dm.commitRetaining();
     } catch (...) {
         // Nothing of it stays (cancel or failure); the form stays open.

@@ -3,7 +3,6 @@
 #include "leave/CadastroFerias.h"
 #include "leave/forms/ApoioFormularios.h"
 
-#include "calculation/CalculoLote.h"
 #include "calculation/TercoFeriasFolha.h"
 #include "employees/forms/TFrmListEveSB.h"
 
@@ -296,19 +295,10 @@ void TFrmFerias::tercoNaFolhaAberta()
     p.evento = eventos[std::size_t(*escolhido)].first;
     dm().commitRetaining();
     try {
-        std::vector<calculation::VinculoLote> lote;
-        for (calculation::VinculoACalcular& v : calculation::incluirTercosFerias(tx, p)) {
-            calculation::VinculoLote l;
-            l.matricula = v.matricula;
-            l.cdFunciona = v.cdFunciona;
-            if (!v.cdNivSal.isNull())
-                l.nivsal = v.cdNivSal.toInt();
-            l.cdCargo = v.cdCargo;
-            lote.push_back(std::move(l));
-        }
         // The bond's payroll computed by the configured engine, its messages shown at the end.
         calculation::calcularVinculosLote(
-            calculation::CalculoLote{tx, ano, mes, tipo.at(0), std::nullopt, env().usuario, today(), messages()}, lote);
+            calculation::CalculoLote{tx, ano, mes, tipo.at(0), std::nullopt, env().usuario, today(), messages()},
+            calculation::vinculosDoLote(calculation::incluirTercosFerias(tx, p)));
         dm().commitRetaining();
     } catch (...) {
         // The vacation stays saved; its third is not in the payroll.
