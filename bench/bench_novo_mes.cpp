@@ -1,7 +1,8 @@
 // Carrying a new normal month forward over the synthetic entity (steps up to
-// the open competence; the calculation is not part of it), against the raw
-// prepared insert of as many pay rows into FOLHA of the same database (same
-// triggers, one transaction), measured in the same run.
+// the open competence; the calculation is not part of it), then the third's
+// row of the vacations paid in the month (one bond in twelve has one), against
+// the raw prepared insert of as many pay rows into FOLHA of the same database
+// (same triggers, one transaction), measured in the same run.
 //
 //   bench_novo_mes [N [DIR [--sem-auditoria]]]
 //       N bonds (default 50000); DIR holds folha.fdb and auditoria.fdb to copy
@@ -11,6 +12,7 @@
 #include "EntidadeSintetica.h"
 
 #include "calculation/NovoMesNormal.h"
+#include "calculation/TercoFeriasFolha.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -46,6 +48,12 @@ int main(int argc, char** argv)
     np.mesAnt = p.mes;
     np.usuario = QStringLiteral("BENCH");
     np.hoje = QDate(2024, 6, 3);
+    // One bond in twelve has its vacation paid in the new month's normal payroll.
+    tx.execute(QStringLiteral("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, "
+                              "GOZOFIM, ANO_REF, MES_REF, TIPOFOLHA) SELECT GEN_ID(GEN_FERIAS_ID, 1), CD_FUNCIONA, "
+                              "MATRICULA, '2022-06-01', '2023-05-31', '2024-06-01', '2024-06-30', '2024', '06', 'N' "
+                              "FROM VINCULOS_FUNCIONARIO WHERE MOD(CODIGO, 12) = 0"));
+    tx.commitRetaining();
     auto t0 = benchentidade::Clock::now();
     calculation::NovoMesNormal novo(tx, np);
     const auto lista = novo.executar();
@@ -54,6 +62,14 @@ int main(int argc, char** argv)
     const double abrir = benchentidade::secondsSince(t0);
     const long linhas = db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA WHERE ANO_REF = '2024' AND "
                                                       "MES_REF = '06'")).toInt();
+    // The third's row of the month's vacations, as the opening writes it after the carry-forward.
+    t0 = benchentidade::Clock::now();
+    const auto tercos = calculation::incluirTercosFerias(
+        tx, {np.ano, np.mes, QChar('N'), db::scalar(tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM PROVENTOS WHERE "
+                                                                       "CPROV = 'UT' ORDER BY CODIGO")).toInt(),
+             np.usuario, np.hoje, {}});
+    tx.commitRetaining();
+    const double terco = benchentidade::secondsSince(t0);
 
     const benchentidade::Ev ev{1, "SB", true, "M", ""};
     db::Query ins(tx, QString::fromLatin1(benchentidade::kInsert));
@@ -71,6 +87,9 @@ int main(int argc, char** argv)
                 lista.size(), linhas, calc.size(), abrir, lista.size() / abrir, linhas / abrir);
     std::printf("raw FOLHA insert of %ld rows: %.2f s (%.0f rows/s)\n", linhas, bruto, linhas / bruto);
     std::printf("ratio carry-forward/raw: %.2f\n", abrir / bruto);
+    std::printf("vacation thirds: %zu rows, %.3f s; ratio thirds/raw insert of as many rows: %.2f\n", tercos.size(),
+                terco, tercos.empty() ? 0.0 : terco / (bruto * double(tercos.size()) / double(linhas)));
+    std::printf("ratio carry-forward with thirds/raw: %.2f\n", (abrir + terco) / bruto);
     std::printf("peak memory: %ld MiB\n", ru.ru_maxrss / 1024);
     return 0;
 }

@@ -110,6 +110,7 @@
 #include "calculation/ManutencaoFolha.h"
 #include "calculation/CalculoAbertura.h"
 #include "calculation/CalculoLote.h"
+#include "calculation/TercoFeriasFolha.h"
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
 #include "calculation/forms/TFrmCompetencia.h"
@@ -387,6 +388,14 @@ void ZevorOzoze::registerForms()
             for (const auto& [codigo, nome] : eventos)
                 lista.append({codigo, nome});
             return employees::forms::TFrmListEveSB::escolher(lista, principal);
+        };
+        // The vacation-third event of the vacations paid in the payroll opened, by the same picker.
+        c.escolherEventoTercoFerias = [principal](const std::vector<std::pair<std::int64_t, QString>>& eventos) {
+            QList<employees::EventoSalarioBase> lista;
+            for (const auto& [codigo, nome] : eventos)
+                lista.append({codigo, nome});
+            return employees::forms::TFrmListEveSB::escolher(lista, principal,
+                                                             calculation::kTextoEscolhaTercoFerias);
         };
         c.calcular = [this, operador = r.sessao.NOME_U](const QString& ano, const QString& mes,
                                                          const std::vector<calculation::VinculoACalcular>& vinculos,

@@ -65,8 +65,11 @@ void atualizarCarga(CompetenciaMotor& c, EmprestimosPorVinculo& emprestimos, con
                 e = p.emprestimo;
     }
     for (const RegistroFerias& f : a.ferias)
-        if (f.ano == lote.ano && f.mes == lote.mes)
+        if (f.ano == lote.ano && f.mes == lote.mes) {
             c.competencia.comFerias.insert(f.matricula);
+            if (!f.tipoFolha.isNull())
+                c.competencia.feriasPorFolha.insert(chaveFeriasFolha(f.matricula, f.tipoFolha));
+        }
 }
 
 } // namespace
@@ -140,6 +143,8 @@ void calcularVinculosLote(const CalculoLote& lote, const std::vector<VinculoLote
                 resumo.registrar(v->matricula, alteracoes.mensagens);
                 if (const sys::Currency liquido = liquidoDaFolha(c.registros, memoria); liquido < sys::Currency())
                     resumo.registrarLiquidoNegativo(v->matricula, liquido);
+                if (semTercoFerias(c.competencia, argumentos, memoria))
+                    resumo.registrarSemTercoFerias(v->matricula);
             } catch (const data::Abort&) {
                 throw;
             } catch (const ds::Abort&) {

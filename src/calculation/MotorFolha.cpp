@@ -1,4 +1,5 @@
 #include "calculation/MotorFolha.h"
+#include "calculation/TercoFeriasFolha.h"
 
 #include "data/HistoricoEventos.h"
 
@@ -508,6 +509,12 @@ void ResumoMensagens::registrar(const QString& matricula, const QStringList& men
     }
 }
 
+void ResumoMensagens::registrarSemTercoFerias(const QString& matricula)
+{
+    if (!m_semTerco.contains(matricula))
+        m_semTerco << matricula;
+}
+
 void ResumoMensagens::registrarLiquidoNegativo(const QString& matricula, sys::Currency liquido)
 {
     for (auto& [m, v] : m_negativos)
@@ -527,6 +534,8 @@ QStringList ResumoMensagens::textos() const
     }
     if (const QString negativos = mensagemLiquidoNegativo(m_negativos); !negativos.isEmpty())
         r << negativos;
+    if (const QString semTerco = mensagemSemTercoFerias(m_semTerco); !semTerco.isEmpty())
+        r << semTerco;
     return r;
 }
 
@@ -536,6 +545,7 @@ void ResumoMensagens::mostrar(data::MessageSink& sink)
     m_ordem.clear();
     m_vinculos.clear();
     m_negativos.clear();
+    m_semTerco.clear();
     for (const QString& m : t)
         sink.show(data::kAppTitle, m);
 }
@@ -594,6 +604,16 @@ QString mensagemLiquidoNegativo(const std::vector<std::pair<QString, sys::Curren
                           "lista todos.")
         .arg(negativos.size())
         .arg(linhas.join(QLatin1Char('\r')));
+}
+
+// ---------------------------------------------------------------- vacation without its third
+
+bool semTercoFerias(const DadosCompetencia& competencia, const ArgumentosCalculo& argumentos,
+                    const FolhaMemoria& memoria)
+{
+    return folhaRecebeTercoFerias(argumentos.tipoFolha)
+           && competencia.feriasPorFolha.contains(chaveFeriasFolha(argumentos.matricula, argumentos.tipoFolha))
+           && !memoria.temPorCopia(QStringLiteral("UT"));
 }
 
 } // namespace calculation

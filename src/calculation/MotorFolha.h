@@ -97,6 +97,7 @@ struct DadosCompetencia
 {
     bool temAdiantamento = false;            // some bond has a row of payroll type 'A'
     QSet<QString> comFerias;                 // bonds with a vacation record paid in the competence
+    QSet<QString> feriasPorFolha;            // chaveFeriasFolha of each vacation record paid in it
     DadosLicencas licencas;                  // the vacation and leave items' inputs
     DadosRescisao rescisao;                  // the rescission items' inputs
 };
@@ -301,6 +302,12 @@ private:
 // over many bonds goes on with the same loaded rows).
 void aplicarCodigos(FolhasItens& folhas, const AlteracoesFolha& alteracoes);
 
+// The key of a bond's vacation paid in a payroll type of the competence.
+inline QString chaveFeriasFolha(const QString& matricula, QChar tipoFolha)
+{
+    return matricula.trimmed() + QLatin1Char('|') + tipoFolha;
+}
+
 // ---------------------------------------------------------------- messages over many bonds
 
 // The messages of a run over many bonds: each distinct message once, with the
@@ -311,7 +318,9 @@ public:
     void registrar(const QString& matricula, const QStringList& mensagens);
     // A bond whose net pay came out below zero, named at the end of the run.
     void registrarLiquidoNegativo(const QString& matricula, sys::Currency liquido);
-    bool vazio() const { return m_ordem.isEmpty() && m_negativos.empty(); }
+    // A bond with a vacation paid in the payroll and no third's row, named at the end of the run.
+    void registrarSemTercoFerias(const QString& matricula);
+    bool vazio() const { return m_ordem.isEmpty() && m_negativos.empty() && m_semTerco.isEmpty(); }
     // Each distinct message with its bonds: the message alone for one bond,
     // followed by the count for several.
     QStringList textos() const;
@@ -323,6 +332,7 @@ private:
     QStringList m_ordem;
     QHash<QString, QSet<QString>> m_vinculos;
     std::vector<std::pair<QString, sys::Currency>> m_negativos;
+    QStringList m_semTerco;
 };
 
 // ---------------------------------------------------------------- negative net pay
@@ -334,5 +344,12 @@ sys::Currency liquidoDaFolha(const RegistrosMotor& registros, const FolhaMemoria
 // The message naming the bonds (registration, net) whose net pay came out
 // negative; empty when none. Lists the first ones of a long list and their count.
 QString mensagemLiquidoNegativo(const std::vector<std::pair<QString, sys::Currency>>& negativos);
+
+// ---------------------------------------------------------------- vacation without its third
+
+// Whether the bond computed in `memoria` has a vacation paid in this normal or
+// complementary payroll and no row of a vacation-third event (UT) in it.
+bool semTercoFerias(const DadosCompetencia& competencia, const ArgumentosCalculo& argumentos,
+                    const FolhaMemoria& memoria);
 
 } // namespace calculation

@@ -4,6 +4,7 @@
 #include "calculation/ItemLoads.h"
 #include "calculation/LicencasLoads.h"
 #include "calculation/RescisaoLoads.h"
+#include "calculation/TercoFeriasFolha.h"
 #include "data/FuncaoGeral.h"
 #include "data/TDm.h"
 
@@ -75,11 +76,15 @@ DadosCompetencia carregarCompetencia(db::Transaction& tx, const QString& ano, co
                                                        "AND TIPOFOLHA = 'A'"),
                                     {{QStringLiteral("A"), ano}, {QStringLiteral("M"), mes}})
                              .isNull();
-    db::Query q(tx, QStringLiteral("SELECT DISTINCT MATRICULA FROM FERIAS WHERE ANO_REF = :A AND MES_REF = :M"));
+    db::Query q(tx, QStringLiteral("SELECT DISTINCT MATRICULA, TIPOFOLHA FROM FERIAS WHERE ANO_REF = :A AND MES_REF = :M"));
     q.bind("A", ano).bind("M", mes);
     q.execute();
-    while (q.next())
+    while (q.next()) {
         c.comFerias.insert(q.value(0).toString());
+        const QString tipo = texto(q.value(1));
+        if (!tipo.isEmpty())
+            c.feriasPorFolha.insert(chaveFeriasFolha(q.value(0).toString(), tipo.at(0)));
+    }
     c.licencas = CargaLicencas(tx).dados(ano, mes);
     c.rescisao = CargaRescisao(tx).dados(ano, mes);
     return c;
@@ -286,11 +291,15 @@ CargaVinculo::Vinculo CargaVinculo::carregar(const QString& matricula, const QSt
         v.competencia.temAdiantamento = q.next();
     }
     {
-        db::Query q = d->executar(QStringLiteral("SELECT FIRST 1 1 FROM FERIAS WHERE MATRICULA = :MAT AND ANO_REF = :A "
+        db::Query q = d->executar(QStringLiteral("SELECT DISTINCT TIPOFOLHA FROM FERIAS WHERE MATRICULA = :MAT AND ANO_REF = :A "
                                                  "AND MES_REF = :M"),
                                   {{QStringLiteral("MAT"), matricula}, {QStringLiteral("A"), ano}, {QStringLiteral("M"), mes}});
-        if (q.next())
+        while (q.next()) {
             v.competencia.comFerias.insert(matricula);
+            const QString tipo = texto(q.value(0));
+            if (!tipo.isEmpty())
+                v.competencia.feriasPorFolha.insert(chaveFeriasFolha(matricula, tipo.at(0)));
+        }
     }
     CargaRescisao rescisao(d->tx);
     v.competencia.rescisao = rescisao.doVinculo(matricula);
@@ -310,17 +319,22 @@ void calcularVinculo(ContextoCalculo& contexto, CargaVinculo& carga, const Argum
     AlteracoesFolha alteracoes = passo(motor, memoria);
     gravarAlteracoes(contexto.db.tx, contexto.folha, alteracoes);
 
-    // A net pay below zero is never silent: named with the run's messages.
+    // A net pay below zero, or a vacation paid without its third, is never silent: named with the run's messages.
     const sys::Currency liquido = liquidoDaFolha(carga.registros(), memoria);
+    const bool semTerco = semTercoFerias(dados.competencia, argumentos, memoria);
     if (contexto.resumo) {
         contexto.resumo->registrar(argumentos.matricula, alteracoes.mensagens);
         if (liquido < sys::Currency())
             contexto.resumo->registrarLiquidoNegativo(argumentos.matricula, liquido);
+        if (semTerco)
+            contexto.resumo->registrarSemTercoFerias(argumentos.matricula);
     } else {
         for (const QString& m : alteracoes.mensagens)
             contexto.mensagens.show(data::kAppTitle, m);
         if (liquido < sys::Currency())
             contexto.mensagens.show(data::kAppTitle, mensagemLiquidoNegativo({{argumentos.matricula, liquido}}));
+        if (semTerco)
+            contexto.mensagens.show(data::kAppTitle, mensagemSemTercoFerias({argumentos.matricula}));
     }
 
     if (TDm* dm = contexto.db.dm) {

@@ -5,6 +5,7 @@
 #include "calculation/Licencas.h"
 #include "calculation/MotorFolhaCarga.h"
 #include "calculation/TabelasImpostos.h"
+#include "calculation/TercoFeriasFolha.h"
 #include "calculation/TipoDecimo.h"
 #include "data/DbErrorMessages.h"
 #include "data/FuncaoGeral.h"
@@ -157,6 +158,26 @@ QString AvisoLiquidoNegativo(sys::Currency liquido)
     return QStringLiteral("Líquido negativo: %1. Os descontos deste vínculo superam os proventos; confira os "
                           "descontos e os valores digitados.")
         .arg(ValorTela(liquido));
+}
+
+QString AvisoSemTercoFerias(db::Transaction& tx, const QString& matricula, const calculation::FolhaManutencao& folha,
+                            const std::vector<ItemLista>& itens)
+{
+    if (folha.tipofolha.size() != 1 || !calculation::folhaRecebeTercoFerias(folha.tipofolha.at(0)) || itens.empty())
+        return {};
+    for (const ItemLista& i : itens)
+        if (i.linha.cprov == QLatin1String("UT"))
+            return {};
+    if (db::scalar(tx, QStringLiteral("SELECT FIRST 1 1 FROM FERIAS WHERE MATRICULA = :MAT AND ANO_REF = :A "
+                                      "AND MES_REF = :M AND TIPOFOLHA = :T"),
+                   {{QStringLiteral("MAT"), matricula.trimmed()},
+                    {QStringLiteral("A"), folha.compano},
+                    {QStringLiteral("M"), folha.compmes},
+                    {QStringLiteral("T"), folha.tipofolha}})
+            .isNull())
+        return {};
+    return QStringLiteral("Férias pagas nesta folha sem o 1/3 de férias: inclua o evento de 1/3 de férias "
+                          "(categoria UT) e calcule o vínculo.");
 }
 
 QString AvisoSalarioBase(const calculation::PayRow& linha, const QString& salBase)

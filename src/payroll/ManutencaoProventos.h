@@ -159,6 +159,11 @@ QString RecusaAdiantamentoDecimo(db::Transaction& tx, const QString& matricula, 
 // The status line's word on a bond whose net pay (the items' totals) is below
 // zero; empty for a net of zero or more.
 QString AvisoLiquidoNegativo(sys::Currency liquido);
+// The status line's warning of a bond with a vacation paid in this normal or
+// complementary payroll (Cadastros > Férias) and no vacation-third row among
+// `itens`; empty otherwise.
+QString AvisoSemTercoFerias(db::Transaction& tx, const QString& matricula, const calculation::FolhaManutencao& folha,
+                            const std::vector<ItemLista>& itens);
 
 // An event as the item panel shows it.
 struct EventoTela

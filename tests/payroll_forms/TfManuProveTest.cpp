@@ -158,6 +158,39 @@ TEST_F(ManuProveForm, OpensEmptyThenPadsTheRegistrationAndAlertsOncePerBond)
     EXPECT_EQ(codigoform, "P7820030");
 }
 
+TEST_F(ManuProveForm, AVacationPaidInThePayrollWithoutItsThirdIsSaidOnTheStatusLine)
+{
+    // The first bond's vacation is paid in this normal payroll; the second's in the vacation advance.
+    fx.tx.execute("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, "
+                  "ANO_REF, MES_REF, TIPOFOLHA) VALUES (1, 1, '0000011', '2022-05-01', '2023-04-30', '2024-05-01', "
+                  "'2024-05-30', '2024', '05', 'N')");
+    fx.tx.execute("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, "
+                  "ANO_REF, MES_REF, TIPOFOLHA) VALUES (2, 2, '0000044', '2022-05-01', '2023-04-30', '2024-05-01', "
+                  "'2024-05-30', '2024', '05', 'F')");
+    fx.linha("0000044", 2, {calctest::ev::SB, "30"});
+    fx.tx.commitRetaining();
+    abrir();
+    digitar("11");
+    tecla(Qt::Key_Tab);
+    QLabel* status = form->rotulo(QStringLiteral("LStatus"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Férias pagas nesta folha sem o 1/3 de férias")))
+        << status->text().toStdString();
+    form->DBEFunc()->setFocus();
+    form->DBEFunc()->selectAll();
+    digitar("44");
+    tecla(Qt::Key_Tab);
+    EXPECT_FALSE(status->isVisible()) << status->text().toStdString();
+    // With its third the first bond has nothing to say.
+    fx.linha("0000011", 1, {calctest::ev::UT});
+    fx.tx.commitRetaining();
+    form->DBEFunc()->setFocus();
+    form->DBEFunc()->selectAll();
+    digitar("11");
+    tecla(Qt::Key_Tab);
+    EXPECT_FALSE(status->isVisible()) << status->text().toStdString();
+}
+
 TEST_F(ManuProveForm, ANegativeNetIsSaidOnTheStatusLine)
 {
     // A typed loan deduction larger than the month's pay.

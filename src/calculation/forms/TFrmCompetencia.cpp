@@ -3,6 +3,7 @@
 #include "calculation/AberturaCompetencia.h"
 #include "calculation/AliquotasCompetencia.h"
 #include "calculation/SalariosBaseAbertura.h"
+#include "calculation/TercoFeriasFolha.h"
 #include "calculation/forms/TFrmFiltroFolha.h"
 
 #include "data/AppErrors.h"
@@ -203,6 +204,11 @@ void TFrmCompetencia::BTNOK1Click()
                 }
             }
 
+            // A complementary payroll opened: the third of the vacations it pays.
+            if ((codTipo == QLatin1Char('C') || codTipo == QLatin1Char('O')) && !temFolha(db, comp, codTipo)
+                && !tercosFolhaComplementar(comp, codTipo))
+                return;
+
             // Thirteenth salary, salary advance, vacation advance: the bonds asked
             // of the run filter, then one item row per bond, each calculated.
             RespostasFiltroFolha& respostas = respostasFiltroFolha();
@@ -262,6 +268,9 @@ bool TFrmCompetencia::abrirMesNormal(const QString& comp, const QString& compAnt
         m_ctx.mensagens->show(data::kAppTitle, kMsgSemCalculo, data::MessageSink::Icon::Warning);
         return false;
     }
+    const std::optional<std::int64_t> terco = eventoTercoFerias(comp, QLatin1Char('N'));
+    if (!terco)
+        return false;   // no event chosen: nothing written, the form stays open
     TDm& dm = *m_ctx.dm;
     dm.commitRetaining();
     ParametrosNovoMes p;
@@ -282,6 +291,9 @@ bool TFrmCompetencia::abrirMesNormal(const QString& comp, const QString& compAnt
         NovoMesNormal novo(dm.VADIravid, p);
         const auto progresso = progressoDe(status);
         const std::vector<VinculoNovoMes> lista = novo.executar(progresso);
+        // The vacations paid in the month: their third's row, computed with the bonds' other rows.
+        if (*terco != 0)
+            incluirTercosFerias(dm.VADIravid, {p.ano, p.mes, QLatin1Char('N'), *terco, p.usuario, p.hoje, {}});
         status->setWindowTitle(QStringLiteral("Recalculando"));
         m_ctx.calcular(p.ano, p.mes, novo.vinculosACalcular(lista), progresso);
         dm.commitRetaining();
@@ -334,6 +346,9 @@ bool TFrmCompetencia::salariosBasePrimeiraFolha(const QString& comp)
         return false;
     }
     p.evento = eventos[escolhido].first;
+    const std::optional<std::int64_t> terco = eventoTercoFerias(comp, QLatin1Char('N'));
+    if (!terco)
+        return false;   // no event chosen: nothing written, the form stays open
 
     dm.commitRetaining();
     auto* status = new ui::TFrmStatus(this);
@@ -342,8 +357,62 @@ bool TFrmCompetencia::salariosBasePrimeiraFolha(const QString& comp)
     status->show();
     try {
         const std::vector<VinculoACalcular> lista = incluirSalariosBase(tx, p);
+        // The vacations paid in the month: their third's row (the bonds just given their base salary).
+        if (*terco != 0)
+            incluirTercosFerias(tx, {p.ano, p.mes, QLatin1Char('N'), *terco, p.usuario, p.hoje, {}});
         status->setWindowTitle(QStringLiteral("Calculando"));
         m_ctx.calcular(p.ano, p.mes, lista, progressoDe(status));
+        dm.commitRetaining();
+    } catch (...) {
+        // Nothing of it stays (cancel or failure); the form stays open.
+        status->fechar();
+        dm.rollbackRetaining();
+        throw;
+    }
+    status->fechar();
+    return true;
+}
+
+std::optional<std::int64_t> TFrmCompetencia::eventoTercoFerias(const QString& comp, QChar codTipo)
+{
+    db::Transaction& tx = m_ctx.dm->VADIravid;
+    if (!temFeriasNaFolha(tx, comp.left(4), comp.mid(4, 2), codTipo))
+        return std::int64_t(0);
+    const std::vector<std::pair<std::int64_t, QString>> eventos = calculation::eventosTercoFerias(tx);
+    // Without a UT event no row is written: the calculation names the bonds at the end of its run.
+    if (eventos.empty())
+        return std::int64_t(0);
+    if (eventos.size() == 1)
+        return eventos.front().first;
+    const std::optional<int> e =
+        m_ctx.escolherEventoTercoFerias ? m_ctx.escolherEventoTercoFerias(eventos) : std::nullopt;
+    if (!e || *e < 0 || std::size_t(*e) >= eventos.size())
+        return std::nullopt;
+    return eventos[std::size_t(*e)].first;
+}
+
+bool TFrmCompetencia::tercosFolhaComplementar(const QString& comp, QChar codTipo)
+{
+    const std::optional<std::int64_t> terco = eventoTercoFerias(comp, codTipo);
+    if (!terco)
+        return false;   // no event chosen: nothing written, the form stays open
+    if (*terco == 0)
+        return true;
+    if (!m_ctx.calcularGerados) {
+        m_ctx.mensagens->show(data::kAppTitle, kMsgSemCalculo, data::MessageSink::Icon::Warning);
+        return false;
+    }
+    TDm& dm = *m_ctx.dm;
+    dm.commitRetaining();
+    ParametrosTercoFerias p{comp.left(4), comp.mid(4, 2), codTipo, *terco, m_ctx.operador,
+                            m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate(), {}};
+    auto* status = new ui::TFrmStatus(this);
+    status->setWindowTitle(QStringLiteral("Calculando"));
+    status->permitirCancelar();
+    status->show();
+    try {
+        m_ctx.calcularGerados(p.ano, p.mes, codTipo, true, vinculosDoLote(incluirTercosFerias(dm.VADIravid, p)),
+                              progressoDe(status));
         dm.commitRetaining();
     } catch (...) {
         // Nothing of it stays (cancel or failure); the form stays open.

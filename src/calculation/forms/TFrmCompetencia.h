@@ -86,6 +86,12 @@ struct CompetenciaContext
     // none is chosen and nothing is written.
     std::function<std::optional<int>(const std::vector<std::pair<std::int64_t, QString>>& eventos)>
         escolherEventoSalarioBase;
+    // The vacation-third event picker of an opening whose payroll pays
+    // vacations (several UT events), over the events ordered by name: the
+    // index chosen with "OK", none when closed any other way. Empty: with
+    // several events, none is chosen and nothing is written.
+    std::function<std::optional<int>(const std::vector<std::pair<std::int64_t, QString>>& eventos)>
+        escolherEventoTercoFerias;
     // Told the open competence ("YYYYMM") after a normal payroll was opened or
     // handed over, so that the session's filters start on it; empty: nobody.
     std::function<void(const QString& competencia)> competenciaAberta;
@@ -128,6 +134,13 @@ private:
     // active bond processed in the payroll and computes them, in one transaction;
     // false when the operator gave up at the event picker or it did not go through.
     bool salariosBasePrimeiraFolha(const QString& comp);
+    // The vacation-third event of the vacations paid in the payroll (code and
+    // type): 0 when no row is to be written (no vacation paid in it, or no UT
+    // event); none when the operator gave up at the picker.
+    std::optional<std::int64_t> eventoTercoFerias(const QString& comp, QChar codTipo);
+    // A complementary payroll opened: the third's row of the vacations paid in
+    // it, computed, in one transaction; false when it did not go through.
+    bool tercosFolhaComplementar(const QString& comp, QChar codTipo);
     // The item rows of a thirteenth-salary, salary-advance or vacation-advance
     // payroll and their calculation, in one transaction; false when it did not
     // go through (the form stays open).

@@ -8,12 +8,13 @@
 
 namespace employees::forms {
 
-TFrmListEveSB::TFrmListEveSB(const QList<EventoSalarioBase>& eventos, QWidget* parent) : QDialog(parent)
+TFrmListEveSB::TFrmListEveSB(const QList<EventoSalarioBase>& eventos, QWidget* parent, const QString& textoLista)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmListEveSB"));
     setWindowTitle(QStringLiteral("Selecione o evento"));
     auto* layout = new QVBoxLayout(this);
-    auto* texto = new QLabel(QStringLiteral(
+    auto* texto = new QLabel(!textoLista.isEmpty() ? textoLista : QStringLiteral(
         "Existem vários eventos cadastrados como salário base , selecione aquele deseja inserir."), this);
     texto->setWordWrap(true);
     layout->addWidget(texto);
@@ -43,9 +44,10 @@ TFrmListEveSB::TFrmListEveSB(const QList<EventoSalarioBase>& eventos, QWidget* p
     resize(420, 260);
 }
 
-std::optional<int> TFrmListEveSB::escolher(const QList<EventoSalarioBase>& eventos, QWidget* parent)
+std::optional<int> TFrmListEveSB::escolher(const QList<EventoSalarioBase>& eventos, QWidget* parent,
+                                           const QString& texto)
 {
-    TFrmListEveSB dialogo(eventos, parent);
+    TFrmListEveSB dialogo(eventos, parent, texto);
     dialogo.exec();
     return dialogo.escolhido();
 }

@@ -3,7 +3,11 @@
 #include "leave/CadastroFerias.h"
 #include "leave/forms/ApoioFormularios.h"
 
+#include "calculation/TercoFeriasFolha.h"
+#include "employees/forms/TFrmListEveSB.h"
+
 #include "data/FiltroBase.h"
+#include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralLookups.h"
 #include "data/TDm.h"
 #include "platform/dataset/Dataset.h"
@@ -97,6 +101,12 @@ TFrmFerias::TFrmFerias(registers::forms::RegisterEnv env, QWidget* parent)
         escolha.exec();
     };
     connect(BTNImprimir, &QPushButton::clicked, this, [this] { BTNImprimirClick(); });
+    escolherEventoTerco = [this](const std::vector<std::pair<std::int64_t, QString>>& eventos) {
+        QList<employees::EventoSalarioBase> lista;
+        for (const auto& [codigo, nome] : eventos)
+            lista.append({codigo, nome});
+        return employees::forms::TFrmListEveSB::escolher(lista, this, calculation::kTextoEscolhaTercoFerias);
+    };
 
     run([this] { exibedados(); });
     BTNnovo->setFocus();
@@ -235,8 +245,73 @@ void TFrmFerias::BTNSalvarClick()
         if (!gozoAntecipado.isEmpty())
             messages().show(kTituloCadastroFerias, gozoAntecipado, data::MessageSink::Icon::Warning);
         exibedados();
+        tercoNaFolhaAberta();
         BTNnovo->setFocus();
     });
+}
+
+void TFrmFerias::tercoNaFolhaAberta()
+{
+    ds::Dataset* d = dataset(0);
+    if (!d || !d->isActive() || d->isEmpty())
+        return;
+    const auto campo = [d](const char* nome) { return d->fieldByName(QString::fromLatin1(nome)).asString().trimmed(); };
+    const QString matricula = campo("MATRICULA");
+    const QString ano = campo("ANO_REF");
+    const QString mes = campo("MES_REF");
+    const QString tipo = campo("TIPOFOLHA");
+    if (matricula.isEmpty() || ano.size() != 4 || mes.size() != 2 || tipo.size() != 1
+        || !calculation::folhaRecebeTercoFerias(tipo.at(0)))
+        return;
+    db::Transaction& tx = dm().VADIravid;
+    // Open: the payroll has rows and is not closed. A payroll still to open gets the row at its opening.
+    if (db::scalar(tx, QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE ANO_REF = :A AND MES_REF = :M "
+                                      "AND TIPOFOLHA = :T"),
+                   {{QStringLiteral("A"), ano}, {QStringLiteral("M"), mes}, {QStringLiteral("T"), tipo}})
+            .isNull()
+        || FuncaoGeral::VerificaFolhaFechada(FuncaoGeral::ContextoDe(dm(), nullptr, env().sqlEnv), ano + mes, tipo))
+        return;
+    calculation::ParametrosTercoFerias p{ano, mes, tipo.at(0), 0, env().usuario, today(), matricula};
+    if (calculation::contarVinculosSemTerco(tx, p) == 0)
+        return;
+    const QString folha = QStringLiteral("%1/%2 (tipo %3)").arg(mes, ano, tipo);
+    const std::vector<std::pair<std::int64_t, QString>> eventos = calculation::eventosTercoFerias(tx);
+    std::optional<int> escolhido;
+    if (eventos.size() == 1)
+        escolhido = 0;
+    else if (eventos.size() > 1 && escolherEventoTerco)
+        escolhido = escolherEventoTerco(eventos);
+    if (eventos.empty() || !escolhido || *escolhido < 0 || std::size_t(*escolhido) >= eventos.size()) {
+        messages().show(kTituloCadastroFerias,
+                        (eventos.empty() ? QStringLiteral("Não existe nenhum evento cadastrado como 1/3 de férias "
+                                                          "(categoria UT)")
+                                         : QStringLiteral("Nenhum evento de 1/3 de férias foi escolhido"))
+                            + QStringLiteral(": as férias foram gravadas, mas o 1/3 delas não foi incluído na folha "
+                                             "%1, que está aberta. Inclua-o na manutenção da folha.")
+                                  .arg(folha),
+                        data::MessageSink::Icon::Warning);
+        return;
+    }
+    p.evento = eventos[std::size_t(*escolhido)].first;
+    dm().commitRetaining();
+    try {
+        // The bond's payroll computed by the configured engine, its messages shown at the end.
+        calculation::calcularVinculosLote(
+            calculation::CalculoLote{tx, ano, mes, tipo.at(0), std::nullopt, env().usuario, today(), messages()},
+            calculation::vinculosDoLote(calculation::incluirTercosFerias(tx, p)));
+        dm().commitRetaining();
+    } catch (...) {
+        // The vacation stays saved; its third is not in the payroll.
+        dm().rollbackRetaining();
+        throw;
+    }
+    const auto& [codigo, nome] = eventos[std::size_t(*escolhido)];
+    messages().show(kTituloCadastroFerias,
+                    QStringLiteral("O 1/3 de férias (evento %1 - %2) foi incluído na folha %3 deste vínculo e "
+                                   "calculado.")
+                        .arg(codigo)
+                        .arg(nome, folha),
+                    data::MessageSink::Icon::Information);
 }
 
 void TFrmFerias::BTNCancelarClick()

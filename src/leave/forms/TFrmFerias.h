@@ -44,6 +44,10 @@ public:
     QPushButton* BTNImprimir = nullptr;
     // Opens the documents' chooser for the record; by default modally over the form.
     std::function<void(const reports::TFrmSelTipoRptFerias::Registro&)> abrirImpressao;
+    // The vacation-third event when several exist (code, name, ordered by
+    // name): the index chosen, none when the picker was closed. By default
+    // the base salary's picker with the third's text.
+    std::function<std::optional<int>(const std::vector<std::pair<std::int64_t, QString>>&)> escolherEventoTerco;
 
 public slots:
     void BTNnovoClick() override;
@@ -61,6 +65,9 @@ private:
     // The bond of the record being edited is set: person, counts, proposed period.
     void vinculoInformado();
     QString matriculaAtual() const;
+    // The record saved is paid in a normal or complementary payroll that is
+    // open: the bond's third's row there, computed, unless it has one.
+    void tercoNaFolhaAberta();
 
     ds::Dataset* m_historico = nullptr;
     QPointer<ui::DBGrid> m_gridHistorico;

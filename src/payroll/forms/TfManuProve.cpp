@@ -837,7 +837,11 @@ void TfManuProve::mostrarLista()
             if (aviso = payroll::AvisoSalarioBase(it.linha, salBase); !aviso.isEmpty())
                 break;
     }
-    // A negative net is said beside any other warning, never silent.
+    // A negative net, or a vacation paid without its third, is said beside any other warning, never silent.
+    if (const QString semTerco = payroll::AvisoSemTercoFerias(m_ctx.dm->VADIravid, payroll::MatriculaTela(m_func->text()),
+                                                              m_ctx.folha, m_lista);
+        !semTerco.isEmpty())
+        aviso = aviso.isEmpty() ? semTerco : semTerco + QLatin1Char('\n') + aviso;
     if (const QString negativo = payroll::AvisoLiquidoNegativo(t.liquido); !negativo.isEmpty())
         aviso = aviso.isEmpty() ? negativo : negativo + QLatin1Char('\n') + aviso;
     QLabel* status = rotulo(QStringLiteral("LStatus"));
