@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -102,6 +104,38 @@ protected:
         form = std::make_unique<TFrmGeradorSefip>(std::move(c));
     }
 };
+
+// The collection codes are longer than the form: the list that drops down shows each whole (no
+// wider than the screen, wrapped past it), and the code chosen is whole in the tip.
+TEST_F(FrmGeradorSefip, CodigosDeRecolhimentoInteirosNaLista)
+{
+    form->resize(1366, 768);
+    form->show();
+    QApplication::processEvents();
+    QComboBox* c = form->CBBCOD_REC;
+    c->setCurrentIndex(3);   // 150, the longest
+    EXPECT_TRUE(c->toolTip().contains(c->currentText().toHtmlEscaped())) << c->toolTip().toStdString();
+    c->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* v = c->view();
+    ASSERT_TRUE(v->isVisible());
+    const int largura = v->viewport()->width();
+    EXPECT_LE(v->window()->width(), 1366);
+    const QFontMetrics fm(v->font());
+    for (int i = 0; i < c->count(); ++i) {
+        const QString texto = c->itemText(i);
+        // The item's rectangle holds its text laid out in lines of the list's width.
+        const QRect caixa = v->visualRect(c->model()->index(i, 0));
+        const QRect precisa = fm.boundingRect(QRect(0, 0, largura - 8, 100000), Qt::TextWordWrap, texto);
+        EXPECT_GE(caixa.height(), precisa.height()) << texto.toStdString();
+        EXPECT_LE(precisa.width(), largura) << texto.toStdString();
+    }
+    if (const QString pasta = qEnvironmentVariable("ZZ_SCREENSHOT_DIR"); !pasta.isEmpty()) {
+        form->grab().save(pasta + QStringLiteral("/sefip_form.png"));
+        v->window()->grab().save(pasta + QStringLiteral("/sefip_codigos.png"));
+    }
+    c->hidePopup();
+}
 
 TEST_F(FrmGeradorSefip, AbreComControlesIniciaisEAtalhosUnicos)
 {
@@ -292,12 +326,13 @@ TEST_F(FrmGeradorSefip, OkGeraArquivoEMostraErros)
     form->GroupBox2Exit();
     form->deArquivo->setText(saida.path());
     form->BTNOKClick();
-    EXPECT_TRUE(QFile::exists(saida.filePath("SEFIP.RE")));
+    // No worker can be declared: no file, and the message says so instead of naming one.
+    EXPECT_FALSE(QFile::exists(saida.filePath("SEFIP.RE")));
     ASSERT_FALSE(mensagens.textos.isEmpty());
-    // The file is written with its findings; the message says where.
-    EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Aguarde enquanto o sistema gera o arquivo erros e avisos.\r\r"
-                                                      "Arquivo gravado:\r%1")
-                                           .arg(QDir::toNativeSeparators(saida.filePath("SEFIP.RE"))));
+    EXPECT_TRUE(mensagens.textos.last().startsWith(
+        QStringLiteral("Nenhum trabalhador pôde ser gravado: o arquivo SEFIP não foi gerado.")))
+        << mensagens.textos.last().toStdString();
+    EXPECT_FALSE(mensagens.textos.last().contains(QStringLiteral("Arquivo gravado")));
     ASSERT_FALSE(errosMostrados.empty());
     EXPECT_EQ(errosMostrados.front().mensagem, QStringLiteral("Campo Pis/Pasep em Branco ou Inválido."));
     EXPECT_EQ(form->GProg->value(), form->resultado().totalFuncionarios);
