@@ -362,8 +362,17 @@ TEST_F(FrmGeradorSefip, ComecaNaCompetenciaAbertaEGravaNoArquivoEscolhido)
     EXPECT_EQ(form->deArquivo->text(), QDir::toNativeSeparators(arquivoEscolhido));
     procurar->click();  // again: proposed in the folder chosen
     EXPECT_EQ(propostos.value(1), saida.filePath(QStringLiteral("SEFIP.RE")));
+    // Workers SEFIP takes (a file of no worker is not written).
+    tx.execute("UPDATE FUNCIONARIO SET PIS_PASEP = '100000' || LPAD(MATRICULA, 5, '0'), CTPS = '1234', "
+               "SERIE_CTPS = '001', DATANASC = '1980-02-03'");
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DAT_ADMISS = '2010-03-01', DATA_DESLIG = NULL, COD_DESLIG = NULL");
+    tx.commitRetaining();
     form->BTNOKClick();
-    EXPECT_TRUE(QFile::exists(arquivoEscolhido)) << mensagens.textos.join(u'|').toStdString();
+    QStringList achados;
+    for (const federal::ErroSefip& e : errosMostrados)
+        achados << e.matricula + QLatin1Char(' ') + e.mensagem;
+    EXPECT_TRUE(QFile::exists(arquivoEscolhido)) << mensagens.textos.join(u'|').toStdString()
+                                                 << achados.join(u'|').toStdString();
     EXPECT_FALSE(QFile::exists(saida.filePath(QStringLiteral("SEFIP.RE"))));
 }
 

@@ -25,6 +25,7 @@
 #include "ui/DBEdit.h"
 #include "ui/DBGrid.h"
 #include "ui/DataSource.h"
+#include "ui/RotulosCampos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,8 +45,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace employees::forms {
 
@@ -161,10 +165,17 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
             for (QCheckBox* c : std::as_const(m_flags))
                 c->setEnabled(editando);
         });
+    // A bond saved or dropped may change the categories whose SEFIP fields are marked.
+    connect(dsBase2, &ui::DataSource::stateChanged, this, [this](ds::DatasetState estado) {
+        if (estado == ds::DatasetState::Browse)
+            run([this] { marcarExigidosSefip(); });
+    });
     connect(dsbase, &ui::DataSource::stateChanged, this, [this] {
         m_painelFoto->botao()->setEnabled(editandoPessoa());
         if (!editandoPessoa())
             mostrarPessoaAtual();
+        else
+            atualizarTitulo();
     });
 
     // Opening: the lists of the combos are open; the person with the highest number is shown.
@@ -707,15 +718,72 @@ void TfFunciona::abrirComManutencao(const calculation::ManutencaoFolha& manutenc
         mostrarPessoa(*pessoa);
 }
 
+void TfFunciona::atualizarTitulo()
+{
+    // The title names the person shown: the one browsed or being edited; a new record, not yet
+    // named, shows the form's caption alone (never the name of the person shown before it).
+    ds::Dataset* d = dataset(kFontePessoa);
+    const bool nova = d && d->state() == ds::DatasetState::Insert;
+    const QString nome = d && d->isActive() && !d->isEmpty() && !nova
+                             ? d->fieldByName(QStringLiteral("NOME")).asString().trimmed()
+                             : QString();
+    setWindowTitle(nome.isEmpty() ? description().caption
+                                  : QStringLiteral("Cadastro de Funcionários - FUNCIONÁRIO: ") + nome);
+}
+
+void TfFunciona::marcarExigidosSefip()
+{
+    // The SEFIP categories of the person's bonds (the bond's own, else its bond type's) and the
+    // person's fields the SEFIP's worker record asks for them: marked as the required fields are,
+    // with a tip saying why.
+    QSet<int> categorias;
+    ds::Dataset* p = dataset(kFontePessoa);
+    if (p && p->isActive() && !p->isEmpty() && p->state() != ds::DatasetState::Insert) {
+        const db::Value pessoa = p->fieldByName(QStringLiteral("MATRICULA")).value();
+        if (!pessoa.isNull()) {
+            db::Query q(dm().VADIravid,
+                        QStringLiteral("SELECT DISTINCT COALESCE(VF.CD_CATEGORIATRAB, V.CATEGORIA) FROM "
+                                       "VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                                       "WHERE VF.CD_FUNCIONA = :P"));
+            q.bind(QStringLiteral("P"), pessoa);
+            q.execute();
+            while (q.next())
+                if (!q.value(0).isNull())
+                    categorias.insert(int(q.value(0).toInt()));
+        }
+    }
+    const auto algumaEm = [&categorias](std::initializer_list<int> lista) {
+        return std::any_of(lista.begin(), lista.end(), [&categorias](int c) { return categorias.contains(c); });
+    };
+    const struct { const char* campo; bool exigido; } campos[] = {
+        {"PIS_PASEP", !categorias.isEmpty()},
+        {"CTPS", algumaEm({1, 3, 4, 6, 7, 26})},
+        {"SERIE_CTPS", algumaEm({1, 3, 4, 6, 7, 26})},
+        {"DATANASC", algumaEm({1, 2, 3, 4, 5, 6, 7, 12, 19, 20, 21, 26})},
+    };
+    for (const auto& c : campos) {
+        QWidget* controle = control(QString::fromLatin1(c.campo), kFontePessoa);
+        QLabel* l = controle ? ui::etiquetaDoControle(controle, this) : nullptr;
+        if (!l)
+            continue;
+        const bool nossa = l->property("zzMarcaSefip").toBool();
+        const QString texto = l->text().trimmed();
+        if (c.exigido && !texto.endsWith(QLatin1Char('*'))) {
+            l->setText(texto + QLatin1Char('*'));
+            l->setProperty("zzMarcaSefip", true);
+        } else if (!c.exigido && nossa) {
+            l->setText(texto.left(texto.size() - 1));
+            l->setProperty("zzMarcaSefip", false);
+        }
+        l->setToolTip(c.exigido ? QStringLiteral("Exigido pela SEFIP para a categoria de um vínculo deste funcionário.")
+                                : QString());
+    }
+}
+
 void TfFunciona::mostrarPessoaAtual()
 {
-    ds::Dataset* d = dataset(kFontePessoa);
-    const bool linha = d && d->isActive() && !d->isEmpty() && !d->isEditing();
-    if (linha)
-        setWindowTitle(QStringLiteral("Cadastro de Funcionários - FUNCIONÁRIO: ")
-                       + d->fieldByName(QStringLiteral("NOME")).asString());
-    else if (!editandoPessoa())
-        setWindowTitle(description().caption);
+    atualizarTitulo();
+    run([this] { marcarExigidosSefip(); });
     mostrarFoto();
     ajustarVisiveisPessoa();
     refreshNames(kFontePessoa);
