@@ -4,6 +4,7 @@
 #include "employees/forms/OcorrenciasVinculo.h"
 #include "employees/forms/BeneficioForms.h"
 #include "employees/forms/DocumentosPessoa.h"
+#include "employees/forms/ExigidosSefip.h"
 #include "employees/forms/PainelFoto.h"
 
 #include "employees/forms/CorrigirFuncionarios.h"
@@ -25,7 +26,6 @@
 #include "ui/DBEdit.h"
 #include "ui/DBGrid.h"
 #include "ui/DataSource.h"
-#include "ui/RotulosCampos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,11 +45,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace employees::forms {
 
@@ -733,51 +730,7 @@ void TfFunciona::atualizarTitulo()
 
 void TfFunciona::marcarExigidosSefip()
 {
-    // The SEFIP categories of the person's bonds (the bond's own, else its bond type's) and the
-    // person's fields the SEFIP's worker record asks for them: marked as the required fields are,
-    // with a tip saying why.
-    QSet<int> categorias;
-    ds::Dataset* p = dataset(kFontePessoa);
-    if (p && p->isActive() && !p->isEmpty() && p->state() != ds::DatasetState::Insert) {
-        const db::Value pessoa = p->fieldByName(QStringLiteral("MATRICULA")).value();
-        if (!pessoa.isNull()) {
-            db::Query q(dm().VADIravid,
-                        QStringLiteral("SELECT DISTINCT COALESCE(VF.CD_CATEGORIATRAB, V.CATEGORIA) FROM "
-                                       "VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
-                                       "WHERE VF.CD_FUNCIONA = :P"));
-            q.bind(QStringLiteral("P"), pessoa);
-            q.execute();
-            while (q.next())
-                if (!q.value(0).isNull())
-                    categorias.insert(int(q.value(0).toInt()));
-        }
-    }
-    const auto algumaEm = [&categorias](std::initializer_list<int> lista) {
-        return std::any_of(lista.begin(), lista.end(), [&categorias](int c) { return categorias.contains(c); });
-    };
-    const struct { const char* campo; bool exigido; } campos[] = {
-        {"PIS_PASEP", !categorias.isEmpty()},
-        {"CTPS", algumaEm({1, 3, 4, 6, 7, 26})},
-        {"SERIE_CTPS", algumaEm({1, 3, 4, 6, 7, 26})},
-        {"DATANASC", algumaEm({1, 2, 3, 4, 5, 6, 7, 12, 19, 20, 21, 26})},
-    };
-    for (const auto& c : campos) {
-        QWidget* controle = control(QString::fromLatin1(c.campo), kFontePessoa);
-        QLabel* l = controle ? ui::etiquetaDoControle(controle, this) : nullptr;
-        if (!l)
-            continue;
-        const bool nossa = l->property("zzMarcaSefip").toBool();
-        const QString texto = l->text().trimmed();
-        if (c.exigido && !texto.endsWith(QLatin1Char('*'))) {
-            l->setText(texto + QLatin1Char('*'));
-            l->setProperty("zzMarcaSefip", true);
-        } else if (!c.exigido && nossa) {
-            l->setText(texto.left(texto.size() - 1));
-            l->setProperty("zzMarcaSefip", false);
-        }
-        l->setToolTip(c.exigido ? QStringLiteral("Exigido pela SEFIP para a categoria de um vínculo deste funcionário.")
-                                : QString());
-    }
+    employees::forms::marcarExigidosSefip(*this, dm().VADIravid, kFontePessoa);
 }
 
 void TfFunciona::mostrarPessoaAtual()
