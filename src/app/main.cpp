@@ -103,6 +103,8 @@ int main(int argc, char** argv)
         [](const QString& text) { leftoversSink.show(data::kAppTitle, text, data::MessageSink::Icon::Information); });
     // Key states are followed from the first key press on.
     ui::RegistrarEstadoTeclas();
+    // No window title cut by its frame: every dialog is as wide as its title when shown.
+    ui::ajustarTitulosAoMostrar(application);
 
     app::ZevorOzoze::Options options;
     // Every exit ends the process at once: nothing is committed, nothing is

@@ -1,5 +1,6 @@
 #include "federal/RaisRegistros.h"
 
+#include "data/CidadeArquivo.h"
 #include "platform/textfile/Record.h"
 
 #include <QHash>
@@ -72,7 +73,9 @@ const textfile::Layout<Tipo0> kTipo0(QStringLiteral("RAIS tipo 0"), kTamanhoLinh
     F0::A(147, 19, QStringLiteral("Bairro do responsável"), &Tipo0::bairroResp, 19),
     F0::N(166, 8, QStringLiteral("CEP do responsável"), &Tipo0::cepResp),
     F0::N(174, 7, QStringLiteral("Município do responsável"), &Tipo0::codMunResp),
-    F0::A(181, 30, QStringLiteral("Nome do município do responsável"), &Tipo0::nomeMunResp, 30),
+    // The city as SEFIP writes it, one rule for the government's files.
+    F0::A(181, 30, QStringLiteral("Nome do município do responsável"),
+          [](const Tipo0& r) { return cidadeArquivo(r.nomeMunResp); }, 30),
     F0::A(211, 2, QStringLiteral("UF do responsável"), &Tipo0::ufResp),
     F0::N(213, 2, QStringLiteral("DDD do responsável"), &Tipo0::dddResp, 2),
     F0::N(215, 9, QStringLiteral("Telefone do responsável"), &Tipo0::telResp, 8),
@@ -97,7 +100,7 @@ const textfile::Layout<Tipo1> kTipo1(QStringLiteral("RAIS tipo 1"), kTamanhoLinh
     F1::A(143, 19, QStringLiteral("Bairro"), &Tipo1::bairroEnt, 19),
     F1::N(162, 8, QStringLiteral("CEP"), &Tipo1::cepEnt),
     F1::N(170, 7, QStringLiteral("Município"), &Tipo1::codMunEnt),
-    F1::A(177, 30, QStringLiteral("Nome do município"), &Tipo1::nomeMunEnt, 30),
+    F1::A(177, 30, QStringLiteral("Nome do município"), [](const Tipo1& r) { return cidadeArquivo(r.nomeMunEnt); }, 30),
     F1::A(207, 2, QStringLiteral("UF"), &Tipo1::ufEnt),
     F1::N(209, 2, QStringLiteral("DDD"), &Tipo1::dddEnt, 2),
     F1::N(211, 9, QStringLiteral("Telefone"), &Tipo1::telEnt, 9),

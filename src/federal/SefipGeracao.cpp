@@ -273,6 +273,12 @@ private:
         m_r.erros.push_back({matricula.left(7), nome.left(60), mensagem.left(250)});
         m_reg.setCritica(true);
     }
+    // An autonomous worker's entry left out, named in the error list.
+    void erroAutonomo(const QString& codigo, const QString& nome, const QString& mensagem)
+    {
+        erro(codigo, nome, mensagem);
+        ++m_r.autonomosComErro;
+    }
     void detalhe(const Vinculo& v, int admissao, int tipo, const QString& linha)
     {
         DetalheSefip& d = m_detalhes.emplace_back();
@@ -285,6 +291,8 @@ private:
         d.categoriaVinculo = v.categoriaTipo;
         d.matricula = v.matricula;
         m_registros.guardar(d, linha.left(360).toLatin1());
+        if (tipo == 30)
+            m_gravou30 = true;
     }
 
     db::Transaction& m_tx;
@@ -293,6 +301,7 @@ private:
     QString m_ano, m_mesForm, m_mes, m_competencia;
     bool m_comp13 = false;
     bool m_regra9 = false;   // December without a chosen payroll type: the final thirteenth's DS may count
+    bool m_gravou30 = false; // the bond being worked has its record 30 in the file
 
     SefipRegistros m_reg;
     ResultadoSefip m_r;
@@ -364,11 +373,17 @@ ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
     if (m_p.autonomos)
         autonomos();
 
-    ordenarDetalhes(m_detalhes);
-    for (const DetalheSefip& d : m_detalhes)
-        w.write(QString::fromLatin1(m_registros.ler(d)));
-    w.write(SefipRegistros::Trailler_arquivo());
-    saida.commit();
+    // A file without a single worker is no declaration: nothing is put in place, and the
+    // message says so.
+    if (m_r.gravados + m_r.autonomosGravados > 0) {
+        ordenarDetalhes(m_detalhes);
+        for (const DetalheSefip& d : m_detalhes)
+            w.write(QString::fromLatin1(m_registros.ler(d)));
+        w.write(SefipRegistros::Trailler_arquivo());
+        saida.commit();
+    } else {
+        m_r.arquivo.clear();
+    }
 
     std::stable_sort(m_r.erros.begin(), m_r.erros.end(), [](const ErroSefip& a, const ErroSefip& b) {
         if (a.nome != b.nome)
@@ -376,12 +391,7 @@ ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
         return a.matricula < b.matricula;
     });
     m_r.critica = m_reg.critica();
-    if (m_r.totalFuncionarios < 1)
-        m_r.mensagem = QStringLiteral("Não foram encontrados registros para o filtro informado");
-    else if (m_r.critica)
-        m_r.mensagem = QStringLiteral("Aguarde enquanto o sistema gera o arquivo erros e avisos.");
-    else
-        m_r.mensagem = QStringLiteral("Processo Finalizado com sucesso");
+    m_r.mensagem = mensagemSefip(m_r);
     return m_r;
 }
 
@@ -631,10 +641,9 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
             v.categoria = int(vinculos.value(7).toInt());
             v.nome = vinculos.value(8).toString();
             v.pis = vinculos.value(9).isNull() ? QString() : vinculos.value(9).toString();
-            if (!vinculos.value(10).isNull() && !vinculos.value(11).isNull()) {
-                v.ctps = vinculos.value(10).toString();
-                v.serie = vinculos.value(11).toString();
-            }
+            // Each read on its own: a card without its series is told as the series missing, not the card.
+            v.ctps = vinculos.value(10).isNull() ? QString() : vinculos.value(10).toString();
+            v.serie = vinculos.value(11).isNull() ? QString() : vinculos.value(11).toString();
             v.nascimento = vinculos.value(12).toDate();
             v.ordem = vinculos.value(13);
             v.categoriaTipo = vinculos.value(14);
@@ -721,6 +730,8 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
             }
 
         const Valores valores = valoresDaFolha(linhas, somas);
+        const std::size_t errosAntes = m_r.erros.size();
+        m_gravou30 = false;
         if (valores.temLinha || !m_comp13) {   // competence 13: a bond without a final thirteenth's row is passed over
             QDate deslOutro;
             if (!v.outro.isEmpty()) {
@@ -732,6 +743,10 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
             }
             processar(v, valores, somas, afast ? &*afast : nullptr, deslOutro);
         }
+        if (m_gravou30)
+            ++m_r.gravados;
+        else if (m_r.erros.size() > errosAntes)
+            ++m_r.foraComErro;
         if (progresso && !progresso(posicao, total))
             return false;
     }
@@ -928,23 +943,21 @@ void Geracao::autonomos()
                                        "WHERE L.ANO_REF = :ANO AND L.MES_REF = :MES ORDER BY A.CODIGO, L.CODIGO"),
                         {{QStringLiteral("ANO"), m_ano}, {QStringLiteral("MES"), m_mes}});
     while (q.next()) {
+        ++m_r.autonomos;
         const QString codigo = q.value(0).toString();
         const QString nome = nomeSefip(q.value(1).toString());
         const QString pis = q.value(2).toString();
-        QString ctps, serie;
-        if (!q.value(4).isNull() && !q.value(5).isNull()) {
-            ctps = q.value(4).toString();
-            serie = q.value(5).toString();
-        }
+        const QString ctps = q.value(4).isNull() ? QString() : q.value(4).toString();
+        const QString serie = q.value(5).isNull() ? QString() : q.value(5).toString();
         const QString cboLido = q.value(7).toString();
         const QString cbo = FuncaoGeral::PadleftChar(cboLido.left(4), QLatin1Char('0'), 5);
         if (cbo == QLatin1String("00000")) {
-            erro(codigo, nome, QStringLiteral("CBO ") + cboLido + QStringLiteral(" do autônomo é inválido"));
+            erroAutonomo(codigo, nome, QStringLiteral("CBO ") + cboLido + QStringLiteral(" do autônomo é inválido"));
             continue;
         }
         const int categoria = int(q.value(6).toInt());
         if (categoria == 0) {
-            erro(codigo, nome, QStringLiteral("Categoria ") + FuncaoGeral::StrZero(categoria, 2)
+            erroAutonomo(codigo, nome, QStringLiteral("Categoria ") + FuncaoGeral::StrZero(categoria, 2)
                                    + QStringLiteral(" do autônomo é inválida"));
             continue;
         }
@@ -959,8 +972,9 @@ void Geracao::autonomos()
         m_reg.Set30Valor(QStringLiteral("  "), ocorrencia, remuneracao, {}, {}, {}, {}, {});
         const QString r30 = m_reg.Registro30();
         if (m_reg.br30())
-            erro(codigo, nome, r30);
+            erroAutonomo(codigo, nome, r30);
         else if (!r30.isEmpty()) {
+            ++m_r.autonomosGravados;
             DetalheSefip& d = m_detalhes.emplace_back();
             d.pis = pis;
             d.admissao = chaveData(QDate());
@@ -972,6 +986,50 @@ void Geracao::autonomos()
 }
 
 } // namespace
+
+QString mensagemSefip(const ResultadoSefip& r)
+{
+    const int total = r.totalFuncionarios + r.autonomos;
+    if (total < 1)
+        return QStringLiteral("Não foram encontrados registros para o filtro informado; nenhum arquivo foi gravado.");
+    const int gravados = r.gravados + r.autonomosGravados;
+    const int comErro = r.foraComErro + r.autonomosComErro;
+    const int semMovimento = total - gravados - comErro;
+    auto trabalhadores = [](int n) {
+        return n == 1 ? QStringLiteral("1 trabalhador") : QStringLiteral("%1 trabalhadores").arg(n);
+    };
+    QString m;
+    if (gravados == 0) {
+        m = QStringLiteral("Nenhum trabalhador pôde ser gravado: o arquivo SEFIP não foi gerado.");
+    } else if (gravados == total) {
+        m = QStringLiteral("Processo finalizado: %1 gravados no arquivo.").arg(trabalhadores(gravados));
+        if (gravados == 1)
+            m = QStringLiteral("Processo finalizado: 1 trabalhador gravado no arquivo.");
+    } else {
+        m = QStringLiteral("Foram gravados %1 de %2 no arquivo.").arg(gravados).arg(trabalhadores(total));
+        if (gravados == 1)
+            m = QStringLiteral("Foi gravado 1 de %1 no arquivo.").arg(trabalhadores(total));
+    }
+    if (comErro == 1)
+        m += QStringLiteral(" 1 ficou de fora por falta de dados; a lista de erros e avisos diz qual e o que falta.");
+    else if (comErro > 1)
+        m += QStringLiteral(" %1 ficaram de fora por falta de dados; a lista de erros e avisos diz quais e o que falta "
+                            "a cada um.")
+                 .arg(comErro);
+    if (semMovimento == 1)
+        m += QStringLiteral(" 1 não tem remuneração a declarar na competência.");
+    else if (semMovimento > 1)
+        m += QStringLiteral(" %1 não têm remuneração a declarar na competência.").arg(semMovimento);
+    const bool semCabecalho = std::any_of(r.erros.begin(), r.erros.end(), [](const ErroSefip& e) {
+        return e.matricula == QLatin1String("HA00001") || e.matricula == QLatin1String("HE00001");
+    });
+    if (gravados > 0 && semCabecalho)
+        m += QStringLiteral(" O arquivo está sem o registro do responsável ou da empresa, recusado pelos motivos da "
+                            "lista de erros e avisos: corrija o cadastro da entidade e gere o arquivo de novo.");
+    else if (r.critica && comErro == 0)
+        m += QStringLiteral(" Veja os avisos na lista de erros e avisos.");
+    return m;
+}
 
 QString ParametrosSefip::mes() const
 {

@@ -79,17 +79,24 @@ struct DetalheSefip
 
 struct ResultadoSefip
 {
-    QString arquivo;                 // the file written
+    QString arquivo;                 // the file written; empty when none was (no worker to declare)
     int totalFuncionarios = 0;       // bonds of the worker list
+    int gravados = 0;                // bonds whose record 30 is in the file
+    int foraComErro = 0;             // bonds left out, each named with its reason in the error list
+    int autonomos = 0;               // autonomous workers' entries of the competence (when asked for)
+    int autonomosGravados = 0;       // of those, the ones in the file
+    int autonomosComErro = 0;        // of those, the ones left out and named in the error list
     std::vector<ErroSefip> erros;    // in the order of NOME, then MATRICULA
     bool critica = false;
-    // "Não foram encontrados registros para o filtro informado", "Aguarde
-    // enquanto o sistema gera o arquivo erros e avisos." or "Processo
-    // Finalizado com sucesso".
+    // The end of the run in words: how many workers of how many went into the file, that the
+    // error list names the others, or that no file was written because no worker could be.
     QString mensagem;
     sys::Currency totalSalarioFamilia;
     sys::Currency totalSalarioMaternidade;
 };
+
+// The end message of a run from its counts (arquivo, totals, critica).
+QString mensagemSefip(const ResultadoSefip& r);
 
 // Progress after each bond: position and count. Returns false to stop the
 // run (nothing is then written).

@@ -1,5 +1,6 @@
 #include "federal/SefipRegistros.h"
 
+#include "data/CidadeArquivo.h"
 #include "data/CollateBr.h"
 #include "data/FuncaoGeral.h"
 
@@ -123,7 +124,7 @@ void SefipRegistros::SetResponsavel(const QString& tipo, const QString& inscrica
     m_ha.endereco = maiusculasSemAcento(endereco);
     m_ha.bairro = maiusculasSemAcento(bairro);
     m_ha.cep = cep;
-    m_ha.cidade = maiusculasSemAcento(cidade);
+    m_ha.cidade = cidadeArquivo(cidade);
     m_ha.uf = uf;
     m_ha.tel = telefone;
     m_ha.net = maiusculasSemAcento(internet);
@@ -169,7 +170,7 @@ void SefipRegistros::SetEmpresa_SEFIP(const QString& tipo, const QString& inscri
     m_he.endereco = maiusculasSemAcento(endereco);
     m_he.bairro = maiusculasSemAcento(bairro);
     m_he.cep = cep;
-    m_he.cidade = maiusculasSemAcento(cidade);
+    m_he.cidade = cidadeArquivo(cidade);
     m_he.uf = uf;
     m_he.telefone = telefone;
     m_he.enderecoAlteracao = alterar;
@@ -587,16 +588,16 @@ QString SefipRegistros::Registro30()
     if (em(cat, {6, 13, 14, 15, 16, 17, 18, 22, 23, 24, 25}))
         t.matricula.clear();
 
-    const QString msgCtps = QStringLiteral("O Número CTPS é obrigatório para as categoria 01, 03, 04, 06, 07 e 26.");
+    // The work card's number and its series are named apart: a worker missing one is told which.
     if (em(cat, {1, 3, 4, 6, 7, 26})) {
         if (t.ctps.isEmpty())
-            c.add(msgCtps);
+            c.add(QStringLiteral("O Número da CTPS é obrigatório para as categorias 01, 03, 04, 06, 07 e 26."));
     } else if (cat != 2) {
         t.ctps.clear();
     }
     if (em(cat, {1, 3, 4, 6, 7, 26})) {
         if (t.serie.isEmpty())
-            c.add(msgCtps);
+            c.add(QStringLiteral("A Série da CTPS é obrigatória para as categorias 01, 03, 04, 06, 07 e 26."));
     } else if (cat != 2) {
         t.serie.clear();
     }

@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWindow>
 
@@ -159,6 +161,91 @@ void listaCompacta(QComboBox* lista)
     QObject::connect(lista->model(), &QAbstractItemModel::rowsInserted, medir, remedir);
     QObject::connect(lista->model(), &QAbstractItemModel::modelReset, medir, remedir);
     medir->start();
+}
+
+namespace {
+namespace itens_impl {
+
+// The items of a drop-down that is narrower than its longest item: each item wraps within the
+// list's width instead of being cut, taking the lines it needs.
+class ItemQuebrado final : public QStyledItemDelegate
+{
+public:
+    ItemQuebrado(QComboBox* lista, int largura) : QStyledItemDelegate(lista), m_lista(lista), m_largura(largura) {}
+    void setLargura(int largura) { m_largura = largura; }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize base = QStyledItemDelegate::sizeHint(option, index);
+        const QRect texto = option.fontMetrics.boundingRect(QRect(0, 0, m_largura, 100000),
+                                                            Qt::TextWordWrap | Qt::AlignLeft, index.data().toString());
+        return {std::min(base.width(), m_largura + 2 * kMargem), std::max(base.height(), texto.height() + 2 * kMargem)};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString texto = opt.text;
+        opt.text.clear();
+        const QWidget* w = opt.widget;
+        QStyle* estilo = w ? w->style() : m_lista->style();
+        estilo->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        painter->save();
+        painter->setPen(opt.palette.color(QPalette::Normal, (opt.state & QStyle::State_Selected)
+                                                                ? QPalette::HighlightedText
+                                                                : QPalette::Text));
+        painter->drawText(opt.rect.adjusted(kMargem, kMargem, -kMargem, -kMargem),
+                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, texto);
+        painter->restore();
+    }
+
+    static constexpr int kMargem = 3;
+
+private:
+    QComboBox* m_lista;
+    int m_largura;
+};
+
+} // namespace itens_impl
+} // namespace
+
+void itensInteiros(QComboBox* lista)
+{
+    using itens_impl::ItemQuebrado;
+    QAbstractItemView* itens = lista->view();
+    itens->setTextElideMode(Qt::ElideNone);
+    auto* quebra = new ItemQuebrado(lista, 400);
+    lista->setItemDelegate(quebra);
+    // The list that drops down is as wide as its widest item while the screen has room; past
+    // that the items wrap. Measured once the items have settled, not once per item.
+    auto* medir = new QTimer(lista);
+    medir->setSingleShot(true);
+    medir->setInterval(0);
+    QObject::connect(medir, &QTimer::timeout, lista, [lista, itens, quebra] {
+        const QFontMetrics fm(itens->font());
+        int maior = 0;
+        for (int i = 0; i < lista->count(); ++i)
+            maior = std::max(maior, fm.horizontalAdvance(lista->itemText(i)));
+        const int extra = 2 * ItemQuebrado::kMargem + 2 * itens->frameWidth()
+                          + lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lista) + 8;
+        const QScreen* tela = lista->screen() ? lista->screen() : QGuiApplication::primaryScreen();
+        const int limite = tela ? tela->availableGeometry().width() * 9 / 10 : 1200;
+        const int largura = std::max(std::min(maior + extra, limite), lista->width());
+        quebra->setLargura(largura - extra);
+        itens->setMinimumWidth(largura);
+    });
+    const auto remedir = [medir] { medir->start(); };
+    QObject::connect(lista->model(), &QAbstractItemModel::rowsInserted, medir, remedir);
+    QObject::connect(lista->model(), &QAbstractItemModel::modelReset, medir, remedir);
+    medir->start();
+    // The item chosen, whole, under the mouse (a rich text, so that the tip wraps).
+    const auto dica = [lista] {
+        const QString t = lista->currentText();
+        lista->setToolTip(t.isEmpty() ? QString() : QStringLiteral("<p>") + t.toHtmlEscaped() + QStringLiteral("</p>"));
+    };
+    QObject::connect(lista, &QComboBox::currentIndexChanged, lista, dica);
+    dica();
 }
 
 bool AjusteTela::eventFilter(QObject* objeto, QEvent* evento)

@@ -68,6 +68,11 @@ int larguraParaDigitos(const QWidget* campo, int digitos);
 // longest item's; the list that drops down still shows the items whole.
 void listaCompacta(QComboBox* lista);
 
+// A drop-down whose items are longer than it (a code with its description): the list that drops
+// down shows every item whole, as wide as the widest while the screen has room and wrapped past
+// it, and the chosen item is whole in the drop-down's tip.
+void itensInteiros(QComboBox* lista);
+
 // Installed on the application: every dialog and window is bounded by its
 // screen when it shows for the first time.
 class AjusteTela : public QObject

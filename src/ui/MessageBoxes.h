@@ -5,6 +5,8 @@
 
 #include "data/MessageSink.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -51,8 +53,19 @@ private:
 // The program's texts use "\r" as a line break; message boxes want "\n".
 QString messageLines(QString text);
 
+// The title a window's frame shows: Qt's window systems add the program's name after it
+// ("Resumo do Pagamento — Zevor Ozoze").
+QString tituloNaMoldura(const QWidget& janela);
+// The width a window needs for its frame to show that title whole (capped by the screen).
+int larguraParaTitulo(const QWidget& janela);
+
 // A message box is at least as wide as its title needs, so that a short
 // message never gets its title cut by the window frame ("Atenção", "Zevor Ozoze").
 void fitTitle(QMessageBox& box);
+// The same for any dialog (a message box widened as above, any other given that minimum width).
+void fitTitle(QDialog& dialog);
+// Installs, once, the application-wide rule: every dialog is widened to its title when shown
+// (the program's forms, Qt's own message boxes, print and progress dialogs).
+void ajustarTitulosAoMostrar(QApplication& aplicacao);
 
 } // namespace ui

@@ -16,6 +16,7 @@
 #include "platform/dataset/Field.h"
 #include "ui/DBGrid.h"
 #include "ui/TFArvore.h"
+#include "ui/RotulosCampos.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -185,6 +186,12 @@ TEST_F(TFrmFuncionariosTest, SearchBoxKeysAndDeactivation)
     QApplication::processEvents();
     EXPECT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("BRUNO"));
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de funcionários - BRUNO"));
+    // BRUNO's bond is of SEFIP category 01: the work card and its series are marked as required.
+    for (const char* campo : {"CTPS", "SERIE_CTPS"}) {
+        QLabel* l = ui::etiquetaDoControle(f->control(QString::fromLatin1(campo), 0), f);
+        ASSERT_NE(l, nullptr) << campo;
+        EXPECT_TRUE(l->text().endsWith(u'*')) << campo << ": " << l->text().toStdString();
+    }
 
     // Alt+Right to the bonds and through the sub-tabs; Alt+Left back to the person from the first.
     QTest::keyClick(f, Qt::Key_Right, Qt::AltModifier);

@@ -15,6 +15,7 @@
 #include "platform/dataset/Field.h"
 #include "ui/DBGrid.h"
 #include "ui/TFArvore.h"
+#include "ui/RotulosCampos.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -228,6 +229,25 @@ TEST_F(TfFuncionaTest, KeysMoveBetweenTabsAndEscCascades)
     EXPECT_TRUE(f->isVisible());
     tecla(f, Qt::Key_Escape);
     EXPECT_FALSE(f->isVisible());
+}
+
+// The title names the person in front: after "Novo" the caption alone (not the person shown before),
+// the name again when the new record is cancelled, and the name typed once it is saved.
+TEST_F(TfFuncionaTest, TitleFollowsTheRecordShown)
+{
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    TfFunciona* f = abrir();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de Funcionários - FUNCIONÁRIO: BRUNO"));
+    f->BTNnovoClick();
+    ASSERT_EQ(dm.TblFuncionario().state(), ds::DatasetState::Insert);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de Funcionários"));
+    f->BTNCancelarClick();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de Funcionários - FUNCIONÁRIO: BRUNO"));
+    f->BTNeditarClick();
+    ASSERT_TRUE(dm.TblFuncionario().isEditing());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de Funcionários - FUNCIONÁRIO: BRUNO"));
+    f->BTNCancelarClick();
 }
 
 TEST_F(TfFuncionaTest, SearchBoxPadsTheRegistrationAndTakesDigitsOnly)
@@ -685,6 +705,35 @@ TEST_F(TfFuncionaTest, BondsRequiredFieldsAreMarkedFromTheStart)
         EXPECT_TRUE(marcados.contains(QString::fromUtf8(r))) << r << " in " << marcados.join('|').toStdString();
     EXPECT_TRUE(sink.texts().isEmpty()) << sink.texts().join('|').toStdString();
     grab(f, QStringLiteral("funciona-vinculo-obrigatorios.png"));
+}
+
+// The person's fields SEFIP's worker record asks for the category of one of their bonds are marked
+// as required ones are: a bond of category 01 marks PIS/PASEP, CTPS, its series and the birth date;
+// a person without bonds gets no such mark.
+TEST_F(TfFuncionaTest, FieldsSefipRequiresForTheBondsCategoryAreMarked)
+{
+    cadastro();
+    exec(pessoa(1, QStringLiteral("ANA")));
+    exec(pessoa(2, QStringLiteral("BRUNO")));
+    exec(vinculo(1, QStringLiteral("0000123"), 2));
+    TfFunciona* f = abrir();
+    ASSERT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("BRUNO"));
+    const auto rotulo = [f](const char* campo) {
+        QLabel* l = ui::etiquetaDoControle(f->control(QString::fromLatin1(campo), 0), f);
+        return l ? l->text() : QString();
+    };
+    const char* campos[] = {"PIS_PASEP", "CTPS", "SERIE_CTPS", "DATANASC"};
+    for (const char* c : campos)
+        EXPECT_TRUE(rotulo(c).endsWith(u'*')) << c << ": " << rotulo(c).toStdString();
+    EXPECT_EQ(rotulo("SERIE_CTPS"), QStringLiteral("Série*"));
+    grab(f, QStringLiteral("funciona-exigidos-sefip.png"));
+
+    ManutencaoFalsa m;
+    m.pessoa = 1;
+    f->abrirComManutencao(m);
+    ASSERT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("ANA"));
+    EXPECT_EQ(rotulo("SERIE_CTPS"), QStringLiteral("Série"));
+    EXPECT_EQ(rotulo("CTPS"), QStringLiteral("CTPS"));
 }
 
 TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)

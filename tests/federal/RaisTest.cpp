@@ -211,6 +211,19 @@ protected:
     }
 };
 
+// The municipality of records 0 and 1 is written as SEFIP writes it: capitals without accents,
+// the hyphen a blank.
+TEST_F(RaisGeracao, MunicipioDosRegistros0E1SemAcentos)
+{
+    tx.execute("UPDATE MUNICIPIO SET NOME_MUNICIPIO = 'SÃO JOÃO DEL-REI', COD_UF = 'MG' WHERE COD_IBGE = '2304400'");
+    federal::ParametrosRais p = parametros();
+    federal::gerarRais(tx, p);
+    const QStringList l = linhas(p.caminho);
+    ASSERT_GE(l.size(), 2);
+    EXPECT_EQ(pos(l[0], 181, 212), QStringLiteral("SAO JOAO DEL REI").leftJustified(30) + QStringLiteral("MG"));
+    EXPECT_EQ(pos(l[1], 177, 208), QStringLiteral("SAO JOAO DEL REI").leftJustified(30) + QStringLiteral("MG"));
+}
+
 TEST_F(RaisGeracao, SemCandidatoTresLinhasERetificacao)
 {
     pagar(4, "03", "N", "N", 1, "P", "1000");   // bond type not flagged: no candidate record

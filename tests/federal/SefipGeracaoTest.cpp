@@ -173,7 +173,49 @@ TEST_F(SefipGeracao, CompetenciaNormalGravaRegistrosOrdenadosEErros)
     EXPECT_EQ(r.erros[0].mensagem, QStringLiteral("Inss Retido diferente do valor Calculado :  Valor SEFIP =>      "
                                                   "75,00 Valor Retido =>     100,00"));
     EXPECT_EQ(r.totalFuncionarios, 5);
-    EXPECT_EQ(r.mensagem, QStringLiteral("Aguarde enquanto o sistema gera o arquivo erros e avisos."));
+    EXPECT_EQ(r.gravados, 5);
+    EXPECT_EQ(r.autonomosGravados, 1);
+    EXPECT_EQ(r.mensagem, QStringLiteral("Processo finalizado: 6 trabalhadores gravados no arquivo. "
+                                         "Veja os avisos na lista de erros e avisos."));
+}
+
+// A worker left out for a missing work card or series is counted: the end message says how many
+// of how many went into the file and that the error list names the others, each with its own
+// message; with no worker at all no file is put in place and the message says so.
+TEST_F(SefipGeracao, TrabalhadoresDeForaContadosNaMensagem)
+{
+    tx.execute("UPDATE FUNCIONARIO SET CTPS = NULL WHERE MATRICULA = '0000012'");
+    tx.execute("UPDATE FUNCIONARIO SET SERIE_CTPS = NULL WHERE MATRICULA = '0000013'");
+    const federal::ResultadoSefip r = federal::gerarSefip(tx, parametros());
+    EXPECT_EQ(r.totalFuncionarios, 5);
+    EXPECT_EQ(r.gravados, 3);
+    EXPECT_EQ(r.foraComErro, 2);
+    int registros30 = 0;
+    for (const QByteArray& l : arquivo(r).split('\n'))
+        registros30 += l.startsWith("30") ? 1 : 0;
+    EXPECT_EQ(registros30, 3);
+    QStringList mensagens;
+    for (const federal::ErroSefip& e : r.erros)
+        if (e.matricula != u"0000014")
+            mensagens << e.matricula + QLatin1Char(' ') + e.mensagem;
+    const QString cr(QChar(13));
+    EXPECT_EQ(mensagens, (QStringList{
+        "0000012 " + cr + "O Número da CTPS é obrigatório para as categorias 01, 03, 04, 06, 07 e 26.",
+        "0000013 " + cr + "A Série da CTPS é obrigatória para as categorias 01, 03, 04, 06, 07 e 26."}));
+    EXPECT_EQ(r.mensagem, QStringLiteral("Foram gravados 3 de 5 trabalhadores no arquivo. 2 ficaram de fora por falta "
+                                         "de dados; a lista de erros e avisos diz quais e o que falta a cada um."));
+
+    // Nobody can be written: no file, and the message says so plainly.
+    QFile::remove(r.arquivo);
+    tx.execute("UPDATE FUNCIONARIO SET PIS_PASEP = NULL");
+    const federal::ResultadoSefip nenhum = federal::gerarSefip(tx, parametros());
+    EXPECT_EQ(nenhum.gravados, 0);
+    EXPECT_EQ(nenhum.foraComErro, 5);
+    EXPECT_TRUE(nenhum.arquivo.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("SEFIP.RE"))));
+    EXPECT_EQ(nenhum.mensagem, QStringLiteral("Nenhum trabalhador pôde ser gravado: o arquivo SEFIP não foi gerado. "
+                                              "5 ficaram de fora por falta de dados; a lista de erros e avisos diz "
+                                              "quais e o que falta a cada um."));
 }
 
 // Records of different bonds with equal keys (one PIS, admission, category and
@@ -351,14 +393,14 @@ TEST_F(SefipGeracao, SemVinculosERecordDeEmpresaCriticado)
     federal::ParametrosSefip p = parametros("07");
     const federal::ResultadoSefip r = federal::gerarSefip(tx, p);
     EXPECT_EQ(r.totalFuncionarios, 0);
-    EXPECT_EQ(r.mensagem, QStringLiteral("Não foram encontrados registros para o filtro informado"));
+    EXPECT_EQ(r.mensagem, QStringLiteral("Não foram encontrados registros para o filtro informado; nenhum arquivo "
+                                         "foi gravado."));
     ASSERT_EQ(r.erros.size(), 1u);
     EXPECT_EQ(r.erros[0].matricula, QStringLiteral("HE00001"));
     EXPECT_EQ(r.erros[0].nome, QStringLiteral("10 MUNICIPIO SINTETICO"));
-    const QList<QByteArray> linhas = arquivo(r).split('\n');
-    ASSERT_EQ(linhas.size(), 2);
-    EXPECT_TRUE(linhas[0].startsWith("00"));
-    EXPECT_TRUE(linhas[1].startsWith("90"));
+    // A file of a header and a trailer alone declares nothing: none is written.
+    EXPECT_TRUE(r.arquivo.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("SEFIP.RE"))));
 }
 
 // The entity's texts as typed (small letters, accents) reach the file whole in capitals.

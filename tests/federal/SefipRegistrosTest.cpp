@@ -440,6 +440,60 @@ TEST(SefipRegistros, Registro30CriticasTextosEOrdem)
     }
 }
 
+// The work card's number and its series are each named by their own message, once per worker.
+TEST(SefipRegistros, Registro30CtpsESerieComMensagensProprias)
+{
+    const QString numero = QStringLiteral("O Número da CTPS é obrigatório para as categorias 01, 03, 04, 06, 07 e 26.");
+    const QString serie = QStringLiteral("A Série da CTPS é obrigatória para as categorias 01, 03, 04, 06, 07 e 26.");
+    struct Caso { const char* ctps; const char* serie; QString critica; } casos[] = {
+        {"", "12", CR + numero},
+        {"1234", "", CR + serie},
+        {"", "", CR + numero + CR + serie},
+    };
+    for (const auto& c : casos) {
+        SefipRegistros r;
+        cabecalhoValido(r);
+        r.SetFuncionario(QStringLiteral("12345678901"), 1, QStringLiteral("MARIA DA SILVA"), QDate(2001, 3, 1),
+                         QDate(2001, 3, 1), QDate(1970, 7, 15), QStringLiteral("12345"), QString::fromLatin1(c.ctps),
+                         QString::fromLatin1(c.serie), QStringLiteral("02410"));
+        r.Set30Valor(QStringLiteral("  "), QStringLiteral("  "), reais("1500"), {}, reais("120"), {}, {}, {});
+        EXPECT_EQ(r.Registro30(), c.critica) << c.ctps << "/" << c.serie;
+        EXPECT_TRUE(r.br30());
+    }
+}
+
+// The city of the responsible party (record 00) and of the company (record 10) follow one rule:
+// capitals without accents, and a hyphen or an apostrophe parts the words as a blank.
+TEST(SefipRegistros, CidadeDosRegistros00E10DobradaPelaMesmaRegra)
+{
+    struct Caso { const char* cidade; const char* escrita; } casos[] = {
+        {"São João del-Rei", "SAO JOAO DEL REI"},
+        {"SÃO JOÃO DEL REI", "SAO JOAO DEL REI"},
+        {"Pau D'Arco", "PAU D ARCO"},
+        {"Embu-Guaçu", "EMBU GUACU"},
+    };
+    for (const auto& c : casos) {
+        SefipRegistros r;
+        cabecalhoValido(r);
+        const QString cidade = QString::fromUtf8(c.cidade);
+        r.SetResponsavel(QStringLiteral("1"), QStringLiteral("11222333000181"), QStringLiteral("PREFEITURA"),
+                         QStringLiteral("JOSE"), QStringLiteral("RUA A"), QStringLiteral("CENTRO"),
+                         QStringLiteral("36300000"), cidade, QStringLiteral("MG"), QStringLiteral("3233710000"),
+                         QString());
+        r.SetEmpresa_SEFIP(QStringLiteral("1"), QStringLiteral("11222333000181"), QStringLiteral("PREFEITURA"),
+                           QStringLiteral("RUA A"), QStringLiteral("CENTRO"), QStringLiteral("36300000"), cidade,
+                           QStringLiteral("MG"), QStringLiteral("3233710000"), QStringLiteral("N"));
+        const QString h00 = r.Header_Arquivo();
+        const QString h10 = r.Header_Empresa();
+        ASSERT_FALSE(r.critica()) << h00.toStdString() << h10.toStdString();
+        const QString esperado = QString::fromLatin1(c.escrita).leftJustified(20);
+        EXPECT_EQ(campo(h00, 198, 217), esperado) << c.cidade;
+        EXPECT_EQ(campo(h10, 172, 191), esperado) << c.cidade;
+        EXPECT_EQ(campo(h00, 218, 219), QStringLiteral("MG"));
+        EXPECT_EQ(campo(h10, 192, 193), QStringLiteral("MG"));
+    }
+}
+
 TEST(SefipRegistros, Registro30Competencia13)
 {
     SefipRegistros r;

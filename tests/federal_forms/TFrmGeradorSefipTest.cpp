@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -102,6 +104,38 @@ protected:
         form = std::make_unique<TFrmGeradorSefip>(std::move(c));
     }
 };
+
+// The collection codes are longer than the form: the list that drops down shows each whole (no
+// wider than the screen, wrapped past it), and the code chosen is whole in the tip.
+TEST_F(FrmGeradorSefip, CodigosDeRecolhimentoInteirosNaLista)
+{
+    form->resize(1366, 768);
+    form->show();
+    QApplication::processEvents();
+    QComboBox* c = form->CBBCOD_REC;
+    c->setCurrentIndex(3);   // 150, the longest
+    EXPECT_TRUE(c->toolTip().contains(c->currentText().toHtmlEscaped())) << c->toolTip().toStdString();
+    c->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* v = c->view();
+    ASSERT_TRUE(v->isVisible());
+    const int largura = v->viewport()->width();
+    EXPECT_LE(v->window()->width(), 1366);
+    const QFontMetrics fm(v->font());
+    for (int i = 0; i < c->count(); ++i) {
+        const QString texto = c->itemText(i);
+        // The item's rectangle holds its text laid out in lines of the list's width.
+        const QRect caixa = v->visualRect(c->model()->index(i, 0));
+        const QRect precisa = fm.boundingRect(QRect(0, 0, largura - 8, 100000), Qt::TextWordWrap, texto);
+        EXPECT_GE(caixa.height(), precisa.height()) << texto.toStdString();
+        EXPECT_LE(precisa.width(), largura) << texto.toStdString();
+    }
+    if (const QString pasta = qEnvironmentVariable("ZZ_SCREENSHOT_DIR"); !pasta.isEmpty()) {
+        form->grab().save(pasta + QStringLiteral("/sefip_form.png"));
+        v->window()->grab().save(pasta + QStringLiteral("/sefip_codigos.png"));
+    }
+    c->hidePopup();
+}
 
 TEST_F(FrmGeradorSefip, AbreComControlesIniciaisEAtalhosUnicos)
 {
@@ -292,12 +326,13 @@ TEST_F(FrmGeradorSefip, OkGeraArquivoEMostraErros)
     form->GroupBox2Exit();
     form->deArquivo->setText(saida.path());
     form->BTNOKClick();
-    EXPECT_TRUE(QFile::exists(saida.filePath("SEFIP.RE")));
+    // No worker can be declared: no file, and the message says so instead of naming one.
+    EXPECT_FALSE(QFile::exists(saida.filePath("SEFIP.RE")));
     ASSERT_FALSE(mensagens.textos.isEmpty());
-    // The file is written with its findings; the message says where.
-    EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Aguarde enquanto o sistema gera o arquivo erros e avisos.\r\r"
-                                                      "Arquivo gravado:\r%1")
-                                           .arg(QDir::toNativeSeparators(saida.filePath("SEFIP.RE"))));
+    EXPECT_TRUE(mensagens.textos.last().startsWith(
+        QStringLiteral("Nenhum trabalhador pôde ser gravado: o arquivo SEFIP não foi gerado.")))
+        << mensagens.textos.last().toStdString();
+    EXPECT_FALSE(mensagens.textos.last().contains(QStringLiteral("Arquivo gravado")));
     ASSERT_FALSE(errosMostrados.empty());
     EXPECT_EQ(errosMostrados.front().mensagem, QStringLiteral("Campo Pis/Pasep em Branco ou Inválido."));
     EXPECT_EQ(form->GProg->value(), form->resultado().totalFuncionarios);
@@ -327,8 +362,25 @@ TEST_F(FrmGeradorSefip, ComecaNaCompetenciaAbertaEGravaNoArquivoEscolhido)
     EXPECT_EQ(form->deArquivo->text(), QDir::toNativeSeparators(arquivoEscolhido));
     procurar->click();  // again: proposed in the folder chosen
     EXPECT_EQ(propostos.value(1), saida.filePath(QStringLiteral("SEFIP.RE")));
+    // Workers SEFIP takes (a file of no worker is not written).
+    tx.execute("UPDATE FUNCIONARIO SET PIS_PASEP = '100000' || LPAD(MATRICULA, 5, '0'), CTPS = '1234', "
+               "SERIE_CTPS = '001', DATANASC = '1980-02-03'");
+    tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DAT_ADMISS = '2010-03-01', DATA_DESLIG = NULL, COD_DESLIG = NULL");
+    // Bond 12 paid in May 2024.
+    tx.execute("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+               "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+               "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, VL_TOTAL_PRO, "
+               "VL_TOTAL_DSP) SELECT CURRENT_DATE, '2024', '05', 'T', VF.CD_FUNCIONA, VF.MATRICULA, 1, 'SB', 'P', "
+               "'+', 'M', 1, 0, 'C', 'N', 'N', '1', VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, VF.LOTACAO, VF.FONTE, "
+               "VF.DEPARTAMENTO, VF.CARGO, VF.VINCULO, 1500, 0 FROM VINCULOS_FUNCIONARIO VF "
+               "WHERE VF.MATRICULA = '0000012'");
+    tx.commitRetaining();
     form->BTNOKClick();
-    EXPECT_TRUE(QFile::exists(arquivoEscolhido)) << mensagens.textos.join(u'|').toStdString();
+    QStringList achados;
+    for (const federal::ErroSefip& e : errosMostrados)
+        achados << e.matricula + QLatin1Char(' ') + e.mensagem;
+    EXPECT_TRUE(QFile::exists(arquivoEscolhido)) << mensagens.textos.join(u'|').toStdString()
+                                                 << achados.join(u'|').toStdString();
     EXPECT_FALSE(QFile::exists(saida.filePath(QStringLiteral("SEFIP.RE"))));
 }
 

@@ -120,20 +120,20 @@ TEST_F(Avisos, ModelOnePrintsOneNoticePerVacationOfThePayroll)
                                    "98,77", "Base IRRF:", "1.234,56", "Dep.:", "2", "FGTS Contr. Soc:", "0,00",
                                    "Liq. Receber:", "1.234,56",
                                    "Comunicamos-lhe que, de acordo com a lei, ser-lhe-ão concedidas férias relativas ao "
-                                   "período acima descrito, ficando a sua disposição a importância de R$ 1.234,56(UM MIL, "
-                                   "DUZENTOS E TRINTA E QUATRO REAIS E CINQÜENTA E SEIS CENTAVOS ) relativa aos 30 dias de "
+                                   "período acima descrito, ficando à sua disposição a importância de R$ 1.234,56 (UM MIL, "
+                                   "DUZENTOS E TRINTA E QUATRO REAIS E CINQÜENTA E SEIS CENTAVOS) relativa aos 30 dias de "
                                    "férias, a ser paga antecipadamente.",
                                    "Empregado", "Empregador", "Ass. do Resp. em Caso do Empregado Menor",
                                    "FORTALEZA, 15 de Julho de 2025", "RECIBO DE FÉRIAS", "Empresa:",
                                    "CAMARA MUNICIPAL DE TESTE", "Empregado:", "MARIA D'ÁVILA",
-                                   "Recebi a quantia de R$ 1.234,56(UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQÜENTA E "
-                                   "SEIS CENTAVOS ) correspondente as minhas férias ora concedidas e que vou gozar, de "
+                                   "Recebi a quantia de R$ 1.234,56 (UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQÜENTA E "
+                                   "SEIS CENTAVOS) correspondente às minhas férias ora concedidas e que vou gozar, de "
                                    "acordo com o aviso que recebi em tempo hábil ao qual dei o meu \"ciente\".",
                                    "FORTALEZA, 15 de Julho de 2025"}),
               QString())
         << maria.toStdString();
     // The other notice states only its own amount.
-    EXPECT_TRUE(ana.contains(QStringLiteral("importância de R$ 480,00(QUATROCENTOS E OITENTA REAIS )"))) << ana.toStdString();
+    EXPECT_TRUE(ana.contains(QStringLiteral("importância de R$ 480,00 (QUATROCENTOS E OITENTA REAIS)"))) << ana.toStdString();
     EXPECT_TRUE(ana.contains(QStringLiteral("Faltas 20,00"))) << ana.toStdString();
     EXPECT_FALSE(ana.contains(QStringLiteral("1.234,56")));
 }
@@ -166,8 +166,8 @@ TEST_F(Avisos, ModelOneFollowsTheVacationsPayrollTypeAndMasksEveryAmount)
     // base 12.345,60 + third 4.115,20 - INSS 908,86; net 12.345,60 + 4.115,20 - 908,86
     EXPECT_EQ(faltaEmOrdem(p, {"Salário Contratual", "12.345,60", "1 - SALARIO BASE", "12.345,60", "2 - 1/3 DE FERIAS",
                                "4.115,20", "Total", "16.460,80", "3 - INSS", "908,86", "16.460,80", "908,86",
-                               "Base IRRF:", "15.551,94", "Liq. Receber:", "15.551,94", "importância de R$ 15.551,94(",
-                               "Recebi a quantia de R$ 15.551,94("}),
+                               "Base IRRF:", "15.551,94", "Liq. Receber:", "15.551,94", "importância de R$ 15.551,94 (",
+                               "Recebi a quantia de R$ 15.551,94 ("}),
               QString())
         << p.toStdString();
     EXPECT_FALSE(p.contains(QStringLiteral("2.000,00")));

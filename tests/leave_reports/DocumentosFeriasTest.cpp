@@ -239,10 +239,10 @@ TEST_F(Documentos, ReceiptStatesTheNetInFiguresAndWordsAndPrintsTheSector)
                                "01/07/2025 à 30/07/2025", "Evento", "Proventos", "Descontos", "SALARIO BASE",
                                "1.000,00", "INSS", "98,77", "Totais", "R$ 1.333,33", "R$ 98,77", "Valor Líquido",
                                "R$ 1.234,56", "Recebi da firma CAMARA MUNICIPAL DE TESTE estabelecida à RUA DAS FLORES, "
-                               "100 em FORTALEZA a importância de R$ 1.234,56(UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E "
-                               "CINQÜENTA E SEIS CENTAVOS ) que me é paga",
+                               "100 em FORTALEZA a importância de R$ 1.234,56 (UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E "
+                               "CINQÜENTA E SEIS CENTAVOS) que me é paga",
                                "que vou gozar de 01/07/2025 a 30/07/2025, como a descrição acima,",
-                               "Para clareza e documento", "MARIA D'ÁVILA", "FORTALEZA,____ de _____________ de ________"}),
+                               "Para clareza e documento", "MARIA D'ÁVILA", "FORTALEZA, ____ de _____________ de ________"}),
               QString())
         << t.toStdString();
     // The text as written, blanks not collapsed: no double blank where a word is missing.
@@ -264,7 +264,7 @@ TEST_F(Documentos, ReceiptWithoutEventsStillStatesTheNetOfAllEvents)
     const QString t = corrido(pdf(relatorio, linhas, QStringLiteral("recibo_sem_eventos")).join(' '));
     EXPECT_FALSE(t.contains(QStringLiteral("SALARIO BASE")));
     EXPECT_FALSE(t.contains(QStringLiteral("Valor Líquido")));
-    EXPECT_TRUE(t.contains(QStringLiteral("importância de R$ 1.234,56(UM MIL, DUZENTOS E TRINTA E QUATRO REAIS")))
+    EXPECT_TRUE(t.contains(QStringLiteral("importância de R$ 1.234,56 (UM MIL, DUZENTOS E TRINTA E QUATRO REAIS")))
         << t.toStdString();
 }
 
@@ -297,24 +297,35 @@ TEST_F(Documentos, ChooserPrintsTheReceiptUnlessTheRequestIsChosen)
         };
         return s;
     };
+    // The chooser closes (accepted) once the preview it opened is closed.
     auto s = abrir({10, QStringLiteral("0000123"), QStringLiteral("2025"), QStringLiteral("7"), QStringLiteral("N")});
+    s->show();
     s->BTNOKClick();   // nothing chosen: the receipt (month padded to two digits)
     ASSERT_EQ(mostrados, 1);
     EXPECT_EQ(relatorio.title, QStringLiteral("RECIBO DE FÉRIAS"));
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(s->result(), QDialog::Accepted);
+    s = abrir({10, QStringLiteral("0000123"), QStringLiteral("2025"), QStringLiteral("7"), QStringLiteral("N")});
+    s->show();
     s->RBRequerimento->setChecked(true);
     s->BTNOKClick();
     ASSERT_EQ(mostrados, 2);
     EXPECT_EQ(std::get<QString>(linhas.value(0, "TEXTO")), QStringLiteral("Requeiro, MARIA D'ÁVILA."));
+    EXPECT_FALSE(s->isVisible());
 
-    // A record without a paying payroll prints nothing and says nothing.
+    // A record without a paying payroll prints nothing and says nothing; the choice stays open.
     auto sem = abrir({11, QStringLiteral("0000200"), QString(), QString(), QString()});
+    sem->show();
     sem->BTNOKClick();
     EXPECT_EQ(mostrados, 2);
     EXPECT_TRUE(mensagens.textos.isEmpty());
+    EXPECT_TRUE(sem->isVisible());
     // A payroll without the bond's pay rows.
     auto outra = abrir({10, QStringLiteral("0000123"), QStringLiteral("2025"), QStringLiteral("06"), QStringLiteral("N")});
+    outra->show();
     outra->BTNOKClick();
     EXPECT_EQ(mensagens.textos.value(0), QStringLiteral("O funcionário não possui vencimentos na folha informada"));
+    EXPECT_TRUE(outra->isVisible());
 }
 
 } // namespace documentos_ferias_test

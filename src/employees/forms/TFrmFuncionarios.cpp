@@ -1,6 +1,7 @@
 #include "employees/forms/TFrmFuncionarios.h"
 
 #include "employees/forms/CodigoDesligamento.h"
+#include "employees/forms/ExigidosSefip.h"
 
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralHistorico.h"
@@ -108,6 +109,8 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
     connect(dsbase, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
         if (!f || f->name() == QLatin1String("FOTO"))
             m_painelFoto->mostrar(dataset(kPessoa));
+        if (!f)
+            run([this] { marcarExigidosSefip(*this, dm().VADIravid, kPessoa); });
         if (!f || f->name() == QLatin1String("NACIONALIDADE") || f->name() == QLatin1String("RELIGIAO_CULTO"))
             ajustarVisiveisPessoa();
         if (f && f->name() != QLatin1String("NOME"))
@@ -122,9 +125,12 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
         m_painelFoto->botao()->setEnabled(editandoPessoa());
         m_painelFoto->mostrar(dataset(kPessoa));
     });
-    connect(dsBase2, &ui::DataSource::stateChanged, this, [this] {
+    connect(dsBase2, &ui::DataSource::stateChanged, this, [this](ds::DatasetState estado) {
         m_grade->setEnabled(!editandoVinculo());
         m_numSetor->setReadOnly(!editandoVinculo());
+        // A bond saved or dropped may change the categories whose SEFIP fields are marked.
+        if (estado == ds::DatasetState::Browse)
+            run([this] { marcarExigidosSefip(*this, dm().VADIravid, kPessoa); });
     });
     connect(dsBase2, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {
         if (f && (f->name() == QLatin1String("DATA_DESLIG") || f->name() == QLatin1String("FUNCAO")))

@@ -5,6 +5,7 @@
 #include "employees/forms/OcorrenciasVinculo.h"
 #include "employees/forms/BeneficioForms.h"
 #include "employees/forms/DocumentosPessoa.h"
+#include "employees/forms/ExigidosSefip.h"
 #include "employees/forms/PainelFoto.h"
 
 #include "employees/forms/CorrigirFuncionarios.h"
@@ -163,10 +164,17 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
             for (QCheckBox* c : std::as_const(m_flags))
                 c->setEnabled(editando);
         });
+    // A bond saved or dropped may change the categories whose SEFIP fields are marked.
+    connect(dsBase2, &ui::DataSource::stateChanged, this, [this](ds::DatasetState estado) {
+        if (estado == ds::DatasetState::Browse)
+            run([this] { marcarExigidosSefip(); });
+    });
     connect(dsbase, &ui::DataSource::stateChanged, this, [this] {
         m_painelFoto->botao()->setEnabled(editandoPessoa());
         if (!editandoPessoa())
             mostrarPessoaAtual();
+        else
+            atualizarTitulo();
     });
 
     // Opening: the lists of the combos are open; the person with the highest number is shown.
@@ -709,15 +717,28 @@ void TfFunciona::abrirComManutencao(const calculation::ManutencaoFolha& manutenc
         mostrarPessoa(*pessoa);
 }
 
+void TfFunciona::atualizarTitulo()
+{
+    // The title names the person shown: the one browsed or being edited; a new record, not yet
+    // named, shows the form's caption alone (never the name of the person shown before it).
+    ds::Dataset* d = dataset(kFontePessoa);
+    const bool nova = d && d->state() == ds::DatasetState::Insert;
+    const QString nome = d && d->isActive() && !d->isEmpty() && !nova
+                             ? d->fieldByName(QStringLiteral("NOME")).asString().trimmed()
+                             : QString();
+    setWindowTitle(nome.isEmpty() ? description().caption
+                                  : QStringLiteral("Cadastro de Funcionários - FUNCIONÁRIO: ") + nome);
+}
+
+void TfFunciona::marcarExigidosSefip()
+{
+    employees::forms::marcarExigidosSefip(*this, dm().VADIravid, kFontePessoa);
+}
+
 void TfFunciona::mostrarPessoaAtual()
 {
-    ds::Dataset* d = dataset(kFontePessoa);
-    const bool linha = d && d->isActive() && !d->isEmpty() && !d->isEditing();
-    if (linha)
-        setWindowTitle(QStringLiteral("Cadastro de Funcionários - FUNCIONÁRIO: ")
-                       + d->fieldByName(QStringLiteral("NOME")).asString());
-    else if (!editandoPessoa())
-        setWindowTitle(description().caption);
+    atualizarTitulo();
+    run([this] { marcarExigidosSefip(); });
     mostrarFoto();
     ajustarVisiveisPessoa();
     refreshNames(kFontePessoa);

@@ -112,6 +112,8 @@ private:
     // Person
     void abrirPessoaMaior();
     void mostrarPessoaAtual();
+    void atualizarTitulo();
+    void marcarExigidosSefip();
     void limparTela();
     bool salvarPessoa();
     void excluirPessoa();

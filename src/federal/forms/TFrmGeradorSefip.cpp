@@ -8,6 +8,7 @@
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/system/Folders.h"
+#include "ui/AjusteTela.h"
 #include "ui/CampoData.h"
 #include "ui/SavedScreens.h"
 
@@ -236,6 +237,9 @@ void TFrmGeradorSefip::criarDados(QWidget* p)
     CBBCOD_REC->setCurrentIndex(0);
     CBBCOD_REC->setMinimumContentsLength(40);
     CBBCOD_REC->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Codes with descriptions longer than the form: whole in the list and in the tip.
+    ui::itensInteiros(CBBCOD_REC);
+    ui::itensInteiros(CBModalidade);
     CBCodCentr = novoCombo(rec, "CBCodCentr", {"0 - Não Centralizada", "1 - Centralizadora", "2 - Centralizada"});
     CBCodCentr->setEditable(true);
     CBCodCentr->setCurrentIndex(0);
@@ -705,9 +709,10 @@ void TFrmGeradorSefip::BTNOKClick()
             QApplication::processEvents();
             return true;
         });
-        // Where the file went, as every other file the program writes says.
+        // Where the file went, as every other file the program writes says; a run that wrote no
+        // file says so in its message and names no file.
         QString texto = m_resultado.mensagem;
-        if (m_resultado.totalFuncionarios > 0 && !m_resultado.arquivo.isEmpty())
+        if (!m_resultado.arquivo.isEmpty())
             texto += QStringLiteral("\r\rArquivo gravado:\r%1").arg(QDir::toNativeSeparators(m_resultado.arquivo));
         aviso(texto);
         if (m_resultado.critica) {

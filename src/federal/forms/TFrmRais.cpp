@@ -5,6 +5,7 @@
 #include "platform/report/PreviewDialog.h"
 #include "platform/system/Installation.h"
 #include "platform/textprint/Canvas.h"
+#include "ui/AjusteTela.h"
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -138,6 +139,8 @@ TFrmRais::TFrmRais(RaisContext contexto, QWidget* parent) : QDialog(parent), m_c
         0);
     CBBTipoPonto->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBBTipoPonto->setMinimumContentsLength(60);
+    // Items of a sentence or two: whole in the list and in the tip.
+    ui::itensInteiros(CBBTipoPonto);
     raiz->addWidget(rotulo(this, QStringLiteral("Tipo de Sistema de Ponto"), CBBTipoPonto));
     raiz->addWidget(CBBTipoPonto);
 

@@ -63,8 +63,10 @@ void TFrmSelTipoRptFerias::BTNOKClick()
         const auto p = TRptRequerimentoFerias::preparar(m_ctx, TRptRequerimentoFerias::doRegistro(m_registro.codigo), &aviso);
         if (!aviso.isEmpty())
             sink().show(data::kAttentionTitle, aviso, data::MessageSink::Icon::Warning);
-        if (p)
+        if (p) {
             mostrarRelatorio(p->definicao, p->linhas);
+            accept();   // the choice is done once its preview closes
+        }
         return;
     }
     // Any other choice, none included, prints the receipt.
@@ -86,6 +88,7 @@ void TFrmSelTipoRptFerias::BTNOKClick()
     const data::EntidadeEmUso entidade = data::entidadeEmUso(m_ctx);
     TRptReciboFerias::preencherTextos(rows, entidade);
     mostrarRelatorio(TRptReciboFerias::definicao(entidade, true), rows);
+    accept();
 }
 
 } // namespace leave::reports

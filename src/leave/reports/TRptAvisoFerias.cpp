@@ -69,16 +69,16 @@ QString TRptAvisoFerias::valorTexto(const sys::Currency& valor)
 QString TRptAvisoFerias::textoAviso(const sys::Currency& n)
 {
     return QStringLiteral("Comunicamos-lhe que, de acordo com a lei, ser-lhe-ão concedidas férias relativas ao ")
-           + QStringLiteral("período acima descrito, ficando a sua disposição a importância de ") + valorTexto(n)
-           + QStringLiteral("(") + UExtenso::Extenso(n) + QStringLiteral(") ")
+           + QStringLiteral("período acima descrito, ficando à sua disposição a importância de ") + valorTexto(n)
+           + QStringLiteral(" (") + UExtenso::Extenso(n).trimmed() + QStringLiteral(") ")
            + QStringLiteral("relativa aos 30 dias de férias, a ser paga antecipadamente.");
 }
 
 QString TRptAvisoFerias::textoRecibo(const sys::Currency& n)
 {
-    return QStringLiteral("Recebi a quantia de ") + valorTexto(n) + QStringLiteral("(") + UExtenso::Extenso(n)
+    return QStringLiteral("Recebi a quantia de ") + valorTexto(n) + QStringLiteral(" (") + UExtenso::Extenso(n).trimmed()
            + QStringLiteral(") ")
-           + QStringLiteral("correspondente as minhas férias ora concedidas e que vou gozar, de acordo com o aviso ")
+           + QStringLiteral("correspondente às minhas férias ora concedidas e que vou gozar, de acordo com o aviso ")
            + QStringLiteral("que recebi em tempo hábil ao qual dei o meu \"ciente\". Por ser verdade, firmo o presente "
                             "recibo, dando plena e geral quitação.");
 }

@@ -93,7 +93,7 @@ QString TRptReciboFerias::textoRecibo(const data::EntidadeEmUso& en, const sys::
     while (razao.endsWith(QLatin1Char(' ')))
         razao.chop(1);
     return QStringLiteral("    Recebi da firma ") + razao + QStringLiteral(" estabelecida à ") + en.endereco
-           + QStringLiteral(", ") + en.nrua + QStringLiteral(" em ") + en.municipio + QStringLiteral(" a importância de ") + valorRecibo(t) + QStringLiteral("(") + UExtenso::Extenso(t)
+           + QStringLiteral(", ") + en.nrua + QStringLiteral(" em ") + en.municipio + QStringLiteral(" a importância de ") + valorRecibo(t) + QStringLiteral(" (") + UExtenso::Extenso(t).trimmed()
            + QStringLiteral(") que me é paga em tempo hábil por motivo das minhas férias regulamentares, ora "
                             "concedidas e que vou gozar")
            + (periodoGozo.isEmpty() ? QString() : QStringLiteral(" de ") + periodoGozo + u',')
@@ -215,7 +215,7 @@ report::Report TRptReciboFerias::definicao(const data::EntidadeEmUso& en, bool d
     assinatura.add(Element::label(QStringLiteral("__________________________________________________"),
                                   QRectF(0, 2, w, 5), Align::Center).withFont(corpo));
     assinatura.add(Element::column(QStringLiteral("FNOME"), QRectF(0, 7, w, 5), {}, Align::Center).withFont(corpo));
-    assinatura.add(Element::label(en.municipio + QStringLiteral(",") + QStringLiteral("____") + QStringLiteral(" de ")
+    assinatura.add(Element::label(en.municipio.trimmed() + QStringLiteral(", ") + QStringLiteral("____") + QStringLiteral(" de ")
                                       + QStringLiteral("_____________") + QStringLiteral(" de ") + QStringLiteral("________"),
                                   QRectF(0, 17, w, 5), Align::Right)
                        .withFont(corpo));

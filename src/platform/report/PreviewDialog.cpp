@@ -5,11 +5,13 @@
 #include "platform/report/Painter.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -226,13 +228,49 @@ void PreviewDialog::updateControls()
     m_last->setEnabled(m_page < n - 1);
 }
 
+QString PreviewDialog::suggestedFileName(const QString& title)
+{
+    // What no file name holds, on this system or on the office's shares: a folder separator
+    // ("FUNCIONÁRIOS/SALÁRIO" would name a folder that does not exist), the characters other
+    // systems refuse, and control characters. Each run of them becomes one hyphen.
+    static const QString proibidos = QStringLiteral("/\\:*?\"<>|");
+    QString nome;
+    nome.reserve(title.size());
+    for (const QChar c : title) {
+        if (proibidos.contains(c) || c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator) {
+            if (!nome.endsWith(QLatin1Char('-')))
+                nome += QLatin1Char('-');
+        } else {
+            nome += c;
+        }
+    }
+    nome = nome.simplified();
+    // No name of dots alone ("." and ".." are folders), no hidden file, no trailing dot or blank.
+    while (nome.startsWith(QLatin1Char('.')) || nome.startsWith(QLatin1Char('-')) || nome.startsWith(QLatin1Char(' ')))
+        nome.remove(0, 1);
+    while (nome.endsWith(QLatin1Char('.')) || nome.endsWith(QLatin1Char('-')) || nome.endsWith(QLatin1Char(' ')))
+        nome.chop(1);
+    // A name the file systems take whole (255 bytes), with room for the suffix.
+    while (nome.toUtf8().size() > 200)
+        nome.chop(1);
+    return nome.isEmpty() ? QStringLiteral("relatorio") : nome;
+}
+
 void PreviewDialog::printDocument()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_doc.title);
+    // The job's name is the report's title made a file name: the print dialog proposes it for
+    // "Imprimir em arquivo (PDF)".
+    const QString nome = suggestedFileName(m_doc.title);
+    printer.setDocName(nome);
     printer.setFromTo(1, std::max(1, m_doc.pageCount()));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    // The dialog proposes a file of that name only on some window systems and otherwise a folder
+    // it then refuses: the proposal is made here, in the home folder, on every one.
+    if (auto* arquivo = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        arquivo->setText(QDir(QDir::homePath()).filePath(nome + QStringLiteral(".pdf")));
     dialog.setMinMax(1, std::max(1, m_doc.pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -270,7 +308,8 @@ void PreviewDialog::exportDocument()
 {
     QString selected;
     QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Exportar relatório"), QString(),
+        this, QStringLiteral("Exportar relatório"),
+        QDir(QDir::homePath()).filePath(suggestedFileName(m_doc.title) + QStringLiteral(".pdf")),
         exportFilters().join(QStringLiteral(";;")),
         &selected);
     if (path.isEmpty())

@@ -52,6 +52,9 @@ public:
     static void setStandardOutputs(std::function<void(PreviewDialog&)> add);
     // The print dialog, then the pages through the painter.
     void printDocument();
+    // A report's title made a file name (no suffix): no folder separator, none of the
+    // characters a file name cannot hold, never empty. Print-to-file and export propose it.
+    static QString suggestedFileName(const QString& title);
 
     // Lays the report out and shows the preview modally.
     // With a text action, a double click on a printed text runs it (setTextAction).

@@ -4,8 +4,15 @@
 #include "platform/report/Painter.h"
 #include "platform/report/PreviewDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -140,6 +147,63 @@ TEST(PrinterOutput, PrintsTheChosenPageRange)
     EXPECT_TRUE(text.contains("Página 2 de 2")) << text.toStdString();
     EXPECT_FALSE(text.contains("Página 1 de 2"));
     EXPECT_TRUE(text.contains("50.020,05"));
+}
+
+// A title with a slash ("FUNCIONÁRIOS/SALÁRIO") proposes a file in the home folder that the print
+// dialog accepts, and printing to it writes the PDF there.
+TEST(PrintDialog, ProposesAFileNameItAcceptsForATitleWithASlash)
+{
+    struct Caso { const char* titulo; const char* nome; } casos[] = {
+        {"FUNCIONÁRIOS/SALÁRIO", "FUNCIONÁRIOS-SALÁRIO"},
+        {"Folha: 05/2024 <Normal>", "Folha- 05-2024 -Normal"},
+        {"../..", "relatorio"},
+        {"", "relatorio"},
+        {"Resumo da folha v1.2", "Resumo da folha v1.2"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(report::PreviewDialog::suggestedFileName(QString::fromUtf8(c.titulo)), QString::fromUtf8(c.nome))
+            << c.titulo;
+
+    QTemporaryDir home;
+    const QByteArray homeAntes = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    report::Document doc = report::layout(report_fixtures::payrollReport(), report_fixtures::payroll());
+    doc.title = QStringLiteral("FUNCIONÁRIOS/SALÁRIO");
+    report::PreviewDialog preview(std::move(doc));
+    QString proposto;
+    QStringList avisos;
+    bool aceito = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // The file entry: the last printer of the list.
+        if (auto* impressoras = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
+            impressoras->setCurrentIndex(impressoras->count() - 1);
+        if (auto* arquivo = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            proposto = arquivo->text();
+        // A refusal ("... não é gravável") would come as a message box over the dialog.
+        QTimer::singleShot(0, [&] {
+            if (auto* aviso = QApplication::activeModalWidget(); aviso && aviso != dialog) {
+                avisos << aviso->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+                aviso->close();
+            }
+        });
+        auto* botoes = dialog->findChild<QDialogButtonBox*>();
+        if (botoes && botoes->button(QDialogButtonBox::Ok))
+            botoes->button(QDialogButtonBox::Ok)->click();
+        aceito = !dialog->isVisible();
+        if (!aceito)
+            dialog->reject();
+    });
+    preview.printDocument();
+    qputenv("HOME", homeAntes);
+    const QString esperado = QDir(home.path()).filePath(QStringLiteral("FUNCIONÁRIOS-SALÁRIO.pdf"));
+    EXPECT_EQ(proposto, esperado);
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'|').toStdString();
+    EXPECT_TRUE(aceito);
+    EXPECT_TRUE(QFile::exists(esperado));
+    EXPECT_TRUE(pdfText(esperado).contains("Página 1 de 2"));
 }
 
 } // namespace
