@@ -362,8 +362,8 @@ QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, V
         return Q + QStringLiteral("h/75%");
     if (cp == u"HC")
         return Q + QStringLiteral("h/100%");
-    if (cp == u"FI" || cp == u"DI")
-        return bandas(v) ? QStringLiteral("1/12") : QString();
+    if (cp == u"FI" || cp == u"DI")   // the twelfths the row pays
+        return bandas(v) ? Q + QStringLiteral("/12") : QString();
     if (cp == u"UT") {
         if (!c.ferias)
             return QStringLiteral("1");
