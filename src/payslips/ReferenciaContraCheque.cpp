@@ -153,7 +153,7 @@ const Passo kListagemSetor[] = {
     {"PM", [](const Termos& t) { return t.B + u'%'; }},
     {"DA", [](const Termos& t) { return t.Q; }},
     {"AV", [](const Termos& t) { return t.Q; }},
-    {"FI DI", [](const Termos&) { return QStringLiteral("1/12"); }},
+    {"FI DI", [](const Termos& t) { return t.Q + QStringLiteral("/12"); }},
     {"IN ID PS RD", [](const Termos& t) { return t.B + u'%'; }},
     {"IR",
      [](const Termos& t) {
