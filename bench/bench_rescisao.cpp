@@ -131,7 +131,7 @@ int main(int argc, char** argv)
             soma += calcula_ferias_prop(ic, baseFerias, v.datAdmiss, rc.dataDeslig()).valor;
             soma += calcula_dec_prop(rc, base13, v.datAdmiss, rc.dataDeslig()).valor;
             soma += calcula_terco_prop(base_terco_prop(ic));
-            soma += calcula_ferias_indenizadas(baseFerias) + calcula_13_indenizado(base13);
+            soma += calcula_ferias_indenizadas(rc, baseFerias).valor + calcula_13_indenizado(rc, base13).valor;
             if (auto id = insere_inss_dec(c, base13))
                 soma += id->baseCalculo;
             if (auto rd = insere_irrf_dec(c, base13))

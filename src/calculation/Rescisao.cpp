@@ -5,6 +5,7 @@
 #include "calculation/MesesAnteriores.h"
 #include "calculation/NovaLinha.h"
 #include "data/FuncaoGeral.h"
+#include "data/MesesServico.h"
 
 #include <algorithm>
 
@@ -252,21 +253,9 @@ Currency calcula_terco_prop(Currency salario)
     return salario / 3;
 }
 
-Currency calcula_ferias_indenizadas(Currency salario)
-{
-    return salario / 12;
-}
-
 Currency calcula_ferias_indenizadas(Currency salario, std::int64_t meses)
 {
-    if (meses <= 1)
-        return calcula_ferias_indenizadas(salario);
-    return salario * sys::Rate::ratio(meses, 12);
-}
-
-Currency calcula_13_indenizado(Currency salario)
-{
-    return salario / 12;
+    return salario * sys::Rate::ratio(std::max<std::int64_t>(meses, 1), 12);
 }
 
 QDate inicioPeriodoAtual(const QDate& admissao, const QDate& deslig)
@@ -281,20 +270,56 @@ QDate inicioPeriodoAtual(const QDate& admissao, const QDate& deslig)
     return inicio;
 }
 
-ResultadoItem calcula_ferias_prop(const ItemContext&, Currency salario, const QDate& dta_admiss,
-                                  const QDate& dta_deslig)
+MesesRescisao mesesRescisao(const QDate& admissao, const QDate& deslig, int diasAviso)
+{
+    MesesRescisao m;
+    if (!admissao.isValid() || !deslig.isValid() || deslig < admissao)
+        return m;
+    m.fimProjetado = deslig.addDays(std::max(diasAviso, 0));
+    const QDate inicioAno = std::max(admissao, QDate(deslig.year(), 1, 1));
+    m.decimo = FuncaoGeral::MesesDecimoTerceiro(inicioAno, deslig);
+    m.decimoAviso = FuncaoGeral::MesesDecimoTerceiro(inicioAno, m.fimProjetado) - m.decimo;
+    // The dismissal on the period's last day completes it: the current period
+    // then starts the next day and nothing of it is proportional.
+    m.inicioPeriodo = inicioPeriodoAtual(admissao, deslig);
+    m.ferias = FuncaoGeral::MesesServicoFerias(m.inicioPeriodo, deslig);
+    m.feriasAviso = FuncaoGeral::MesesServicoFerias(m.inicioPeriodo, m.fimProjetado) - m.ferias;
+    return m;
+}
+
+MesesRescisao mesesAvisoIndenizado(const RescisaoContext& c)
+{
+    const QDate admissao = c.item.vinculo.datAdmiss;
+    const QDate deslig = c.dataDeslig();
+    return mesesRescisao(admissao, deslig, diasAvisoPrevio(c.tipoRescisao(), admissao, deslig));
+}
+
+namespace {
+
+ResultadoItem dozeAvos(Currency salario, int meses)
 {
     ResultadoItem res;
-    int meses = 0;
-    if (dta_admiss.isValid() && dta_deslig.isValid()) {
-        const QDate inicio = inicioPeriodoAtual(dta_admiss, dta_deslig);
-        // The dismissal on the period's last day completes it: nothing proportional is left.
-        if (inicio <= dta_deslig)
-            meses = FuncaoGeral::MesesEntreDatasCLT(inicio, dta_deslig);
-    }
     res.quantidade = Currency::fromUnits(meses);
     res.valor = salario * sys::Rate::ratio(meses, 12);
     return res;
+}
+
+} // namespace
+
+ResultadoItem calcula_13_indenizado(const RescisaoContext& c, Currency salario)
+{
+    return dozeAvos(salario, mesesAvisoIndenizado(c).decimoAviso);
+}
+
+ResultadoItem calcula_ferias_indenizadas(const RescisaoContext& c, Currency salario)
+{
+    return dozeAvos(salario, mesesAvisoIndenizado(c).feriasAviso);
+}
+
+ResultadoItem calcula_ferias_prop(const ItemContext&, Currency salario, const QDate& dta_admiss,
+                                  const QDate& dta_deslig)
+{
+    return dozeAvos(salario, mesesRescisao(dta_admiss, dta_deslig, 0).ferias);
 }
 
 ResultadoItem calcula_dec_prop(const RescisaoContext& c, Currency salario, const QDate& dta_admissao,
@@ -302,14 +327,7 @@ ResultadoItem calcula_dec_prop(const RescisaoContext& c, Currency salario, const
 {
     ResultadoItem res;
     if (c.dados.decProporcional == QLatin1String("01")) {
-        int meses = 0;
-        if (dta_admissao.isValid() && dta_deslig.isValid()) {
-            const QDate inicio = std::max(dta_admissao, QDate(dta_deslig.year(), 1, 1));
-            meses = std::min(FuncaoGeral::MesesEntreDatasCLT(inicio, dta_deslig), 12);
-        }
-        res.quantidade = Currency::fromUnits(meses);
-        res.valor = salario * sys::Rate::ratio(meses, 12);
-        return res;
+        return dozeAvos(salario, mesesRescisao(dta_admissao, dta_deslig, 0).decimo);
     }
     Currency base;
     std::set<QString> competencias;

@@ -80,16 +80,14 @@ sys::Currency base_terco_prop(const ItemContext& c, const PayRow* atual = nullpt
 // (FP) and indemnified (FI) vacation and, when the payroll has no third of its
 // own (no UT row), of the vacation due (FE).
 sys::Currency base_terco_ferias(const ItemContext& c, const PayRow* atual = nullptr);
-// salario / 3 and salario / 12, to four places (halves to even).
+// salario / 3, to four places (halves to even).
 sys::Currency calcula_terco_prop(sys::Currency salario);
-sys::Currency calcula_ferias_indenizadas(sys::Currency salario);
-// Indemnified vacation of `meses` twelfths (an FI row's QUANTIDADE): 1 the
-// twelfth the indemnified notice adds, 12 a whole acquisition period due and
-// not enjoyed. salario x meses / 12 rounded once; under 1 counts as 1.
+// Indemnified vacation of `meses` twelfths (an FI row's QUANTIDADE):
+// salario x meses / 12 rounded once; under 1 counts as 1.
 sys::Currency calcula_ferias_indenizadas(sys::Currency salario, std::int64_t meses);
-// The QUANTIDADE of an FI row that pays a whole acquisition period due.
+// The QUANTIDADE of an FI row that pays a whole acquisition period due; an FI
+// row of fewer months is the indemnified notice's.
 inline constexpr int kMesesPeriodoVencido = 12;
-sys::Currency calcula_13_indenizado(sys::Currency salario);
 
 // The full years of service from the admission to the dismissal, the
 // dismissal day being the last day worked (admitted 01/03/2020: one year on
@@ -104,21 +102,57 @@ int diasAvisoPrevio(const QString& tipoRescisao, const QDate& admissao, const QD
 ResultadoItem calcula_aviso_previo(const RescisaoContext& c, sys::Currency salario, const QDate& admissao,
                                    const QDate& deslig);
 
+// The months a rescission pays of the thirteenth and of the vacation. With the
+// notice indemnified the contract ends, for both, on the projected date: the
+// dismissal plus the notice's days (CLT art. 487 § 1º).
+// - decimo (DP): the calendar months of the dismissal's year, from the later
+//   of the admission and 1 January, with 15 days or more of service up to the
+//   dismissal (FuncaoGeral::MesesDecimoTerceiro);
+// - decimoAviso (DI): the further calendar months the projection gives 15
+//   days or more, those of the next year too when it crosses the year end;
+// - ferias (FP): the months of service of the current acquisition period
+//   (inicioPeriodoAtual) up to the dismissal (FuncaoGeral::MesesServicoFerias);
+// - feriasAviso (FI): the further months of service up to the projected end,
+//   the next period's included when the projection completes the current one.
+// Without a notice (diasAviso 0) the two notice counts are 0. All 0 without
+// valid dates or with a dismissal before the admission.
+struct MesesRescisao
+{
+    int decimo = 0;
+    int decimoAviso = 0;
+    int ferias = 0;
+    int feriasAviso = 0;
+    QDate inicioPeriodo;   // the current acquisition period's first day
+    QDate fimProjetado;    // the dismissal plus the notice's days
+};
+MesesRescisao mesesRescisao(const QDate& admissao, const QDate& deslig, int diasAviso);
+// The months of a rescission whose notice is indemnified, for the bond of the
+// context: its admission and dismissal and the notice's days of its kind of
+// rescission (diasAvisoPrevio).
+MesesRescisao mesesAvisoIndenizado(const RescisaoContext& c);
+// The thirteenth (DI) and the vacation (FI) the indemnified notice projects:
+// `quantidade` the months of mesesAvisoIndenizado, the amount
+// salario x months / 12 rounded once.
+ResultadoItem calcula_13_indenizado(const RescisaoContext& c, sys::Currency salario);
+ResultadoItem calcula_ferias_indenizadas(const RescisaoContext& c, sys::Currency salario);
+
 // The first day of the acquisition period running on the dismissal: the
 // admission advanced year by year while the next anniversary falls on or
 // before the day after the dismissal (the dismissal day is the last day
 // worked, so a period ending on it is complete). An admission on 29 February
 // goes on from 28 February, as the vacation register counts periods.
 QDate inicioPeriodoAtual(const QDate& admissao, const QDate& deslig);
-// Proportional vacation: the labour-law months of the current acquisition
-// period only (inicioPeriodoAtual to the dismissal, by day), times
-// salario / 12 rounded once; `quantidade` = the months. A completed period
-// is never proportional: it is the vacation due (FI of kMesesPeriodoVencido).
+// Proportional vacation: the months of service of the current acquisition
+// period only (inicioPeriodoAtual to the dismissal, CLT art. 146 sole
+// paragraph), times salario / 12 rounded once; `quantidade` = the months. A
+// completed period is never proportional: it is the vacation due (FI of
+// kMesesPeriodoVencido).
 ResultadoItem calcula_ferias_prop(const ItemContext& c, sys::Currency salario, const QDate& dta_admiss,
                                   const QDate& dta_deslig);
-// Proportional thirteenth by DEC_PROPORCIONAL: '01' the labour-law months
-// from the later of the admission and 1 January of the dismissal year to the
-// dismissal (at most 12) times salario / 12; otherwise `base` = the year's
+// Proportional thirteenth by DEC_PROPORCIONAL: '01' the calendar months with
+// 15 days or more of service from the later of the admission and 1 January of
+// the dismissal year to the dismissal (MesesRescisao::decimo) times
+// salario / 12; otherwise `base` = the year's
 // thirteenth earnings on INSS events (payroll types other than 'P', 'A',
 // 'F'), the amount that / 12 and `quantidade` the competences with such
 // earnings. `atual` is never summed.

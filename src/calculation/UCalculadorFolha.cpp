@@ -381,9 +381,12 @@ private:
                 if (eh(c, "AV"))
                     escrever(l, calcula_aviso_previo(rescisao, l.baseCalculo, vinculo().datAdmiss,
                                                      vinculo().dataDeslig));
-                else
-                    l.vlTotalPro = eh(c, "FI") ? calcula_ferias_indenizadas(l.baseCalculo, Q)
-                                               : calcula_13_indenizado(l.baseCalculo);
+                else if (eh(c, "DI"))
+                    escrever(l, calcula_13_indenizado(rescisao, l.baseCalculo));
+                else if (Q >= kMesesPeriodoVencido)   // the whole period due
+                    l.vlTotalPro = calcula_ferias_indenizadas(l.baseCalculo, Q);
+                else                                  // the months the notice projects
+                    escrever(l, calcula_ferias_indenizadas(rescisao, l.baseCalculo));
                 semBaseRescisao(l);
             }
         }

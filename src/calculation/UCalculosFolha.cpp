@@ -449,8 +449,13 @@ private:
                 } else {
                     const bool fi = eh(cprov, "FI");
                     r.baseCalculo = base_rescisao(rescisaoCtx, G, fi, !fi, &r);
-                    r.vlTotalPro = fi ? calcula_ferias_indenizadas(r.baseCalculo, wholeQuantity(r.quantidade))
-                                      : calcula_13_indenizado(r.baseCalculo);
+                    const std::int64_t meses = wholeQuantity(r.quantidade);
+                    if (!fi)
+                        aplicar(r, calcula_13_indenizado(rescisaoCtx, r.baseCalculo), kProvento);
+                    else if (meses >= kMesesPeriodoVencido)   // the whole period due
+                        r.vlTotalPro = calcula_ferias_indenizadas(r.baseCalculo, meses);
+                    else                                      // the months the notice projects
+                        aplicar(r, calcula_ferias_indenizadas(rescisaoCtx, r.baseCalculo), kProvento);
                 }
                 if (calculada) {
                     // The month before the dismissal supplied, or why the row has no base.

@@ -88,7 +88,7 @@ QString GeraRef(const EntradaReferencia& e)
             return q + QStringLiteral("d/20%");
         return inicial();
     }
-    if (em(c, {u"FP", u"DP"}))
+    if (em(c, {u"FP", u"DP", u"FI", u"DI"}))
         return q + QStringLiteral("/12");
     if (em(c, {u"TP", u"AV", u"SF", u"FE"}))
         return q;
@@ -98,8 +98,6 @@ QString GeraRef(const EntradaReferencia& e)
         return q + QStringLiteral("h/75%");
     if (c == u"HC")
         return q + QStringLiteral("h/100%");
-    if (em(c, {u"FI", u"DI"}))
-        return QStringLiteral("1/12");
     if (c == u"UT") {
         if (!e.ferias)
             return QStringLiteral("1");

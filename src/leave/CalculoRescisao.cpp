@@ -160,13 +160,6 @@ std::optional<RescisaoCalculo> lerRescisao(db::Transaction& tx, std::int64_t cod
     return r;
 }
 
-int diasTrabalhados(const QDate& dataDeslig)
-{
-    if (!dataDeslig.isValid())
-        return 0;
-    return std::min(dataDeslig.day() - 1, 30);
-}
-
 std::optional<int> diasSaldoSalario(const QDate& dataDeslig, const QString& ano, const QString& mes)
 {
     if (!dataDeslig.isValid())
@@ -295,9 +288,6 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
             break;
         }
 
-        // 3. Days worked in the dismissal month.
-        const int dias = diasTrabalhados(rescisao.dataDeslig);
-
         // The inputs of the rescission bases, read once for the bond.
         calculation::CargaVinculo carga(tx);
         const calculation::CargaVinculo::Vinculo carregado = carga.carregar(rescisao.matricula, ano, mes);
@@ -381,12 +371,19 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
                     remover(QString::fromLatin1(c));
             } else {
                 tratar(QStringLiteral("AV"), QStringLiteral("Aviso Prévio"), P, baseRescisao('G', false, false));
-                if (dias >= 15) {
+                // The notice projects the contract's end into the thirteenth and the
+                // vacation: a row for each that gains a month by it, as the engine counts them.
+                const calculation::MesesRescisao meses = calculation::mesesAvisoIndenizado(rescisaoCtx);
+                if (meses.feriasAviso > 0)
                     tratar(QStringLiteral("FI"), QStringLiteral("Férias Indenizadas"), P,
                            baseRescisao('G', true, false));
+                else
+                    remover(QStringLiteral("FI"));
+                if (meses.decimoAviso > 0)
                     tratar(QStringLiteral("DI"), QStringLiteral("13° Salario Indenizado"), P,
                            baseRescisao('G', false, true));
-                }
+                else
+                    remover(QStringLiteral("DI"));
             }
         }
         // The vacation due of the last completed period not enjoyed, whatever

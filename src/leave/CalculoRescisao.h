@@ -61,8 +61,6 @@ inline const QString kRefPeriodoVencido = QStringLiteral("12/12");
 // The record by its CODIGO; none when it does not exist.
 std::optional<RescisaoCalculo> lerRescisao(db::Transaction& tx, std::int64_t codigo);
 
-// The whole days worked in the dismissal month: the dismissal day minus one, at most 30.
-int diasTrabalhados(const QDate& dataDeslig);
 // The days of salary the receipt competence `ano`/`mes` owes a bond dismissed
 // on `dataDeslig` (the last day worked): the dismissal day in its own month
 // (30 on the month's last day, at most 30), none in a later month; no limit

@@ -82,14 +82,12 @@ QString referenciaTermo(const calculation::PayRow& linha, const ConfiguracaoTerm
         return numero(q) + QStringLiteral("h/100%");
     if (em(c, {"SF", "TP", "DT", "AV", "FE"}))
         return numero(q);
-    if (em(c, {"FP", "DP"}))
+    if (em(c, {"FP", "DP", "FI", "DI"}))
         return numero(q) + QStringLiteral("/12");
     if (c == QLatin1String("FA"))
         return numero(q) + (conf.FALTA.trimmed() == QLatin1String("01") ? QStringLiteral("d") : QStringLiteral("h"));
     if (em(c, {"IS", "PM", "IN", "ID", "PS", "RD", "IR"}))
         return numero(b) + QLatin1Char('%');
-    if (em(c, {"FI", "DI"}))
-        return QStringLiteral("1/12");
     if (c == QLatin1String("PD")) {
         if (linha.operacao == QLatin1Char(calculation::kOperacaoValor))
             return numero(q);

@@ -128,7 +128,7 @@ QString referenciaDeclaracao(const ReferenciaLinha& l, const ConfigReferencia& c
             return QStringLiteral("1");
         return QString::number(mesesDecimo ? mesesDecimo() : 0).rightJustified(2, u'0') + QStringLiteral("/12");
     }
-    if (em({"FP", "DP"}))
+    if (em({"FP", "DP", "FI", "DI"}))
         return q + QStringLiteral("/12");
     if (k == u"FA") {
         const QString f = cfg.falta.trimmed();
@@ -149,8 +149,6 @@ QString referenciaDeclaracao(const ReferenciaLinha& l, const ConfigReferencia& c
             return b + QStringLiteral("%");
         return {};
     }
-    if (em({"FI", "DI"}))
-        return QStringLiteral("1/12");
     if (k == u"IR") {
         const int n = dependentesIR ? dependentesIR() : 0;
         return n == 0 ? b + QStringLiteral("%") : b + QStringLiteral("%/") + QString::number(n);

@@ -153,7 +153,7 @@ const Passo kListagemSetor[] = {
     {"PM", [](const Termos& t) { return t.B + u'%'; }},
     {"DA", [](const Termos& t) { return t.Q; }},
     {"AV", [](const Termos& t) { return t.Q; }},
-    {"FI DI", [](const Termos&) { return QStringLiteral("1/12"); }},
+    {"FI DI", [](const Termos& t) { return t.Q + QStringLiteral("/12"); }},
     {"IN ID PS RD", [](const Termos& t) { return t.B + u'%'; }},
     {"IR",
      [](const Termos& t) {
@@ -362,8 +362,8 @@ QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, V
         return Q + QStringLiteral("h/75%");
     if (cp == u"HC")
         return Q + QStringLiteral("h/100%");
-    if (cp == u"FI" || cp == u"DI")
-        return bandas(v) ? QStringLiteral("1/12") : QString();
+    if (cp == u"FI" || cp == u"DI")   // the twelfths the row pays
+        return bandas(v) ? Q + QStringLiteral("/12") : QString();
     if (cp == u"UT") {
         if (!c.ferias)
             return QStringLiteral("1");

@@ -83,19 +83,24 @@ TEST_F(FixtureRescisao, ProportionalVacationStart)
 {
     struct Caso { QDate admissao; const char* ano; const char* mes; QDate deslig; int meses; const char* valor; const char* conta; };
     const Caso casos[] = {
-        {{2015, 3, 10}, "2021", "05", {2021, 5, 20}, 3, "750",
-         "10/03/2021: March 22 days, April, May to the 20th = 3; 3 x 3000 / 12"},
-        {{2015, 8, 10}, "2021", "05", {2021, 5, 20}, 10, "2500",
-         "10/08/2020 (August not before May): Aug..Apr 9 + May = 10"},
-        {{2015, 5, 10}, "2021", "05", {2021, 5, 20}, 1, "250",
-         "anniversary on or before the dismissal day: 10/05/2021 starts the current period, May to the 20th = 1 "
+        {{2015, 3, 10}, "2021", "05", {2021, 5, 20}, 2, "500",
+         "10/03/2021: 10/03 to 09/05 two months of service, then 11 days (not more than 14); 2 x 3000 / 12"},
+        {{2015, 3, 10}, "2021", "05", {2021, 5, 24}, 3, "750", "the same with 15 days after 09/05: 3"},
+        {{2015, 8, 10}, "2021", "05", {2021, 5, 20}, 9, "2250",
+         "10/08/2020 (August not before May): 10/08 to 09/05 nine months, then 11 days"},
+        {{2015, 5, 10}, "2021", "05", {2021, 5, 24}, 1, "250",
+         "anniversary on or before the dismissal day: 10/05/2021 starts the current period, 15 days = 1 "
          "(the period completed on 09/05/2021 is vacation due, never proportional)"},
+        {{2015, 5, 10}, "2021", "05", {2021, 5, 20}, 0, "0", "11 days of the new period: none"},
         {{2021, 2, 1}, "2021", "05", {2021, 5, 10}, 3, "750",
-         "admitted in the competence year: 01/02/2021, May to the 10th not counted"},
+         "admitted in the competence year: 01/02/2021, three months, May to the 10th not counted"},
         {{2016, 2, 29}, "2021", "03", {2021, 3, 20}, 1, "250",
-         "29/02 in 2021 starts on 28/02: February 1 day, March to the 20th = 1"},
+         "29/02 in 2021 starts on 28/02: 28/02 to 20/03 is 21 days = 1"},
         {{2016, 2, 29}, "2021", "01", {2021, 1, 20}, 11, "2750",
-         "29/02/2020 a year back (a leap year): Mar..Dec 10 + January = 11"},
+         "the periods go on from 28/02 (28/02/2020): ten months to 27/12, then 24 days = 11"},
+        {{2020, 1, 31}, "2021", "03", {2021, 3, 14}, 2, "500",
+         "31/01: the first month of service ends on 27/02 (February lacks the 31st); 28/02 to 14/03 is 15 days"},
+        {{2020, 1, 31}, "2021", "03", {2021, 3, 13}, 1, "250", "28/02 to 13/03 is 14 days"},
         {{2015, 3, 10}, "2021", "05", {}, 0, "0", "no dismissal date"},
     };
     for (const Caso& k : casos) {
@@ -147,8 +152,9 @@ TEST_F(FixtureRescisao, ProportionalThirteenthByTheYearsEarnings)
 TEST_F(FixtureRescisao, SimpleFractions)
 {
     EXPECT_EQ(calcula_terco_prop(M("1000")), M("333.3333"));
-    EXPECT_EQ(calcula_ferias_indenizadas(M("1000")), M("83.3333"));
-    EXPECT_EQ(calcula_13_indenizado(M("100.01")), M("8.3342"));  // 8.334166..
+    EXPECT_EQ(calcula_ferias_indenizadas(M("1000"), 1), M("83.3333"));
+    EXPECT_EQ(calcula_ferias_indenizadas(M("100.01"), 0), M("8.3342"));  // under 1 counts as 1: 8.334166..
+    EXPECT_EQ(calcula_ferias_indenizadas(M("3000"), kMesesPeriodoVencido), M("3000"));
     linha("2021", "05", 'N', 22, "3000", "3", "750", nullptr);
     linha("2021", "05", 'N', 22, "3000", "3", "250", nullptr);
     linha("2021", "05", 'C', 22, "3000", "3", "90", nullptr);
@@ -213,6 +219,86 @@ TEST_F(FixtureRescisao, NoticeDaysByFullYearsOfService)
         EXPECT_EQ(res.quantidade, Currency::fromUnits(k.dias));
         EXPECT_EQ(res.valor, M(k.valor));
     }
+}
+
+// The months of the thirteenth (DP, DI) and of the vacation (FP, FI) by the
+// dismissal date and the notice's days: the notice projects the contract's end
+// (CLT art. 487 § 1º); the thirteenth counts calendar months with 15 days or
+// more, the vacation months of service from the period's start day with a
+// last fraction of more than 14 days (CLT art. 146).
+TEST(MesesRescisaoTabela, ThirteenthAndVacationMonthsByDismissalAndNotice)
+{
+    struct Caso
+    {
+        QDate admissao, deslig;
+        int dias;
+        int dp, di, fp, fi;
+        QDate fim;
+        const char* conta;
+    };
+    const Caso casos[] = {
+        {{2018, 5, 7}, {2027, 3, 5}, 54, 2, 2, 10, 2, {2027, 4, 28},
+         "Jan, Feb; Mar and Apr (28 days) projected; 07/05/2026 to 06/02 nine months + 27 days; to 28/04 + 2"},
+        {{2015, 1, 20}, {2026, 12, 18}, 63, 12, 2, 11, 2, {2027, 2, 19},
+         "December 18 days; Jan and Feb 2027 projected; the period completes on 19/01/2027, a month of the next"},
+        {{2024, 6, 10}, {2026, 8, 20}, 0, 8, 0, 2, 0, {2026, 8, 20},
+         "no notice: August 20 days; 10/06 to 09/08 two months, then 11 days"},
+        {{2020, 3, 1}, {2027, 1, 20}, 48, 1, 1, 11, 1, {2027, 3, 9}, "February projected, March 9 days not"},
+        // Day 14 and 15 of the dismissal month.
+        {{2020, 3, 1}, {2027, 5, 14}, 30, 4, 1, 2, 1, {2027, 6, 13},
+         "May 14 days worked: the projection makes it a month of each; June 13 days none"},
+        {{2020, 3, 1}, {2027, 5, 15}, 30, 5, 0, 3, 0, {2027, 6, 14},
+         "May 15 days worked counts already; June 14 days: the notice adds nothing"},
+        {{2020, 3, 1}, {2027, 5, 15}, 33, 5, 1, 3, 1, {2027, 6, 17}, "three days more: June 17 days"},
+        // Across the year end.
+        {{2018, 7, 1}, {2026, 12, 10}, 54, 11, 2, 5, 2, {2027, 2, 2},
+         "December 10 days worked: December and January projected, February 2 days not"},
+        // Across the anniversary.
+        {{2015, 1, 20}, {2027, 1, 5}, 63, 0, 2, 12, 2, {2027, 3, 9},
+         "eleven months and 17 days: 12/12; the projection completes the period and serves a month and 18 days"},
+        {{2020, 3, 1}, {2027, 2, 28}, 48, 2, 2, 0, 2, {2027, 4, 17},
+         "dismissed on the period's last day: nothing proportional, the projection serves the next period"},
+        // 29 February.
+        {{2024, 2, 29}, {2027, 6, 10}, 39, 5, 2, 3, 2, {2027, 7, 19},
+         "admitted on 29/02: the period from 28/02/2027; 28/05 to 10/06 is 14 days, 28/06 to 19/07 22 days"},
+        {{2020, 3, 1}, {2028, 1, 31}, 51, 1, 2, 11, 2, {2028, 3, 22}, "the projection through 29/02/2028"},
+        {{2020, 3, 1}, {2028, 1, 31}, 30, 1, 1, 11, 1, {2028, 3, 1}, "30 days from 31/01/2028 end on 01/03"},
+        {{2020, 3, 1}, {2028, 2, 29}, 54, 2, 2, 0, 2, {2028, 4, 23}, "dismissed on 29/02/2028, the period's last day"},
+        // No dates, or the dismissal before the admission.
+        {{2020, 3, 1}, {}, 30, 0, 0, 0, 0, {}, "no dismissal date"},
+        {{2027, 3, 1}, {2027, 2, 20}, 30, 0, 0, 0, 0, {}, "dismissal before the admission"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.conta);
+        const MesesRescisao m = mesesRescisao(k.admissao, k.deslig, k.dias);
+        EXPECT_EQ(m.decimo, k.dp);
+        EXPECT_EQ(m.decimoAviso, k.di);
+        EXPECT_EQ(m.ferias, k.fp);
+        EXPECT_EQ(m.feriasAviso, k.fi);
+        EXPECT_EQ(m.fimProjetado, k.fim);
+    }
+}
+
+// DI and FI valued for the bond: the notice's days of its kind of rescission, the months they project, the
+// base's twelfths; a resignation's 30 days.
+TEST_F(FixtureRescisao, IndemnifiedThirteenthAndVacationByTheProjection)
+{
+    t.vinculos[kMat].datAdmiss = QDate(2018, 5, 7);
+    r.dataDeslig.insert(kMat, QDate(2027, 3, 5));
+    r.tipoRescisao.insert(kMat, QStringLiteral("2"));   // 8 full years: 54 days, to 28/04/2027
+    const RescisaoContext c = rc(ctx("2027", "03"));
+    const ResultadoItem di = calcula_13_indenizado(c, M("4500"));
+    EXPECT_EQ(di.quantidade, Currency::fromUnits(2));
+    EXPECT_EQ(di.valor, M("750"));
+    const ResultadoItem fi = calcula_ferias_indenizadas(c, M("4500"));
+    EXPECT_EQ(fi.quantidade, Currency::fromUnits(2));
+    EXPECT_EQ(fi.valor, M("750"));
+    EXPECT_EQ(calcula_dec_prop(c, M("4500"), QDate(2018, 5, 7), QDate(2027, 3, 5)).valor, M("750"));
+    EXPECT_EQ(calcula_ferias_prop(ctx("2027", "03"), M("4500"), QDate(2018, 5, 7), QDate(2027, 3, 5)).valor,
+              M("3750"));
+    r.tipoRescisao[kMat] = QStringLiteral("1");          // 30 days, to 04/04/2027: March alone
+    EXPECT_EQ(calcula_13_indenizado(rc(ctx("2027", "03")), M("4500")).quantidade, Currency::fromUnits(1));
+    EXPECT_EQ(calcula_ferias_indenizadas(rc(ctx("2027", "03")), M("4500")).valor, M("375"));
 }
 
 TEST_F(FixtureRescisao, InsertedDeductionRows)

@@ -1,4 +1,5 @@
 #include "data/FuncaoGeral.h"
+#include "data/MesesServico.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,36 @@ TEST(Competences, MonthsByTheLabourLawFractionRule)
     for (const Case& c : cases)
         EXPECT_EQ(MesesEntreDatasCLT(c.start, c.end), c.months)
             << c.start.toString(Qt::ISODate).toStdString() << " .. " << c.end.toString(Qt::ISODate).toStdString();
+}
+
+// The thirteenth's months (calendar months with 15 days or more of the span) and the vacation's months of
+// service (from the start day, a last fraction of more than 14 days), across years.
+TEST(Competences, ThirteenthMonthsAndVacationMonthsOfService)
+{
+    struct Caso
+    {
+        QDate inicio, fim;
+        int decimo, servico;
+    };
+    const Caso casos[] = {
+        {{2024, 3, 20}, {2024, 3, 25}, 0, 0},    // 6 days
+        {{2024, 3, 1}, {2024, 3, 14}, 0, 0},
+        {{2024, 3, 1}, {2024, 3, 15}, 1, 1},
+        {{2024, 1, 17}, {2024, 2, 10}, 1, 1},    // January 15 days; 17/01 to 10/02 is 25 days
+        {{2024, 1, 18}, {2024, 2, 14}, 0, 1},    // 14 days in each month; 28 days of service
+        {{2024, 1, 1}, {2024, 12, 31}, 12, 12},
+        {{2023, 11, 10}, {2024, 2, 20}, 4, 3},   // Nov 21 days, Dec, Jan, Feb 20; 10/11 to 09/02 and 11 days
+        {{2026, 1, 1}, {2027, 2, 19}, 14, 14},   // past the year end: no cap
+        {{2024, 2, 29}, {2024, 3, 28}, 1, 1},    // 29/02 to 28/03: the whole month of service
+        {{2024, 2, 29}, {2024, 3, 13}, 0, 0},    // 29/02 to 13/03 is 14 days: a month of neither
+        {{2024, 3, 25}, {2024, 3, 20}, 0, 0},    // start after end
+        {{}, {2024, 3, 20}, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.inicio.toString(Qt::ISODate).toStdString() + " .. " + c.fim.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(MesesDecimoTerceiro(c.inicio, c.fim), c.decimo);
+        EXPECT_EQ(MesesServicoFerias(c.inicio, c.fim), c.servico);
+    }
 }
 
 TEST(Competences, SpanOfDaysInWords)

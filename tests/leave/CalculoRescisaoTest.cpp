@@ -56,12 +56,8 @@ protected:
 
 } // namespace
 
-TEST(RescisaoRegras, DaysWorkedAndGate)
+TEST(RescisaoRegras, Gate)
 {
-    EXPECT_EQ(leave::diasTrabalhados(QDate(2024, 5, 15)), 14);
-    EXPECT_EQ(leave::diasTrabalhados(QDate(2024, 5, 16)), 15);
-    EXPECT_EQ(leave::diasTrabalhados(QDate(2024, 5, 31)), 30);
-    EXPECT_EQ(leave::diasTrabalhados(QDate(2024, 5, 1)), 0);
     using leave::PortaoRescisao;
     EXPECT_EQ(leave::portaoCompetencia("202405", "2024", "05"), PortaoRescisao::Aberta);
     EXPECT_EQ(leave::portaoCompetencia("202405", "2024", "04"), PortaoRescisao::Fechada);
@@ -88,8 +84,13 @@ TEST_F(CalculoRescisaoTest, CategoriesByKindOfRescission)
         const char* esperado;
     };
     const Caso casos[] = {
-        {"dia 15, aviso indenizado: só AV", "2024-05-15", 1, "N", "2", "2", {}, nullptr, "AV DP FP ID TP"},
-        {"dia 16, aviso indenizado: AV, FI e DI", "2024-05-16", 1, "N", "2", "2", {}, nullptr, "AV DI DP FI FP ID TP"},
+        // Admitted on 04/03/2010: 72 days of notice without cause, 30 on a resignation.
+        {"dia 15, 72 dias (até 26/07): AV, FI e DI", "2024-05-15", 1, "N", "2", "2", {}, nullptr,
+         "AV DI DP FI FP ID TP"},
+        {"dia 15, 30 dias (até 14/06): nenhum mês de 13º, o DI de antes removido", "2024-05-15", 1, "N", "1", "2",
+         {DI}, nullptr, "AV DP FI FP ID TP"},
+        {"dia 18, 30 dias (até 17/06): nenhum mês de férias", "2024-05-18", 1, "N", "1", "2", {}, nullptr,
+         "AV DI DP FP ID TP"},
         {"pedido de demissão, aviso indenizado", "2024-05-20", 1, "N", "1", "2", {}, nullptr, "AV DI DP FI FP ID TP"},
         {"justa causa: FI, DI e AV existentes ficam", "2024-05-20", 1, "N", "3", "2", {AV, FI, DI}, nullptr,
          "AV DI DP FI FP ID TP"},
@@ -127,7 +128,8 @@ TEST_F(CalculoRescisaoTest, CategoriesByKindOfRescission)
 }
 
 // The rows' bases and amounts after the engine: AV the INSS pay of April,
-// FI and DI a twelfth, DT the advance, nothing of other bonds touched.
+// FI and DI the months the notice projects, DT the advance, nothing of other
+// bonds touched.
 TEST_F(CalculoRescisaoTest, RowsAsTheEngineLeavesThem)
 {
     dispensado("0000001", 1, 1, "2024-05-20");
@@ -146,8 +148,12 @@ TEST_F(CalculoRescisaoTest, RowsAsTheEngineLeavesThem)
     EXPECT_EQ(av.operacao, QLatin1Char('M'));
     EXPECT_EQ(av.fixo, QLatin1Char('N'));
     EXPECT_EQ(av.usuario, QStringLiteral("ADMIN"));
-    EXPECT_EQ(uma("0000001", "FI").vlTotalPro, M("250"));
-    EXPECT_EQ(uma("0000001", "DI").vlTotalPro, M("250"));
+    // To 31/07/2024: June and July of the thirteenth; of the vacation (from 04/03/2024) three months
+    // and 17 days at the dismissal, four months and 28 days at the projected end.
+    EXPECT_EQ(uma("0000001", "FI").quantidade, M("2"));
+    EXPECT_EQ(uma("0000001", "FI").vlTotalPro, M("500"));
+    EXPECT_EQ(uma("0000001", "DI").quantidade, M("2"));
+    EXPECT_EQ(uma("0000001", "DI").vlTotalPro, M("500"));
     const calculation::PayRow dt = uma("0000001", "DT");
     EXPECT_EQ(dt.baseCalculo, M("1200"));
     EXPECT_EQ(dt.tipoProv, QLatin1Char('D'));

@@ -63,6 +63,9 @@ TEST(TermoRescisao, ReferenceByCategory)
         {linha("IN", "1", "7.5", nullptr), "", "", "7,5%"},
         {linha("CA", "1", "7.5", nullptr), "", "", ""},
         {linha("FI", "1", "3000", nullptr), "", "", "1/12"},
+        {linha("FI", "2", "3000", nullptr), "", "", "2/12"},    // the months the notice projects
+        {linha("FI", "12", "3000", nullptr), "", "", "12/12"},  // a whole period due
+        {linha("DI", "3", "3000", nullptr), "", "", "3/12"},
         {linha("PD", "4", "12", nullptr, 'M'), "", "", "4"},
         {linha("PD", "4", "12", nullptr, 'P'), "", "", "12%"},
     };

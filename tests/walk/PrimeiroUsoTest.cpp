@@ -1137,9 +1137,10 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                                         "where ANO_REF = '2026' and MES_REF = '02' and TIPOFOLHA = 'N' and CPROV = '%1'")
                              .arg(QString::fromLatin1(cprov)));
     };
-    // On January's 2.000,00: 30 days of notice (less than a year of service), a twelfth of
-    // vacation and of thirteenth for the notice (19 days worked in February), two twelfths of
-    // proportional vacation (from 02/01/2026), their third, and the advance discounted.
+    // On January's 2.000,00: 30 days of notice (less than a year of service), projected to
+    // 22/03/2026: a twelfth of thirteenth (March 22 days) and of vacation (02/03 to 22/03, 21
+    // days) for the notice, two twelfths of proportional vacation (02/01 to 01/02, then 19
+    // days), their third, and the advance discounted.
     EXPECT_EQ(categoria("AV"), "2000.00") << ditas();
     EXPECT_EQ(categoria("FI"), "166.67") << ditas();
     EXPECT_EQ(categoria("DI"), "166.67") << ditas();
