@@ -1,5 +1,6 @@
 #include "loans/MargensParceiros.h"
 
+#include "bank/CamposRemessa.h"
 #include "data/reports/UMalaDireta.h"
 #include "loans/RetornoConsignado.h"
 #include "platform/db/Db.h"
@@ -20,7 +21,7 @@ struct Linha
     const VinculoMargem* v;
     const MargensVinculo* m;
 };
-using FZ = textfile::Fields<Linha>;
+using FZ = bank::Campo<Linha>;
 const textfile::Layout<Linha> kZetra(QStringLiteral("margem Zetra"), 216, {
     FZ::N(1, 10, QStringLiteral("Matrícula"), [](const Linha& l) { return l.v->matricula; }),
     FZ::N(11, 11, QStringLiteral("CPF"), [](const Linha& l) { return l.v->cpf; }),

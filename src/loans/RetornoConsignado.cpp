@@ -1,5 +1,6 @@
 #include "loans/RetornoConsignado.h"
 
+#include "bank/CamposRemessa.h"
 #include "data/FuncaoGeral.h"
 #include "loans/ImportaConsignados.h"
 
@@ -14,7 +15,7 @@ namespace retorno {
 
 QString texto(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-using FC = textfile::Fields<CabecalhoRetorno>;
+using FC = bank::Campo<CabecalhoRetorno>;
 const textfile::Layout<CabecalhoRetorno> kCabecalho(QStringLiteral("cabeçalho do retorno"), 95, {
     FC::literal(1, "H"),
     FC::A(2, 50, QStringLiteral("Razão social"), [](const CabecalhoRetorno& h) { return h.razaoSocial; }),
@@ -28,7 +29,7 @@ struct DetalheQw
     const LinhaRetorno* l;
     QString competencia;
 };
-using FQ = textfile::Fields<DetalheQw>;
+using FQ = bank::Campo<DetalheQw>;
 const textfile::Layout<DetalheQw> kDetalheQw(QStringLiteral("detalhe do retorno"), 208, {
     FQ::N(1, 10, QStringLiteral("Matrícula"), [](const DetalheQw& d) { return d.l->matricula; }),
     FQ::N(11, 11, QStringLiteral("CPF"), [](const DetalheQw& d) { return d.l->cpf; }),
@@ -44,7 +45,7 @@ const textfile::Layout<DetalheQw> kDetalheQw(QStringLiteral("detalhe do retorno"
     FQ::exact(205, 4, QStringLiteral("Ano"), [](const DetalheQw& d) { return d.competencia.left(4); }),
 });
 
-using FG = textfile::Fields<LinhaRetorno>;
+using FG = bank::Campo<LinhaRetorno>;
 const textfile::Layout<LinhaRetorno> kDetalheGenp(QStringLiteral("detalhe GENP do retorno"), 245, {
     FG::literal(1, "D"),
     FG::A(2, 40, QStringLiteral("Nome"), [](const LinhaRetorno& l) { return l.nomePessoa; }, 40),
@@ -77,7 +78,7 @@ struct Trailer
     qint64 quantidade = 0;
     sys::Currency soma;
 };
-using FT = textfile::Fields<Trailer>;
+using FT = bank::Campo<Trailer>;
 const textfile::Layout<Trailer> kTrailer(QStringLiteral("trailer do retorno"), 26, {
     FT::literal(1, "T"),
     FT::N(2, 10, QStringLiteral("Quantidade de registros"), [](const Trailer& t) { return QString::number(t.quantidade); }, 10),
@@ -89,7 +90,7 @@ struct CabecalhoPara
 {
     QString competencia;
 };
-using FCP = textfile::Fields<CabecalhoPara>;
+using FCP = bank::Campo<CabecalhoPara>;
 const textfile::Layout<CabecalhoPara> kCabecalhoPara(QStringLiteral("cabeçalho do retorno Banco do Pará"), 11, {
     FCP::literal(1, "01RC"),
     FCP::exact(5, 4, QStringLiteral("Ano"), [](const CabecalhoPara& h) { return h.competencia.left(4); }),
@@ -102,7 +103,7 @@ struct DetalhePara
     QString contrato, matricula, vinculo, evento, motivo;
     sys::Currency valor;
 };
-using FDP = textfile::Fields<DetalhePara>;
+using FDP = bank::Campo<DetalhePara>;
 const textfile::Layout<DetalhePara> kDetalhePara(QStringLiteral("detalhe do retorno Banco do Pará"), 87, {
     FDP::literal(1, "02"),
     FDP::N(3, 18, QStringLiteral("Contrato"), [](const DetalhePara& d) { return d.contrato; }, 18),
@@ -119,7 +120,7 @@ struct TrailerPara
 {
     qint64 quantidade = 0;
 };
-using FTP = textfile::Fields<TrailerPara>;
+using FTP = bank::Campo<TrailerPara>;
 const textfile::Layout<TrailerPara> kTrailerPara(QStringLiteral("trailer do retorno Banco do Pará"), 8, {
     FTP::literal(1, "03"),
     FTP::N(3, 6, QStringLiteral("Quantidade de registros"), [](const TrailerPara& t) { return QString::number(t.quantidade); }),
