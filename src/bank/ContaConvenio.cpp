@@ -2,6 +2,8 @@
 
 #include "data/FuncaoGeralSql.h"
 
+#include <algorithm>
+
 namespace bank {
 
 std::optional<ContaConvenio> contaPagadora(const FuncaoGeral::DbCtx& c, const QString& banco)
@@ -45,6 +47,34 @@ QString agenciaOuConta(const QString& texto, int tamanho)
     }
     return t.rightJustified(tamanho, u'0');
 }
+
+namespace {
+namespace contaconvenio_impl {
+
+QString comDigito(const QString& texto, int tamanho, bool tirarZeros)
+{
+    // Whole only: a shorter value is never filled here, where it would read as another number.
+    const QString v = agenciaOuConta(texto, tamanho);
+    const auto sinais = std::count_if(texto.begin(), texto.end(),
+                                      [](QChar ch) { return ch == u'-' || ch == u'.' || ch.isSpace(); });
+    if (v.isEmpty() || texto.size() - sinais != tamanho)
+        return texto;
+    QString numero = v.left(tamanho - 1);
+    if (tirarZeros) {
+        qsizetype i = 0;
+        while (i < numero.size() - 1 && numero.at(i) == u'0')
+            ++i;
+        numero = numero.mid(i);
+    }
+    return numero + u'-' + v.right(1);
+}
+
+} // namespace contaconvenio_impl
+} // namespace
+
+QString agenciaComDigito(const QString& agencia) { return contaconvenio_impl::comDigito(agencia, 5, false); }
+
+QString contaComDigito(const QString& conta) { return contaconvenio_impl::comDigito(conta, 12, true); }
 
 std::optional<ContaConvenio> contaPorConvenio(const FuncaoGeral::DbCtx& c, const QString& codConv, const QString& agencia)
 {

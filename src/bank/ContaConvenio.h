@@ -35,6 +35,13 @@ std::optional<ContaConvenio> contaPagadora(const FuncaoGeral::DbCtx& c, const QS
 // last character that is a digit or "X" (the bank's check character).
 QString agenciaOuConta(const QString& texto, int tamanho);
 
+// A branch or account as the bank shows it, its check character after a hyphen: the branch
+// "12345" gives "1234-5", the account "000000123456" gives "12345-6" (an account's zeros on the
+// left dropped, a branch's four digits kept). A text that is no branch or account of that size
+// (agenciaOuConta) is returned as it is, so nothing is ever shown as another number.
+QString agenciaComDigito(const QString& agencia);
+QString contaComDigito(const QString& conta);
+
 // Sets the account's ULT_REMESSA to `remessa` + 1, uncommitted (it goes with the remittance's commit).
 void avancarRemessa(db::Transaction& tx, qint64 codigoConta, qint64 remessa);
 

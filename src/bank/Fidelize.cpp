@@ -47,7 +47,7 @@ QString valorPonto(sys::Currency v)
 const textfile::Layout<Registro>& layoutRegistro()
 {
     using R = Registro;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     const auto norm = [](QString R::*m) { return [m](const R& r) { return maiusculasSemAcento(r.*m); }; };
     const auto letras = [](QString R::*m) { return [m](const R& r) { return letrasEBrancos(r.*m); }; };
     const auto cep1 = [](const R& r) { return digitos(r.cep.left(5)); };
@@ -100,7 +100,8 @@ const textfile::Layout<Registro>& layoutRegistro()
         F::A(502, 20, QStringLiteral("Órgão emissor"), letras(&R::orgEmissor)),
         F::A(522, 40, QStringLiteral("Nome da entidade"), norm(&R::razaoSocial), 40),
         F::A(562, 40, QStringLiteral("Descrição do CBO Bradesco"), letras(&R::descricaoCbo), 40),
-        F::N(602, 15, QStringLiteral("Valor líquido"), [](const R& r) { return valorPonto(r.valorLiquido); }),
+        // The amount with its decimal point, as this layout writes it.
+        F::textoComZeros(602, 15, QStringLiteral("Valor líquido"), [](const R& r) { return valorPonto(r.valorLiquido); }),
         F::literal(617, "0000"),
         F::A(621, 40, QStringLiteral("Endereço da entidade"), letras(&R::enderecoEntidade), 40),
         F::N(661, 5, QStringLiteral("CEP da entidade"), [](const R& r) { return r.cepEntidade.left(5); }),

@@ -132,16 +132,12 @@ std::optional<EntidadePagadora> lerEntidadePagadora(const FuncaoGeral::DbCtx& c,
     return e;
 }
 
-QString convenioComMovimentoBB(const OpcoesPagamentoBB& o)
-{
-    // The agreement is a number of nine digits: filled with zeros on the left, never on the right.
-    return FuncaoGeral::PadleftChar(o.convenio.trimmed(), QLatin1Char('0'), 9) + o.codigoMovimento;
-}
-
 bb::HeaderArquivo headerArquivoBB(const OpcoesPagamentoBB& o, const EntidadePagadora& e)
 {
     bb::HeaderArquivo h;
-    cnab240::pagadora(h, e, convenioComMovimentoBB(o), o.agencia, o.conta);
+    // The agreement is a number of nine digits, filled with zeros on the left by its field.
+    cnab240::pagadora(h, e, o.convenio.trimmed(), o.agencia, o.conta);
+    h.codigoMovimento = o.codigoMovimento;
     h.geracao = cnab240::geracaoOuAgora(o.geracao);
     return h;
 }
@@ -150,7 +146,8 @@ bb::HeaderLote headerLoteBB(const OpcoesPagamentoBB& o, const EntidadePagadora& 
 {
     bb::HeaderLote h;
     h.formaLancamento = o.formaLancamento;
-    cnab240::pagadora(h, e, convenioComMovimentoBB(o), o.agencia, o.conta);
+    cnab240::pagadora(h, e, o.convenio.trimmed(), o.agencia, o.conta);
+    h.codigoMovimento = o.codigoMovimento;
     cnab240::enderecoPagadora(h, e);
     return h;
 }

@@ -40,9 +40,6 @@ EntidadePagadora entidadePagadora(const FuncaoGeral::DbCtx& c);
 std::optional<EntidadePagadora> lerEntidadePagadora(const FuncaoGeral::DbCtx& c, const QString& sql,
                                                     const FuncaoGeral::SqlParams& params);
 
-// The header's agreement field: the agreement filled with zeros on the left to nine digits,
-// then the movement code ("123456" gives "0001234560126").
-QString convenioComMovimentoBB(const OpcoesPagamentoBB& o);
 // The CNAB 240 file header and lot header of the options and the entity.
 bb::HeaderArquivo headerArquivoBB(const OpcoesPagamentoBB& o, const EntidadePagadora& e);
 bb::HeaderLote headerLoteBB(const OpcoesPagamentoBB& o, const EntidadePagadora& e);

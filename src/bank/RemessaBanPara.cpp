@@ -37,7 +37,7 @@ QString decimalVirgula(sys::Currency v)
 const textfile::Layout<Header>& layoutHeader()
 {
     using R = Header;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header de pagamento"), kTamanhoPagamento, {
         F::literal(1, "000000000000000"),
         F::literal(16, "CREDITO "),
@@ -55,13 +55,13 @@ const textfile::Layout<Header>& layoutHeader()
 const textfile::Layout<Detalhe>& layoutDetalhe()
 {
     using R = Detalhe;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("detalhe de pagamento"), kTamanhoPagamento, {
         F::literal(1, "00000000"),
         F::N(9, 7, QStringLiteral("Matrícula"), [](const R& r) { return r.matricula.trimmed(); }),
         F::N(16, 3, QStringLiteral("Banco"), &R::banco),
         F::N(19, 4, QStringLiteral("Agência"), [](const R& r) { return r.agencia.left(4); }),
-        F::N(23, 10, QStringLiteral("Conta"), [](const R& r) { return r.conta.mid(2, 10); }),
+        F::digito(23, 10, QStringLiteral("Conta"), [](const R& r) { return r.conta.mid(2, 10); }),
         F::N(33, 17, QStringLiteral("Valor líquido"), [](const R& r) { return cents(r.valor); }),
         F::literal(50, "00000000000000000"),
         F::blanks(67, 54),
@@ -72,7 +72,7 @@ const textfile::Layout<Detalhe>& layoutDetalhe()
 const textfile::Layout<Trailer>& layoutTrailer()
 {
     using R = Trailer;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("trailer de pagamento"), kTamanhoPagamento, {
         F::literal(1, "999999999999999"),
         F::N(16, 6, QStringLiteral("Quantidade de registros"), [](const R& r) { return QString::number(r.linhas); }),
@@ -85,7 +85,7 @@ const textfile::Layout<Trailer>& layoutTrailer()
 const textfile::Layout<Header>& layoutHeaderCadastro(bool novo)
 {
     using R = Header;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     const auto fazer = [](int tamanho) {
         return textfile::Layout<R>(QStringLiteral("header de cadastro"), tamanho, {
             F::literal(1, "000000000000000"),
@@ -104,7 +104,7 @@ const textfile::Layout<Header>& layoutHeaderCadastro(bool novo)
 const textfile::Layout<Cadastro>& layoutDetalheCadastro(bool novo)
 {
     using R = Cadastro;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     const auto fazer = [](bool comRenda) {
         std::vector<textfile::Field<R>> f{
             F::literal(1, "00000000"),
@@ -135,7 +135,7 @@ const textfile::Layout<Cadastro>& layoutDetalheCadastro(bool novo)
             F::blanks(376, 2),
             F::literal(378, "037"),
             F::N(381, 4, QStringLiteral("Agência"), [](const R& r) { return r.agencia.left(4); }),
-            F::N(385, 10, QStringLiteral("Conta"), [](const R& r) { return r.conta.mid(2, 10); }),
+            F::digito(385, 10, QStringLiteral("Conta"), [](const R& r) { return r.conta.mid(2, 10); }),
             F::N(395, 2, QStringLiteral("Tipo de conta"), [](const R& r) { return r.tipoConta.left(2); }),
             F::blanks(397, 40),
             F::literal(437, "00000000000"),
@@ -144,7 +144,9 @@ const textfile::Layout<Cadastro>& layoutDetalheCadastro(bool novo)
             F::literal(475, "00000000"),
         };
         if (comRenda) {
-            f.push_back(F::N(483, 17, QStringLiteral("Renda bruta"), [](const R& r) { return decimalVirgula(r.rendaBruta); }));
+            // The amount with its decimal comma, as this layout writes it.
+            f.push_back(F::textoComZeros(483, 17, QStringLiteral("Renda bruta"),
+                                         [](const R& r) { return decimalVirgula(r.rendaBruta); }));
             f.push_back(F::blanks(500, 83));
         }
         return textfile::Layout<R>(QStringLiteral("detalhe de cadastro"), comRenda ? kTamanhoCadastroNovo : kTamanhoCadastro,
@@ -158,7 +160,7 @@ const textfile::Layout<Cadastro>& layoutDetalheCadastro(bool novo)
 const textfile::Layout<Trailer>& layoutTrailerCadastro(bool novo)
 {
     using R = Trailer;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     const auto fazer = [](int tamanho) {
         return textfile::Layout<R>(QStringLiteral("trailer de cadastro"), tamanho, {
             F::literal(1, "999999999999999"),

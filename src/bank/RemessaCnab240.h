@@ -104,7 +104,7 @@ using Campos = std::vector<textfile::Field<R>>;
 template <class R>
 Campos<R> geracao()
 {
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     return {
         F::blanks(133, 10),
         F::literal(143, "1"),
@@ -118,7 +118,7 @@ Campos<R> geracao()
 template <class R>
 Campos<R> enderecoEntidade(textfile::Field<R> complemento)
 {
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     return {
         F::A(143, 30, QStringLiteral("Logradouro da entidade"), &R::logradouro, 30),
         F::N(173, 5, QStringLiteral("Número do endereço da entidade"), [](const R& r) { return soDigitos(r.numero); }),
@@ -134,7 +134,7 @@ Campos<R> enderecoEntidade(textfile::Field<R> complemento)
 template <class R>
 Campos<R> inicioDetalhe(textfile::Field<R> banco, textfile::Field<R> lote, const char* segmento)
 {
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     return {
         std::move(banco),
         std::move(lote),
@@ -162,7 +162,7 @@ Campos<R> juntar(Campos<R> a, const Campos<R>& b, const Campos<R>& c)
 template <class R>
 textfile::Layout<R> segmentoB(const char* banco, const QString& complemento)
 {
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     return textfile::Layout<R>(QStringLiteral("segmento B"), kTamanho, juntar<R>(
         inicioDetalhe<R>(F::literal(1, banco), F::literal(4, "0001"), "B"), {
         F::blanks(15, 3),
@@ -186,7 +186,7 @@ textfile::Layout<R> segmentoB(const char* banco, const QString& complemento)
 template <class R>
 textfile::Layout<R> trailerLote(textfile::Field<R> banco, textfile::Field<R> lote, const Campos<R>& resto)
 {
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     Campos<R> f{
         std::move(banco),
         std::move(lote),
@@ -202,7 +202,7 @@ textfile::Layout<R> trailerLote(textfile::Field<R> banco, textfile::Field<R> lot
 template <class R>
 textfile::Field<R> somaValores(int inicio, int largura)
 {
-    return textfile::Fields<R>::N(inicio, largura, QStringLiteral("Somatória dos valores"),
+    return bank::Campo<R>::N(inicio, largura, QStringLiteral("Somatória dos valores"),
                                   [](const R& r) { return textfile::cents(r.soma); });
 }
 
@@ -211,7 +211,7 @@ textfile::Field<R> somaValores(int inicio, int largura)
 template <class R>
 textfile::Layout<R> trailerArquivo(textfile::Field<R> banco)
 {
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     return textfile::Layout<R>(QStringLiteral("trailer de arquivo"), kTamanho, {
         std::move(banco),
         F::literal(4, "9999"),
@@ -231,7 +231,7 @@ textfile::Layout<R> trailerArquivo(textfile::Field<R> banco)
 template <class R>
 textfile::Layout<R> trailerArquivoLoteUnico(const char* banco)
 {
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     return textfile::Layout<R>(QStringLiteral("trailer de arquivo"), kTamanho, {
         F::literal(1, banco),
         F::literal(4, "9999"),

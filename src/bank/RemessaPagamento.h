@@ -99,6 +99,11 @@ data::CondicaoFiltro consultaRemessa(const SelecaoRemessa& s);
 // The payrolls the selection touches (COMP, CD_ORGAO, TIPOFOLHA), as its open-payroll check reads them.
 data::CondicaoFiltro consultaFolhasRemessa(const SelecaoRemessa& s);
 
+// What the forms say when haFolhasAbertas refuses a run: what to do about it, and where.
+inline const QString kFolhasAbertas = QStringLiteral(
+    "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a "
+    "remessa. Feche a folha primeiro em Movimentação > Fechamento de Folha e gere a remessa novamente.");
+
 // True when a payroll the selection touches is not closed: the payroll of the competence and
 // type closed as a whole answers at once; otherwise each organ of the selection is asked.
 bool haFolhasAbertas(const FuncaoGeral::DbCtx& c, const SelecaoRemessa& s);

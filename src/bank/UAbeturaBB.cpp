@@ -13,7 +13,7 @@ namespace {
 namespace abertura_impl {
 
 using R = Cliente;
-using F = textfile::Fields<R>;
+using F = bank::Campo<R>;
 
 F::Value m(QString R::*p) { return [p](const R& r) { return r.*p; }; }
 F::Value col(QString R::*p) { return [p](const R& r) { return maiusculasSemAcento(r.*p); }; }
@@ -26,7 +26,7 @@ textfile::Field<R> seq() { return F::N(1, 5, QStringLiteral("Sequência"), m(&R:
 const textfile::Layout<Header>& layoutHeader()
 {
     using H = Header;
-    using FH = textfile::Fields<H>;
+    using FH = bank::Campo<H>;
     const auto m = [](QString H::*p) { return [p](const H& r) { return r.*p; }; };
     static const textfile::Layout<H> l(QStringLiteral("header MCIF460"), kTamanho, {
         FH::literal(1, "0000000"),
@@ -60,7 +60,8 @@ const textfile::Layout<Cliente>& layoutDetalhe(int registro)
             F::A(118, 17, QStringLiteral("Matrícula"), m(&R::matricula)),
             F::exact(135, 4, QStringLiteral("Agência"), m(&R::agencia)),
             F::exact(139, 1, QStringLiteral("DV da agência"), m(&R::dvAgencia)),
-            F::N(140, 2, QStringLiteral("Grupo Setex"), m(&R::grupoSetex)),
+            // Two characters, as the bank gives the group (letters too).
+            F::textoComZeros(140, 2, QStringLiteral("Grupo Setex"), m(&R::grupoSetex)),
             F::blanksLeft(142, 1, QStringLiteral("DV do grupo Setex"), m(&R::dvGrupoSetex)),
             F::blanks(143, 8),
         }},
@@ -139,7 +140,7 @@ const textfile::Layout<Cliente>& layoutDetalhe(int registro)
 const textfile::Layout<Trailer>& layoutTrailer()
 {
     using T = Trailer;
-    using FT = textfile::Fields<T>;
+    using FT = bank::Campo<T>;
     static const textfile::Layout<T> l(QStringLiteral("trailer MCIF460"), kTamanho, {
         FT::literal(1, "9999999"),
         FT::N(8, 5, QStringLiteral("Pessoas"), [](const T& t) { return QString::number(t.pessoas); }),

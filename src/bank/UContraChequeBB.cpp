@@ -13,7 +13,7 @@ namespace bank::contrachequebb {
 const textfile::Layout<Header>& layoutHeader()
 {
     using R = Header;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     const auto m = [](QString R::*p) { return [p](const R& r) { return r.*p; }; };
     static const textfile::Layout<R> l(QStringLiteral("header do contracheque BB"), kTamanho, {
         F::literal(1, "00000000000000000000"),
@@ -38,7 +38,7 @@ const textfile::Layout<Header>& layoutHeader()
 const textfile::Layout<Destinatario>& layoutDestinatario()
 {
     using R = Destinatario;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("destinatário do contracheque BB"), kTamanho, {
         F::N(1, 20, QStringLiteral("Matrícula"), [](const R& r) { return r.id; }),
         F::literal(21, "00"),
@@ -56,7 +56,7 @@ const textfile::Layout<Destinatario>& layoutDestinatario()
 const textfile::Layout<DadoDoc>& layoutDadoDoc()
 {
     using R = DadoDoc;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("linha do documento do contracheque BB"), kTamanho, {
         F::N(1, 20, QStringLiteral("Matrícula"), [](const R& r) { return r.id; }),
         F::N(21, 2, QStringLiteral("Linha"), [](const R& r) { return QString::number(r.linha); }),
@@ -70,7 +70,7 @@ const textfile::Layout<DadoDoc>& layoutDadoDoc()
 
 const textfile::Layout<qint64>& layoutFechamento()
 {
-    using F = textfile::Fields<qint64>;
+    using F = bank::Campo<qint64>;
     static const textfile::Layout<qint64> l(QStringLiteral("fechamento do contracheque BB"), kTamanho, {
         F::literal(1, "99999999999999999999"),
         F::literal(21, "99"),

@@ -18,7 +18,7 @@ QString dataOuZeros(const QDate& d) { return d.isValid() ? ddmmyyyy(d) : QString
 const textfile::Layout<Header>& layoutHeader()
 {
     using R = Header;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     const auto m = [](QString R::*p) { return [p](const R& r) { return r.*p; }; };
     static const textfile::Layout<R> l(QStringLiteral("header FPSFP056"), kTamanho, {
         F::literal(1, "1"),
@@ -41,7 +41,7 @@ const textfile::Layout<Detalhe>& layoutDetalhe()
 {
     using namespace inscpasep_impl;
     using R = Detalhe;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     const auto m = [](QString R::*p) { return [p](const R& r) { return r.*p; }; };
     const auto dz = [](QDate R::*p) { return [p](const R& r) { return dataOuZeros(r.*p); }; };
     static const textfile::Layout<R> l(QStringLiteral("detalhe FPSFP056"), kTamanho, {
@@ -65,7 +65,8 @@ const textfile::Layout<Detalhe>& layoutDetalhe()
         F::literal(327, "10"),
         F::blanksLeft(329, 2, QStringLiteral("UF de nascimento"), m(&R::ufNascimento)),
         F::N(331, 13, QStringLiteral("Título de eleitor"), m(&R::tituloEleitor), 13),
-        F::N(344, 5, QStringLiteral("Número"), m(&R::numero), 5),
+        // The bank's rule for a street number: digits, or zeros ("S/N", "12A").
+        F::N(344, 5, QStringLiteral("Número"), [](const R& r) { return soDigitos(r.numero); }, 5),
         F::blanksLeft(349, 15, QStringLiteral("Complemento"), m(&R::complemento), 15),
         F::N(364, 7, QStringLiteral("CTPS"), m(&R::ctps)),
         F::N(371, 5, QStringLiteral("Série da CTPS"), m(&R::serieCtps)),
@@ -82,7 +83,7 @@ const textfile::Layout<Detalhe>& layoutDetalhe()
 const textfile::Layout<Trailer>& layoutTrailer()
 {
     using R = Trailer;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("trailer FPSFP056"), kTamanho, {
         F::literal(1, "9"),
         F::N(2, 5, QStringLiteral("Participantes"), [](const R& r) { return QString::number(r.participantes); }),

@@ -9,7 +9,7 @@ namespace bank::hsbc {
 const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 {
     using R = HeaderArquivo;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header de arquivo"), kTamanho, cnab240::juntar<R>({
         F::literal(1, "399"),
         F::literal(4, "0000"),
@@ -22,7 +22,7 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
         F::N(53, 5, QStringLiteral("Agência"), &R::agencia),
         F::blanks(58, 1),
         F::N(59, 12, QStringLiteral("Conta"), &R::conta),
-        F::N(71, 1, QStringLiteral("Dígito da conta"), &R::dvConta),
+        F::digito(71, 1, QStringLiteral("Dígito da conta"), &R::dvConta),
         F::blanks(72, 1),
         F::A(73, 30, QStringLiteral("Nome da entidade"), &R::empresa, 30),
         F::literal(103, "HSBC                          "),
@@ -40,7 +40,7 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 const textfile::Layout<HeaderLote>& layoutHeaderLote()
 {
     using R = HeaderLote;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header de lote"), kTamanho, cnab240::juntar<R>({
         F::literal(1, "399"),
         F::literal(4, "0001"),
@@ -57,7 +57,7 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
         F::N(53, 5, QStringLiteral("Agência"), &R::agencia),
         F::blanks(58, 1),
         F::N(59, 12, QStringLiteral("Conta"), &R::conta, 12),
-        F::N(71, 1, QStringLiteral("Dígito da conta"), &R::dvConta),
+        F::digito(71, 1, QStringLiteral("Dígito da conta"), &R::dvConta),
         F::blanks(72, 1),
         F::A(73, 30, QStringLiteral("Nome da entidade"), &R::empresa, 30),
         F::A(103, 40, QStringLiteral("Mensagem"), &R::mensagem),
@@ -70,7 +70,7 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
 const textfile::Layout<SegmentoA>& layoutSegmentoA()
 {
     using R = SegmentoA;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("segmento A"), kTamanho, cnab240::juntar<R>(
         cnab240::inicioDetalhe<R>(F::literal(1, "399"), F::N(4, 4, QStringLiteral("Lote de serviço"), &R::lote), "A"), {
         F::literal(15, "0"),
@@ -80,7 +80,7 @@ const textfile::Layout<SegmentoA>& layoutSegmentoA()
         F::N(24, 5, QStringLiteral("Agência do favorecido"), &R::agencia),
         F::blanks(29, 1),
         F::N(30, 12, QStringLiteral("Conta do favorecido"), &R::conta),
-        F::N(42, 1, QStringLiteral("Dígito da conta do favorecido"), &R::dvConta),
+        F::digito(42, 1, QStringLiteral("Dígito da conta do favorecido"), &R::dvConta),
         F::blanks(43, 1),
         F::A(44, 30, QStringLiteral("Nome do favorecido"), &R::nome, 30),
         F::A(74, 16, QStringLiteral("Número do documento da empresa"), &R::documentoEmpresa),
@@ -97,7 +97,7 @@ const textfile::Layout<SegmentoA>& layoutSegmentoA()
 const textfile::Layout<SegmentoB>& layoutSegmentoB()
 {
     using R = SegmentoB;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("segmento B"), kTamanho, cnab240::juntar<R>(
         cnab240::inicioDetalhe<R>(F::literal(1, "399"), F::N(4, 4, QStringLiteral("Lote de serviço"), &R::lote), "B"), {
         F::blanks(15, 3),
@@ -118,7 +118,7 @@ const textfile::Layout<SegmentoB>& layoutSegmentoB()
 const textfile::Layout<TrailerLote>& layoutTrailerLote()
 {
     using R = TrailerLote;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l
         = cnab240::trailerLote<R>(F::literal(1, "399"), F::N(4, 4, QStringLiteral("Lote de serviço"), &R::lote), {
               F::blanks(24, 3),
@@ -132,7 +132,7 @@ const textfile::Layout<TrailerArquivo>& layoutTrailerArquivo()
 {
     using R = TrailerArquivo;
     static const textfile::Layout<R> l
-        = cnab240::trailerArquivo<R>(textfile::Fields<R>::exact(1, 3, QStringLiteral("Banco"), &R::banco));
+        = cnab240::trailerArquivo<R>(bank::Campo<R>::exact(1, 3, QStringLiteral("Banco"), &R::banco));
     return l;
 }
 

@@ -17,7 +17,7 @@ const QString kBancoDoBrasil = QStringLiteral("BANCO DO BRASIL S/A");
 const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 {
     using R = HeaderArquivo;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header de arquivo"), kTamanhoCnab240, cnab240::juntar<R>({
         F::N(1, 3, QStringLiteral("Banco"), &R::banco),
         F::literal(4, "0000"),
@@ -25,11 +25,12 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
         F::blanks(9, 9),
         F::literal(18, "2"),
         F::N(19, 14, QStringLiteral("CNPJ da entidade"), &R::cnpj),
-        F::A(33, 20, QStringLiteral("Convênio"), &R::convenio),
+        F::N(33, 9, QStringLiteral("Convênio"), &R::convenio),
+        F::A(42, 11, QStringLiteral("Código de movimento"), &R::codigoMovimento),
         F::N(53, 5, QStringLiteral("Agência"), &R::agencia),
-        F::N(58, 1, QStringLiteral("Dígito da agência"), &R::dvAgencia),
+        F::digito(58, 1, QStringLiteral("Dígito da agência"), &R::dvAgencia),
         F::N(59, 12, QStringLiteral("Conta"), &R::conta),
-        F::N(71, 1, QStringLiteral("Dígito da conta"), &R::dvConta),
+        F::digito(71, 1, QStringLiteral("Dígito da conta"), &R::dvConta),
         F::literal(72, " "),
         F::A(73, 30, QStringLiteral("Nome da entidade"), &R::empresa, 30),
         F::A(103, 30, QStringLiteral("Nome do banco"), [](const R&) { return kBancoDoBrasil; }),
@@ -46,7 +47,7 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 const textfile::Layout<HeaderLote>& layoutHeaderLote()
 {
     using R = HeaderLote;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header de lote"), kTamanhoCnab240, cnab240::juntar<R>({
         F::literal(1, "001"),
         F::literal(4, "0001"),
@@ -58,11 +59,12 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
         F::literal(17, " "),
         F::literal(18, "2"),
         F::N(19, 14, QStringLiteral("CNPJ da entidade"), &R::cnpj),
-        F::A(33, 20, QStringLiteral("Convênio"), &R::convenio),
+        F::N(33, 9, QStringLiteral("Convênio"), &R::convenio),
+        F::A(42, 11, QStringLiteral("Código de movimento"), &R::codigoMovimento),
         F::N(53, 5, QStringLiteral("Agência"), &R::agencia),
-        F::N(58, 1, QStringLiteral("Dígito da agência"), &R::dvAgencia),
+        F::digito(58, 1, QStringLiteral("Dígito da agência"), &R::dvAgencia),
         F::N(59, 12, QStringLiteral("Conta"), &R::conta, 12),
-        F::N(71, 1, QStringLiteral("Dígito da conta"), &R::dvConta),
+        F::digito(71, 1, QStringLiteral("Dígito da conta"), &R::dvConta),
         F::literal(72, " "),
         F::A(73, 30, QStringLiteral("Nome da entidade"), &R::empresa, 30),
         F::A(103, 40, QStringLiteral("Mensagem"), &R::mensagem),
@@ -77,7 +79,7 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
 const textfile::Layout<SegmentoA>& layoutSegmentoA()
 {
     using R = SegmentoA;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("segmento A"), kTamanhoCnab240, cnab240::juntar<R>(
         cnab240::inicioDetalhe<R>(F::literal(1, "001"), F::N(4, 4, QStringLiteral("Lote de serviço"), &R::loteServico), "A"), {
         F::exact(15, 1, QStringLiteral("Tipo de movimento"), &R::tipoMovimento),
@@ -85,9 +87,9 @@ const textfile::Layout<SegmentoA>& layoutSegmentoA()
         F::N(18, 3, QStringLiteral("Código da câmara centralizadora"), &R::camara),
         F::literal(21, "001"),
         F::N(24, 5, QStringLiteral("Agência do favorecido"), &R::agencia),
-        F::N(29, 1, QStringLiteral("Dígito da agência do favorecido"), &R::dvAgencia),
+        F::digito(29, 1, QStringLiteral("Dígito da agência do favorecido"), &R::dvAgencia),
         F::N(30, 12, QStringLiteral("Conta do favorecido"), &R::conta),
-        F::N(42, 1, QStringLiteral("Dígito da conta do favorecido"), &R::dvConta),
+        F::digito(42, 1, QStringLiteral("Dígito da conta do favorecido"), &R::dvConta),
         F::literal(43, " "),
         F::A(44, 30, QStringLiteral("Nome do favorecido"), &R::nome, 30),
         F::A(74, 20, QStringLiteral("Número do documento da empresa"), &R::documentoEmpresa),
@@ -116,7 +118,7 @@ const textfile::Layout<SegmentoB>& layoutSegmentoB()
 const textfile::Layout<TrailerLote>& layoutTrailerLote()
 {
     using R = TrailerLote;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l
         = cnab240::trailerLote<R>(F::literal(1, "001"), F::N(4, 4, QStringLiteral("Lote de serviço"), &R::loteServico), {
               cnab240::somaValores<R>(24, 18),
@@ -130,7 +132,7 @@ const textfile::Layout<TrailerLote>& layoutTrailerLote()
 const textfile::Layout<TrailerArquivo>& layoutTrailerArquivo()
 {
     static const textfile::Layout<TrailerArquivo> l = cnab240::trailerArquivo<TrailerArquivo>(
-        textfile::Fields<TrailerArquivo>::exact(1, 3, QStringLiteral("Banco"), &TrailerArquivo::banco));
+        bank::Campo<TrailerArquivo>::exact(1, 3, QStringLiteral("Banco"), &TrailerArquivo::banco));
     return l;
 }
 
@@ -161,7 +163,7 @@ QString seq6(qint64 seq) { return QString::number(seq); }
 const textfile::Layout<HeaderArquivo>& layoutHeaderDeb473()
 {
     using R = HeaderArquivo;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header DEB473"), kTamanhoDeb473, {
         F::literal(1, "0"),
         F::literal(2, "1"),
@@ -170,12 +172,13 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderDeb473()
         F::blanks(12, 1),
         F::literal(13, "00000"),
         F::blanks(18, 9),
-        F::N(27, 5, QStringLiteral("Agência"), [](const R& r) { return r.agencia + r.dvAgencia; }),
-        F::N(32, 10, QStringLiteral("Conta"), contaDeb473),
+        F::digito(27, 5, QStringLiteral("Agência"), [](const R& r) { return r.agencia + r.dvAgencia; }),
+        F::digito(32, 10, QStringLiteral("Conta"), contaDeb473),
         F::blanks(42, 5),
         F::A(47, 30, QStringLiteral("Nome da entidade"), &R::empresa, 30),
         F::literal(77, "001"),
-        F::N(80, 6, QStringLiteral("Convênio"), [](const R& r) { return r.convenio.mid(3, 6); }),
+        F::N(80, 6, QStringLiteral("Convênio"),
+             [](const R& r) { return r.convenio.rightJustified(9, u'0').mid(3, 6); }),
         F::blanks(86, 13),
         F::literal(99, "03"),
         F::blanks(101, 94),
@@ -188,7 +191,7 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderDeb473()
 const textfile::Layout<Deb473>& layoutDetalheDeb473(bool comConta)
 {
     using R = Deb473;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     const auto agenciaFavorecido = [](const R& r) { return (r.a->agencia + r.a->dvAgencia).trimmed(); };
     const auto agenciaEntidade = [](const R& r) { return (r.h->agencia + r.h->dvAgencia).trimmed(); };
     const auto comum = [](bool conta, F::Value agencia) {
@@ -199,15 +202,16 @@ const textfile::Layout<Deb473>& layoutDetalheDeb473(bool comConta)
             F::literal(4, "000"),
             conta ? F::literal(7, "000000000  ")
                   : F::N(7, 11, QStringLiteral("CPF do favorecido"), [](const R& r) { return r.b->cpf; }),
-            conta ? F::N(18, 5, QStringLiteral("Agência"), [](const R& r) { return r.h->agencia + r.h->dvAgencia; })
+            conta ? F::digito(18, 5, QStringLiteral("Agência"),
+                              [](const R& r) { return r.h->agencia + r.h->dvAgencia; })
                   : F::literal(18, "00000"),
-            conta ? F::N(23, 10, QStringLiteral("Conta"), [](const R& r) { return contaDeb473(*r.h); })
+            conta ? F::digito(23, 10, QStringLiteral("Conta"), [](const R& r) { return contaDeb473(*r.h); })
                   : F::literal(23, "000000000 "),
             F::blanks(33, 24),
             F::literal(57, "000"),
             F::blanks(60, 3),
-            F::N(63, 5, QStringLiteral("Agência do favorecido"), std::move(agencia), 5),
-            F::N(68, 13, QStringLiteral("Conta do favorecido"),
+            F::digito(63, 5, QStringLiteral("Agência do favorecido"), std::move(agencia), 5),
+            F::digito(68, 13, QStringLiteral("Conta do favorecido"),
                  [](const R& r) { return (r.a->conta + r.a->dvConta).trimmed(); }, 12),
             F::blanks(81, 2),
             F::A(83, 40, QStringLiteral("Nome do favorecido"), [](const R& r) { return r.a->nome; }, 40),
@@ -227,7 +231,7 @@ const textfile::Layout<Deb473>& layoutDetalheDeb473(bool comConta)
 
 const textfile::Layout<qint64>& layoutTrailerDeb473()
 {
-    using F = textfile::Fields<qint64>;
+    using F = bank::Campo<qint64>;
     static const textfile::Layout<qint64> l(QStringLiteral("trailer DEB473"), kTamanhoDeb473, {
         F::literal(1, "9"),
         F::blanks(2, 193),

@@ -23,7 +23,8 @@ struct HeaderArquivo
 {
     QString banco = QStringLiteral("001");
     QString cnpj;          // the entity's CNPJ, 14 digits
-    QString convenio;      // the agreement followed by the movement code ("0126")
+    QString convenio;      // the agreement, a number of nine digits
+    QString codigoMovimento; // printed after it ("0126")
     QString agencia;       // 4 digits
     QString dvAgencia;     // its check character
     QString conta;         // 11 characters
@@ -42,7 +43,8 @@ struct HeaderLote
     QString tipoServico = QStringLiteral("30");
     QString formaLancamento; // "01" current account, "05" savings
     QString cnpj;
-    QString convenio;
+    QString convenio;        // as in the file header
+    QString codigoMovimento;
     QString agencia;
     QString dvAgencia;
     QString conta;

@@ -27,7 +27,7 @@ using namespace upagbradesco_impl;
 const textfile::Layout<Header>& layoutHeaderCC()
 {
     using R = Header;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header do arquivo"), kTamanhoCC, {
         F::literal(1, "0"),
         F::literal(2, "1"),
@@ -37,7 +37,7 @@ const textfile::Layout<Header>& layoutHeaderCC()
         F::N(27, 5, QStringLiteral("Agência"), [](const R& r) { return r.agencia.left(4); }),
         F::literal(32, "07180"),
         F::N(37, 7, QStringLiteral("Conta"), [](const R& r) { return r.conta.mid(5, 6); }),
-        F::N(44, 1, QStringLiteral("Dígito da conta"), [](const R& r) { return r.conta.mid(11, 1); }),
+        F::digito(44, 1, QStringLiteral("Dígito da conta"), [](const R& r) { return r.conta.mid(11, 1); }),
         F::blanks(45, 2),
         F::N(47, 5, QStringLiteral("Código da empresa"), [](const R& r) { return r.codigoEmpresa.right(5); }),
         F::A(52, 25, QStringLiteral("Nome da entidade"), &R::empresa, 25),
@@ -58,13 +58,13 @@ const textfile::Layout<Header>& layoutHeaderCC()
 const textfile::Layout<Detalhe>& layoutDetalheCC()
 {
     using R = Detalhe;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("detalhe"), kTamanhoCC, {
         F::literal(1, "1"),
         F::blanks(2, 61),
         F::N(63, 5, QStringLiteral("Agência"), [](const R& r) { return r.agencia.left(4); }),
         F::literal(68, "07050"),
-        F::N(73, 8, QStringLiteral("Conta"), [](const R& r) { return r.conta.mid(4, 8); }),
+        F::digito(73, 8, QStringLiteral("Conta"), [](const R& r) { return r.conta.mid(4, 8); }),
         F::blanks(81, 2),
         F::A(83, 38, QStringLiteral("Nome"), &R::nome, 38),
         F::N(121, 6, QStringLiteral("Matrícula"), [](const R& r) { return r.matricula.trimmed().right(6); }),
@@ -79,7 +79,7 @@ const textfile::Layout<Detalhe>& layoutDetalheCC()
 const textfile::Layout<Trailer>& layoutTrailerCC()
 {
     using R = Trailer;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("trailer do arquivo"), kTamanhoCC, {
         F::literal(1, "9"),
         F::N(2, 13, QStringLiteral("Valor total"), [](const R& r) { return textfile::cents(r.total); }),
@@ -92,7 +92,7 @@ const textfile::Layout<Trailer>& layoutTrailerCC()
 const textfile::Layout<Header>& layoutHeaderSalario()
 {
     using R = Header;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header do arquivo"), kTamanhoSalario, {
         F::literal(1, "0"),
         F::N(2, 8, QStringLiteral("Código da empresa"), [](const R& r) { return r.codigoEmpresa.left(8); }),
@@ -107,7 +107,7 @@ const textfile::Layout<Header>& layoutHeaderSalario()
         F::N(87, 6, QStringLiteral("Hora de geração"), [](const R& r) { return textfile::time(r.geracao.time()); }),
         F::blanks(93, 176),
         F::N(269, 5, QStringLiteral("Agência"), [](const R& r) { return r.agencia.left(4); }),
-        F::N(274, 8, QStringLiteral("Conta"), [](const R& r) { return r.conta.mid(4, 8); }),
+        F::digito(274, 8, QStringLiteral("Conta"), [](const R& r) { return r.conta.mid(4, 8); }),
         F::blanks(282, 213),
         F::literal(495, "000001"),
     });
@@ -117,12 +117,14 @@ const textfile::Layout<Header>& layoutHeaderSalario()
 const textfile::Layout<Detalhe>& layoutDetalheSalario()
 {
     using R = Detalhe;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("detalhe"), kTamanhoSalario, {
         F::literal(1, "1"),
         F::blanks(2, 287),
         F::literal(289, "0"),
-        F::zerosRight(290, 26, QStringLiteral("Nome"), [](const R& r) { return maiusculasSemAcento(r.nome); }, 26),
+        // The name filled with zeros on the right, as this layout has it: text, folded by its value.
+        textfile::Fields<R>::zerosRight(290, 26, QStringLiteral("Nome"),
+                                        [](const R& r) { return maiusculasSemAcento(r.nome); }, 26),
         F::N(316, 9, QStringLiteral("CPF"), [](const R& r) { return r.cpf.trimmed().left(9); }),
         F::literal(325, "0000"),
         F::N(329, 2, QStringLiteral("Dígitos do CPF"), [](const R& r) { return r.cpf.trimmed().mid(9, 2); }),
@@ -130,7 +132,8 @@ const textfile::Layout<Detalhe>& layoutDetalheSalario()
         F::N(365, 7, QStringLiteral("Número do pagamento"), &R::numeroPagamento),
         F::N(372, 8, QStringLiteral("Data do pagamento"), [](const R& r) { return yyyymmdd(r.dataPagamento); }),
         // A number: the account as the registers keep it (twelve, zeros on the left), its last seven.
-        F::N(380, 7, QStringLiteral("Conta"), [](const R& r) { return r.conta.trimmed().rightJustified(12, u'0').mid(5, 7); }),
+        F::digito(380, 7, QStringLiteral("Conta"),
+                  [](const R& r) { return r.conta.trimmed().rightJustified(12, u'0').mid(5, 7); }),
         F::N(387, 15, QStringLiteral("Valor do pagamento"), [](const R& r) { return textfile::cents(r.valor); }),
         F::blanks(402, 31),
         F::literal(433, "0000000"),
@@ -143,7 +146,7 @@ const textfile::Layout<Detalhe>& layoutDetalheSalario()
 const textfile::Layout<Trailer>& layoutTrailerSalario()
 {
     using R = Trailer;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("trailer do arquivo"), kTamanhoSalario, {
         F::literal(1, "9"),
         F::N(2, 6, QStringLiteral("Quantidade de registros"), [](const R& r) { return QString::number(r.sequencia); }),

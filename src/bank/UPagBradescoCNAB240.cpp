@@ -16,7 +16,7 @@ QString zeroSeVazio(const QString& v) { return v.isEmpty() ? QStringLiteral("0")
 template <class R>
 void empresa(std::vector<textfile::Field<R>>& f, const Empresa R::*e)
 {
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     f.push_back(F::literal(18, "2"));
     f.push_back(F::N(19, 14, QStringLiteral("CNPJ da entidade"), [e](const R& r) { return (r.*e).cnpj; }));
     f.push_back(F::A(33, 20, QStringLiteral("Código da empresa"), [e](const R& r) { return (r.*e).codigo; }));
@@ -36,7 +36,7 @@ using namespace bradesco240_impl;
 const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 {
     using R = HeaderArquivo;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l = [] {
         std::vector<textfile::Field<R>> f{F::literal(1, "237"), F::literal(4, "0000"), F::literal(8, "0"), F::blanks(9, 9)};
         empresa(f, &R::empresa);
@@ -55,7 +55,7 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 const textfile::Layout<HeaderLote>& layoutHeaderLote()
 {
     using R = HeaderLote;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l = [] {
         std::vector<textfile::Field<R>> f{F::literal(1, "237"), F::literal(4, "0001"), F::literal(8, "1"),
                                           F::literal(9, "C"),   F::literal(10, "30"),  F::literal(12, "01"),
@@ -76,7 +76,7 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
 const textfile::Layout<SegmentoA>& layoutSegmentoA()
 {
     using R = SegmentoA;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("segmento A"), kTamanho, {
         F::literal(1, "237"),
         F::literal(4, "0001"),
@@ -111,7 +111,7 @@ const textfile::Layout<SegmentoA>& layoutSegmentoA()
 const textfile::Layout<SegmentoB>& layoutSegmentoB()
 {
     using R = SegmentoB;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("segmento B"), kTamanho, {
         F::literal(1, "237"),
         F::literal(4, "0001"),
@@ -141,7 +141,7 @@ const textfile::Layout<SegmentoB>& layoutSegmentoB()
 const textfile::Layout<TrailerLote>& layoutTrailerLote()
 {
     using R = TrailerLote;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l = cnab240::trailerLote<R>(F::literal(1, "237"), F::literal(4, "0001"), {
         cnab240::somaValores<R>(24, 18),
         F::literal(42, "000000000000000000"),

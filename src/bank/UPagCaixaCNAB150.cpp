@@ -1,5 +1,6 @@
 #include "bank/UPagCaixaCNAB150.h"
 
+#include "bank/CamposRemessa.h"
 #include "data/CollateBr.h"
 
 namespace bank::caixa150 {
@@ -17,7 +18,7 @@ using caixa150_impl::aaaammdd;
 const textfile::Layout<HeaderArquivo>& layoutHeader()
 {
     using R = HeaderArquivo;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("registro A"), kTamanho, {
         F::literal(1, "A"),
         F::literal(2, "1"),
@@ -43,7 +44,7 @@ const textfile::Layout<HeaderArquivo>& layoutHeader()
 const textfile::Layout<Detalhe>& layoutDetalhe()
 {
     using R = Detalhe;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("registro E"), kTamanho, {
         F::literal(1, "E"),
         F::A(2, 25, QStringLiteral("CPF do favorecido"), &R::cpf, 25),
@@ -63,7 +64,7 @@ const textfile::Layout<Detalhe>& layoutDetalhe()
 const textfile::Layout<Trailer>& layoutTrailer()
 {
     using R = Trailer;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("registro Z"), kTamanho, {
         F::literal(1, "Z"),
         F::N(2, 6, QStringLiteral("Quantidade de registros"), [](const R& r) { return QString::number(r.quantidadeRegistros); }),

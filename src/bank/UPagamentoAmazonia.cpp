@@ -9,7 +9,7 @@ namespace bank::amazonia {
 const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 {
     using R = HeaderArquivo;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header de arquivo"), kTamanho, cnab240::juntar<R>({
         F::literal(1, "003"),
         F::literal(4, "0000"),
@@ -37,7 +37,7 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 const textfile::Layout<HeaderLote>& layoutHeaderLote()
 {
     using R = HeaderLote;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header de lote"), kTamanho, cnab240::juntar<R>({
         F::literal(1, "003"),
         F::literal(4, "0001"),
@@ -67,7 +67,7 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
 const textfile::Layout<SegmentoA>& layoutSegmentoA()
 {
     using R = SegmentoA;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("segmento A"), kTamanho, cnab240::juntar<R>(
         cnab240::inicioDetalhe<R>(F::literal(1, "003"), F::literal(4, "0001"), "A"), {
         F::literal(15, "0"),
@@ -96,7 +96,7 @@ const textfile::Layout<SegmentoA>& layoutSegmentoA()
 const textfile::Layout<TrailerLote>& layoutTrailerLote()
 {
     using R = TrailerLote;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l = cnab240::trailerLote<R>(F::literal(1, "003"), F::literal(4, "0001"), {
         cnab240::somaValores<R>(24, 18),
         F::literal(42, "000000000000000000"),

@@ -19,7 +19,7 @@ using namespace caixa240_impl;
 const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 {
     using R = HeaderArquivo;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header de arquivo"), kTamanho, cnab240::juntar<R>({
         F::literal(1, "104"),
         F::literal(4, "0000"),
@@ -34,9 +34,9 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
         F::literal(46, "0000"),
         F::blanks(50, 3),
         F::N(53, 5, QStringLiteral("Agência do convênio"), &R::agencia),
-        F::N(58, 1, QStringLiteral("Dígito da agência do convênio"), &R::dvAgencia),
+        F::digito(58, 1, QStringLiteral("Dígito da agência do convênio"), &R::dvAgencia),
         F::N(59, 12, QStringLiteral("Conta do convênio"), &R::conta),
-        F::N(71, 1, QStringLiteral("Dígito da conta do convênio"), &R::dvConta),
+        F::digito(71, 1, QStringLiteral("Dígito da conta do convênio"), &R::dvConta),
         F::blanks(72, 1),
         F::A(73, 30, QStringLiteral("Nome da entidade"), &R::empresa, 30),
         F::A(103, 30, QStringLiteral("Nome do banco"), &R::nomeBanco, 30),
@@ -54,7 +54,7 @@ const textfile::Layout<HeaderArquivo>& layoutHeaderArquivo()
 const textfile::Layout<HeaderLote>& layoutHeaderLote()
 {
     using R = HeaderLote;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("header de lote"), kTamanho, cnab240::juntar<R>({
         F::literal(1, "104"),
         F::N(4, 4, QStringLiteral("Lote de serviço"), &R::lote),
@@ -72,9 +72,9 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
         F::N(45, 2, QStringLiteral("Parâmetro de transmissão"), &R::parametroTransmissao),
         F::blanks(47, 6),
         F::N(53, 5, QStringLiteral("Agência do convênio"), &R::agencia),
-        F::N(58, 1, QStringLiteral("Dígito da agência do convênio"), &R::dvAgencia),
+        F::digito(58, 1, QStringLiteral("Dígito da agência do convênio"), &R::dvAgencia),
         F::N(59, 12, QStringLiteral("Conta do convênio"), &R::conta),
-        F::N(71, 1, QStringLiteral("Dígito da conta do convênio"), &R::dvConta),
+        F::digito(71, 1, QStringLiteral("Dígito da conta do convênio"), &R::dvConta),
         F::blanks(72, 1),
         F::A(73, 30, QStringLiteral("Nome da entidade"), &R::empresa, 30),
         F::A(103, 40, QStringLiteral("Mensagem"), &R::mensagem),
@@ -87,7 +87,7 @@ const textfile::Layout<HeaderLote>& layoutHeaderLote()
 const textfile::Layout<SegmentoA>& layoutSegmentoA()
 {
     using R = SegmentoA;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l(QStringLiteral("segmento A"), kTamanho, cnab240::juntar<R>(
         cnab240::inicioDetalhe<R>(F::literal(1, "104"), F::literal(4, "0001"), "A"), {
         F::literal(15, "0"),
@@ -95,9 +95,9 @@ const textfile::Layout<SegmentoA>& layoutSegmentoA()
         F::literal(18, "700"),
         F::literal(21, "104"),
         F::N(24, 5, QStringLiteral("Agência do favorecido"), &R::agencia),
-        F::N(29, 1, QStringLiteral("Dígito da agência do favorecido"), &R::dvAgencia),
+        F::digito(29, 1, QStringLiteral("Dígito da agência do favorecido"), &R::dvAgencia),
         F::N(30, 12, QStringLiteral("Conta do favorecido"), &R::conta),
-        F::N(42, 1, QStringLiteral("Dígito da conta do favorecido"), &R::dvConta),
+        F::digito(42, 1, QStringLiteral("Dígito da conta do favorecido"), &R::dvConta),
         F::blanks(43, 1),
         F::A(44, 30, QStringLiteral("Nome do favorecido"), &R::nome, 30),
         F::A(74, 6, QStringLiteral("Número do documento da empresa"), &R::documentoEmpresa),
@@ -135,7 +135,7 @@ const textfile::Layout<SegmentoB>& layoutSegmentoB()
 const textfile::Layout<TrailerLote>& layoutTrailerLote()
 {
     using R = TrailerLote;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     static const textfile::Layout<R> l = cnab240::trailerLote<R>(F::literal(1, "104"), F::literal(4, "0001"), {
         cnab240::somaValores<R>(24, 18),
         F::literal(42, "000000000000000000"),
@@ -148,7 +148,7 @@ const textfile::Layout<TrailerLote>& layoutTrailerLote()
 const textfile::Layout<TrailerArquivo>& layoutTrailerArquivo()
 {
     static const textfile::Layout<TrailerArquivo> l
-        = cnab240::trailerArquivo<TrailerArquivo>(textfile::Fields<TrailerArquivo>::literal(1, "104"));
+        = cnab240::trailerArquivo<TrailerArquivo>(bank::Campo<TrailerArquivo>::literal(1, "104"));
     return l;
 }
 

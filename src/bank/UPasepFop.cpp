@@ -9,7 +9,7 @@ namespace bank::pasepfop {
 const textfile::Layout<Header>& layoutHeader()
 {
     using R = Header;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     const auto m = [](QString R::*p) { return [p](const R& r) { return (r.*p).trimmed(); }; };
     static const textfile::Layout<R> l(QStringLiteral("header FPSF900"), kTamanho, {
         F::literal(1, "1"),
@@ -18,17 +18,17 @@ const textfile::Layout<Header>& layoutHeader()
         F::N(17, 14, QStringLiteral("CNPJ"), m(&R::cnpj)),
         F::N(31, 6, QStringLiteral("Remessa"), m(&R::remessa)),
         F::N(37, 4, QStringLiteral("Agência"), m(&R::agencia)),
-        F::N(41, 1, QStringLiteral("DV da agência"), m(&R::dvAgencia)),
+        F::digito(41, 1, QStringLiteral("DV da agência"), m(&R::dvAgencia)),
         F::N(42, 8, QStringLiteral("Data do pagamento"), [](const R& r) { return ddmmyyyy(r.dataPagamento); }),
         F::N(50, 6, QStringLiteral("Convênio"), m(&R::numConvenio)),
         F::N(56, 1, QStringLiteral("Código do repasse"), m(&R::codRepasse)),
         F::N(57, 4, QStringLiteral("Agência de lançamento"), m(&R::agLanc)),
-        F::N(61, 1, QStringLiteral("DV da agência de lançamento"), m(&R::dvAgLanc)),
+        F::digito(61, 1, QStringLiteral("DV da agência de lançamento"), m(&R::dvAgLanc)),
         F::N(62, 11, QStringLiteral("Conta de lançamento"), m(&R::ccLanc)),
-        F::N(73, 1, QStringLiteral("DV da conta de lançamento"), m(&R::dvCcLanc)),
+        F::digito(73, 1, QStringLiteral("DV da conta de lançamento"), m(&R::dvCcLanc)),
         F::N(74, 14, QStringLiteral("CLCUTN"), m(&R::clcutn)),
         F::N(88, 3, QStringLiteral("Banco"), m(&R::codBanco)),
-        F::N(91, 1, QStringLiteral("DV do banco"), m(&R::dvBanco)),
+        F::digito(91, 1, QStringLiteral("DV do banco"), m(&R::dvBanco)),
         F::blanks(92, 137),
     });
     return l;
@@ -37,7 +37,7 @@ const textfile::Layout<Header>& layoutHeader()
 const textfile::Layout<Detalhe>& layoutDetalhe()
 {
     using R = Detalhe;
-    using F = textfile::Fields<R>;
+    using F = bank::Campo<R>;
     const auto m = [](QString R::*p) { return [p](const R& r) { return r.*p; }; };
     static const textfile::Layout<R> l(QStringLiteral("detalhe FPSF900"), kTamanho, {
         F::literal(1, "2"),
@@ -45,7 +45,8 @@ const textfile::Layout<Detalhe>& layoutDetalhe()
         F::A(13, 50, QStringLiteral("Nome"), m(&R::nome), 50),
         F::N(63, 15, QStringLiteral("Matrícula"), m(&R::matricula)),
         F::A(78, 50, QStringLiteral("Endereço"), m(&R::endereco), 50),
-        F::N(128, 5, QStringLiteral("Número"), m(&R::numero)),
+        // The bank's rule for a street number: digits, or zeros ("S/N", "12A").
+        F::N(128, 5, QStringLiteral("Número"), [](const R& r) { return soDigitos(r.numero); }),
         F::A(133, 15, QStringLiteral("Complemento"), m(&R::complemento), 15),
         F::A(148, 30, QStringLiteral("Bairro"), m(&R::bairro), 30),
         F::A(178, 30, QStringLiteral("Cidade"), m(&R::cidade), 30),
@@ -58,7 +59,7 @@ const textfile::Layout<Detalhe>& layoutDetalhe()
 
 const textfile::Layout<qint64>& layoutTrailer()
 {
-    using F = textfile::Fields<qint64>;
+    using F = bank::Campo<qint64>;
     static const textfile::Layout<qint64> l(QStringLiteral("trailer FPSF900"), kTamanho, {
         F::literal(1, "9"),
         F::blanks(2, 221),

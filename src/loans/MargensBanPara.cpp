@@ -1,5 +1,6 @@
 #include "loans/MargensBanPara.h"
 
+#include "bank/CamposRemessa.h"
 #include "data/reports/UMalaDireta.h"
 #include "loans/MargensParceiros.h"
 #include "platform/db/Db.h"
@@ -15,7 +16,7 @@ namespace margensbanpara_impl {
 
 QString texto(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-using FS = textfile::Fields<ServidorBanPara>;
+using FS = bank::Campo<ServidorBanPara>;
 textfile::Layout<ServidorBanPara> servidor(bool numerado)
 {
     return textfile::Layout<ServidorBanPara>(QStringLiteral("servidor"), 138, {
@@ -38,7 +39,7 @@ struct LinhaMargem
     sys::Currency percentual;
     bool numerado;
 };
-using FM = textfile::Fields<LinhaMargem>;
+using FM = bank::Campo<LinhaMargem>;
 const textfile::Layout<LinhaMargem> kMargem(QStringLiteral("margem"), 150, {
     FM::literal(1, "02"),
     FM::N(3, 9, QStringLiteral("Matrícula"), [](const LinhaMargem& l) { return l.m->matricula; }),

@@ -1,5 +1,6 @@
 #include "loans/MargensParceiros.h"
 
+#include "bank/CamposRemessa.h"
 #include "data/reports/UMalaDireta.h"
 #include "loans/RetornoConsignado.h"
 #include "platform/db/Db.h"
@@ -20,15 +21,17 @@ struct Linha
     const VinculoMargem* v;
     const MargensVinculo* m;
 };
-using FZ = textfile::Fields<Linha>;
+using FZ = bank::Campo<Linha>;
 const textfile::Layout<Linha> kZetra(QStringLiteral("margem Zetra"), 216, {
     FZ::N(1, 10, QStringLiteral("Matrícula"), [](const Linha& l) { return l.v->matricula; }),
     FZ::N(11, 11, QStringLiteral("CPF"), [](const Linha& l) { return l.v->cpf; }),
     FZ::A(22, 50, QStringLiteral("Nome"), [](const Linha& l) { return l.v->nome; }, 50),
     FZ::literal(72, "001"),
     FZ::N(75, 3, QStringLiteral("Órgão"), [](const Linha& l) { return l.v->orgao; }),
-    FZ::N(78, 10, QStringLiteral("Margem consignável"), [](const Linha& l) { return valorRetorno(l.m->margem); }),
-    FZ::N(88, 10, QStringLiteral("Benefício cartão"), [](const Linha& l) { return valorRetorno(l.m->cartao); }),
+    FZ::textoComZeros(78, 10, QStringLiteral("Margem consignável"),
+                      [](const Linha& l) { return valorRetorno(l.m->margem); }),
+    FZ::textoComZeros(88, 10, QStringLiteral("Benefício cartão"),
+                      [](const Linha& l) { return valorRetorno(l.m->cartao); }),
     FZ::exact(98, 8, QStringLiteral("Nascimento"), [](const Linha& l) { return textfile::date(l.v->nascimento); }),
     FZ::exact(106, 8, QStringLiteral("Admissão"), [](const Linha& l) { return textfile::date(l.v->admissao); }),
     FZ::literal(114, "00000000"),

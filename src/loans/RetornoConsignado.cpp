@@ -1,5 +1,6 @@
 #include "loans/RetornoConsignado.h"
 
+#include "bank/CamposRemessa.h"
 #include "data/FuncaoGeral.h"
 #include "loans/ImportaConsignados.h"
 
@@ -14,7 +15,7 @@ namespace retorno {
 
 QString texto(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-using FC = textfile::Fields<CabecalhoRetorno>;
+using FC = bank::Campo<CabecalhoRetorno>;
 const textfile::Layout<CabecalhoRetorno> kCabecalho(QStringLiteral("cabeçalho do retorno"), 95, {
     FC::literal(1, "H"),
     FC::A(2, 50, QStringLiteral("Razão social"), [](const CabecalhoRetorno& h) { return h.razaoSocial; }),
@@ -28,7 +29,7 @@ struct DetalheQw
     const LinhaRetorno* l;
     QString competencia;
 };
-using FQ = textfile::Fields<DetalheQw>;
+using FQ = bank::Campo<DetalheQw>;
 const textfile::Layout<DetalheQw> kDetalheQw(QStringLiteral("detalhe do retorno"), 208, {
     FQ::N(1, 10, QStringLiteral("Matrícula"), [](const DetalheQw& d) { return d.l->matricula; }),
     FQ::N(11, 11, QStringLiteral("CPF"), [](const DetalheQw& d) { return d.l->cpf; }),
@@ -36,15 +37,15 @@ const textfile::Layout<DetalheQw> kDetalheQw(QStringLiteral("detalhe do retorno"
     FQ::literal(72, "001"),
     FQ::N(75, 3, QStringLiteral("Órgão"), [](const DetalheQw& d) { return d.l->orgao; }),
     FQ::N(78, 4, QStringLiteral("Evento"), [](const DetalheQw& d) { return d.l->provento; }),
-    FQ::N(82, 10, QStringLiteral("Valor"), [](const DetalheQw& d) { return valorRetorno(d.l->valor); }),
-    FQ::N(92, 10, QStringLiteral("Valor"), [](const DetalheQw& d) { return valorRetorno(d.l->valor); }),
+    FQ::textoComZeros(82, 10, QStringLiteral("Valor"), [](const DetalheQw& d) { return valorRetorno(d.l->valor); }),
+    FQ::textoComZeros(92, 10, QStringLiteral("Valor"), [](const DetalheQw& d) { return valorRetorno(d.l->valor); }),
     FQ::blanks(102, 100),
     FQ::literal(202, "T"),
     FQ::exact(203, 2, QStringLiteral("Mês"), [](const DetalheQw& d) { return d.competencia.mid(4, 2); }),
     FQ::exact(205, 4, QStringLiteral("Ano"), [](const DetalheQw& d) { return d.competencia.left(4); }),
 });
 
-using FG = textfile::Fields<LinhaRetorno>;
+using FG = bank::Campo<LinhaRetorno>;
 const textfile::Layout<LinhaRetorno> kDetalheGenp(QStringLiteral("detalhe GENP do retorno"), 245, {
     FG::literal(1, "D"),
     FG::A(2, 40, QStringLiteral("Nome"), [](const LinhaRetorno& l) { return l.nomePessoa; }, 40),
@@ -56,15 +57,16 @@ const textfile::Layout<LinhaRetorno> kDetalheGenp(QStringLiteral("detalhe GENP d
     FG::A(90, 5, QStringLiteral("Identificador"), [](const LinhaRetorno& l) { return l.identificador; }, 5),
     FG::blanksLeft(95, 30, QStringLiteral("Produto"), [](const LinhaRetorno& l) { return l.linha; }, 30),
     FG::blanks(125, 15),
-    FG::N(140, 15, QStringLiteral("Valor"), [](const LinhaRetorno& l) { return valorRetorno(l.valor); }),
-    FG::N(155, 15, QStringLiteral("Valor total a pagar"), [](const LinhaRetorno& l) { return valorRetorno(l.valorTotal); }),
+    FG::textoComZeros(140, 15, QStringLiteral("Valor"), [](const LinhaRetorno& l) { return valorRetorno(l.valor); }),
+    FG::textoComZeros(155, 15, QStringLiteral("Valor total a pagar"),
+                      [](const LinhaRetorno& l) { return valorRetorno(l.valorTotal); }),
     FG::N(170, 3, QStringLiteral("Parcela atual"), [](const LinhaRetorno& l) { return l.parcelaAtual; }, 3),
     FG::N(173, 3, QStringLiteral("Total de parcelas"), [](const LinhaRetorno& l) { return l.parcelaTotal; }, 3),
     // Empty dates keep their width in blanks, so the fields after them stay in place.
     FG::A(176, 6, QStringLiteral("Primeiro desconto"), [](const LinhaRetorno& l) { return l.primeiroDesconto; }, 6),
     FG::A(182, 8, QStringLiteral("Vencimento da primeira parcela"), [](const LinhaRetorno& l) { return l.vencimento; }, 8),
     FG::A(190, 8, QStringLiteral("Data de averbação"), [](const LinhaRetorno& l) { return l.averbacao; }, 8),
-    FG::N(198, 15, QStringLiteral("Valor"), [](const LinhaRetorno& l) { return valorRetorno(l.valor); }),
+    FG::textoComZeros(198, 15, QStringLiteral("Valor"), [](const LinhaRetorno& l) { return valorRetorno(l.valor); }),
     FG::exact(213, 3, QStringLiteral("Código de retorno"),
               [](const LinhaRetorno& l) { return l.descontado ? QStringLiteral("0H0") : QStringLiteral("0H8"); }),
     FG::A(216, 30, QStringLiteral("Situação"), [](const LinhaRetorno& l) {
@@ -77,11 +79,12 @@ struct Trailer
     qint64 quantidade = 0;
     sys::Currency soma;
 };
-using FT = textfile::Fields<Trailer>;
+using FT = bank::Campo<Trailer>;
 const textfile::Layout<Trailer> kTrailer(QStringLiteral("trailer do retorno"), 26, {
     FT::literal(1, "T"),
     FT::N(2, 10, QStringLiteral("Quantidade de registros"), [](const Trailer& t) { return QString::number(t.quantidade); }, 10),
-    FT::N(12, 15, QStringLiteral("Soma dos valores"), [](const Trailer& t) { return valorRetorno(t.soma); }),
+    FT::textoComZeros(12, 15, QStringLiteral("Soma dos valores"),
+                      [](const Trailer& t) { return valorRetorno(t.soma); }),
 });
 
 // ------------------------------------------------------------------ Banco do Pará
@@ -89,7 +92,7 @@ struct CabecalhoPara
 {
     QString competencia;
 };
-using FCP = textfile::Fields<CabecalhoPara>;
+using FCP = bank::Campo<CabecalhoPara>;
 const textfile::Layout<CabecalhoPara> kCabecalhoPara(QStringLiteral("cabeçalho do retorno Banco do Pará"), 11, {
     FCP::literal(1, "01RC"),
     FCP::exact(5, 4, QStringLiteral("Ano"), [](const CabecalhoPara& h) { return h.competencia.left(4); }),
@@ -102,24 +105,24 @@ struct DetalhePara
     QString contrato, matricula, vinculo, evento, motivo;
     sys::Currency valor;
 };
-using FDP = textfile::Fields<DetalhePara>;
+using FDP = bank::Campo<DetalhePara>;
 const textfile::Layout<DetalhePara> kDetalhePara(QStringLiteral("detalhe do retorno Banco do Pará"), 87, {
     FDP::literal(1, "02"),
-    FDP::N(3, 18, QStringLiteral("Contrato"), [](const DetalhePara& d) { return d.contrato; }, 18),
+    FDP::textoComZeros(3, 18, QStringLiteral("Contrato"), [](const DetalhePara& d) { return d.contrato; }, 18),
     FDP::N(21, 9, QStringLiteral("Matrícula"), [](const DetalhePara& d) { return d.matricula; }, 9),
     FDP::N(30, 2, QStringLiteral("Vínculo"), [](const DetalhePara& d) { return d.vinculo; }),
     FDP::N(32, 5, QStringLiteral("Evento"), [](const DetalhePara& d) { return d.evento; }),
     FDP::A(37, 20, QStringLiteral("Descrição"), [](const DetalhePara&) { return QStringLiteral("Emprestimo"); }),
     FDP::N(57, 11, QStringLiteral("Valor"), [](const DetalhePara& d) { return textfile::cents(d.valor); }),
     FDP::N(68, 11, QStringLiteral("Valor"), [](const DetalhePara& d) { return textfile::cents(d.valor); }),
-    FDP::N(79, 9, QStringLiteral("Motivo"), [](const DetalhePara& d) { return d.motivo; }, 9),
+    FDP::textoComZeros(79, 9, QStringLiteral("Motivo"), [](const DetalhePara& d) { return d.motivo; }, 9),
 });
 
 struct TrailerPara
 {
     qint64 quantidade = 0;
 };
-using FTP = textfile::Fields<TrailerPara>;
+using FTP = bank::Campo<TrailerPara>;
 const textfile::Layout<TrailerPara> kTrailerPara(QStringLiteral("trailer do retorno Banco do Pará"), 8, {
     FTP::literal(1, "03"),
     FTP::N(3, 6, QStringLiteral("Quantidade de registros"), [](const TrailerPara& t) { return QString::number(t.quantidade); }),

@@ -1,5 +1,6 @@
 #include "loans/UConsigBBMargens.h"
 
+#include "bank/CamposRemessa.h"
 #include "data/FuncaoGeral.h"
 #include "platform/db/Db.h"
 #include "platform/textfile/Record.h"
@@ -11,7 +12,7 @@ namespace margensbb_impl {
 
 QString texto(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-using FH = textfile::Fields<CabecalhoMargensBB>;
+using FH = bank::Campo<CabecalhoMargensBB>;
 const textfile::Layout<CabecalhoMargensBB> kHeaderArquivo(QStringLiteral("header de arquivo"), 240, {
     FH::literal(1, "001"),
     FH::literal(4, "0000"),
@@ -74,7 +75,7 @@ const textfile::Layout<CabecalhoMargensBB> kHeaderLote(QStringLiteral("header de
     FH::blanks(231, 10),
 });
 
-using FD = textfile::Fields<DetalheMargemBB>;
+using FD = bank::Campo<DetalheMargemBB>;
 const textfile::Layout<DetalheMargemBB> kDetalhe(QStringLiteral("segmento H"), 240, {
     FD::literal(1, "001"),
     FD::literal(4, "0001"),
@@ -103,7 +104,7 @@ struct TrailerLote
 {
     qint64 registros = 0, margens = 0, soma = 0;
 };
-using FL = textfile::Fields<TrailerLote>;
+using FL = bank::Campo<TrailerLote>;
 const textfile::Layout<TrailerLote> kTrailerLote(QStringLiteral("trailer de lote"), 240, {
     FL::literal(1, "001"),
     FL::literal(4, "0001"),
@@ -122,7 +123,7 @@ struct TrailerArquivo
 {
     qint64 lotes = 0, registros = 0;
 };
-using FA = textfile::Fields<TrailerArquivo>;
+using FA = bank::Campo<TrailerArquivo>;
 const textfile::Layout<TrailerArquivo> kTrailerArquivo(QStringLiteral("trailer de arquivo"), 240, {
     FA::literal(1, "001"),
     FA::literal(4, "9999"),

@@ -69,8 +69,10 @@ protected:
 
     static QString doc(const char* id, int linha, const QString& texto)
     {
+        // The bank reads the payslip's lines in capitals.
         return montar(100, {{1, QStringLiteral("000000000000") + QString::fromLatin1(id)},
-                            {21, QString::number(linha).rightJustified(2, u'0')}, {23, "2"}, {24, texto}, {72, "0"}});
+                            {21, QString::number(linha).rightJustified(2, u'0')}, {23, "2"}, {24, texto.toUpper()},
+                            {72, "0"}});
     }
 
     QStringList linhas(const QString& caminho) const

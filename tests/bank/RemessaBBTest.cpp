@@ -10,6 +10,8 @@
 #include "data/FuncaoGeralHistorico.h"
 #include "platform/textfile/Reader.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using namespace remessatest;
@@ -117,6 +119,105 @@ TEST_F(RemessaBB, Deb473WithAndWithoutAnAccountAsTheFieldTablesWriteIt)
     ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
     EXPECT_EQ(r.linhas, 3);
     EXPECT_EQ(ler(arquivo()), fixture("deb473_com_e_sem_conta.rem"));
+}
+
+TEST_F(RemessaBB, AccentsAndSmallLettersGoOutInCapitalsWithoutAccents)
+{
+    // The entity and its payees in São João del Rei, names and addresses typed with accents.
+    tx.execute(QStringLiteral("update MUNICIPIO set NOME_MUNICIPIO = 'São João del Rei', COD_UF = 'MG' "
+                              "where COD_IBGE = '2304400'"));
+    tx.execute(QStringLiteral("update ENTIDADE set RAZAO_SOCIAL = 'Prefeitura de São João', "
+                              "ENDERECO = 'Praça da Matriz', COMPLEMENTO = 'Anexo ª'"));
+    tx.execute(QStringLiteral("update FUNCIONARIO set NOME = 'Bruno Conceição', RUA = 'Rua Tiradentes', "
+                              "BAIRRO = 'Colônia', COMPLEMENTO = 'Apto Nº 2' where MATRICULA = 2"));
+    tx.commitRetaining();
+    bank::SelecaoRemessa s = selecao();
+    s.comConta = true;
+    const ResultadoRemessa r = bank::executarRemessa(ctx(), execucao(s, opcoes()));
+    ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
+    const QByteArray bytes = ler(arquivo());
+    for (char c : bytes)
+        ASSERT_TRUE(uchar(c) < 0x80 && !(c >= 'a' && c <= 'z')) << "byte " << int(uchar(c));
+    const QStringList linhas = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 8);
+    EXPECT_EQ(linhas.at(0).mid(72, 30), QStringLiteral("PREFEITURA DE SAO JOAO        "));
+    EXPECT_EQ(linhas.at(1).mid(142, 30), QStringLiteral("PRACA DA MATRIZ               "));
+    EXPECT_EQ(linhas.at(1).mid(177, 15), QStringLiteral("ANEXO          "));
+    EXPECT_EQ(linhas.at(1).mid(192, 20), QStringLiteral("SAO JOAO DEL REI    ")); // positions 193-212
+    EXPECT_EQ(linhas.at(1).mid(220, 2), QStringLiteral("MG"));
+    // Bruno's segments A and B, wherever the database puts his row.
+    const qsizetype a = linhas.indexOf(QRegularExpression(QStringLiteral("^.{13}A.{29}BRUNO CONCEICAO .*")));
+    ASSERT_GE(a, 2);
+    for (int b : {3, 5}) {
+        EXPECT_EQ(linhas.at(b).mid(13, 1), QStringLiteral("B"));
+        EXPECT_EQ(linhas.at(b).mid(97, 20), QStringLiteral("SAO JOAO DEL REI    ")); // positions 98-117
+    }
+    EXPECT_EQ(linhas.at(a + 1).mid(32, 30), QStringLiteral("RUA TIRADENTES                "));
+    EXPECT_EQ(linhas.at(a + 1).mid(67, 15), QStringLiteral("APTO N  2      "));
+    EXPECT_EQ(linhas.at(a + 1).mid(82, 15), QStringLiteral("COLONIA        "));
+
+    // DEB473 prints the names alike.
+    const ResultadoRemessa d = bank::executarRemessa(ctx(), execucao(s, opcoes(bank::LayoutBB::Deb473)));
+    ASSERT_EQ(d.situacao, ResultadoRemessa::Situacao::Gerado);
+    const QStringList deb = QString::fromLatin1(ler(arquivo())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(deb.size(), 2);
+    EXPECT_EQ(deb.at(0).mid(46, 30), QStringLiteral("PREFEITURA DE SAO JOAO        "));
+    EXPECT_TRUE(deb.at(1).mid(82, 40).trimmed() == u"BRUNO CONCEICAO"
+                || deb.at(2).mid(82, 40).trimmed() == u"BRUNO CONCEICAO");
+}
+
+TEST_F(RemessaBB, ANumericFieldTypedWithLettersIsRefusedNamingTheFieldAndWhoseItIs)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(bank::OpcoesPagamentoBB&)> opcao;
+        const char* sql; // the bond's or the entity's value changed
+        const char* recusa;
+    };
+    const Caso casos[] = {
+        {"agreement 12AB", [](auto& o) { o.convenio = QStringLiteral("12AB"); }, nullptr,
+         "Dados da entidade e da conta pagadora: O campo \"Convênio\" (posições 33 a 41) é numérico e recebeu "
+         "\"12AB\""},
+        {"paying account with a letter", [](auto& o) { o.conta = QStringLiteral("0000012A4567"); }, nullptr,
+         "Dados da entidade e da conta pagadora: O campo \"Conta\" (posições 59 a 70) é numérico"},
+        {"entity's CNPJ with punctuation", {}, "update ENTIDADE set INSCRICAO = '12.345.678/000'",
+         "Dados da entidade e da conta pagadora: O campo \"CNPJ da entidade\""},
+        {"payee's CPF with punctuation", {}, "update FUNCIONARIO set CPF = '222.222.222-2' where MATRICULA = 2",
+         "Matrícula 0000002 (BRUNO LIMA): O campo \"CPF do favorecido\" (posições 19 a 32) é numérico e recebeu "
+         "\"222.222.222-2\""},
+        {"payee's account with a letter", {}, "update VINCULOS_FUNCIONARIO set CONTA = '00000O987654' where CODIGO = 2",
+         "Matrícula 0000002 (BRUNO LIMA): O campo \"Conta do favorecido\""},
+        {"payee's CEP with a letter", {}, "update FUNCIONARIO set CEP = '6O123' where MATRICULA = 2",
+         "Matrícula 0000002 (BRUNO LIMA): O campo \"CEP do favorecido\""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        bank::OpcoesPagamentoBB o = opcoes();
+        if (c.opcao)
+            c.opcao(o);
+        if (c.sql)
+            tx.execute(QString::fromUtf8(c.sql));
+        bank::SelecaoRemessa s = selecao();
+        s.comConta = true;
+        try {
+            bank::executarRemessa(ctx(), execucao(s, o));
+            ADD_FAILURE() << "not refused";
+        } catch (const bank::RecusaRemessa& x) {
+            EXPECT_TRUE(x.mensagem().startsWith(QString::fromUtf8(c.recusa))) << x.mensagem().toStdString();
+        }
+        EXPECT_TRUE(arquivos().isEmpty());
+        tx.rollbackRetaining();
+    }
+    // The bank's check characters stay: the agency "1234X" of these options, a payee's "X".
+    tx.execute("update VINCULOS_FUNCIONARIO set AGENCIA = '1111X' where CODIGO = 2");
+    bank::SelecaoRemessa s = selecao();
+    s.comConta = true;
+    const ResultadoRemessa r = bank::executarRemessa(ctx(), execucao(s, opcoes()));
+    ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
+    const QStringList linhas = QString::fromLatin1(ler(arquivo())).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(linhas.at(0).mid(52, 6), QStringLiteral("01234X"));
+    EXPECT_TRUE(linhas.at(2).mid(23, 6) == u"01111X" || linhas.at(4).mid(23, 6) == u"01111X");
 }
 
 TEST_F(RemessaBB, EveryRefusalLeavesNoFileAnEarlierOneUntouchedAndNoHistoryRow)

@@ -110,7 +110,7 @@ TEST_F(RemessaBanPara, EventualPaymentWithTheNewRegistrationLayoutAsTheFieldTabl
         return montar(582, {{1, z(8)}, {9, p.mat}, {16, p.cpf}, {27, "000000000000001"}, {42, "SSP"}, {57, p.uf},
                             {59, p.nome}, {99, "01012020"}, {107, p.rua}, {137, p.comp}, {167, p.bairro}, {187, p.num},
                             {193, "FORTALEZA"}, {218, "CE"}, {220, p.cep}, {229, "99"}, {231, p.ddd}, {234, p.fone},
-                            {243, "01011980"}, {251, p.pai}, {291, "Mae"}, {331, "F"}, {374, "07"}, {378, "037"},
+                            {243, "01011980"}, {251, p.pai}, {291, "MAE"}, {331, "F"}, {374, "07"}, {378, "037"},
                             {381, p.ag}, {385, p.conta}, {395, p.tipo}, {437, z(11)}, {448, z(15)}, {475, z(8)},
                             {483, p.renda}});
     };
@@ -121,7 +121,7 @@ TEST_F(RemessaBanPara, EventualPaymentWithTheNewRegistrationLayoutAsTheFieldTabl
         cadastro({"0000002", "22222222222", "CE", "BRUNO LIMA", "RUA B", "", "CENTRO", "S/N", "60123", "085", "099988776",
                   "", "4321", "0000987654", "02", "00000000000002600"}),
         cadastro({"0000003", "33333333333", "", "CARLA SOUZA", "AVENIDA C", "APTO 101", "ALDEOTA", "12", "60000000", "000",
-                  "000000000", "Pai", "1234", "0000111112", "00", "000000000001234,5"}),
+                  "000000000", "PAI", "1234", "0000111112", "00", "000000000001234,5"}),
         montar(582, {{1, "999999999999999"}, {16, "000005"}}),
     };
     EXPECT_EQ(ler(arquivos().first), arquivoDe(linhasCadastro));

@@ -378,5 +378,82 @@ TEST_F(RemessaOutrosBancos, AmazoniaTwoCreditsAsTheFieldTablesWriteIt)
     EXPECT_EQ(ler(arquivo()), arquivoDe(linhas));
 }
 
+TEST_F(RemessaOutrosBancos, EveryBankWritesAccentedNamesAndCitiesInCapitalsWithoutAccents)
+{
+    // The entity and the payees in São João del Rei, a name and a district typed with accents.
+    tx.execute(QStringLiteral("update MUNICIPIO set NOME_MUNICIPIO = 'São João del Rei', COD_UF = 'MG' "
+                              "where COD_IBGE = '2304400'"));
+    tx.execute(QStringLiteral("update ENTIDADE set RAZAO_SOCIAL = 'Prefeitura de São João'"));
+    tx.execute(
+        QStringLiteral("update FUNCIONARIO set NOME = 'Carla Conceição', BAIRRO = 'Colônia' where MATRICULA = 3"));
+    tx.commitRetaining();
+    const bank::EntidadePagadora ent = bank::entidadePagadora(ctx());
+    bank::OpcoesPagamentoHsbc hsbc;
+    hsbc.agencia = QStringLiteral("01234");
+    hsbc.conta = QStringLiteral("000000054321");
+    hsbc.convenio = QStringLiteral("123456");
+    hsbc.modificador = QStringLiteral("01");
+    hsbc.dataPagamento = QDate(2024, 5, 31);
+    hsbc.geracao = geracao;
+    bank::OpcoesPagamentoAmazonia amazonia;
+    amazonia.agencia = QStringLiteral("01234");
+    amazonia.conta = QStringLiteral("000000054321");
+    amazonia.convenio = QStringLiteral("123456789");
+    amazonia.formaLancamento = QStringLiteral("01");
+    amazonia.dataPagamento = QDate(2024, 5, 31);
+    amazonia.geracao = geracao;
+    bank::OpcoesPagamentoCaixa150 c150;
+    c150.convenio = QStringLiteral("123456");
+    c150.tipoCompromisso = QStringLiteral("11");
+    c150.numeroCompromisso = QStringLiteral("0001");
+    c150.razaoSocial = QStringLiteral("Prefeitura de São João");
+    c150.agencia = QStringLiteral("01234");
+    c150.conta = QStringLiteral("000000054321");
+    c150.remessa = 7;
+    c150.dataServidor = QDate(2024, 5, 30);
+    c150.dataPagamento = QDate(2024, 5, 31);
+    const bank::OpcoesPagamentoCaixa caixa = opcoesCaixa();
+
+    struct Caso
+    {
+        const char* banco;
+        std::function<std::unique_ptr<bank::FormatoRemessa>()> formato;
+        bool cnab240;     // lot header's city at 193-212
+        bool segmentoB;   // the payee's city at 98-117 of each segment B
+        int nome;         // where the payee's name starts, 1-based
+    };
+    const Caso casos[] = {
+        {"104", [caixa, ent] { return bank::formatoCaixa240(caixa, ent); }, true, true, 44},
+        {"399", [hsbc, ent] { return bank::formatoHsbc(hsbc, ent); }, true, true, 44},
+        {"003", [amazonia, ent] { return bank::formatoAmazonia(amazonia, ent); }, true, false, 44},
+        {"104", [c150] { return bank::formatoCaixa150(c150); }, false, false, 70},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.banco);
+        banco(c.banco, "MATRICULA = '0000003'");
+        const ResultadoRemessa r = bank::executarRemessa(ctx(), execucao(selecao(c.banco), c.formato));
+        ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
+        const QByteArray bytes = ler(arquivo());
+        for (char ch : bytes)
+            ASSERT_TRUE(uchar(ch) < 0x80 && !(ch >= 'a' && ch <= 'z')) << "byte " << int(uchar(ch));
+        const QStringList linhas = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_GE(linhas.size(), 3);
+        const QString detalhe = linhas.at(c.cnab240 ? 2 : 1);
+        EXPECT_EQ(detalhe.mid(c.nome - 1, 16), QStringLiteral("CARLA CONCEICAO "));
+        if (c.cnab240) {
+            EXPECT_EQ(linhas.at(0).mid(72, 30).trimmed(), QStringLiteral("PREFEITURA DE SAO JOAO"));
+            EXPECT_EQ(linhas.at(1).mid(192, 20), QStringLiteral("SAO JOAO DEL REI    ")); // positions 193-212
+            EXPECT_EQ(linhas.at(1).mid(220, 2), QStringLiteral("MG"));
+        } else {
+            EXPECT_EQ(linhas.at(0).mid(22, 20), QStringLiteral("PREFEITURA DE SAO JO"));
+        }
+        if (c.segmentoB) {
+            EXPECT_EQ(linhas.at(3).mid(13, 1), QStringLiteral("B"));
+            EXPECT_EQ(linhas.at(3).mid(82, 15), QStringLiteral("COLONIA        "));
+            EXPECT_EQ(linhas.at(3).mid(97, 20), QStringLiteral("SAO JOAO DEL REI    ")); // positions 98-117
+        }
+    }
+}
+
 } // namespace outrosbancos_test
 } // namespace

@@ -26,8 +26,9 @@ TEST(UPAgamentoBB, FieldsStandWhereTheLayoutsPutThem)
             EXPECT_EQ(f.width, p.largura) << p.campo;
         }
     };
-    conferir(layoutHeaderArquivo(), {{"CNPJ da entidade", 19, 14}, {"Convênio", 33, 20}, {"Agência", 53, 5},
-                                     {"Conta", 59, 12}, {"Nome da entidade", 73, 30}, {"Data de geração", 144, 8},
+    conferir(layoutHeaderArquivo(), {{"CNPJ da entidade", 19, 14}, {"Convênio", 33, 9}, {"Código de movimento", 42, 11},
+                                     {"Agência", 53, 5}, {"Conta", 59, 12}, {"Nome da entidade", 73, 30},
+                                     {"Data de geração", 144, 8},
                                      {"Hora de geração", 152, 6}, {"Sequência do arquivo", 158, 6}, {"Ocorrências", 231, 10}});
     conferir(layoutHeaderLote(), {{"Tipo de serviço", 10, 2}, {"Forma de lançamento", 12, 2}, {"Mensagem", 103, 40},
                                   {"Logradouro da entidade", 143, 30}, {"Número do endereço da entidade", 173, 5},
@@ -93,7 +94,8 @@ TEST(UPAgamentoBB, Deb473WithAndWithoutAnAccount)
     h.dvAgencia = QStringLiteral("X");
     h.conta = QStringLiteral("00000123456");
     h.dvConta = QStringLiteral("7");
-    h.convenio = QStringLiteral("1234567890126");
+    h.convenio = QStringLiteral("123456789");
+    h.codigoMovimento = QStringLiteral("0126");
     // The paying account: characters 3-12 of the account and its digit.
     EXPECT_EQ(em(headerDEB473(h), 32, 10), QStringLiteral("0001234567"));
     EXPECT_EQ(em(headerDEB473(h), 80, 6), QStringLiteral("456789"));

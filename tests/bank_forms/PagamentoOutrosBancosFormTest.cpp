@@ -302,5 +302,94 @@ TEST_F(PagamentoOutrosBancosForm, AmazoniaRunShowsItsSummaryAndAnEmptyDateIsRefu
     EXPECT_EQ(historicos(), 0);
 }
 
+// Every payment form says what to do about an open payroll (close it first, and where) and
+// refuses a folder that does not exist before anything is read, in a sentence; the paying branch
+// and account are shown with their check digits.
+TEST_F(PagamentoOutrosBancosForm, OpenPayrollsAndAMissingFolderAreSaidAndTheAccountShowsItsCheckDigits)
+{
+    const QString abertas = QStringLiteral(
+        "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a "
+        "remessa. Feche a folha primeiro em Movimentação > Fechamento de Folha e gere a remessa novamente.");
+    const QString semPasta = dir.filePath(QStringLiteral("nao/existe/REMESSA.REM"));
+    const QString pastaInexistente
+        = QStringLiteral("A pasta \"%1\" não existe. Escolha em \"Salvar em\" uma pasta que exista e gere o arquivo "
+                         "novamente.")
+              .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("nao/existe"))));
+    struct Caso
+    {
+        const char* nome;
+        std::function<QWidget*()> abrir;
+        std::function<QLineEdit*(QWidget*)> caminho;
+        std::function<void(QWidget*)> ok;
+        bool confereAbertas;
+    };
+    const auto banco = [this](const char* codigo) {
+        dm.VADIravid.execute(QStringLiteral("update VINCULOS_FUNCIONARIO set BANCO = '%1'").arg(QString::fromLatin1(codigo)));
+        dm.commitRetaining();
+    };
+    using Amazonia = TFrmFiltroPagamentoAmazonia;
+    using Caixa = TFrmFiltroPagamentoCaixa;
+    using Cnab150 = TFrmPagCaixaCNAB150;
+    const Caso casos[] = {
+        {"Caixa CNAB 240", [this, banco] {
+             banco("104");
+             return caixa();
+         },
+         [](QWidget* f) { return static_cast<Caixa*>(f)->caminho; },
+         [](QWidget* f) { static_cast<Caixa*>(f)->executarOK(); }, true},
+        {"Banco da Amazônia",
+         [this, banco] {
+             banco("003");
+             auto* f = keep(new Amazonia(contexto()));
+             competencia(f);
+             f->DEDataLanc->setData(QDate(2024, 5, 31));
+             f->Eagencia->setText(QStringLiteral("01234"));
+             f->Econta->setText(QStringLiteral("000000054321"));
+             f->EcodConv->setText(QStringLiteral("123456789"));
+             f->caminho->setText(arquivo());
+             return f;
+         },
+         [](QWidget* f) { return static_cast<Amazonia*>(f)->caminho; },
+         [](QWidget* f) { static_cast<Amazonia*>(f)->executarOK(); }, true},
+        {"Caixa CNAB 150",
+         [this, banco] {
+             banco("104");
+             Cnab150* f = cnab150();
+             f->carregarConta(); // as its button does after the picker
+             return f;
+         },
+         [](QWidget* f) { return static_cast<Cnab150*>(f)->Edit1; },
+         [](QWidget* f) { static_cast<Cnab150*>(f)->executarOK(); }, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QWidget* f = c.abrir();
+        auto* agencia = f->findChild<QLineEdit*>(QStringLiteral("Eagencia"));
+        auto* conta = f->findChild<QLineEdit*>(QStringLiteral("Econta"));
+        ASSERT_TRUE(agencia && conta);
+        EXPECT_EQ(agencia->text(), QStringLiteral("0123-4"));
+        EXPECT_EQ(conta->text(), QStringLiteral("5432-1"));
+
+        c.caminho(f)->setText(semPasta);
+        sink.shown.clear();
+        c.ok(f);
+        EXPECT_EQ(sink.texts(), QStringList{pastaInexistente});
+        EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("nao"))).exists());
+
+        if (c.confereAbertas) {
+            c.caminho(f)->setText(arquivo());
+            dm.VADIravid.execute("delete from FP_GERADA");
+            dm.commitRetaining();
+            sink.shown.clear();
+            c.ok(f);
+            EXPECT_EQ(sink.texts(), QStringList{abertas});
+            EXPECT_FALSE(QFile::exists(arquivo()));
+            remessatest::fechar(dm.VADIravid, "null");
+            dm.commitRetaining();
+        }
+        EXPECT_EQ(historicos(), 0);
+    }
+}
+
 } // namespace outrosbancosform_test
 } // namespace

@@ -138,7 +138,8 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
              f->Eagencia->clear();
          },
          QStringLiteral("Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi "
-                        "possível gerar a remessa."),
+                        "possível gerar a remessa. Feche a folha primeiro em Movimentação > Fechamento de Folha e gere "
+                        "a remessa novamente."),
          QStringLiteral("Atenção"), false},
         {"agency with a letter in its digits", [](F* f) { f->Eagencia->setText(QStringLiteral("12A4X")); },
          preencha("Agência"), QStringLiteral("Erro"), false, campo(&F::Eagencia)},
@@ -158,6 +159,21 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
          },
          QStringLiteral("Preencha os campos \"Cód.Convênio\", \"Conta\" e \"Salvar em\""), QStringLiteral("Erro"), false,
          campo(&F::EcodConv)},
+        {"agreement with letters", [](F* f) { f->EcodConv->setText(QStringLiteral("12AB")); },
+         QStringLiteral("O campo \"Cód.Convênio\" é numérico e recebeu \"12AB\": informe o convênio do banco "
+                        "só com algarismos."),
+         QStringLiteral("Erro"), false, campo(&F::EcodConv)},
+        {"a folder that does not exist, before anything is read",
+         [this](F* f) { f->Edit1->setText(dir.filePath(QStringLiteral("nao/existe/PAGBB.REM"))); },
+         QStringLiteral("A pasta \"%1\" não existe. Escolha em \"Salvar em\" uma pasta que exista e gere o arquivo "
+                        "novamente.")
+             .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("nao/existe")))),
+         QStringLiteral("Erro"), false, campo(&F::Edit1)},
+        {"a folder named as the file",
+         [this](F* f) { f->Edit1->setText(dir.path()); },
+         QStringLiteral("\"%1\" é uma pasta. Informe em \"Salvar em\" o nome do arquivo a gerar.")
+             .arg(QDir::toNativeSeparators(dir.path())),
+         QStringLiteral("Erro"), false, campo(&F::Edit1)},
         {"earlier competence answered No",
          [](TFrmFiltroPagamentoBB*) {}, QString(), QString(), true},
     };
@@ -203,8 +219,8 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
 }
 
 // The entity's registered Banco do Brasil account fills the form as it opens; a branch and an
-// account typed as the bank prints them (a hyphen, six digits) are filled with zeros on the left
-// and go so into the file and the history.
+// account are shown as the bank prints them, with their check digit after a hyphen, and go into
+// the file and the history filled with zeros on the left.
 TEST_F(PagamentoBBForm, StartsOnTheRegisteredAccountAndTakesTheAccountAsTheBankPrintsIt)
 {
     dm.VADIravid.execute("insert into CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, COD_CONV) values "
@@ -213,8 +229,8 @@ TEST_F(PagamentoBBForm, StartsOnTheRegisteredAccountAndTakesTheAccountAsTheBankP
                          "(8, 'CONTA FOPAG', '001', '1234X', '000001234567', '123456')");
     dm.commitRetaining();
     auto* novo = keep(new TFrmFiltroPagamentoBB(contexto()));
-    EXPECT_EQ(novo->Eagencia->text(), QStringLiteral("1234X"));
-    EXPECT_EQ(novo->Econta->text(), QStringLiteral("000001234567"));
+    EXPECT_EQ(novo->Eagencia->text(), QStringLiteral("1234-X"));
+    EXPECT_EQ(novo->Econta->text(), QStringLiteral("123456-7"));
     EXPECT_EQ(novo->EcodConv->text(), QStringLiteral("000123456"));
     EXPECT_EQ(novo->EDescBanco->text(), QStringLiteral("CONTA FOPAG"));
 
@@ -223,8 +239,8 @@ TEST_F(PagamentoBBForm, StartsOnTheRegisteredAccountAndTakesTheAccountAsTheBankP
     f->Econta->setText(QStringLiteral("12345-6"));
     ASSERT_TRUE(f->executarOK());
     EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(u'|').toStdString();
-    EXPECT_EQ(f->Eagencia->text(), QStringLiteral("01234"));
-    EXPECT_EQ(f->Econta->text(), QStringLiteral("000000123456"));
+    EXPECT_EQ(f->Eagencia->text(), QStringLiteral("0123-4"));
+    EXPECT_EQ(f->Econta->text(), QStringLiteral("12345-6"));
     ASSERT_EQ(resumos.size(), 1u);
     EXPECT_EQ(resumos[0].parametros.agContaFopag, QStringLiteral("01234/000000123456"));
     // The file header: branch 0123, check digit 4; account 00000012345, check digit 6.

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+
 namespace {
 
 using bank::reports::ParametrosPagamento;
@@ -90,8 +91,8 @@ TEST_F(RptPagamento, GroupedLandscapeWithTheAuthorizationAndTheSignatures)
                                      QStringLiteral("1.500,75"), QStringLiteral("Líquido Geral :"), QStringLiteral("4.705,35"),
                                      QStringLiteral("CONTENDO 4 LANÇAMENTOS"), QStringLiteral("NO VALOR TOTAL DE 4.705,35"),
                                      QStringLiteral("COM DATA DE CRÉDITO EM 31/05/2024"),
-                                     QStringLiteral("PREFIXO DA AGÊNCIA....: 1234X"),
-                                     QStringLiteral("CONTA CORRENTE DESTINADA : 000001234567"),
+                                     QStringLiteral("PREFIXO DA AGÊNCIA....: 1234-X"),
+                                     QStringLiteral("CONTA CORRENTE DESTINADA : 123456-7"),
                                      QStringLiteral("Pague-se em : 31/05/2024"), QStringLiteral("JOSE PREFEITO"),
                                      QStringLiteral("PREFEITO")}),
               QString());
@@ -101,6 +102,21 @@ TEST_F(RptPagamento, GroupedLandscapeWithTheAuthorizationAndTheSignatures)
     EXPECT_TRUE(lineWith(texto, QStringLiteral("CARLA SOUZA")).contains(QStringLiteral("Não Preenchido")));
     EXPECT_TRUE(lineWith(texto, QStringLiteral("DANIEL SEM CONTA")).contains(QStringLiteral(" 7")));
     EXPECT_TRUE(lineWith(texto, QStringLiteral("BRUNO LIMA")).contains(QStringLiteral("22222222222")));
+    // The branch and the account with their check digits, as the bank prints them: never
+    // "43215" and "000000987654", which read as another branch and another account.
+    struct Conta
+    {
+        const char *nome, *agencia, *conta, *agenciaGuardada, *contaGuardada;
+    };
+    for (const Conta& c : {Conta{"BRUNO LIMA", "4321-5", "98765-4", "43215", "000000987654"},
+                           Conta{"ANA MARIA", "1111-0", "22222-0", "11110", "000000222220"},
+                           Conta{"DANIEL SEM CONTA", "4321-5", "0-0", "43215", "000000000000"}}) {
+        const QString linha = lineWith(texto, QString::fromLatin1(c.nome));
+        const QString esperado = QStringLiteral(" %1 %2").arg(QString::fromLatin1(c.agencia), QString::fromLatin1(c.conta));
+        EXPECT_TRUE(linha.simplified().endsWith(esperado)) << linha.toStdString();
+        EXPECT_FALSE(linha.contains(QString::fromLatin1(c.agenciaGuardada))) << linha.toStdString();
+        EXPECT_FALSE(linha.contains(QString::fromLatin1(c.contaGuardada))) << linha.toStdString();
+    }
     // The paying account label gives way to the payment date.
     EXPECT_FALSE(texto.contains(QStringLiteral("Agência/Conta Fopag:")));
     EXPECT_EQ(committed(QStringLiteral("select sum(QTD) from CONTAGEM where TIPO = 'EMISSAO' and DESTINO = 'PAGBANCO'")).toInt(), 1);

@@ -851,8 +851,9 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         f.DEDataLanc->setFocus();
         QTest::keyClicks(f.DEDataLanc, "30012026");
         QTest::mouseClick(f.BtnSElConta, Qt::LeftButton);
-        EXPECT_EQ(f.Eagencia->text(), "12343");
-        EXPECT_EQ(f.Econta->text(), "000000543217");
+        // The branch and the account as the bank prints them, with their check digits.
+        EXPECT_EQ(f.Eagencia->text(), "1234-3");
+        EXPECT_EQ(f.Econta->text(), "54321-7");
         EXPECT_EQ(f.EcodConv->text(), "000123456");
         clicar(f, "Procurar ...");
         EXPECT_EQ(f.Edit1->text(), remessa);
@@ -907,6 +908,11 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         EXPECT_EQ(pagamentos[0].mid(23, 6).toStdString(), "012343");
         EXPECT_EQ(pagamentos[0].mid(29, 13).toStdString(), "0000000123455");
         EXPECT_EQ(pagamentos[0].mid(43, 30).trimmed(), "MARIA DAS DORES SOUSA");
+        // The city (JOÃO PESSOA) in capitals without accents: the lot header's 193-212, segment B's 98-117.
+        EXPECT_EQ(linhas[1].mid(192, 20).toStdString(), "JOAO PESSOA         ");
+        for (const QString& l : linhas)
+            if (l.size() > 13 && l.at(7) == u'3' && l.at(13) == u'B')
+                EXPECT_EQ(l.mid(97, 20).toStdString(), "JOAO PESSOA         ");
         EXPECT_EQ(pagamentos[0].mid(119, 15), QStringLiteral("%1").arg(liquidoCentavos, 15, 10, QLatin1Char('0')));
     }
 

@@ -5,6 +5,8 @@
 #include "ui/CodeLists.h"
 #include "ui/TFArvore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace bank::forms {
@@ -15,6 +17,11 @@ void aceitarComoOBancoImprime(QLineEdit* edit, int tamanho)
     edit->setMaxLength(tamanho + 1);
     edit->setMinimumWidth(ui::larguraParaDigitos(edit, tamanho + 1));
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, tamanho] { preencherAgenciaConta(edit, tamanho); });
+    // Filled by the program (the account picker, the registered account): shown alike at once.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, tamanho] {
+        if (!edit->hasFocus())
+            preencherAgenciaConta(edit, tamanho);
+    });
 }
 
 bool preencherAgenciaConta(QLineEdit* edit, int tamanho)
@@ -22,9 +29,38 @@ bool preencherAgenciaConta(QLineEdit* edit, int tamanho)
     const QString valor = agenciaOuConta(edit->text(), tamanho);
     if (valor.isEmpty())
         return false;
-    if (valor != edit->text())
-        edit->setText(valor);
+    const QString mostrado = tamanho == kTamanhoAgencia ? agenciaComDigito(valor) : contaComDigito(valor);
+    if (mostrado != edit->text())
+        edit->setText(mostrado);
     return true;
+}
+
+QString valorAgenciaConta(const QLineEdit* edit, int tamanho)
+{
+    const QString valor = agenciaOuConta(edit->text(), tamanho);
+    return valor.isEmpty() ? edit->text() : valor;
+}
+
+QString recusaPastaArquivo(const QString& arquivo)
+{
+    const QString nome = arquivo.trimmed();
+    if (nome.isEmpty())
+        return {};
+    const QFileInfo f(nome);
+    if (f.isDir())
+        return QStringLiteral("\"%1\" é uma pasta. Informe em \"Salvar em\" o nome do arquivo a gerar.")
+            .arg(QDir::toNativeSeparators(nome));
+    return recusaPasta(f.absolutePath());
+}
+
+QString recusaPasta(const QString& pasta)
+{
+    const QString nome = pasta.trimmed();
+    if (nome.isEmpty() || QFileInfo(nome).isDir())
+        return {};
+    return QStringLiteral("A pasta \"%1\" não existe. Escolha em \"Salvar em\" uma pasta que exista e gere o "
+                          "arquivo novamente.")
+        .arg(QDir::toNativeSeparators(QFileInfo(nome).absoluteFilePath()));
 }
 
 void preencherComConta(QWidget* form, const QString& varvore, const QString& nomeform, const ContaConvenio& conta)

@@ -1,6 +1,7 @@
 #include "bank/forms/TFrmAberturaBB.h"
 
 #include "bank/UAbeturaBB.h"
+#include "bank/forms/CamposConta.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralSql.h"
 #include "data/TDm.h"
@@ -212,6 +213,8 @@ void TFrmAberturaBB::BTNOKClick()
     QString falta = faltaAberturaBB(e);
     if (falta.isEmpty() && Edit1->text().trimmed().isEmpty())
         falta = QStringLiteral("Informe o arquivo em que a remessa será salva.");
+    if (falta.isEmpty())
+        falta = recusaPastaArquivo(Edit1->text());
     if (!falta.isEmpty()) {
         mensagem(data::kAttentionTitle, falta, data::MessageSink::Icon::Warning);
         return;

@@ -1,5 +1,6 @@
 #include "bank/forms/TFrmCCBB.h"
 
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/GeracaoContraChequeBB.h"
 
 #include "data/TDm.h"
@@ -322,6 +323,10 @@ void TFrmCCBB::BtnOkClick()
     }
     if (ECCBB->text().trimmed().isEmpty()) {
         aviso(QStringLiteral("Informe o arquivo em que o contracheque será salvo."));
+        return;
+    }
+    if (const QString pasta = recusaPastaArquivo(ECCBB->text()); !pasta.isEmpty()) {
+        aviso(pasta);
         return;
     }
     bool algum = false;

@@ -1,5 +1,6 @@
 #include "bank/forms/TFrmFiltroBanPara.h"
 
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
@@ -22,8 +23,6 @@ namespace bank::forms {
 namespace {
 namespace banpara_form_impl {
 
-const QString kFolhasAbertas = QStringLiteral(
-    "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a remessa.");
 const QString kSemConta = QStringLiteral("Selecione o órgão referente ao pagamento");
 const QString kNegativo = QStringLiteral(
     "Existe um ou mais funcionários com valor negativo. Corrija e gere a(s) remessa(s) novamente ");
@@ -237,6 +236,12 @@ void TFrmFiltroBanPara::BTNOKClick()
     if (!recusados.vazio()) {
         aviso(recusados.mensagem(), data::MessageSink::Icon::Warning);
         recusados.focarPrimeiro();
+        return;
+    }
+    // A folder that does not exist is said now, before anything is read.
+    if (const QString pasta = recusaPasta(caminho->text()); !pasta.isEmpty()) {
+        aviso(pasta, data::MessageSink::Icon::Warning);
+        caminho->setFocus();
         return;
     }
     if (!confirmarCompetencia())

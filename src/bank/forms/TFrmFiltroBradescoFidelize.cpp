@@ -1,6 +1,7 @@
 #include "bank/forms/TFrmFiltroBradescoFidelize.h"
 
 #include "bank/Fidelize.h"
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/ParadaExecucao.h"
 #include "bank/reports/TFrmInconsistenciaFidelize.h"
 #include "data/AppErrors.h"
@@ -84,6 +85,10 @@ void TFrmFiltroBradescoFidelize::BTNOKClick()
     // The file name joins the checks: without it there is nowhere to write.
     if (CBMes_ref->currentIndex() <= 0 || EAno->text().trimmed().size() != 4 || eCaminho->text().trimmed().isEmpty()) {
         sink().show(QStringLiteral("Erro"), kPreencha, data::MessageSink::Icon::Error);
+        return;
+    }
+    if (const QString pasta = recusaPastaArquivo(eCaminho->text()); !pasta.isEmpty()) {
+        sink().show(QStringLiteral("Erro"), pasta, data::MessageSink::Icon::Error);
         return;
     }
     const QString comp = EAno->text().trimmed() + CBMes_ref->currentText().left(2);

@@ -1,5 +1,6 @@
 #include "bank/forms/TFrmFiltroContraChequeBB.h"
 
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/GeracaoContraChequeBB.h"
 
 #include "data/AppErrors.h"
@@ -84,6 +85,8 @@ void TFrmFiltroContraChequeBB::BTNOKClick()
                                "dentro da faixa permitida"));
     if (ECCBB->text().trimmed().isEmpty())
         recusar(QStringLiteral("Informe o arquivo em que o contracheque será salvo."));
+    if (const QString pasta = recusaPastaArquivo(ECCBB->text()); !pasta.isEmpty())
+        recusar(pasta);
     const data::FiltroBaseEscolhas esc = escolhas();
     EntradaContraChequeBB e;
     e.ano = EAno->text().trimmed();

@@ -1,6 +1,7 @@
 #include "bank/forms/TFrmFiltroPagamentoAmazonia.h"
 
 #include "bank/RemessaBB.h"
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/TDm.h"
@@ -20,8 +21,6 @@ namespace bank::forms {
 namespace {
 namespace pagamentoamazonia_impl {
 
-const QString kFolhasAbertas = QStringLiteral(
-    "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a remessa.");
 const QString kNegativo = QStringLiteral(
     "Existe um ou mais funcionários com valor negativo. Corrija e gere a(s) remessa(s) novamente ");
 const QString kSemRegistros = QStringLiteral("Não existe nenhum registro cadastrado para essa competência");
@@ -116,8 +115,8 @@ SelecaoRemessa TFrmFiltroPagamentoAmazonia::selecao() const
 OpcoesPagamentoAmazonia TFrmFiltroPagamentoAmazonia::opcoes() const
 {
     OpcoesPagamentoAmazonia o;
-    o.agencia = Eagencia->text();
-    o.conta = Econta->text();
+    o.agencia = agenciaDe(Eagencia);
+    o.conta = contaDe(Econta);
     o.convenio = EcodConv->text();
     o.formaLancamento = CBBFormaLanc->currentText().left(2);
     o.dataPagamento = DEDataLanc->data();

@@ -42,8 +42,6 @@ namespace bank::forms {
 namespace {
 namespace pagamentobb_impl {
 
-const QString kFolhasAbertas = QStringLiteral(
-    "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a remessa.");
 const QString kAnterior
     = QStringLiteral("A competência selecionada é anterior a folha atual. Tem certeza que deseja continuar ?");
 const QString kNegativo = QStringLiteral(
@@ -69,6 +67,11 @@ QLineEdit* edit(QWidget* pai, const char* nome, int maximo, bool maiusculas)
             }
         });
     return e;
+}
+
+bool soAlgarismos(const QString& t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QCheckBox* caixa(QWidget* pai, const char* nome, const QString& texto)
@@ -133,7 +136,7 @@ void TFrmFiltroPagamentoBB::montarControles()
     // The agreement is a number of nine digits: "123456" is shown as it goes into the file, 000123456.
     connect(EcodConv, &QLineEdit::editingFinished, EcodConv, [e = EcodConv] {
         const QString t = e->text().trimmed();
-        if (!t.isEmpty() && t.size() < 9)
+        if (!t.isEmpty() && t.size() < 9 && soAlgarismos(t))
             e->setText(t.rightJustified(9, u'0'));
     });
     Erem = edit(area, "Erem", 0, false);
@@ -285,8 +288,8 @@ OpcoesPagamentoBB TFrmFiltroPagamentoBB::opcoes() const
 {
     OpcoesPagamentoBB o;
     o.layout = CBBFormato->currentIndex() == 1 ? LayoutBB::Deb473 : LayoutBB::Cnab240;
-    o.agencia = Eagencia->text();
-    o.conta = Econta->text();
+    o.agencia = agenciaDe(Eagencia);
+    o.conta = contaDe(Econta);
     o.convenio = EcodConv->text();
     o.codigoMovimento = ECodMov->text();
     o.formaLancamento = CBBFormaLanc->currentText().left(2);
@@ -309,11 +312,26 @@ bool TFrmFiltroPagamentoBB::camposValidos()
     r.conferir(preencherAgenciaConta(Econta, kTamanhoConta), Econta);
     r.conferir(DEDataLanc->valida(), DEDataLanc);
     r.conferir(!Edit1->text().trimmed().isEmpty(), Edit1);
-    if (r.vazio())
-        return true;
-    erro(r.mensagem());
-    r.focarPrimeiro();
-    return false;
+    if (!r.vazio()) {
+        erro(r.mensagem());
+        r.focarPrimeiro();
+        return false;
+    }
+    // An agreement with letters would be a number the bank does not know.
+    if (!pagamentobb_impl::soAlgarismos(EcodConv->text().trimmed())) {
+        erro(QStringLiteral("O campo \"Cód.Convênio\" é numérico e recebeu \"%1\": informe o convênio do banco "
+                            "só com algarismos.")
+                 .arg(EcodConv->text().trimmed()));
+        EcodConv->setFocus();
+        return false;
+    }
+    // A folder that does not exist is said now, before anything is read.
+    if (const QString pasta = recusaPastaArquivo(Edit1->text()); !pasta.isEmpty()) {
+        erro(pasta);
+        Edit1->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TFrmFiltroPagamentoBB::erro(const QString& texto) { sink().show(pagamentobb_impl::kTitErro, texto, data::MessageSink::Icon::Error); }
@@ -324,7 +342,7 @@ QString TFrmFiltroPagamentoBB::textoOperacao(const QDate& data, const QTime& hor
                  + QStringLiteral(" Hora: ") + hora.toString(QStringLiteral("HH:mm:ss"))
                  + QStringLiteral(". Competência: ") + EAno->text().trimmed() + CBMes_ref->currentText().left(2)
                  + QStringLiteral(", Tipo de Folha: ") + escolhas().tipoFolha + QStringLiteral(". Ag: ")
-                 + Eagencia->text() + QStringLiteral(", Conta: ") + Econta->text() + QStringLiteral(", Banco: ")
+                 + agenciaDe(Eagencia) + QStringLiteral(", Conta: ") + contaDe(Econta) + QStringLiteral(", Banco: ")
                  + EDescBanco->text();
     op += camposSelecaoRemessa(*this);
     return op;
@@ -340,7 +358,7 @@ void TFrmFiltroPagamentoBB::gravarHistorico(db::Transaction& tx, const SelecaoRe
     const QDate hoje = QDate::currentDate();
     const QTime agora = QTime::currentTime();
     FuncaoGeral::preencheHistoricoRegistros(tx, context().dm->operatorName(), metadados(), s.filtro.ano + s.filtro.mes,
-                                            Eagencia->text() + u' ' + Econta->text() + u' ' + EDescBanco->text(),
+                                            agenciaDe(Eagencia) + u' ' + contaDe(Econta) + u' ' + EDescBanco->text(),
                                             textoOperacao(hoje, agora), QString(), agora, hoje,
                                             FuncaoGeral::Confirmacao::Nenhuma);
 }
@@ -457,7 +475,7 @@ void TFrmFiltroPagamentoBB::mostrarSumario(const SelecaoRemessa& s, const Result
     p.fonte = LFonte->text();
     p.depto = LDepto->text();
     p.cargo = LCargo->text();
-    p.agContaFopag = Eagencia->text() + u'/' + Econta->text();
+    p.agContaFopag = agenciaDe(Eagencia) + u'/' + contaDe(Econta);
     p.dataPagamento = DEDataLanc->text();
     QStringList codigos;
     for (qint64 v : vinculosMarcados())

@@ -177,11 +177,18 @@ void TFrmFiltroPagamentoBanco::conferirComuns(ui::CamposRecusados& r)
 
 bool TFrmFiltroPagamentoBanco::aceitarCampos(const ui::CamposRecusados& r)
 {
-    if (r.vazio())
-        return true;
-    erro(r.mensagem());
-    r.focarPrimeiro();
-    return false;
+    if (!r.vazio()) {
+        erro(r.mensagem());
+        r.focarPrimeiro();
+        return false;
+    }
+    // A folder that does not exist is said now, before anything is read (unless the form makes it).
+    if (const QString pasta = criaPasta ? QString() : recusaPastaArquivo(caminho->text()); !pasta.isEmpty()) {
+        erro(pasta);
+        caminho->setFocus();
+        return false;
+    }
+    return true;
 }
 
 bool TFrmFiltroPagamentoBanco::confirmarCompetencia()
@@ -252,7 +259,7 @@ void TFrmFiltroPagamentoBanco::prepararResumo(TFrmResPAg& resumo, const SelecaoR
     p.fonte = LFonte->text();
     p.depto = LDepto->text();
     p.cargo = LCargo->text();
-    p.agContaFopag = Eagencia->text() + u'/' + Econta->text();
+    p.agContaFopag = agenciaDe(Eagencia) + u'/' + contaDe(Econta);
     resumo.pergunta = context().question;
     // The report reads the remittance's rows again, one at a time, as it lays them out.
     resumo.gerarRelatorio = [this, s](const reports::ParametrosPagamento& pp) {

@@ -24,8 +24,6 @@ namespace bank::forms {
 namespace {
 namespace pagamentobradesco_impl {
 
-const QString kFolhasAbertas = QStringLiteral(
-    "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a remessa.");
 const QString kDataLancamento = QStringLiteral("Preencha a Data do Lancamento");
 const QString kNegativo = QStringLiteral("Existe um ou mais funcionários com valor negativo.  ");
 const QString kZerado = QStringLiteral("Existe(m) Funcionario(s) com valor liquido zerado ");
@@ -153,8 +151,8 @@ OpcoesPagamentoBradesco TFrmFiltroPagamentoBradesco::opcoes() const
 {
     OpcoesPagamentoBradesco o;
     o.layout = layoutBradesco(CBBTipoPag->currentText()).value_or(LayoutBradesco::ContaCorrente);
-    o.agencia = Eagencia->text();
-    o.conta = Econta->text();
+    o.agencia = agenciaDe(Eagencia);
+    o.conta = contaDe(Econta);
     o.codigoEmpresa = EcodConv->text().trimmed();
     o.remessa = Erem->text().trimmed();
     o.codigoPagamento = ECodPag->text().trimmed();
@@ -185,7 +183,7 @@ QString TFrmFiltroPagamentoBradesco::textoOperacao(const QDate& data, const QTim
                  + QStringLiteral(" Hora: ") + hora.toString(QStringLiteral("HH:mm:ss"))
                  + QStringLiteral(". Competência: ") + EAno->text().trimmed() + CBMes_ref->currentText().left(2)
                  + QStringLiteral(", Tipo de Folha: ") + escolhas().tipoFolha + QStringLiteral(". Ag: ")
-                 + Eagencia->text() + QStringLiteral(", Conta: ") + Econta->text() + QStringLiteral(", Banco: ")
+                 + agenciaDe(Eagencia) + QStringLiteral(", Conta: ") + contaDe(Econta) + QStringLiteral(", Banco: ")
                  + EDescBanco->text();
     op += camposSelecaoRemessa(*this);
     return op;
@@ -201,7 +199,7 @@ void TFrmFiltroPagamentoBradesco::gravarHistorico(db::Transaction& tx, const Sel
     const QDate data = QDate::currentDate();
     const QTime agora = QTime::currentTime();
     FuncaoGeral::preencheHistoricoRegistros(tx, context().dm->operatorName(), metadados(), s.filtro.ano + s.filtro.mes,
-                                            Eagencia->text() + u' ' + Econta->text() + u' ' + EDescBanco->text(),
+                                            agenciaDe(Eagencia) + u' ' + contaDe(Econta) + u' ' + EDescBanco->text(),
                                             textoOperacao(data, agora), QString(), agora, data,
                                             FuncaoGeral::Confirmacao::Nenhuma);
 }

@@ -1,6 +1,7 @@
 #include "bank/forms/TFrmFiltroPagamentoCaixa.h"
 
 #include "bank/RemessaBB.h"
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/TDm.h"
@@ -22,8 +23,6 @@ namespace bank::forms {
 namespace {
 namespace pagamentocaixa_impl {
 
-const QString kFolhasAbertas = QStringLiteral(
-    "Os critérios selecionados retornaram funcionários que compõem folhas abertas, não foi possível gerar a remessa.");
 const QString kNegativo = QStringLiteral("Existem funcionários com valor líquido negativo, o arquivo não será gerado.");
 const QString kSemRegistros = QStringLiteral("Não existe nenhum registro cadastrado para essa competência");
 const QString kCancelado = QStringLiteral("Operação cancelada pelo usuário. Nenhum arquivo foi gerado.");
@@ -109,7 +108,7 @@ void TFrmFiltroPagamentoCaixa::EcodConvChange()
 {
     if (EcodConv->text().isEmpty())
         return;
-    m_conta = contaPorConvenio(db(), EcodConv->text(), Eagencia->text());
+    m_conta = contaPorConvenio(db(), EcodConv->text(), agenciaDe(Eagencia));
     if (!m_conta)
         return;
     Erem->setText(QString::number(m_conta->ultRemessa));
@@ -151,8 +150,8 @@ SelecaoRemessa TFrmFiltroPagamentoCaixa::selecao() const
 OpcoesPagamentoCaixa TFrmFiltroPagamentoCaixa::opcoes() const
 {
     OpcoesPagamentoCaixa o;
-    o.agencia = Eagencia->text();
-    o.conta = Econta->text();
+    o.agencia = agenciaDe(Eagencia);
+    o.conta = contaDe(Econta);
     o.convenio = EcodConv->text();
     o.remessa = Erem->text().trimmed();
     o.parametroTransmissao = Etrans->text();

@@ -1,6 +1,7 @@
 #include "bank/forms/TFrmFiltroPagamentoHsbc.h"
 
 #include "bank/RemessaBB.h"
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/FuncaoGeralHistorico.h"
 #include "data/FuncaoGeralSql.h"
@@ -38,6 +39,8 @@ TFrmFiltroPagamentoHsbc::TFrmFiltroPagamentoHsbc(ui::FiltroBaseContext context, 
     setObjectName(QStringLiteral("FrmFiltroPagamentoHsbc"));
     setWindowTitle(QStringLiteral("Pagamento HSBC"));
     BtnSElConta->setToolTip(QStringLiteral("Contas do HSBC"));
+    // A file named in a folder that does not exist yet makes the folder.
+    criaPasta = true;
     EcodConv->setMaxLength(6);
     Erem->setMaxLength(32767);
     Erem->setText(QStringLiteral("01"));
@@ -94,8 +97,8 @@ SelecaoRemessa TFrmFiltroPagamentoHsbc::selecao() const
 OpcoesPagamentoHsbc TFrmFiltroPagamentoHsbc::opcoes() const
 {
     OpcoesPagamentoHsbc o;
-    o.agencia = Eagencia->text();
-    o.conta = Econta->text();
+    o.agencia = agenciaDe(Eagencia);
+    o.conta = contaDe(Econta);
     o.convenio = EcodConv->text();
     o.modificador = EMod->text();
     o.dataPagamento = DEDataLanc->data();
@@ -117,8 +120,8 @@ QString TFrmFiltroPagamentoHsbc::textoOperacao(const QDate& data, const QTime& h
     QString op = QStringLiteral("Geração de Remessa - HSBC. Data: ") + data.toString(QStringLiteral("dd/MM/yyyy"))
                  + QStringLiteral(" Hora: ") + hora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(". Competência: ")
                  + EAno->text().trimmed() + CBMes_ref->currentText().left(2) + QStringLiteral(", Tipo de Folha: ")
-                 + escolhas().tipoFolha + QStringLiteral(". Ag: ") + Eagencia->text() + QStringLiteral(", Conta: ")
-                 + Econta->text() + QStringLiteral(", Convênio: ") + EcodConv->text();
+                 + escolhas().tipoFolha + QStringLiteral(". Ag: ") + agenciaDe(Eagencia) + QStringLiteral(", Conta: ")
+                 + contaDe(Econta) + QStringLiteral(", Convênio: ") + EcodConv->text();
     const std::pair<const char*, const QLineEdit*> campos[] = {
         {". Funcionário: ", EFuncionario}, {". Matrícula: ", EMatricula}, {". Órgão: ", ENumOrg},
         {". Unid. Orç.: ", ENUM_UO},       {". Setor: ", ESetor},          {". Lotação: ", ELotacao},
@@ -178,7 +181,7 @@ void TFrmFiltroPagamentoHsbc::BTNOKClick()
         const QDate hoje = QDate::currentDate();
         const QTime agora = QTime::currentTime();
         FuncaoGeral::preencheHistoricoRegistros(tx, context().dm->operatorName(), meta, s.filtro.ano + s.filtro.mes,
-                                                Eagencia->text() + u' ' + Econta->text() + u' ' + EcodConv->text(),
+                                                agenciaDe(Eagencia) + u' ' + contaDe(Econta) + u' ' + EcodConv->text(),
                                                 textoOperacao(hoje, agora), QString(), agora, hoje,
                                                 FuncaoGeral::Confirmacao::Nenhuma);
     };

@@ -1,5 +1,6 @@
 #include "bank/forms/TFrmFiltroPasepFopag.h"
 
+#include "bank/forms/CamposConta.h"
 #include "data/AppErrors.h"
 #include "ui/CampoData.h"
 
@@ -114,6 +115,8 @@ void TFrmFiltroPasepFopag::BTNOKClick()
         recusar(QStringLiteral("Informe o ano base."));
     if (ECaminho->text().trimmed().isEmpty())
         recusar(QStringLiteral("Informe o arquivo em que a remessa será salva."));
+    if (const QString pasta = recusaPastaArquivo(ECaminho->text()); !pasta.isEmpty())
+        recusar(pasta);
     EntradaPasepFop e;
     e.remessa = Erem->text();
     e.codRepasse = EcodRep->text();

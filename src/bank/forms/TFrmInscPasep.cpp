@@ -1,6 +1,7 @@
 #include "bank/forms/TFrmInscPasep.h"
 
 #include "bank/UIncPasep.h"
+#include "bank/forms/CamposConta.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralSql.h"
 #include "data/TDm.h"
@@ -198,6 +199,10 @@ void TFrmInscPasep::BTNOKClick()
     if (Edit1->text().trimmed().isEmpty()) {
         mensagem(data::kAttentionTitle, QStringLiteral("Informe o arquivo em que a remessa será salva."),
                  data::MessageSink::Icon::Warning);
+        return;
+    }
+    if (const QString pasta = recusaPastaArquivo(Edit1->text()); !pasta.isEmpty()) {
+        mensagem(data::kAttentionTitle, pasta, data::MessageSink::Icon::Warning);
         return;
     }
     EntradaInscPasep e;

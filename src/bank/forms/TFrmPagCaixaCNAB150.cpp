@@ -404,7 +404,7 @@ void TFrmPagCaixaCNAB150::carregarConta()
 {
     if (EcodConv->text().isEmpty())
         return;
-    m_conta = contaPorConvenio(db(), EcodConv->text(), Eagencia->text());
+    m_conta = contaPorConvenio(db(), EcodConv->text(), agenciaDe(Eagencia));
     if (m_conta) {
         ERem->setText(QString::number(m_conta->ultRemessa));
         EtipoCompromisso->setText(m_conta->tipoCompromisso);
@@ -499,11 +499,18 @@ bool TFrmPagCaixaCNAB150::camposValidos()
     r.conferir(!Edit1->text().trimmed().isEmpty(), Edit1);
     if (r.vazio())
         r.conferir(m_conta.has_value(), EcodConv);
-    if (r.vazio())
-        return true;
-    erro(r.mensagem());
-    r.focarPrimeiro();
-    return false;
+    if (!r.vazio()) {
+        erro(r.mensagem());
+        r.focarPrimeiro();
+        return false;
+    }
+    // A folder that does not exist is said now, before anything is read.
+    if (const QString pasta = recusaPastaArquivo(Edit1->text()); !pasta.isEmpty()) {
+        erro(pasta);
+        Edit1->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TFrmPagCaixaCNAB150::erro(const QString& texto)
@@ -518,8 +525,8 @@ QString TFrmPagCaixaCNAB150::textoOperacao(const QDate& data, const QTime& hora)
     QString op = QStringLiteral("Geração de Remessa - Caixa Econômica. Data: ") + data.toString(QStringLiteral("dd/MM/yyyy"))
                  + QStringLiteral(" Hora: ") + hora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(". Competência: ")
                  + EANo->text().trimmed() + CBBMes->currentText().left(2) + QStringLiteral(", Tipo de Folha: ")
-                 + CBBMov->currentData().toString().left(1) + QStringLiteral(". Ag: ") + Eagencia->text()
-                 + QStringLiteral(", Conta: ") + Econta->text() + QStringLiteral(", Banco: ") + cnab150_impl::kBanco;
+                 + CBBMov->currentData().toString().left(1) + QStringLiteral(". Ag: ") + agenciaDe(Eagencia)
+                 + QStringLiteral(", Conta: ") + contaDe(Econta) + QStringLiteral(", Banco: ") + cnab150_impl::kBanco;
     const std::pair<const char*, const QLineEdit*> campos[] = {
         {". Funcionário: ", EFunc}, {". Órgão: ", EOrg},        {". Setor: ", ESetor}, {". Lotação: ", EdtLotacao},
         {". Departamento: ", EDepto}, {". Cargo: ", EdtCargo}, {". Fonte: ", EFonte}};
@@ -579,8 +586,8 @@ void TFrmPagCaixaCNAB150::BTNOKClick()
     o.convenio = EcodConv->text();
     o.tipoCompromisso = EtipoCompromisso->text();
     o.numeroCompromisso = EnrCompromisso->text();
-    o.agencia = Eagencia->text();
-    o.conta = Econta->text();
+    o.agencia = agenciaDe(Eagencia);
+    o.conta = contaDe(Econta);
     o.remessa = *numeroRemessa(ERem->text());
     o.dataPagamento = DEDataLanc->data();
     {
@@ -605,7 +612,8 @@ void TFrmPagCaixaCNAB150::BTNOKClick()
         const QDate hoje = QDate::currentDate();
         const QTime agora = QTime::currentTime();
         FuncaoGeral::preencheHistoricoRegistros(tx, m_ctx.dm->operatorName(), meta, s.filtro.ano + s.filtro.mes,
-                                                Eagencia->text() + u' ' + Econta->text() + u' ' + cnab150_impl::kBanco,
+                                                agenciaDe(Eagencia) + u' ' + contaDe(Econta) + u' '
+                                                    + cnab150_impl::kBanco,
                                                 textoOperacao(hoje, agora), QString(), agora, hoje,
                                                 FuncaoGeral::Confirmacao::Nenhuma);
         avancarRemessa(tx, codigoConta, remessa);

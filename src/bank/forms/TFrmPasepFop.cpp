@@ -1,5 +1,6 @@
 #include "bank/forms/TFrmPasepFop.h"
 
+#include "bank/forms/CamposConta.h"
 #include "bank/forms/TFrmFiltroPasepFopag.h"
 #include "data/AppErrors.h"
 #include "ui/CampoData.h"
@@ -184,6 +185,8 @@ void TFrmPasepFop::BTNOKClick()
         falta = QStringLiteral("Informe um código válido para o filtro escolhido.");
     else if (ECaminho->text().trimmed().isEmpty())
         falta = QStringLiteral("Informe o arquivo em que a remessa será salva.");
+    else
+        falta = recusaPastaArquivo(ECaminho->text());
     if (!falta.isEmpty()) {
         sink->show(data::kAttentionTitle, falta, data::MessageSink::Icon::Warning);
         return;

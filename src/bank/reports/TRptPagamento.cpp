@@ -1,5 +1,6 @@
 #include "bank/reports/TRptPagamento.h"
 
+#include "bank/ContaConvenio.h"
 #include "bank/RemessaPagamento.h"
 
 #include "data/FuncaoGeral.h"
@@ -96,8 +97,9 @@ QString TRptPagamento::textoAutorizacao(const QString& dataPagamento, const QDat
     t.replace(QStringLiteral("<DTAGER>"), geracao.toString(QStringLiteral("dd/MM/yyyy")));
     t.replace(QStringLiteral("<NUM_REG>"), QString::number(lancamentos));
     t.replace(QStringLiteral("<VLRPAG>"), report::formatNumber(valor, QStringLiteral("###,###,###,##.00")));
-    t.replace(QStringLiteral("<AGFOPAG>"), agContaFopag.mid(0, 5));
-    t.replace(QStringLiteral("<CCFOPAG>"), agContaFopag.mid(6, 12));
+    // Each with its check digit, as the bank prints them ("1234-5", "12345-6").
+    t.replace(QStringLiteral("<AGFOPAG>"), agenciaComDigito(agContaFopag.mid(0, 5)));
+    t.replace(QStringLiteral("<CCFOPAG>"), contaComDigito(agContaFopag.mid(6, 12)));
     return t;
 }
 
@@ -145,7 +147,9 @@ report::Report TRptPagamento::definicao(const ParametrosPagamento& p, const Dado
     // The paying account prints only when the payment date does not.
     const bool fopag = !p.agContaFopag.isEmpty() && p.dataPagamento.isEmpty();
     Element lFopag = Element::label(QStringLiteral("Agência/Conta Fopag:"), px(0, 18, 120, 15)).withFont(rot);
-    Element vFopag = Element::label(p.agContaFopag, px(122, 18, 200, 15)).withFont(txt).named(QStringLiteral("LContaFopag"));
+    const QString contaFopag
+        = agenciaComDigito(p.agContaFopag.mid(0, 5)) + u'/' + contaComDigito(p.agContaFopag.mid(6, 12));
+    Element vFopag = Element::label(contaFopag, px(122, 18, 200, 15)).withFont(txt).named(QStringLiteral("LContaFopag"));
     lFopag.visible = vFopag.visible = fopag;
     cab.add(lFopag);
     cab.add(vFopag);
@@ -195,8 +199,14 @@ report::Report TRptPagamento::definicao(const ParametrosPagamento& p, const Dado
     coluna(QStringLiteral("Valor Líquido"), Element::column(QStringLiteral("VALOR_LIQUIDO"), {}, kMascaraValor).named(QStringLiteral("VALOR")),
            col.valorX, 95, Align::Right);
     coluna(QStringLiteral("Banco"), Element::column(QStringLiteral("BANCO"), {}), col.bancoX, 35, Align::Left);
-    coluna(QStringLiteral("AG"), Element::column(QStringLiteral("AGENCIA"), {}), col.agX, 50, Align::Left);
-    coluna(QStringLiteral("Conta"), Element::column(QStringLiteral("CONTA"), {}), col.contaX, 100, Align::Left);
+    // The branch and the account with their check digits, as the bank prints them.
+    const auto comDigito = [](const char* coluna, QString (*mostrar)(const QString&)) {
+        return Element::expr([coluna, mostrar](const DataSource& dd, int row) {
+            return Value(mostrar(texto(dd, row, QString::fromLatin1(coluna))));
+        }, {});
+    };
+    coluna(QStringLiteral("AG"), comDigito("AGENCIA", agenciaComDigito), col.agX, 50, Align::Left);
+    coluna(QStringLiteral("Conta"), comDigito("CONTA", contaComDigito), col.contaX, 100, Align::Left);
     if (col.cpfX >= 0)
         coluna(QStringLiteral("CPF"), Element::column(QStringLiteral("CPF"), {}), col.cpfX, 95, Align::Left);
     if (col.tipoX >= 0)
