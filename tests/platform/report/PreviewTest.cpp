@@ -3,6 +3,7 @@
 #include "platform/report/Layout.h"
 #include "platform/report/Painter.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/system/OwnerOnly.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,6 +143,25 @@ TEST(PrinterOutput, PrintsTheChosenPageRange)
     EXPECT_TRUE(text.contains("Página 2 de 2")) << text.toStdString();
     EXPECT_FALSE(text.contains("Página 1 de 2"));
     EXPECT_TRUE(text.contains("50.020,05"));
+}
+
+// The print dialog's "print to file": the program's start leaves the PDF its
+// owner's alone, whatever mask it was started with.
+TEST(PrinterOutput, APrintToFileAfterTheStartIsTheOwnersAlone)
+{
+    const mode_t callerMask = ::umask(022);
+    QTemporaryDir dir;
+    sys::startOwnerOnly(dir.path() + "/");
+    const report::Document doc = report::layout(report_fixtures::payrollReport(), report_fixtures::payroll());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("impresso.pdf"));
+    QString error;
+    const bool printed = report::print(doc, printer, &error);
+    ::umask(callerMask);
+    ASSERT_TRUE(printed) << error.toStdString();
+    EXPECT_EQ(QFile::permissions(dir.filePath("impresso.pdf")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 } // namespace
