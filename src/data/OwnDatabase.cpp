@@ -21,14 +21,16 @@ const Marks kAudit = {
     {"LOG_DATA", "NEW_VALUE"},
 };
 
-// The marks' tables, as a list of literals: our own names, never outside text.
-QString tableList(const Marks& marks)
+// The marks' tables or columns, as a list of literals: our own names, never outside text.
+QString literalList(const Marks& marks, bool tables)
 {
-    QStringList tables;
-    for (const auto& m : marks)
-        if (!tables.contains(QLatin1String(m.first)))
-            tables << QLatin1Char('\'') + QLatin1String(m.first) + QLatin1Char('\'');
-    return tables.join(QLatin1Char(','));
+    QStringList names;
+    for (const auto& m : marks) {
+        const QString quoted = QLatin1Char('\'') + QLatin1String(tables ? m.first : m.second) + QLatin1Char('\'');
+        if (!names.contains(quoted))
+            names << quoted;
+    }
+    return names.join(QLatin1Char(','));
 }
 
 } // namespace own_database_impl
@@ -52,9 +54,9 @@ QStringList missingOwnMarks(db::Attachment& att, DatabaseRole role)
         db::Query q(tx, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME) "
                                        "FROM RDB$RELATION_FIELDS RF JOIN RDB$RELATIONS R "
                                        "ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                                       "WHERE RF.RDB$RELATION_NAME IN (%1) AND R.RDB$VIEW_BLR IS NULL "
-                                       "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0")
-                             .arg(tableList(marks)));
+                                       "WHERE RF.RDB$FIELD_NAME IN (%1) AND RF.RDB$RELATION_NAME IN (%2) "
+                                       "AND R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0")
+                             .arg(literalList(marks, false), literalList(marks, true)));
         q.execute();
         while (q.next())
             found << q.value(0).toString();

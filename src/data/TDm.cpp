@@ -419,27 +419,11 @@ void TDm::closeDatasets(Target target)
             it.value()->close();
 }
 
-void TDm::connectMain(const db::ConnectParams& params)
-{
-    // A file that cannot be opened or is not ours leaves the connection as it was.
-    db::Attachment attached = attachOwn(params, data::DatabaseRole::Main);
-    // What the previous connection committed is moved before it changes.
-    m_auditWorker->flush();
-    m_auditWorker->clearDatabases();
-    m_mainParams.reset();
-    closeDatasets(Target::Main);
-    if (VADIravid.isActive())
-        VADIravid.rollback();
-    DOZAridad = std::move(attached);
-    m_mainParams = params;
-    m_stagesAudit.reset();
-    VADIravid.start(DOZAridad, mainTransactionOptions());
-    applySessionContext();
-    if (IBDAuditoria.isConnected() && m_auditParams)
-        m_auditWorker->setDatabases(*m_mainParams, *m_auditParams);
-}
+namespace {
+namespace tdm_connect_impl {
 
-db::Attachment TDm::attachOwn(const db::ConnectParams& params, data::DatabaseRole role)
+// Attaches a main or audit database once it is known to be ours.
+db::Attachment attachOwn(const db::ConnectParams& params, data::DatabaseRole role)
 {
     // A look first, without the file's own database triggers and in a
     // read-only transaction: a database of another system is refused before
@@ -462,6 +446,33 @@ db::Attachment TDm::attachOwn(const db::ConnectParams& params, data::DatabaseRol
     return own;
 }
 
+} // namespace tdm_connect_impl
+} // namespace
+
+// Both connections first check that the file is a database of ours of that
+// kind (data::requireOwnDatabase, read-only): another system's database is
+// refused with data::ForeignDatabase before anything runs on it. A file
+// refused or not opened leaves the current connection as it was.
+void TDm::connectMain(const db::ConnectParams& params)
+{
+    // A file that cannot be opened or is not ours leaves the connection as it was.
+    db::Attachment attached = tdm_connect_impl::attachOwn(params, data::DatabaseRole::Main);
+    // What the previous connection committed is moved before it changes.
+    m_auditWorker->flush();
+    m_auditWorker->clearDatabases();
+    m_mainParams.reset();
+    closeDatasets(Target::Main);
+    if (VADIravid.isActive())
+        VADIravid.rollback();
+    DOZAridad = std::move(attached);
+    m_mainParams = params;
+    m_stagesAudit.reset();
+    VADIravid.start(DOZAridad, mainTransactionOptions());
+    applySessionContext();
+    if (IBDAuditoria.isConnected() && m_auditParams)
+        m_auditWorker->setDatabases(*m_mainParams, *m_auditParams);
+}
+
 void TDm::applySessionContext()
 {
     // Before the login there is nobody to name; the login records the operator.
@@ -474,7 +485,7 @@ void TDm::applySessionContext()
 
 void TDm::connectAudit(const db::ConnectParams& params)
 {
-    db::Attachment attached = attachOwn(params, data::DatabaseRole::Audit);
+    db::Attachment attached = tdm_connect_impl::attachOwn(params, data::DatabaseRole::Audit);
     m_auditWorker->flush();
     m_auditWorker->clearDatabases();
     m_auditParams.reset();

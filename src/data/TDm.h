@@ -20,7 +20,6 @@
 
 namespace data {
 class AuditMoveWorker;
-enum class DatabaseRole;
 }
 
 class TDm : public QObject
@@ -79,11 +78,6 @@ public:
     // makes both ready for the moves before anything is staged
     // (data::prepareAuditMove) and asks the worker to move what earlier
     // programs left staged.
-    //
-    // Both first check that the file is a database of ours of that kind
-    // (data::requireOwnDatabase, read-only): another system's database is
-    // refused with data::ForeignDatabase before anything runs on it. A file
-    // refused or not opened leaves the current connection as it was.
     void connectMain(const db::ConnectParams& params);
     void connectAudit(const db::ConnectParams& params);
     void connectBaseAnexar(const db::ConnectParams& params);
@@ -165,8 +159,6 @@ private:
     // Session settings of a new main connection: the operator's name in the
     // connection context. Raises when it cannot be recorded.
     void applySessionContext();
-    // Attaches a main or audit database once it is known to be ours.
-    static db::Attachment attachOwn(const db::ConnectParams& params, data::DatabaseRole role);
 
     // Asks the audit worker to move the audit records when both databases are
     // connected; never throws.
