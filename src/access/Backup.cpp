@@ -6,6 +6,7 @@
 #include "data/ExceptionLog.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralArquivos.h"
+#include "data/OwnDatabase.h"
 #include "data/TDm.h"
 #include "platform/db/Services.h"
 #include "platform/system/Folders.h"
@@ -35,6 +36,8 @@ QString errorText(const std::exception& e)
         return dbError->serverText();
     if (const auto* pack = dynamic_cast<const FuncaoGeral::PackError*>(&e))
         return pack->message();
+    if (const auto* foreign = dynamic_cast<const data::ForeignDatabase*>(&e))
+        return foreign->message();
     return QString::fromUtf8(e.what());
 }
 
@@ -103,10 +106,14 @@ private:
 };
 
 // A restored database must open: a restore that stopped half way leaves it shut down.
-void checkOpens(db::ConnectParams params)
+// A main or audit database must be ours too: the restore writes the main one's role
+// and puts both in use (data::ForeignDatabase otherwise).
+void checkOpens(db::ConnectParams params, std::optional<data::DatabaseRole> role)
 {
     params.noDbTriggers = true;   // a pack comes from outside: none of its code runs here
     db::Attachment att = db::Attachment::attach(params);
+    if (role)
+        data::requireOwnDatabase(att, *role, params.database);
     std::int64_t mode = 0;
     {
         db::Transaction tx(att);
@@ -127,8 +134,9 @@ void checkOpens(db::ConnectParams params)
 class Replacement
 {
 public:
-    Replacement(QString database, QString target, const AccessSettings& settings)
-        : m_database(std::move(database)), m_target(std::move(target)), m_settings(settings)
+    Replacement(QString database, QString target, const AccessSettings& settings,
+                std::optional<data::DatabaseRole> role)
+        : m_database(std::move(database)), m_target(std::move(target)), m_settings(settings), m_role(role)
     {
         m_local = db::Services::split(m_database).server.isEmpty();
     }
@@ -151,7 +159,7 @@ public:
         if (m_local && !sys::makePrivate(m_target))
             throw std::runtime_error(
                 QStringLiteral("Não foi possível restringir o acesso ao arquivo %1.").arg(m_target).toStdString());
-        checkOpens(m_settings.connectParams(m_target));
+        checkOpens(m_settings.connectParams(m_target), m_role);
     }
 
     bool isLocal() const { return m_local; }
@@ -189,6 +197,7 @@ private:
     QString m_database;
     QString m_target;
     AccessSettings m_settings;
+    std::optional<data::DatabaseRole> m_role;   // main or audit: checked as ours
     bool m_local = true;
     bool m_started = false;   // the target may hold something of this restore
 };
@@ -675,7 +684,12 @@ RestoreResult Backup::restore(const QString& packPathIn)
             QString target = p.database + kStagedSuffix;
             if (!backup_impl::isLocal(p.database))
                 target = p.database == mainDb ? newMain : newAudit;
-            replaced.emplace_back(p.database, target, m_ctx.settings);
+            std::optional<data::DatabaseRole> role;
+            if (p.file == kFbkPrincipal)
+                role = data::DatabaseRole::Main;
+            else if (p.file == kFbkAuditoria)
+                role = data::DatabaseRole::Audit;
+            replaced.emplace_back(p.database, target, m_ctx.settings, role);
             try {
                 replaced.back().restore(work + p.file, m_ctx.onLine);
                 restoreStep(QStringLiteral("restaurado ") + p.file);

@@ -6,6 +6,7 @@
 #include "access/UsuarioTabelaRights.h"
 #include "data/DbErrorMessages.h"
 #include "data/ExceptionLog.h"
+#include "data/OwnDatabase.h"
 #include "data/TDm.h"
 #include "platform/db/Db.h"
 #include "platform/db/Services.h"
@@ -77,6 +78,16 @@ void Login::handle(std::exception_ptr e)
         return;
     }
     data::AppException(e, m_dm.VADIravid.isActive() ? &m_dm.VADIravid : nullptr, *m_context.messages);
+}
+
+void Login::refuseForeign(const data::ForeignDatabase& e)
+{
+    data::ExceptionLog::global().record(std::make_exception_ptr(std::runtime_error(
+        QStringLiteral("Conexão recusada: %1 não é um banco de dados deste sistema (faltam %2).")
+            .arg(e.file(), e.missing().join(QStringLiteral(", ")))
+            .toStdString())));
+    disconnectDatabases();
+    show(e.message(), MessageSink::Icon::Error, true);
 }
 
 void Login::disconnectDatabases()
@@ -187,8 +198,14 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
         }
 
         // The main database; its failure reaches the application handler.
+        // Neither database is written before both are known to be ours: a
+        // database of another system is refused untouched, both connections
+        // closed, and the form stays for another connection (F3).
         try {
             m_dm.connectMain(config.connectParams(v.databasePath));
+        } catch (const data::ForeignDatabase& e) {
+            refuseForeign(e);
+            return result;
         } catch (...) {
             handle(std::current_exception());
             return result;
@@ -198,6 +215,9 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
         try {
             m_dm.connectAudit(config.connectParams(
                 ConnectionList::companionDatabase(v.databasePath, kAuditDatabaseName)));
+        } catch (const data::ForeignDatabase& e) {
+            refuseForeign(e);
+            return result;
         } catch (...) {
             data::ExceptionLog::global().record(std::current_exception());
             show(kMsgAuditoriaNaoEncontrado, MI::Error, true);

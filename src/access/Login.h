@@ -19,6 +19,9 @@
 #include <functional>
 
 class TDm;
+namespace data {
+class ForeignDatabase;
+}
 
 namespace acesso {
 
@@ -140,6 +143,8 @@ public:
 private:
     bool accountOk(const QString& name, const QString& password);
     void disconnectDatabases();
+    // A database of another system named by the connection: said, both connections closed.
+    void refuseForeign(const data::ForeignDatabase& e);
     void handle(std::exception_ptr e);
     void show(const QString& text, MessageSink::Icon icon = MessageSink::Icon::None, bool boxed = false);
     void connectOptionalDatabases(LoginValues& values, const QString& uf);

@@ -5,15 +5,14 @@
 
 #include "access/AccessSettings.h"
 #include "data/ExceptionLog.h"
-#include "platform/system/Folders.h"
 #include "platform/system/Installation.h"
+#include "platform/system/OwnerOnly.h"
 #include "platform/system/PrivateFile.h"
 #include "ui/FuncaoGeralTela.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TraducoesQt.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -75,16 +74,19 @@ int changeRootPassword()
 
 int main(int argc, char** argv)
 {
+    // Before anything is created: every file and folder of the program is its
+    // owner's alone, whatever the caller's mask. The work folder (copies of the
+    // payroll while runs work), config/ (the database password) and dados/ (the
+    // embedded databases) are narrowed, also an older root's.
+    const QStringList notNarrowed = sys::startOwnerOnly(sys::installationRoot());
+
     if (argc == 2 && std::strcmp(argv[1], "--senha-root") == 0)
         return changeRootPassword();
 
     // The exception log is ready before anything else exists.
     data::ExceptionLog::global().startInRoot(sys::installationRoot());
-    // The work folder holds copies of the payroll while runs work, dados/ the embedded databases:
-    // the owner's only, from the start (also an older root's).
-    sys::createPrivateFolder(sys::tempFolder());
-    if (QFileInfo(sys::rootPath(QStringLiteral("dados"))).isDir())
-        sys::createPrivateFolder(sys::rootPath(QStringLiteral("dados")));
+    for (const QString& path : notNarrowed)
+        qWarning("O acesso a %s não pôde ser restrito ao dono.", qUtf8Printable(path));
     // Every exception a handler takes leaves its block, also the ones ignored.
     data::ExceptionLog::setLogCaughtExceptions(true);
 

@@ -2,6 +2,7 @@
 
 #include "data/AuditMove.h"
 #include "data/AuditMoveWorker.h"
+#include "data/OwnDatabase.h"
 #include "data/DmChecks.h"
 #include "data/ExceptionLog.h"
 #include "data/PayRow.h"
@@ -418,8 +419,44 @@ void TDm::closeDatasets(Target target)
             it.value()->close();
 }
 
+namespace {
+namespace tdm_connect_impl {
+
+// Attaches a main or audit database once it is known to be ours.
+db::Attachment attachOwn(const db::ConnectParams& params, data::DatabaseRole role)
+{
+    // A look first, without the file's own database triggers and in a
+    // read-only transaction: a database of another system is refused before
+    // any code of it or of ours runs there (ForeignDatabase).
+    db::ConnectParams look = params;
+    look.noDbTriggers = true;
+    db::Attachment probe;
+    try {
+        probe = db::Attachment::attach(look);
+    } catch (const db::Error&) {
+        // Only the administrator or the database's owner may leave its
+        // triggers off: a login configured with another user looks with them.
+        probe = db::Attachment::attach(params);
+    }
+    data::requireOwnDatabase(probe, role, params.database);
+    // Attached again while the look still holds the file open, so that the
+    // engine does not open it twice.
+    db::Attachment own = db::Attachment::attach(params);
+    probe.detach();
+    return own;
+}
+
+} // namespace tdm_connect_impl
+} // namespace
+
+// Both connections first check that the file is a database of ours of that
+// kind (data::requireOwnDatabase, read-only): another system's database is
+// refused with data::ForeignDatabase before anything runs on it. A file
+// refused or not opened leaves the current connection as it was.
 void TDm::connectMain(const db::ConnectParams& params)
 {
+    // A file that cannot be opened or is not ours leaves the connection as it was.
+    db::Attachment attached = tdm_connect_impl::attachOwn(params, data::DatabaseRole::Main);
     // What the previous connection committed is moved before it changes.
     m_auditWorker->flush();
     m_auditWorker->clearDatabases();
@@ -427,7 +464,7 @@ void TDm::connectMain(const db::ConnectParams& params)
     closeDatasets(Target::Main);
     if (VADIravid.isActive())
         VADIravid.rollback();
-    DOZAridad = db::Attachment::attach(params);
+    DOZAridad = std::move(attached);
     m_mainParams = params;
     m_stagesAudit.reset();
     VADIravid.start(DOZAridad, mainTransactionOptions());
@@ -448,13 +485,14 @@ void TDm::applySessionContext()
 
 void TDm::connectAudit(const db::ConnectParams& params)
 {
+    db::Attachment attached = tdm_connect_impl::attachOwn(params, data::DatabaseRole::Audit);
     m_auditWorker->flush();
     m_auditWorker->clearDatabases();
     m_auditParams.reset();
     closeDatasets(Target::Audit);
     if (IBTAuditoria.isActive())
         IBTAuditoria.rollback();
-    IBDAuditoria = db::Attachment::attach(params);
+    IBDAuditoria = std::move(attached);
     m_auditParams = params;
     IBTAuditoria.start(IBDAuditoria, auditTransactionOptions());
     if (!DOZAridad.isConnected() || !VADIravid.isActive() || !m_mainParams)

@@ -4,10 +4,14 @@
 #include "access/ConnectionList.h"
 #include "access/Login.h"
 #include "access/PasswordHash.h"
+#include "access/AuditTriggers.h"
+#include "access/SchemaUpgrade.h"
 #include "data/TDm.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -347,4 +351,138 @@ TEST_F(LoginTest, SimHistoryAndAnexo27WhereTheyExist)
     EXPECT_FALSE(r.values.anexo27Connected);
     EXPECT_FALSE(r.values.simConnected);
     EXPECT_TRUE(simConnectedTo.isEmpty());
+}
+
+namespace {
+
+// A database of another system, made as that system would: its own tables and rows.
+void createForeignDatabase(const QString& path, const QString& tables)
+{
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start("isql-fb", {"-q", "-bail", "-user", "SYSDBA"});
+    ASSERT_TRUE(isql.waitForStarted(10000));
+    isql.write(QStringLiteral("CREATE DATABASE '%1' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n%2\nCOMMIT;\nQUIT;\n")
+                   .arg(path, tables)
+                   .toUtf8());
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(60000));
+    ASSERT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
+}
+
+// The file's pages, each as its digest, but the engine's own bookkeeping of
+// attachments and transactions (the header page and the transaction inventory
+// pages): any attachment, even one that only reads, rewrites their counters.
+// Every table, index, catalogue and free-space page must stay byte for byte.
+QList<QByteArray> pagesBesideBookkeeping(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray bytes = f.readAll();
+    const int pageSize = bytes.size() >= 18 ? quint8(bytes[16]) | quint8(bytes[17]) << 8 : 0;
+    EXPECT_GE(pageSize, 4096) << path.toStdString();
+    QList<QByteArray> pages;
+    for (qsizetype at = 0; pageSize > 0 && at < bytes.size(); at += pageSize) {
+        const char type = bytes[at];
+        constexpr char kHeaderPage = 1, kTransactionPage = 3;
+        pages << (type == kHeaderPage || type == kTransactionPage
+                      ? QByteArray(1, type)
+                      : QCryptographicHash::hash(bytes.mid(at, pageSize), QCryptographicHash::Sha256));
+    }
+    return pages;
+}
+
+} // namespace
+
+// The connection list names a Firebird file of another system, with an audit
+// database beside it (or ours with another system's audit file beside it).
+// The root login refuses it naming the file, before any upkeep, audit move or
+// write: both files stay as they were and both connections are closed.
+TEST_F(LoginTest, ADatabaseOfAnotherSystemIsRefusedAndLeftAsItWas)
+{
+    const QString foreignMain = "CREATE TABLE CLIENTES (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60));\n"
+                                "CREATE TABLE PEDIDOS (ID INTEGER NOT NULL, CLIENTE INTEGER, VALOR NUMERIC(12,2));\n"
+                                "INSERT INTO CLIENTES VALUES (1, 'Loja do Centro');\n"
+                                "INSERT INTO PEDIDOS VALUES (1, 1, 10.50);";
+    const QString foreignAudit = "CREATE TABLE EVENTOS (ID INTEGER NOT NULL, TEXTO VARCHAR(200));\n"
+                                 "INSERT INTO EVENTOS VALUES (1, 'inicio');";
+    struct Case
+    {
+        const char* name;
+        bool mainForeign;
+        bool auditForeign;
+    };
+    const Case cases[] = {
+        {"another system's database, our audit database beside it", true, false},
+        {"another system's database and audit file", true, true},
+        {"our database, another system's audit file beside it", false, true},
+    };
+    inst->setRootPassword();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestDatabase files;
+        const QString main = c.mainForeign ? files.dir() + "/vendas.fdb" : files.mainPath();
+        const QString audit = files.auditPath();
+        if (c.mainForeign)
+            createForeignDatabase(main, foreignMain);
+        if (c.auditForeign) {
+            ASSERT_TRUE(QFile::remove(audit));
+            createForeignDatabase(audit, foreignAudit);
+        }
+        accesstest::writeConnectionList(inst->listFile(), {{"Vendas", main, "S"}});
+        QStringList foreignFiles;
+        if (c.mainForeign)
+            foreignFiles << main;
+        if (c.auditForeign)
+            foreignFiles << audit;
+        std::vector<QList<QByteArray>> before;
+        for (const QString& f : foreignFiles)
+            before.push_back(pagesBesideBookkeeping(f));
+
+        // The program's own login steps: the whole upkeep and the audit triggers.
+        LoginContext ctx;
+        ctx.programFolder = inst->programFolder();
+        ctx.installationRoot = inst->root();
+        ctx.messages = &sink;
+        LoginSteps steps;
+        UpgradeContext upgrade;
+        upgrade.messages = &sink;
+        steps.schemaUpkeep = SchemaUpgrade::loginStep(upgrade);
+        steps.activateAuditTriggers = [](TDm& d) { activateAuditTriggers(d); };
+        Login login(dm, ctx, steps);
+        sink.shown.clear();
+        const LoginResult r = login.BtOkClick("root", accesstest::kRootPassword);
+
+        EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
+        EXPECT_FALSE(login.operatorChecked());
+        const QString refused = c.mainForeign ? main : audit;
+        EXPECT_EQ(sink.shown.size(), 1u) << sink.texts().join("|").toStdString();
+        EXPECT_EQ(sink.texts().value(0),
+                  QStringLiteral("O arquivo %1 não é %2 deste sistema (faltam %3). Nada foi gravado nele e a conexão "
+                                 "foi fechada.")
+                      .arg(refused,
+                           c.mainForeign ? "um banco de dados" : "um banco de dados de auditoria",
+                           c.mainForeign ? "PARAMS_SYSTEM.CODIGO, PARAMS_SYSTEM.UF, USUARIONEW.NOME_USUARIO e mais 6"
+                                         : "LOG_OPERATIONS.IDLOGOPER, LOG_OPERATIONS.TABLE_NAME, "
+                                           "LOG_OPERATIONS.OPERATION e mais 4"));
+        EXPECT_TRUE(!sink.shown.empty() && sink.shown[0].icon == data::MessageSink::Icon::Error);
+        EXPECT_FALSE(dm.DOZAridad.isConnected());
+        EXPECT_FALSE(dm.IBDAuditoria.isConnected());
+
+        for (std::size_t i = 0; i < std::size_t(foreignFiles.size()); ++i) {
+            const QList<QByteArray> after = pagesBesideBookkeeping(foreignFiles[qsizetype(i)]);
+            int changed = 0;
+            for (qsizetype k = 0; k < std::min(after.size(), before[i].size()); ++k)
+                changed += after[k] != before[i][k];
+            EXPECT_EQ(after.size(), before[i].size()) << foreignFiles[qsizetype(i)].toStdString();
+            EXPECT_EQ(changed, 0) << foreignFiles[qsizetype(i)].toStdString();
+            for (const char* created : {"IT_ALTERA", "LOG_ORIGIN", "LOG_MOVED", "ATUALIZA_DDL"})
+                EXPECT_EQ(accesstest::scalarOf(foreignFiles[qsizetype(i)],
+                                               QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS "
+                                                              "WHERE RDB$RELATION_NAME = '%1'").arg(created))
+                              .toInt(),
+                          0)
+                    << created;
+        }
+    }
 }

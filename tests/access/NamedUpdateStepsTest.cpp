@@ -6,6 +6,7 @@
 
 #include "SchemaUpgradeTestSupport.h"
 #include "access/NamedUpdateSteps.h"
+#include "data/OwnDatabase.h"
 
 using acesso::NamedUpdateSteps;
 using acesso::SchemaProbes;
@@ -283,7 +284,9 @@ TEST(NamedUpdateSteps, AuditDatabaseWithoutItsLogTableEndsTheLogin)
 
     const QString empty = r.db.files.dir() + "/vazia.fdb";
     db::Attachment::create(upgradetest::paramsOf(empty)).detach();
-    r.dm.connectAudit(upgradetest::paramsOf(empty));
+    // The login refuses such a file before the steps run; the step's own check stands behind that.
+    EXPECT_THROW(r.dm.connectAudit(upgradetest::paramsOf(empty)), data::ForeignDatabase);
+    r.dm.IBDAuditoria = db::Attachment::attach(upgradetest::paramsOf(empty));
     EXPECT_EQ(r.steps->UPD_ADD_LOG2(), UpgradeOutcome::Fatal);
     EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização ADD_LOG2 , o sistema será fechado, "
                                         "contate o suporte"});

@@ -3,6 +3,7 @@
 #include "platform/report/Layout.h"
 #include "platform/report/Painter.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/system/OwnerOnly.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -204,6 +207,25 @@ TEST(PrintDialog, ProposesAFileNameItAcceptsForATitleWithASlash)
     EXPECT_TRUE(aceito);
     EXPECT_TRUE(QFile::exists(esperado));
     EXPECT_TRUE(pdfText(esperado).contains("Página 1 de 2"));
+}
+
+// The print dialog's "print to file": the program's start leaves the PDF its
+// owner's alone, whatever mask it was started with.
+TEST(PrinterOutput, APrintToFileAfterTheStartIsTheOwnersAlone)
+{
+    const mode_t callerMask = ::umask(022);
+    QTemporaryDir dir;
+    sys::startOwnerOnly(dir.path() + "/");
+    const report::Document doc = report::layout(report_fixtures::payrollReport(), report_fixtures::payroll());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("impresso.pdf"));
+    QString error;
+    const bool printed = report::print(doc, printer, &error);
+    ::umask(callerMask);
+    ASSERT_TRUE(printed) << error.toStdString();
+    EXPECT_EQ(QFile::permissions(dir.filePath("impresso.pdf")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 } // namespace

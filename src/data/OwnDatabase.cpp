@@ -1,0 +1,101 @@
+#include "data/OwnDatabase.h"
+
+namespace data {
+
+namespace {
+namespace own_database_impl {
+
+using Marks = std::vector<std::pair<const char*, const char*>>;
+
+// The configuration row, the operators, the employees, the events and the
+// pay rows: what the first login of any version read and wrote.
+const Marks kMain = {
+    {"PARAMS_SYSTEM", "CODIGO"},   {"PARAMS_SYSTEM", "UF"},           {"USUARIONEW", "NOME_USUARIO"},
+    {"USUARIONEW", "SENHA_USUARIO"}, {"FUNCIONARIO", "MATRICULA"},    {"FUNCIONARIO", "NOME"},
+    {"PROVENTOS", "CODIGO"},       {"FOLHA", "CD_FUNCIONA"},          {"FOLHA", "CD_PROVENTO"},
+};
+// The operations and their columns.
+const Marks kAudit = {
+    {"LOG_OPERATIONS", "IDLOGOPER"}, {"LOG_OPERATIONS", "TABLE_NAME"}, {"LOG_OPERATIONS", "OPERATION"},
+    {"LOG_DATA", "IDLOGOPER"},       {"LOG_DATA", "COLUMN_NAME"},      {"LOG_DATA", "OLD_VALUE"},
+    {"LOG_DATA", "NEW_VALUE"},
+};
+
+// The marks' tables or columns, as a list of literals: our own names, never outside text.
+QString literalList(const Marks& marks, bool tables)
+{
+    QStringList names;
+    for (const auto& m : marks) {
+        const QString quoted = QLatin1Char('\'') + QLatin1String(tables ? m.first : m.second) + QLatin1Char('\'');
+        if (!names.contains(quoted))
+            names << quoted;
+    }
+    return names.join(QLatin1Char(','));
+}
+
+} // namespace own_database_impl
+} // namespace
+
+const std::vector<std::pair<const char*, const char*>>& ownDatabaseMarks(DatabaseRole role)
+{
+    return role == DatabaseRole::Main ? own_database_impl::kMain : own_database_impl::kAudit;
+}
+
+QStringList missingOwnMarks(db::Attachment& att, DatabaseRole role)
+{
+    using namespace own_database_impl;
+    const Marks& marks = ownDatabaseMarks(role);
+    QStringList found;
+    {
+        db::TransactionOptions options;
+        options.readOnly = true;
+        db::Transaction tx(att, options);
+        // User tables only (a view of the same name is no table of ours).
+        db::Query q(tx, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME) "
+                                       "FROM RDB$RELATION_FIELDS RF JOIN RDB$RELATIONS R "
+                                       "ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                                       "WHERE RF.RDB$FIELD_NAME IN (%1) AND RF.RDB$RELATION_NAME IN (%2) "
+                                       "AND R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0")
+                             .arg(literalList(marks, false), literalList(marks, true)));
+        q.execute();
+        while (q.next())
+            found << q.value(0).toString();
+        q.close();
+        tx.commit();
+    }
+    QStringList missing;
+    for (const auto& m : marks) {
+        const QString name = QLatin1String(m.first) + QLatin1Char('.') + QLatin1String(m.second);
+        if (!found.contains(name))
+            missing << name;
+    }
+    return missing;
+}
+
+ForeignDatabase::ForeignDatabase(QString file, DatabaseRole role, QStringList missing)
+    : std::runtime_error("database of another system"), m_file(std::move(file)), m_role(role),
+      m_missing(std::move(missing))
+{
+}
+
+QString ForeignDatabase::message() const
+{
+    const QString kind = m_role == DatabaseRole::Main ? QStringLiteral("um banco de dados")
+                                                       : QStringLiteral("um banco de dados de auditoria");
+    QStringList shown = m_missing.mid(0, 3);
+    QString lacks = shown.join(QStringLiteral(", "));
+    if (m_missing.size() > shown.size())
+        lacks += QStringLiteral(" e mais %1").arg(m_missing.size() - shown.size());
+    return QStringLiteral("O arquivo %1 não é %2 deste sistema (faltam %3). Nada foi gravado nele e a conexão "
+                          "foi fechada.")
+        .arg(m_file, kind, lacks);
+}
+
+void requireOwnDatabase(db::Attachment& att, DatabaseRole role, const QString& file)
+{
+    QStringList missing = missingOwnMarks(att, role);
+    if (!missing.isEmpty())
+        throw ForeignDatabase(file, role, std::move(missing));
+}
+
+} // namespace data
