@@ -131,7 +131,7 @@ const QString kEvent195 = QStringLiteral(
     "FALTAS, AC_ISS, BASE_SALMIN, AC_QUIQUENIO, ATIVO, ORDEM, INF_TCM, AC_PMSS, VALOR_FIXO, AC_SUPCHORARIA, "
     "PERMITE_REPETICAO, AC_MARGEM_CONS, CONSIGNACAO, BLOQ_ALTERACAO, CLASSIFICACAO, PENSAO_ALIMENTICIA, "
     "AC_TRIENIO, USAR_FATOR_PERC, AC_DUENIO, MEDIA13) VALUES ("
-    "195, 'PREV. MUNICIPAL 13 SALARIO', '-', 'S', 11, 'M', 'S', 'S', 'N', 'N', "
+    "195, 'PREV. MUNICIPAL 13 SALÁRIO', '-', 'S', 11, 'M', 'S', 'S', 'N', 'N', "
     "'S', 'N', 'N', 'N', 'PS', 'N', 'N', 'N', "
     "'N', 'N', 'N', 'N', 'S', '016', 'S', 'N', 'N', 'N', "
     "'N', 'N', 'N', 'N', 'O', 'N', "

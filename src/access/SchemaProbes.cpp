@@ -162,7 +162,7 @@ QString SchemaProbes::msgNaoCriado(const QString& campo, const QString& tabela)
 QString SchemaProbes::msgNaoExcluido(const QString& campo, const QString& tabela)
 {
     return QStringLiteral("Campo ") + campo + QStringLiteral(" na tabela ") + tabela
-        + QStringLiteral(" não foi Excluido , o sistema será fechado, contate o suporte");
+        + QStringLiteral(" não foi Excluído , o sistema será fechado, contate o suporte");
 }
 
 QString SchemaProbes::msgAntigoNaoCriado(const QString& campo, const QString& tabela)
