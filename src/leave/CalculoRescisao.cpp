@@ -384,7 +384,7 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
                 if (dias >= 15) {
                     tratar(QStringLiteral("FI"), QStringLiteral("Férias Indenizadas"), P,
                            baseRescisao('G', true, false));
-                    tratar(QStringLiteral("DI"), QStringLiteral("13° Salario Indenizado"), P,
+                    tratar(QStringLiteral("DI"), QStringLiteral("13° Salário Indenizado"), P,
                            baseRescisao('G', false, true));
                 }
             }
@@ -421,7 +421,7 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
         }
 
         // 5 to 7.
-        tratar(QStringLiteral("DP"), QStringLiteral("13° Salario Proporcional"), P, baseRescisao('G', false, true));
+        tratar(QStringLiteral("DP"), QStringLiteral("13° Salário Proporcional"), P, baseRescisao('G', false, true));
         tratar(QStringLiteral("DT"), QStringLiteral("Desc. Adiant. 13º Salário"), D, [&]() -> std::optional<Currency> {
             const Currency saldo = saldoDecimo(tx, folha);
             if (saldo <= Currency())
