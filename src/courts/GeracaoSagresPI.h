@@ -54,7 +54,7 @@ std::vector<data::EscritorExportacao> escritores(const FuncaoGeral::DbCtx& c, co
 data::ExportacaoTribunal exportacao(const FuncaoGeral::DbCtx& c, const Parametros& p,
                                     std::function<void(const data::ErrosExportacao&)> mostrarErros);
 
-inline const QString kSucesso = QStringLiteral("Operacao Completada com Sucesso.....");
+inline const QString kSucesso = QStringLiteral("Operação Completada com Sucesso.....");
 inline const QString kNaoFechada = QStringLiteral("Esta folha não está fechada.");
 
 } // namespace courts::sagrespi
