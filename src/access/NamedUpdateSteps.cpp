@@ -131,7 +131,7 @@ const QString kEvent195 = QStringLiteral(
     "FALTAS, AC_ISS, BASE_SALMIN, AC_QUIQUENIO, ATIVO, ORDEM, INF_TCM, AC_PMSS, VALOR_FIXO, AC_SUPCHORARIA, "
     "PERMITE_REPETICAO, AC_MARGEM_CONS, CONSIGNACAO, BLOQ_ALTERACAO, CLASSIFICACAO, PENSAO_ALIMENTICIA, "
     "AC_TRIENIO, USAR_FATOR_PERC, AC_DUENIO, MEDIA13) VALUES ("
-    "195, 'PREV. MUNICIPAL 13 SALÁRIO', '-', 'S', 11, 'M', 'S', 'S', 'N', 'N', "
+    "195, 'PREV. MUNICIPAL 13 SALARIO', '-', 'S', 11, 'M', 'S', 'S', 'N', 'N', "
     "'S', 'N', 'N', 'N', 'PS', 'N', 'N', 'N', "
     "'N', 'N', 'N', 'N', 'S', '016', 'S', 'N', 'N', 'N', "
     "'N', 'N', 'N', 'N', 'O', 'N', "
@@ -143,7 +143,7 @@ const QString kEvent195 = QStringLiteral(
 QString msgAtualizacaoFalhou(const QString& nome)
 {
     return QStringLiteral("Não foi possível executar a atualização ") + nome
-        + QStringLiteral(" , o sistema será fechado, contate o suporte");
+        + QStringLiteral(", o sistema será fechado, contate o suporte");
 }
 
 NamedUpdateSteps::NamedUpdateSteps(TDm& dm, SchemaProbes& probes, UpdateScripts& scripts, MessageSink* messages,
@@ -238,7 +238,7 @@ UpgradeOutcome NamedUpdateSteps::UPD_ADD_F_CLASS_TO_PROV()
     if (m_scripts.VerificaScriptAtualizacao(nome))
         return UpgradeOutcome::Continue;
     const QString falha = QStringLiteral(
-        "Não foi possível executar a atualizacao ADD_F_CLASS_TO_PROV , o sistema será fechado, contate o suporte");
+        "Não foi possível executar a atualização ADD_F_CLASS_TO_PROV, o sistema será fechado, contate o suporte");
     db::Transaction& tx = m_dm.VADIravid;
     try {
         std::vector<std::int64_t> bloqueados;

@@ -184,7 +184,7 @@ std::vector<Command> montarTabela()
     add(ler(mov("Autônomos"), "T2369019", "TFrmAutonomosNovo"));
     add(ler(mov("Diárias"), "T2369020", "TfrmDiarias"));
     add(folha(mov("Desligamento Coletivo"), "TfrmDesligamento", "DESLIGCOLETIVO"));
-    add(livre(mov("&Recadastramento de Salario Família"), "TFrmRecadastramentoSalarioFamilia"));
+    add(livre(mov("&Recadastramento de Salário Família"), "TFrmRecadastramentoSalarioFamilia"));
 
     // ---- Relatórios / Funcionários
     add(relatorioCmd(ler(rfun({"&Analítico"}), "R000001S", "TFrmFiltroRptFuncAnalitico"), "ANALITICO"));
@@ -260,7 +260,7 @@ std::vector<Command> montarTabela()
     add(ler(rout({"Malas Diretas do Word", "Contratos"}), "R000055S", "TFrmFiltroRptContratoWord", "CONTRATOWORD"));
     add(ler(rout({"Malas Diretas do Word", "Recibo de Pensão Alimentícia"}), "R000056S", "TfrmFiltroRptReciboPensao",
             "FRMRECIBOPENSAO"));
-    add(ler(rout({"Malas Diretas do Word", "&Diarias"}), "R000057S", "TFrmFiltroRptDiarias", "frmDiariasword"));
+    add(ler(rout({"Malas Diretas do Word", "&Diárias"}), "R000057S", "TFrmFiltroRptDiarias", "frmDiariasword"));
     add(ler(rout({"Comprovante de Rendimentos"}), "R000058S", "TFrmFiltroRptComprovRend", "FRMFILTROCOMPREND"));
     add(ler(rout({"Folha Analítica em Excel"}), "R000059S", "TFrmFiltroRptPlanExcel"));
     add(ler(rout({"Empréstimos ao Servidor"}), "R000060S", "TFrmFiltroRptEmprestimos"));

@@ -285,7 +285,7 @@ TEST(NamedUpdateSteps, AuditDatabaseWithoutItsLogTableEndsTheLogin)
     db::Attachment::create(upgradetest::paramsOf(empty)).detach();
     r.dm.connectAudit(upgradetest::paramsOf(empty));
     EXPECT_EQ(r.steps->UPD_ADD_LOG2(), UpgradeOutcome::Fatal);
-    EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização ADD_LOG2 , o sistema será fechado, "
+    EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização ADD_LOG2, o sistema será fechado, "
                                         "contate o suporte"});
 }
 
