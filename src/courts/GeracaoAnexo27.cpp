@@ -369,9 +369,9 @@ void criticarVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a,
             if (vazio(v.matricula))
                 falta(QStringLiteral("Valor do campo matrícula em branco: "));
             if (vazio(v.cargo))
-                falta(QStringLiteral("Valor do campo cargo esta em branco: "));
+                falta(QStringLiteral("Valor do campo cargo está em branco: "));
             if (vazio(v.setor))
-                falta(QStringLiteral("Valor do campo Setor esta em branco: "));
+                falta(QStringLiteral("Valor do campo Setor está em branco: "));
             if (b.admissaoNula)
                 falta(QStringLiteral("Valor do campo Data de admissão está em branco: "));
             const std::pair<sys::Currency, const char*> somas[] = {

@@ -50,7 +50,7 @@ verificacoes(const FuncaoGeral::DbCtx& c, const Parametros& p);
 std::vector<data::EscritorExportacao> escritores(const FuncaoGeral::DbCtx& c, const Parametros& p);
 
 // The whole export for the run: gate "Esta folha não está fechada.", folder, checks, writers,
-// "Operacao Completada com Sucesso.....".
+// "Operação Completada com Sucesso.....".
 data::ExportacaoTribunal exportacao(const FuncaoGeral::DbCtx& c, const Parametros& p,
                                     std::function<void(const data::ErrosExportacao&)> mostrarErros);
 

@@ -220,7 +220,7 @@ TEST_F(Anexo27, EveryCritiqueAndTheOperatorsChoice)
         "ERRO_FUNCIONARIO|0000002|Preencha o Título de eleitor do funcionário.",
         "ERRO_FUNCIONARIO|0000002|Preencha o Sexo do funcionário.",
         "ERRO_FUNCIONARIO|0000002|Preencha o Grau de Instrução do funcionário.",
-        "ERRO_FOL|0000002|Valor do campo Setor esta em branco: ",
+        "ERRO_FOL|0000002|Valor do campo Setor está em branco: ",
         "ERRO_FOL|0000002|Valor negativo em Vencimento base: -50.00",
         "ERRO_FOL|0000002|Valor negativo em Vencimento base: -50.00",
         "ERRO_FOL|0000002|Valor negativo em Vencimento base: -50.00",
