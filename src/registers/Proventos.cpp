@@ -316,9 +316,9 @@ QString validarSiaiRN(bool credito, const QString& nome, const QString& natureza
         return QStringLiteral("Preencha o tipo de evento do SIAI/RN.");
     const QString n = natureza.trimmed().toUpper();
     if (credito && n != QLatin1String("VANTAGEM"))
-        return QStringLiteral("O Evento ") + nome + QStringLiteral(" é um provento porém no SIAI esta como Desconto Favor consertar");
+        return QStringLiteral("O Evento ") + nome + QStringLiteral(" é um provento porém no SIAI está como Desconto Favor consertar");
     if (!credito && n != QLatin1String("DESCONTO"))
-        return QStringLiteral("O Evento ") + nome + QStringLiteral(" é um Desconto porém no SIAI esta como Provento Favor consertar");
+        return QStringLiteral("O Evento ") + nome + QStringLiteral(" é um Desconto porém no SIAI está como Provento Favor consertar");
     return {};
 }
 

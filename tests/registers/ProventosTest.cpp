@@ -184,9 +184,9 @@ TEST(ProventosRegras, CourtRowsOfPaAndRn)
 
     EXPECT_EQ(validarSiaiRN(true, "X", "", false), "Preencha o tipo de evento do SIAI/RN.");
     EXPECT_EQ(validarSiaiRN(true, "BONUS", "DESCONTO", true),
-              "O Evento BONUS é um provento porém no SIAI esta como Desconto Favor consertar");
+              "O Evento BONUS é um provento porém no SIAI está como Desconto Favor consertar");
     EXPECT_EQ(validarSiaiRN(false, "TAXA", "VANTAGEM", true),
-              "O Evento TAXA é um Desconto porém no SIAI esta como Provento Favor consertar");
+              "O Evento TAXA é um Desconto porém no SIAI está como Provento Favor consertar");
     EXPECT_EQ(validarSiaiRN(false, "TAXA", "DESCONTO", true), QString());
 }
 
