@@ -65,7 +65,7 @@ inline const QString kTituloErro = QStringLiteral("Erro");
 
 // ---------------------------------------------------------------- small rules
 
-// The month label of the competence: "01 - Janeiro" ... "12 - Dezembro", "13 - 13° Salario".
+// The month label of the competence: "01 - Janeiro" ... "12 - Dezembro", "13 - 13° Salário".
 QString MesCompetencia(const QString& compmes);
 // A registration as typed, left-filled with "0" to 7 characters (longer text kept).
 QString MatriculaTela(const QString& digitada);

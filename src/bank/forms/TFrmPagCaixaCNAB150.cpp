@@ -177,7 +177,7 @@ void TFrmPagCaixaCNAB150::montar()
     });
     CBF_AVANC = new QCheckBox(QStringLiteral("Utilizar Filtro Avançado "), gf);
     CBF_AVANC->setObjectName(QStringLiteral("CBF_AVANC"));
-    BtnF_Avanc = new QPushButton(QStringLiteral("&Filtro Avancado"), gf);
+    BtnF_Avanc = new QPushButton(QStringLiteral("&Filtro Avançado"), gf);
     BtnF_Avanc->setObjectName(QStringLiteral("BtnF_Avanc"));
     lf->addWidget(CBF_AVANC, linha, 0, 1, 2);
     lf->addWidget(BtnF_Avanc, linha, 2, Qt::AlignLeft);

@@ -196,7 +196,7 @@ void TFrmFiltroRptFolha::montarTela()
     direita->addWidget(RBGConta);
     auto* avanc = new QHBoxLayout;
     CBF_AVANC = frmfolha_impl::caixa(this, "CBF_AVANC", QStringLiteral("Utilizar Filtro Avançado "));
-    BtnF_Avanc = new QPushButton(QStringLiteral("&Filtro Avancado"), this);
+    BtnF_Avanc = new QPushButton(QStringLiteral("&Filtro Avançado"), this);
     BtnF_Avanc->setObjectName(QStringLiteral("BtnF_Avanc"));
     avanc->addWidget(CBF_AVANC);
     avanc->addWidget(BtnF_Avanc);

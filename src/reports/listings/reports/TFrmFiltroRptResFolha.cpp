@@ -67,7 +67,7 @@ TFrmFiltroRptResFolha::TFrmFiltroRptResFolha(GFolhaContext context, QWidget* par
     rotuloAno->setBuddy(EAno);
     auto* rotuloMes = new QLabel(QStringLiteral("&Mês"), this);
     rotuloMes->setBuddy(CBMes_ref);
-    auto* rotuloNivel = new QLabel(QStringLiteral("&Nivel"), this);
+    auto* rotuloNivel = new QLabel(QStringLiteral("&Nível"), this);
     rotuloNivel->setBuddy(CBBNIVEL);
     auto* competencia = new QHBoxLayout;
     competencia->addWidget(rotuloAno);
