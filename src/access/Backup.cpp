@@ -810,14 +810,14 @@ QString AtualizaFrmPrincipal(TDm& dm)
     dm.openConfig();
     const bool entidade = dm.openEntity();
     const ds::Dataset& config = dm.tblCOnfig();
-    QString title = QStringLiteral("Dodid - Folha de Pagamento - Entidade :");
+    QString title = QStringLiteral("Dodid - Folha de Pagamento - Entidade: ");
     if (entidade)
         title += dm.tblEntidade().fieldByName(QStringLiteral("RAZAO_SOCIAL")).value().toString();
     const bool principal =
         !config.isEmpty() && config.fieldByName(QStringLiteral("INST_PRINCIPAL")).value().toString().trimmed()
                                  == QLatin1String("S");
-    title += principal ? QStringLiteral(" Instalação : PRINCIPAL - Sequencial Banco :")
-                       : QStringLiteral(" Instalação : RESERVA  - Sequencial Banco :");
+    title += principal ? QStringLiteral(" - Instalação: PRINCIPAL - Sequencial Banco: ")
+                       : QStringLiteral(" - Instalação: RESERVA - Sequencial Banco: ");
     const std::int64_t versao =
         config.isEmpty() ? 0 : config.fieldByName(QStringLiteral("VERSAO_BANCO")).value().toInt();
     title += FuncaoGeral::StrZero(versao, 4);

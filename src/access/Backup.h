@@ -46,7 +46,7 @@ class TDm;
 namespace acesso {
 
 inline const QString kMsgBackupSemEntidade = QStringLiteral(
-    "Não será possível realizar o backup, pois não há \rentidade principal informanda no cadatro de entidades !");
+    "Não será possível realizar o backup, pois não há \rentidade principal informada no cadastro de entidades !");
 inline const QString kMsgBackupPrincipalEmReserva =
     QStringLiteral("Não é permitido fazer um backup principal sobre uma instalação reserva !");
 inline const QString kMsgBackupNoServidor = QStringLiteral("O backup deve ser executado no servidor.");
@@ -58,7 +58,7 @@ inline const QString kMsgBackupSucesso = QStringLiteral("Backup realizado com su
 inline const QString kMsgRestauraEmUso = QStringLiteral(
     "Não será possível realizar a restauração, pois o banco está em uso em outros locais !");
 inline const QString kMsgRestauraSemEntidade = QStringLiteral(
-    "Não será possível realizar a restauração, pois não há \rentidade principal informanda no cadatro de entidades !");
+    "Não será possível realizar a restauração, pois não há \rentidade principal informada no cadastro de entidades !");
 inline const QString kMsgRestauraSemCaminho = QStringLiteral("Informe o caminho do arquivo de backup !");
 inline const QString kMsgRestauraArquivoInexistente = QStringLiteral("O arquivo informado não existe !");
 inline const QString kLinhaDescomprimindo = QStringLiteral("Descomprimindo arquivos...");

@@ -143,7 +143,7 @@ const QString kEvent195 = QStringLiteral(
 QString msgAtualizacaoFalhou(const QString& nome)
 {
     return QStringLiteral("Não foi possível executar a atualização ") + nome
-        + QStringLiteral(" , o sistema será fechado, contate o suporte");
+        + QStringLiteral(", o sistema será fechado, contate o suporte");
 }
 
 NamedUpdateSteps::NamedUpdateSteps(TDm& dm, SchemaProbes& probes, UpdateScripts& scripts, MessageSink* messages,
@@ -238,7 +238,7 @@ UpgradeOutcome NamedUpdateSteps::UPD_ADD_F_CLASS_TO_PROV()
     if (m_scripts.VerificaScriptAtualizacao(nome))
         return UpgradeOutcome::Continue;
     const QString falha = QStringLiteral(
-        "Não foi possível executar a atualizacao ADD_F_CLASS_TO_PROV , o sistema será fechado, contate o suporte");
+        "Não foi possível executar a atualização ADD_F_CLASS_TO_PROV, o sistema será fechado, contate o suporte");
     db::Transaction& tx = m_dm.VADIravid;
     try {
         std::vector<std::int64_t> bloqueados;

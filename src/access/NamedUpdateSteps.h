@@ -21,7 +21,7 @@ class TDm;
 
 namespace acesso {
 
-// "Não foi possível executar a atualização <nome> , o sistema será fechado, contate o suporte"
+// "Não foi possível executar a atualização <nome>, o sistema será fechado, contate o suporte"
 QString msgAtualizacaoFalhou(const QString& nome);
 // The views and procedures reports read could not be created (they are named).
 QString msgObjetosRelatoriosNaoCriados(const QStringList& objetos);

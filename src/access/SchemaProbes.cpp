@@ -156,13 +156,13 @@ SchemaProbes::SchemaProbes(TDm& dm, MessageSink* messages, StatementHook onState
 QString SchemaProbes::msgNaoCriado(const QString& campo, const QString& tabela)
 {
     return QStringLiteral("Campo ") + campo + QStringLiteral(" na Tabela ") + tabela
-        + QStringLiteral(" não Foi Criado, o sistema será fechado, contate o suporte");
+        + QStringLiteral(" não foi criado, o sistema será fechado, contate o suporte");
 }
 
 QString SchemaProbes::msgNaoExcluido(const QString& campo, const QString& tabela)
 {
     return QStringLiteral("Campo ") + campo + QStringLiteral(" na tabela ") + tabela
-        + QStringLiteral(" não foi Excluido , o sistema será fechado, contate o suporte");
+        + QStringLiteral(" não foi excluído, o sistema será fechado, contate o suporte");
 }
 
 QString SchemaProbes::msgAntigoNaoCriado(const QString& campo, const QString& tabela)

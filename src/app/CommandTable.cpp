@@ -184,7 +184,7 @@ std::vector<Command> montarTabela()
     add(ler(mov("Autônomos"), "T2369019", "TFrmAutonomosNovo"));
     add(ler(mov("Diárias"), "T2369020", "TfrmDiarias"));
     add(folha(mov("Desligamento Coletivo"), "TfrmDesligamento", "DESLIGCOLETIVO"));
-    add(livre(mov("&Recadastramento de Salario Família"), "TFrmRecadastramentoSalarioFamilia"));
+    add(livre(mov("&Recadastramento de Salário Família"), "TFrmRecadastramentoSalarioFamilia"));
 
     // ---- Relatórios / Funcionários
     add(relatorioCmd(ler(rfun({"&Analítico"}), "R000001S", "TFrmFiltroRptFuncAnalitico"), "ANALITICO"));
@@ -211,7 +211,7 @@ std::vector<Command> montarTabela()
     add(livre(rfun({"Ocorrências"}), "TFrmFiltroRptOcorrencias"));
 
     // ---- Relatórios / Eventos and Folha de Pagamento
-    add(ler({kRel, QStringLiteral("Eventos"), QStringLiteral("Personalisado")}, "R000016S", "TFrmFiltroRptEvePer",
+    add(ler({kRel, QStringLiteral("Eventos"), QStringLiteral("Personalizado")}, "R000016S", "TFrmFiltroRptEvePer",
             "FRMFILTRORPTEVEPER"));
     add(relfolhaCmd(ler(rfol({"Por &Lotação"}), "R000017S", "TFrmFiltroRptFolhaLotacao"), "FOLHA_LOTACAO"));
     add(ler(rfol({"Por Setor"}), "R000018S", "TFrmFiltroRptFolhaSetor"));
@@ -242,7 +242,7 @@ std::vector<Command> montarTabela()
     // ---- Relatórios / Outros
     add(rptSim(QStringLiteral("Inconsistências"), QStringLiteral("R000043S"), QStringLiteral("CRITICA"),
                QStringLiteral("CBBTIPO,GroupBox1")));
-    add(rptSim(QStringLiteral("Liquidações p/UO     (Detalhado)"), QStringLiteral("R000044S"),
+    add(rptSim(QStringLiteral("Liquidações p/UO (Detalhado)"), QStringLiteral("R000044S"),
                QStringLiteral("LIQ_UO_DET"), QStringLiteral("CBCrit,CBAvisar,CBBTIPO,GroupBox1")));
     add(rptSim(QStringLiteral("Liquidações p/ setor (Detalhado)"), QStringLiteral("R000045S"),
                QStringLiteral("LIQ_SET_DET"), QStringLiteral("CBBTIPO,GroupBox1")));
@@ -260,7 +260,7 @@ std::vector<Command> montarTabela()
     add(ler(rout({"Malas Diretas do Word", "Contratos"}), "R000055S", "TFrmFiltroRptContratoWord", "CONTRATOWORD"));
     add(ler(rout({"Malas Diretas do Word", "Recibo de Pensão Alimentícia"}), "R000056S", "TfrmFiltroRptReciboPensao",
             "FRMRECIBOPENSAO"));
-    add(ler(rout({"Malas Diretas do Word", "&Diarias"}), "R000057S", "TFrmFiltroRptDiarias", "frmDiariasword"));
+    add(ler(rout({"Malas Diretas do Word", "&Diárias"}), "R000057S", "TFrmFiltroRptDiarias", "frmDiariasword"));
     add(ler(rout({"Comprovante de Rendimentos"}), "R000058S", "TFrmFiltroRptComprovRend", "FRMFILTROCOMPREND"));
     add(ler(rout({"Folha Analítica em Excel"}), "R000059S", "TFrmFiltroRptPlanExcel"));
     add(ler(rout({"Empréstimos ao Servidor"}), "R000060S", "TFrmFiltroRptEmprestimos"));
@@ -351,7 +351,7 @@ std::vector<Command> montarTabela()
     add(ler(exp({"Cálculo Atuarial"}), "U000027S", "TFrmFiltroCalculaAtuarial", "FRMCALCATUARIAL"));
     add(ler(exp({"Sistema de Ponto"}), "U000028S", "TFrmFiltroFuncPonto", "FILTROPONTO"));
     add(ler(exp({"Contracheques"}), "U000029S", "TFrmFiltroContraChequeExporta"));
-    add(ler(exp({"Portal do Servidor / Transparencia"}), "U000030S", "TFrmFiltroExportarPortal"));
+    add(ler(exp({"Portal do Servidor / Transparência"}), "U000030S", "TFrmFiltroExportarPortal"));
     add(ler(exp({"Exportar Funcionários"}), "U000031S", "TFrmExportaFuncionarios", "FRMEXPORTAFUNC"));
     add(ler(exp({"Comprovante de Rendimentos"}), "U000033S", "TFrmExportaComprovanteIR"));
     add(ler(exp({"Informações para previdência municipal"}), "U000034S", "TFrmFiltroExportaDadosPM"));
@@ -373,7 +373,7 @@ std::vector<Command> montarTabela()
     add(retornoCmd(folha(imp({"&Pasep Fopag"}), "TFrmRetorno", "RETORNO"), QStringLiteral("PASEPFOPAG")));
     add(retornoCmd(folha(imp({"ABS - Plano Odontológico"}), "TFrmRetorno", "RETORNO"), QStringLiteral("DESCABS")));
     add(ler(imp({"Importação dos Dados do Ponto"}), "U000045S", "TFrmImportaPonto"));
-    add(folha(imp({"Importar Funcionarios"}), "TFrmImportaFuncionarios", "FRMIMPORTARFUNC"));
+    add(folha(imp({"Importar Funcionários"}), "TFrmImportaFuncionarios", "FRMIMPORTARFUNC"));
     add(retornoCmd(folha(imp({"Consignações Cruzeiro do Sul"}), "TFrmRetorno", "RETORNO"),
                    QStringLiteral("CONSIGCRUZSUL")));
     add(retornoCmd(folha(imp({"Importar evento de Arquivo CSV"}), "TFrmRetorno", "RETORNO"),

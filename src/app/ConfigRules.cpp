@@ -54,21 +54,21 @@ const std::vector<ListaFormula>& listasFormulas()
                "03 - Última Remuneração para todos funcionários.",
                "04 - Última Remuneração proporcional ao meses trabalhados."}),
         lista("ADIANT_DECIMO", "CBBAdicDecimo", "Décimo Terceiro (Adiantamento)",
-              {"01 - Remuneração do mês anterior proporcional.", "02 - Percentual da Remuneração do mes atual.",
+              {"01 - Remuneração do mês anterior proporcional.", "02 - Percentual da Remuneração do mês atual.",
                "03 - Remuneração do média", "04 - 50% da Remuneração do mês anterior",
                "05 - Última Remuneração proporcional ao meses trabalhados."}),
-        lista("DEC_PROPORCIONAL", "CBBDecProp", "Decimo Terceiro Proporcional",
+        lista("DEC_PROPORCIONAL", "CBBDecProp", "Décimo Terceiro Proporcional",
               {"01 - Proporcional do Salário do mês anterior.", "02 - Remuneração média do ano."}),
         lista("SALARIO_FAMILIA", "CBBSF", "Salário Família",
               {"01 - Calcular Número de Dependentes.", "02 - Digitar Número Dependentes.",
                "03 - Calcular com base em todos os vínculos", "04 - Utilizar incidências de INSS e PM"}),
         lista("FALTA", "CBBFaltas", "Faltas",
               {"01 - Quantidade de Faltas por Dias.", "02 - Quantidade de Faltas por Horas.",
-               "03 - Peguntar se é por quantidade de horas ou dias."}),
+               "03 - Perguntar se é por quantidade de horas ou dias."}),
         lista("ADCIONAL_NOTURNO", "CBBADN", "Adicional Noturno",
               {"01 - Adicional Noturno 25 % /H", "02 - Adicional Noturno 20 %./H", "03 - Adicional Noturno 25 %./D",
-               "04 - Adicional Noturno 20 %./D", "05 - Adicional Noturno 25 %./C. Horaria Diaria",
-               "06 - Adicional Noturno 20 %./C. Horaria Diaria", "07 - Adicional Noturno 50 %./H"}),
+               "04 - Adicional Noturno 20 %./D", "05 - Adicional Noturno 25 %./C. Horária Diária",
+               "06 - Adicional Noturno 20 %./C. Horária Diária", "07 - Adicional Noturno 50 %./H"}),
         lista("ABAT_IRRF", "CBBAbatIRRF", "Abatimento de IRRF",
               {"01 - Valor Informado", "02 - Valor do IRRF da folha normal.", "03 - Valor do IRRF da folha anterior.",
                ""},
@@ -87,7 +87,7 @@ const ListaFormula& listaModoMatricula()
 {
     static const ListaFormula l = config_rules_impl::lista(
         "GER_MATRICULA", "CBBMODMATR", "Modo de Geração da Matrícula",
-        {"01 - Modulo 6 com digito Verificador", "02 - Sequencial Simples"});
+        {"01 - Módulo 6 com dígito Verificador", "02 - Sequencial Simples"});
     return l;
 }
 

@@ -190,7 +190,7 @@ QWidget* TFrmCONFIG::montarConfiguracoes()
     m_formulas.insert(lm.coluna, CBBMODMATR);
     m_soEmEdicao << CBBMODMATR;
     fg->addRow(lm.rotulo, CBBMODMATR);
-    fg->addRow(QStringLiteral("Órgãos c/Salário Fam.  Orç."), edit(QStringLiteral("ORGS_SF_ORC")));
+    fg->addRow(QStringLiteral("Órgãos c/Salário Fam. Orç."), edit(QStringLiteral("ORGS_SF_ORC")));
     fg->addRow(QStringLiteral("Max Horas extras"), edit(QStringLiteral("MAX_HORAS_EXTRAS")));
     fg->addRow(QStringLiteral("Perc. Adiant. Décimo"), edit(QStringLiteral("PERC_AD_DEC")));
     fg->addRow(QStringLiteral("Teto Remuneratório"), edit(QStringLiteral("VLR_TETO_REMUNERATORIO")));
@@ -252,7 +252,7 @@ QWidget* TFrmCONFIG::montarConfiguracoes()
                     QStringLiteral("DESCONTOS_13_PARC1"))
            << check(QStringLiteral("Transferir somente funcionários da competência anterior"),
                     QStringLiteral("TRANSF_FOLHA_COMP_ANT"))
-           << check(QStringLiteral("Transferir infomações de folhas complementares da competência anterior"),
+           << check(QStringLiteral("Transferir informações de folhas complementares da competência anterior"),
                     QStringLiteral("TRANSF_FOLHA_COMPL"))
            << CBPermitDuplicEve
            << check(QStringLiteral("Cadastrar férias automaticamente ao inserir o 1/3 de Férias"),
@@ -300,7 +300,7 @@ QWidget* TFrmCONFIG::montarConfiguracoes()
     v->addWidget(gChecks);
 
     // Kept for the row's sake: never shown, never checked.
-    CBAssociarUsuarioEvento = new QCheckBox(QStringLiteral("Associar Eventos ao Usúario"), page);
+    CBAssociarUsuarioEvento = new QCheckBox(QStringLiteral("Associar Eventos ao Usuário"), page);
     CBAssociarUsuarioEvento->setObjectName(QStringLiteral("CBAssociarUsuarioEvento"));
     CBAssociarUsuarioEvento->hide();
 
@@ -334,7 +334,7 @@ QWidget* TFrmCONFIG::montarIntegracao()
     m_soEmEdicao << ECaminhoIntegracao << procurar;
     f->addRow(QStringLiteral("Caminho Integração"), config_pages_impl::comBotao(ECaminhoIntegracao, procurar));
     f->addRow(QString(), check(QStringLiteral("Folha integrado com contabilidade"), QStringLiteral("INTEGRADO")));
-    f->addRow(QStringLiteral("Cod. Municipio"), edit(QStringLiteral("COD_MUN_DODID")));
+    f->addRow(QStringLiteral("Cod. Município"), edit(QStringLiteral("COD_MUN_DODID")));
     f->addRow(QStringLiteral("Cod. Entidade"), edit(QStringLiteral("COD_ENT_DODID")));
     return page;
 }
@@ -418,7 +418,7 @@ QWidget* TFrmCONFIG::montarEcontas()
     DBLCBOrgaoPa = new ui::DBLookupCombo(m_dsConfig, QStringLiteral("CD_ORG_TCMPA"));
     registrar(QStringLiteral("CD_ORG_TCMPA"), DBLCBOrgaoPa);
     DBLCBOrgaoPa->setLookup(m_orgaosPa, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
-    f->addRow(QStringLiteral("Orgão do Município no EContas"), DBLCBOrgaoPa);
+    f->addRow(QStringLiteral("Órgão do Município no EContas"), DBLCBOrgaoPa);
     return page;
 }
 
@@ -486,7 +486,7 @@ QWidget* TFrmCONFIG::montarSiai()
     grupo(QStringLiteral(" Responsável pelo Envio "), "RESP_ENVIO");
     auto* f = config_pages_impl::formulario(new QWidget);
     f->addRow(QStringLiteral("Cód. Unid. Gestora"), edit(QStringLiteral("COD_UG_SIAI")));
-    f->addRow(QStringLiteral("Sequêncial"), edit(QStringLiteral("SEQ_SIAI")));
+    f->addRow(QStringLiteral("Sequencial"), edit(QStringLiteral("SEQ_SIAI")));
     v->addWidget(f->parentWidget());
     v->addStretch(1);
     return page;

@@ -97,7 +97,7 @@ void TFrmFerramentas::buildUi()
     ls->addRow(Button1);
     raiz->addWidget(sim);
 
-    auto* vinc = new QGroupBox(QStringLiteral("Vincular Matricula"));
+    auto* vinc = new QGroupBox(QStringLiteral("Vincular Matrícula"));
     auto* lv = new QFormLayout(vinc);
     EmatrPai = new QLineEdit;
     EmatrPai->setObjectName(QStringLiteral("EmatrPai"));
@@ -107,14 +107,14 @@ void TFrmFerramentas::buildUi()
     EMatrFilha->setObjectName(QStringLiteral("EMatrFilha"));
     EMatrFilha->setMaxLength(8);
     EMatrFilha->installEventFilter(this);
-    lv->addRow(QStringLiteral("Matricula Pai"), EmatrPai);
-    lv->addRow(QStringLiteral("Matricula a filha"), EMatrFilha);
-    Button4 = new QPushButton(QStringLiteral("Vincular Matricula"));
+    lv->addRow(QStringLiteral("Matrícula Pai"), EmatrPai);
+    lv->addRow(QStringLiteral("Matrícula a filha"), EMatrFilha);
+    Button4 = new QPushButton(QStringLiteral("Vincular Matrícula"));
     lv->addRow(Button4);
     auto* linhaDup = new QHBoxLayout;
     Edit1 = new QLineEdit;
     Button7 = new QPushButton(QStringLiteral("..."));
-    Button6 = new QPushButton(QStringLiteral("Funcionario Duplica"));
+    Button6 = new QPushButton(QStringLiteral("Funcionário Duplica"));
     linhaDup->addWidget(Edit1, 1);
     linhaDup->addWidget(Button7);
     linhaDup->addWidget(Button6);

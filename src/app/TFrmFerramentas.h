@@ -62,9 +62,9 @@ public:
     // ------------------------------------------------------------ actions
     void Button2Click();   // "Procurar": the SIM file
     void Button1Click();   // "Importar SIM"
-    void Button4Click();   // "Vincular Matricula"
+    void Button4Click();   // "Vincular Matrícula"
     void Button7Click();   // the file of duplicated persons
-    void Button6Click();   // "Funcionario Duplica"
+    void Button6Click();   // "Funcionário Duplica"
     void Button5Click();   // "Corrigir DepIR"
     void Button8Click();   // "Corrigir Contas"
     void BtnCBOClick();    // "Corrigir CBO"

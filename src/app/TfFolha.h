@@ -79,7 +79,7 @@ inline const QString kMsgSagresNaoInformada = QStringLiteral("Base do Sagres nã
 inline const QString kMsgSagresNaoExiste =
     QStringLiteral("Base do Sagres não existe ou é inválida, corrija em configurações.");
 inline const QString kMsgSagresErroConexao =
-    QStringLiteral("Erro ao tentar conectar com a Base do Sagres, verifique se o arquivo é valido.");
+    QStringLiteral("Erro ao tentar conectar com a Base do Sagres, verifique se o arquivo é válido.");
 inline const QString kMsgSemFotoDigital =
     QStringLiteral("Não foi possível encontrar o gerenciador de Digital/Foto\rInstale-o e tente abrir novamente!");
 inline const QString kNomeformPrincipal = QStringLiteral("FormPrincipal");

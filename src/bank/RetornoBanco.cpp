@@ -323,7 +323,7 @@ void gravarLogPasep(const Execucao& e, const QString& sql, qint64 pessoa, const 
         f.commit();
     }
     e.mostrar(kTituloSistema,
-              QStringLiteral("Não foi possivel salvar o registro.\rFavor entrar em contato com a Dodid!\r"
+              QStringLiteral("Não foi possível salvar o registro.\rFavor entrar em contato com a Dodid!\r"
                              "Identificação:log")
                   + dia.toString(QStringLiteral("ddMM")) + QStringLiteral("AA00.tbq"),
               data::MessageSink::Icon::Error);

@@ -46,14 +46,14 @@ ListagemRetorno listagemVazia(ModoRetorno modo)
                                                         : QStringLiteral("RELATÓRIO  : Retorno do Pagamento CAIXA");
         l.cabecalho = {pad(QStringLiteral("Nome"), 31) + pad(QStringLiteral("Ag."), 7) + pad(QStringLiteral("Conta"), 13)
                            + pad(QStringLiteral("Dta. Cred."), 16) + pad(QStringLiteral("Valor"), 11)
-                           + pad(QStringLiteral("Credito"), 8),
+                           + pad(QStringLiteral("Crédito"), 8),
                        tracos({30, 6, 12, 10, 15, 7})};
         l.cabecalhoContinuacao = {pad(QStringLiteral("Nome"), 31) + pad(QStringLiteral("Conta"), 13)
-                                      + pad(QStringLiteral("Credito"), 8),
+                                      + pad(QStringLiteral("Crédito"), 8),
                                   tracos({30, 12, 7})};
         return l;
     case ModoRetorno::PasepFopag:
-        l.relatorio = QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DOS DADOS DO PASEP FOPAG");
+        l.relatorio = QStringLiteral("RELATÓRIO  : RESUMO DA IMPORTAÇÃO DOS DADOS DO PASEP FOPAG");
         l.cabecalho = {pad(QStringLiteral("Matric."), 7) + u' ' + pad(QStringLiteral("Nome"), 30) + u' '
                            + pad(QStringLiteral("PASEP"), 11) + u' ' + pad(QStringLiteral("Valor"), 11) + u' '
                            + pad(QStringLiteral("Indicador"), 12),
@@ -62,7 +62,7 @@ ListagemRetorno listagemVazia(ModoRetorno modo)
     case ModoRetorno::Pasep:
         l.relatorio = QStringLiteral("RELATÓRIO  : Retorno de Inscrições do PASEP");
         l.cabecalho = {pad(QStringLiteral("Nome"), 31) + pad(QStringLiteral("CPF"), 12)
-                           + pad(QStringLiteral("Inscricão"), 12) + pad(QStringLiteral("Ocorrencia"), 35),
+                           + pad(QStringLiteral("Inscrição"), 12) + pad(QStringLiteral("Ocorrência"), 35),
                        tracos({30, 11, 11, 35})};
         break;
     case ModoRetorno::Abertura:
@@ -76,34 +76,34 @@ ListagemRetorno listagemVazia(ModoRetorno modo)
     case ModoRetorno::ConsigCEF:
     case ModoRetorno::ConsigCruzSul:
     case ModoRetorno::ImportaEveCsv: {
-        static const char* const titulos[] = {"DO EMPRESTIMO CONSIGNADO BB", "DO EMPRESTIMO CONSIGNADO CAIXA",
-                                              "DO EMPRESTIMO CONSIGNADO BANCO CRUZEIRO DO SUL"};
+        static const char* const titulos[] = {"DO EMPRÉSTIMO CONSIGNADO BB", "DO EMPRÉSTIMO CONSIGNADO CAIXA",
+                                              "DO EMPRÉSTIMO CONSIGNADO BANCO CRUZEIRO DO SUL"};
         l.relatorio = modo == ModoRetorno::ImportaEveCsv
-                          ? QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DE EVENTO DE ARQUIVO CSV")
-                          : QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DOS DADOS ")
+                          ? QStringLiteral("RELATÓRIO  : RESUMO DA IMPORTAÇÃO DE EVENTO DE ARQUIVO CSV")
+                          : QStringLiteral("RELATÓRIO  : RESUMO DA IMPORTAÇÃO DOS DADOS ")
                                 + QString::fromLatin1(titulos[modo == ModoRetorno::ConsigBB    ? 0
                                                              : modo == ModoRetorno::ConsigCEF ? 1
                                                                                               : 2]);
         l.cabecalho = {pad(QStringLiteral("Matric."), 8) + pad(QStringLiteral("Nome"), 31) + pad(QStringLiteral("CPF"), 12)
                            + pad(QStringLiteral("REF"), 5) + pad(QStringLiteral("Valor"), 12)
-                           + pad(QStringLiteral("Ocorrencia"), 15),
+                           + pad(QStringLiteral("Ocorrência"), 15),
                        tracos({7, 30, 11, 5, 11, 10})};
         if (modo != ModoRetorno::ImportaEveCsv)
             break;
         // The event file's lines have no CPF and no reference: later pages head only what they show.
         l.cabecalhoContinuacao = {pad(QStringLiteral("Matric."), 8) + pad(QStringLiteral("Nome"), 31)
                                       + pad(QStringLiteral("CPF"), 12) + pad(QStringLiteral("Valor"), 12)
-                                      + QStringLiteral("Ocorrencia"),
+                                      + QStringLiteral("Ocorrência"),
                                   tracos({7, 30, 11, 11, 10})};
         return l;
     }
     case ModoRetorno::ComVoce:
     case ModoRetorno::DescAbs:
         l.relatorio = modo == ModoRetorno::ComVoce
-                          ? QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DOS DADOS DO ABC CARTAO COM VOCE")
-                          : QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DOS DADOS DO ABS - PLANO ODONTOLÓGICO");
+                          ? QStringLiteral("RELATÓRIO  : RESUMO DA IMPORTAÇÃO DOS DADOS DO ABC CARTÃO COM VOCE")
+                          : QStringLiteral("RELATÓRIO  : RESUMO DA IMPORTAÇÃO DOS DADOS DO ABS - PLANO ODONTOLÓGICO");
         l.cabecalho = {pad(QStringLiteral("Matric."), 8) + pad(QStringLiteral("Nome"), 31) + pad(QStringLiteral("CPF"), 12)
-                           + pad(QStringLiteral("Valor"), 12) + QStringLiteral("Ocorrencia"),
+                           + pad(QStringLiteral("Valor"), 12) + QStringLiteral("Ocorrência"),
                        tracos({7, 30, 11, 11, 10})};
         break;
     case ModoRetorno::AnaliseConsigBB:
@@ -165,11 +165,11 @@ QString linhaAbertura(const returns::LinhaAbertura& a)
 QStringList legendaAbertura()
 {
     return {QString(),
-            QStringLiteral("Ocorrencias Cliente:"),
+            QStringLiteral("Ocorrências Cliente:"),
             QStringLiteral("   001-tipo pessoa inválido"),
             QStringLiteral("   002-tipo CPF/CNPJ inválido"),
             QStringLiteral("   003-CPF/CNPJ inválido"),
-            QStringLiteral("   004-data nascimento invalida"),
+            QStringLiteral("   004-data nascimento inválida"),
             QStringLiteral("   005-nome cliente inválido"),
             QStringLiteral("   006-agência/dv inválido"),
             QStringLiteral("   007-mais de 5 clientes cadastrados para CPF informado"),
@@ -180,21 +180,21 @@ QStringList legendaAbertura()
             QStringLiteral("   013-cliente BBCampus não titular CPF"),
             QStringLiteral("   014-perfil agência incompatível com tipo pessoa"),
             QString(),
-            QStringLiteral("Ocorrencias Conta:"),
+            QStringLiteral("Ocorrências Conta:"),
             QStringLiteral("   001-ind cheque especial inválido "),
             QStringLiteral("   002-setex/dv inválido"),
-            QStringLiteral("   003-nao atende ao credit scoring "),
+            QStringLiteral("   003-não atende ao credit scoring "),
             QStringLiteral("   004-dados pessoa física divergentes"),
             QString(),
-            QStringLiteral("Ocorrencias Limite:"),
+            QStringLiteral("Ocorrências Limite:"),
             QStringLiteral("   001-cod estado civil inválido"),
             QStringLiteral("   002-cod natureza ocupação inválido"),
             QStringLiteral("   003-cod ocupação inválido"),
             QStringLiteral("   004-valor rendimento inválido"),
-            QStringLiteral("   005-data rendimento invalida"),
+            QStringLiteral("   005-data rendimento inválida"),
             QStringLiteral("   006-tipo contrato trabalho inválido"),
             QStringLiteral("   007-data início emprego inválida"),
-            QStringLiteral("   008-nao atende ao credit scoring")};
+            QStringLiteral("   008-não atende ao credit scoring")};
 }
 
 textprint::TextDocument documentoRetorno(const QString& cliente, const ListagemRetorno& listagem)

@@ -30,7 +30,7 @@ RespostasFiltroFolha& respostasFiltroFolha();
 
 inline const QString kMsgSemEvento = QStringLiteral("Selecione o evento a ser Utilizado na Folha");
 inline const QString kMsgEventoDS = QStringLiteral("Selecione um evento com categoria DS - 13º Salário");
-inline const QString kMsgEventoAS = QStringLiteral("Selecione um evento com categoria AS - Adiamentamento de Salário");
+inline const QString kMsgEventoAS = QStringLiteral("Selecione um evento com categoria AS - Adiantamento de Salário");
 
 // The OK's checks in order, over the answers the form would write: with the
 // event asked for, an empty event, then a thirteenth payroll ('D') whose event

@@ -89,7 +89,7 @@ MesesSupridos suprirMesesNaoGuardados(const ItemContext& c, const QString& de, c
 
 QString mensagemMesesSupridos(const QString& origem)
 {
-    return QStringLiteral("meses anteriores à primeira folha do sistema considerados com a remuneração de %1/%2")
+    return QStringLiteral("Meses anteriores à primeira folha do sistema considerados com a remuneração de %1/%2")
         .arg(origem.mid(4, 2), origem.left(4));
 }
 

@@ -143,7 +143,7 @@ QString SemBaseRescisao(const RescisaoContext& c, const PayRow& linha, QChar reg
         return motivo(QStringLiteral("a rescisão não tem férias proporcionais nem indenizadas com valor nesta folha"));
     if (cp == QLatin1String("DP") && c.dados.decProporcional != QLatin1String("01"))
         return motivo(QStringLiteral("nenhum provento do vínculo no ano tem as incidências \"INSS\" e \"13° Salário\", "
-                                     "que a forma %1 de Utilitários > Configurações, \"Decimo Terceiro Proporcional\", "
+                                     "que a forma %1 de Utilitários > Configurações, \"Décimo Terceiro Proporcional\", "
                                      "soma: marque-as nos eventos da remuneração em Cadastros > Eventos")
                           .arg(c.dados.decProporcional));
     const QDate deslig = c.dataDeslig();

@@ -12,21 +12,21 @@ using sys::Currency;
 
 QString mensagemSemEventoInss()
 {
-    return QStringLiteral("Não foi possivel calcular o INSS \rpois não há nenhum evento cadastrado com essa característica");
+    return QStringLiteral("Não foi possível calcular o INSS \rpois não há nenhum evento cadastrado com essa característica");
 }
 QString mensagemSemEventoSalarioFamilia()
 {
     return QStringLiteral(
-        "Não foi possivel calcular o Salário Familia \rpois não há nenhum evento cadastrado com essa característica");
+        "Não foi possível calcular o Salário Família \rpois não há nenhum evento cadastrado com essa característica");
 }
 QString mensagemSemEventoPrevidencia()
 {
     return QStringLiteral(
-        "Não foi possivel calcular a Previdencia Municipal \rpois não há nenhum evento cadastrado com essa característica");
+        "Não foi possível calcular a Previdência Municipal \rpois não há nenhum evento cadastrado com essa característica");
 }
 QString mensagemSemEventoIrrf()
 {
-    return QStringLiteral("Não foi possivel calcular o IRRF \rpois não há nenhum evento cadastrado com essa característica");
+    return QStringLiteral("Não foi possível calcular o IRRF \rpois não há nenhum evento cadastrado com essa característica");
 }
 QString mensagemSemEventoDescontoDecimo()
 {

@@ -337,7 +337,7 @@ private:
 void criticarVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a, ErrosExportacao* pessoas,
                       ErrosExportacao* folha, EsperaVinculos* espera = nullptr, Combinacoes* combinacoes = nullptr)
 {
-    lerVinculos(c, s, a, QStringLiteral("Status : Analisando dados dos Funcionarios "), [&](const BlocoVinculo& b) {
+    lerVinculos(c, s, a, QStringLiteral("Status : Analisando dados dos Funcionários "), [&](const BlocoVinculo& b) {
         if (espera)
             espera->guardar(b);
         const Pessoa& pe = b.pessoa;
@@ -347,18 +347,18 @@ void criticarVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a,
                                    b.matricula, pe.nome, m);
             };
             if (vazio(pe.cpf))
-                falta(QStringLiteral("Valor do campo cpf do funcionario no cadadstro de Funcionarios."));
+                falta(QStringLiteral("Valor do campo cpf do funcionário no cadastro de Funcionários."));
             if (b.nascimentoNulo)
                 falta(QStringLiteral("Valor do campo Data de Nascimento inválido: ")
                       + FuncaoGeral::FormataData(QDate(1899, 12, 30)));
             if (pe.rg.isEmpty())
-                falta(QStringLiteral("Preencha o RG do funcionario."));
+                falta(QStringLiteral("Preencha o RG do funcionário."));
             if (pe.tituloEleitor.isEmpty())
-                falta(QStringLiteral("Preencha o Titulo de eleitor do funcionario."));
+                falta(QStringLiteral("Preencha o Título de eleitor do funcionário."));
             if (vazio(pe.sexo))
-                falta(QStringLiteral("Preencha o Sexo do funcionario."));
+                falta(QStringLiteral("Preencha o Sexo do funcionário."));
             if (pe.grauInstrucao.isEmpty() || pe.grauInstrucao == QLatin1String("00"))
-                falta(QStringLiteral("Preencha o Grau de Instrução do funcionario."));
+                falta(QStringLiteral("Preencha o Grau de Instrução do funcionário."));
         }
         if (!folha)
             return;
@@ -367,13 +367,13 @@ void criticarVinculos(const DbCtx& c, const Semestre& s, AndamentoExportacao& a,
                 folha->adicionar(QStringLiteral("ERRO_FOL"), QStringLiteral("Erros na Folha :"), b.matricula, pe.nome, m);
             };
             if (vazio(v.matricula))
-                falta(QStringLiteral("Valor do campo matricula em branco: "));
+                falta(QStringLiteral("Valor do campo matrícula em branco: "));
             if (vazio(v.cargo))
-                falta(QStringLiteral("Valor do campo cargo esta em branco: "));
+                falta(QStringLiteral("Valor do campo cargo está em branco: "));
             if (vazio(v.setor))
-                falta(QStringLiteral("Valor do campo Setor esta em branco: "));
+                falta(QStringLiteral("Valor do campo Setor está em branco: "));
             if (b.admissaoNula)
-                falta(QStringLiteral("Valor do campo Data de admissao esta em branco: "));
+                falta(QStringLiteral("Valor do campo Data de admissão está em branco: "));
             const std::pair<sys::Currency, const char*> somas[] = {
                 {v.vencimento, "Vencimento base"}, {v.outrasVantagens, "Outras vantagens"}, {v.inss, "INSS"},
                 {v.irrf, "IRRF"}, {v.outrosDescontos, "Outros descontos"}};
@@ -524,17 +524,17 @@ Verificacao validaVinculos(const DbCtx& c, const Semestre& s)
         abrir(c, q, QStringLiteral("select CODIGO, NOME, FORMA_INGRESSO_ANEXO_27, TIPO_SITUACAO_FUNCIONAL_SIAI")
                         + kContagem + QStringLiteral("from VINCULOS order by CODIGO"), {});
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Status : Analisando dados dos Vinculos: "), n, totalDe(q));
+            data::avancar(a, QStringLiteral("Status : Analisando dados dos Vínculos: "), n, totalDe(q));
             auto falta = [&](const char* m) {
-                e.adicionar(QStringLiteral("ERRO_VINCULOS"), QStringLiteral("Erros Vinculos :"), txt(q, "CODIGO"),
+                e.adicionar(QStringLiteral("ERRO_VINCULOS"), QStringLiteral("Erros Vínculos :"), txt(q, "CODIGO"),
                             txt(q, "NOME"), QString::fromUtf8(m));
             };
             if (vazio(txt(q, "CODIGO")))
-                falta("Preencha o Codigo do Vinculo no cadastro de Vinculos.");
+                falta("Preencha o Código do Vínculo no cadastro de Vínculos.");
             if (vazio(txt(q, "FORMA_INGRESSO_ANEXO_27")))
-                falta("Preencha a forma de ingresso do anexo 27 no cadastro de Vinculos.");
+                falta("Preencha a forma de ingresso do anexo 27 no cadastro de Vínculos.");
             if (vazio(txt(q, "TIPO_SITUACAO_FUNCIONAL_SIAI")))
-                falta("Preencha a situacao funcional do anexo 27 no cadastro de Vinculos.");
+                falta("Preencha a situação funcional do anexo 27 no cadastro de Vínculos.");
         }
     };
 }
@@ -548,7 +548,7 @@ void criticarSetores(const std::vector<ItemCadastro>& setores, ErrosExportacao& 
         data::avancar(a, QStringLiteral("Status : Analisando dados dos Setores: "), ++n, qint64(setores.size()));
         if (vazio(i.tipo))
             e.adicionar(QStringLiteral("ERRO_SETOR"), QStringLiteral("Erros Setores :"), i.codigo, i.nome,
-                        QStringLiteral("Preencha o Codigo do setor no cadastro de setores."));
+                        QStringLiteral("Preencha o Código do setor no cadastro de setores."));
     }
 }
 
@@ -564,7 +564,7 @@ void criticarCargos(const std::vector<ItemCadastro>& cargos, ErrosExportacao& e,
         if (vazio(i.tipo))
             falta("Preencha o Tipo de cargo Anexo 27 no cadastro de cargos.");
         if (vazio(i.nivel))
-            falta("Preencha o Nivel funcional do Cargo  no cadastro de cargos.");
+            falta("Preencha o Nível funcional do Cargo no cadastro de cargos.");
     }
 }
 
@@ -572,16 +572,16 @@ void criticarNiveis(const std::vector<ItemCadastro>& niveis, ErrosExportacao& e,
 {
     qint64 n = 0;
     for (const ItemCadastro& i : niveis) {
-        data::avancar(a, QStringLiteral("Status : Analisando dados dos Niveis Funcionais: "), ++n,
+        data::avancar(a, QStringLiteral("Status : Analisando dados dos Níveis Funcionais: "), ++n,
                       qint64(niveis.size()));
         auto falta = [&](const char* m) {
-            e.adicionar(QStringLiteral("ERRO_NIVEL"), QStringLiteral("Erros Niveis Salariais :"), i.codigo, i.nome,
+            e.adicionar(QStringLiteral("ERRO_NIVEL"), QStringLiteral("Erros Níveis Salariais :"), i.codigo, i.nome,
                         QString::fromUtf8(m));
         };
         if (i.codigoNulo)
-            falta("Preencha o Codigo do nivel no cadastro de Niveis Funcionais.");
+            falta("Preencha o Código do nível no cadastro de Níveis Funcionais.");
         if (vazio(i.nome))
-            falta("Preencha a descrição do nivel no cadastro de Niveis Funcionais.");
+            falta("Preencha a descrição do nível no cadastro de Níveis Funcionais.");
     }
 }
 

@@ -26,7 +26,7 @@ namespace courts::anexo27 {
 
 inline const QString kArquivo = QStringLiteral("FUNDEFBBAAS.TXT");
 inline const QString kSucesso = QStringLiteral("Operação Completada com Sucesso.");
-inline const QString kPergunta = QStringLiteral("Deseja Gerar Relatorio de Aviso/Criticas ?");
+inline const QString kPergunta = QStringLiteral("Deseja Gerar Relatório de Aviso/Críticas ?");
 inline const QString kTituloCriticas = QStringLiteral("RELATÓRIO DE INCONSISTÊNCIAS DO ANEXO 27");
 inline const QString kInformeSemestre = QStringLiteral("Informe o semestre");
 inline const QString kSemBanco =

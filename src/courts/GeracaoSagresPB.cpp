@@ -589,9 +589,9 @@ Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p, Posto
             std::vector<QString> erros;
             const QString uf = aparadoEm(cUf);
             if (uf.isEmpty())
-                erros.push_back(QStringLiteral("Preencha o campo UF do Orgão Emissor do RG."));
+                erros.push_back(QStringLiteral("Preencha o campo UF do Órgão Emissor do RG."));
             else if (!estados.contains(uf))
-                erros.push_back(QStringLiteral("Campo UF do Orgão Emissor do RG com valor inválido."));
+                erros.push_back(QStringLiteral("Campo UF do Órgão Emissor do RG com valor inválido."));
             const QDate nascimento = q.value(cNascimento).toDate();
             if (!nascimento.isValid() || nascimento < kDataMinima || nascimento > nascimentoMaximo)
                 erros.push_back(QStringLiteral("Valor do campo Data de Nascimento inválido: ") + dataTexto(nascimento));

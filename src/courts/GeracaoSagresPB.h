@@ -24,11 +24,11 @@ class TdmSagres;
 
 namespace courts::sagrespb {
 
-inline const QString kSucesso = QStringLiteral("Operacao Completada com Sucesso.....");
+inline const QString kSucesso = QStringLiteral("Operação Completada com Sucesso.....");
 inline const QString kBaseNaoInformada = QStringLiteral("Base do Sagres não foi informada, em configurações.");
 inline const QString kBaseNaoExiste = QStringLiteral("Base do Sagres não existe ou é inválida, corrija em configurações.");
 inline const QString kErroConexao =
-    QStringLiteral("Erro ao tentar conectar com a Base do Sagres, verifique se o arquivo é valido.");
+    QStringLiteral("Erro ao tentar conectar com a Base do Sagres, verifique se o arquivo é válido.");
 inline const QString kSelecioneMesAno = QStringLiteral("Selecione o mês e o ano.");
 
 // The settings of the configuration row this export reads.

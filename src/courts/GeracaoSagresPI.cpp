@@ -317,7 +317,7 @@ Verificacao validaCargos(const DbCtx& c, const Parametros& p)
             if (vazioOuZero(texto(q, "CARGA_HORARIA")))
                 e.adicionar(kErroCargo, kTipoCargo, chave, nome, QStringLiteral("Preencha o campo Carga horária semanal."));
             if (pe && vazioOuZero(texto(q, "CD_TCE")))
-                e.adicionar(kErroCargo, kTipoCargo, chave, nome, QStringLiteral("Preencha o campo codigo do TCE."));
+                e.adicionar(kErroCargo, kTipoCargo, chave, nome, QStringLiteral("Preencha o campo código do TCE."));
             if (vazio(texto(q, "ESCOLARIDADE")))
                 e.adicionar(kErroCargo, kTipoCargo, chave, nome, QStringLiteral("Preencha o campo Escolaridade."));
         }
@@ -398,15 +398,15 @@ Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p)
                 erro(nome + QStringLiteral(" CPF : ") + aparado(q, "CPF"), kMsgAto6799);
             if (ativo && q.value(QStringLiteral("PAGOS")).toInt() == 0 && !atoAceito)
                 erro(nome + QStringLiteral(" Data Admissão : ") + dataTexto(dataDe(q, "DAT_ADMISS")),
-                     QStringLiteral("Servidor ativo porem sem valores na Folha por favor atualize os dados do Sagres."));
+                     QStringLiteral("Servidor ativo porém sem valores na Folha por favor atualize os dados do Sagres."));
             if (ativo && q.value(QStringLiteral("AFASTADO")).toInt() > 0 && !atoAceito)
-                erro(nome + QStringLiteral(" Periodo de afastamento : ") + dataTexto(dataDe(q, "AF_INI")) + QStringLiteral(" - ")
+                erro(nome + QStringLiteral(" Período de afastamento : ") + dataTexto(dataDe(q, "AF_INI")) + QStringLiteral(" - ")
                          + (dataDe(q, "AF_FIM").isValid() ? dataTexto(dataDe(q, "AF_FIM")) : QString()),
                      QStringLiteral("Servidor ativo com afastamento cadastrado Verifique se o tipo do ato esta atualizado ..."));
             if (vazio(texto(q, "RG_UFORGEMIS")))
-                erro(nome, QStringLiteral("Preencha o campo UF do Orgão Emissor do RG."));
+                erro(nome, QStringLiteral("Preencha o campo UF do Órgão Emissor do RG."));
             else if (!estados.contains(aparado(q, "RG_UFORGEMIS")))
-                erro(nome, QStringLiteral("Campo UF do Orgão Emissor do RG com valor inválido."));
+                erro(nome, QStringLiteral("Campo UF do Órgão Emissor do RG com valor inválido."));
             const QDate nascimento = dataDe(q, "DATANASC");
             if (!nascimento.isValid() || nascimento < kDataMinima)
                 erro(nome, QStringLiteral("Valor do campo Data de Nascimento inválido: ") + dataTexto(nascimento));
@@ -1198,7 +1198,7 @@ void gerarLotacoes(const DbCtx& c, const Parametros& p, textfile::Output& saida,
                            {});
     textfile::Writer& w = abrirArquivo(saida, p, "lotacao.txt", kLotacao);
     for (qint64 n = 1; q.next(); ++n) {
-        data::avancar(a, QStringLiteral("Gerando as lotacoes "), n, total(q));
+        data::avancar(a, QStringLiteral("Gerando as lotações "), n, total(q));
         w.write(RegistroLotacao({aparado(q, "CODIGO"), aparado(q, "NOME"), pi ? aparado(q, "UNIDADE") : p.unidade}));
     }
 }
@@ -1344,7 +1344,7 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
     qint64 n = 0;
     folha.pessoais->percorrer([&](const LinhasGuardadas::Campos& r) {
         ++n;
-        data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), n, linhas);
+        data::avancar(a, QStringLiteral("Gerando o Histórico Pessoal "), n, linhas);
         if (r[1].toInt() == 0 && !folha.pagoNoSetor(r[0]))
             return;
         HistoricoPessoal h{aparado(r[0]),  aparado(r[2]),  aparado(r[3]),  aparado(r[4]),
@@ -1381,7 +1381,7 @@ void gerarHistoricoPessoal(const DbCtx& c, const Parametros& p, const FolhaDoMes
         inserir.executeUpdate();
     });
     if (n < linhas)
-        data::avancar(a, QStringLiteral("Gerando o Historico Pessoal "), linhas, linhas);
+        data::avancar(a, QStringLiteral("Gerando o Histórico Pessoal "), linhas, linhas);
 }
 
 // What the functional history compares and stores of one line.
@@ -1457,7 +1457,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
     qint64 n = 0;
     folha.funcionais->percorrer([&](const LinhasGuardadas::Campos& r) {
         ++n;
-        data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), n, linhas);
+        data::avancar(a, QStringLiteral("Gerando o Histórico Funcional "), n, linhas);
         std::vector<qint64> lotacoes;
         if (const Pago* pago = folha.pago(r[0]))
             lotacoes = folha.setoresDe(*pago);
@@ -1514,7 +1514,7 @@ void gerarHistoricoFuncional(const DbCtx& c, const Parametros& p, const FolhaDoM
         }
     });
     if (n < linhas)
-        data::avancar(a, QStringLiteral("Gerando o Historico Funcional "), linhas, linhas);
+        data::avancar(a, QStringLiteral("Gerando o Histórico Funcional "), linhas, linhas);
 }
 
 // Gives the lines of the spooled blocks in the order of `lugares`, reading each run of blocks that

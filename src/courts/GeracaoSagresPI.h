@@ -50,11 +50,11 @@ verificacoes(const FuncaoGeral::DbCtx& c, const Parametros& p);
 std::vector<data::EscritorExportacao> escritores(const FuncaoGeral::DbCtx& c, const Parametros& p);
 
 // The whole export for the run: gate "Esta folha não está fechada.", folder, checks, writers,
-// "Operacao Completada com Sucesso.....".
+// "Operação Completada com Sucesso.....".
 data::ExportacaoTribunal exportacao(const FuncaoGeral::DbCtx& c, const Parametros& p,
                                     std::function<void(const data::ErrosExportacao&)> mostrarErros);
 
-inline const QString kSucesso = QStringLiteral("Operacao Completada com Sucesso.....");
+inline const QString kSucesso = QStringLiteral("Operação Completada com Sucesso.....");
 inline const QString kNaoFechada = QStringLiteral("Esta folha não está fechada.");
 
 } // namespace courts::sagrespi

@@ -479,25 +479,24 @@ Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
             };
             const QString instituidor = texto(q, "INSTITUIDOR_PENSAO_SIAI");
             if (nulo(q, "DTA_INCLUSAO_SIAI") && !instituidor.isEmpty())
-                falta(QStringLiteral("Preencha a data do Instituidor da Pensao Favor prenche-lo."));
+                falta(QStringLiteral("Preencha a data do Instituidor da Pensão. Favor preenchê-lo."));
             if (!nulo(q, "HORA_SEM") && q.value(QStringLiteral("HORA_SEM")).toInt() > 44)
                 falta(QStringLiteral("Carga Horária inválida ") + texto(q, "HORA_SEM") + QStringLiteral(" h "));
             if (texto(q, "TIPO_PENSAO_SIAI") == QLatin1String("1") && instituidor.isEmpty())
-                falta(QStringLiteral("Se o Funcionario e pensionista previdenciario , preencha o Instituidor da Pensao "
-                                     "Favor prenche-lo."));
+                falta(QStringLiteral("Se o funcionário é pensionista previdenciário, preencha o Instituidor da Pensão."));
             if (emBranco(texto(q, "CARGO")))
-                falta(QStringLiteral("Preencha o campo Cargo no cadastro de Vinculos do Funcionario."));
+                falta(QStringLiteral("Preencha o campo Cargo no cadastro de Vínculos do Funcionário."));
             if (emBranco(texto(q, "FONTE")))
-                falta(QStringLiteral("Preencha o campo Fonte no cadastro de Vinculos do Funcionario."));
+                falta(QStringLiteral("Preencha o campo Fonte no cadastro de Vínculos do Funcionário."));
             if (emBranco(texto(q, "SETOR")))
-                falta(QStringLiteral("Preencha o campo Setor no cadastro de Vinculos do Funcionario."));
+                falta(QStringLiteral("Preencha o campo Setor no cadastro de Vínculos do Funcionário."));
             if (emBranco(texto(q, "HORA_SEM")))
-                falta(QStringLiteral("Preencha o campo Carga Horaria Semanal."));
+                falta(QStringLiteral("Preencha o campo Carga Horária Semanal."));
             if (nulo(q, "DATANASC"))
                 falta(QStringLiteral("Valor do campo Data de Nascimento inválido: ")
                       + FuncaoGeral::FormataData(data(q, "DATANASC")));
             if (texto(q, "TIPO_PIS_PASEP") != QLatin1String("3") && !pisValido(texto(q, "PIS_PASEP")))
-                falta(QStringLiteral("Campo do Pis/pasep Invalido."));
+                falta(QStringLiteral("Campo do Pis/pasep Inválido."));
             const QString sexo = texto(q, "SEXO");
             if (sexo.isEmpty() || !QStringLiteral("_M_F").contains(sexo))
                 falta(QStringLiteral("Valor do campo Sexo inválido."));
@@ -508,7 +507,7 @@ Verificacao validadaFuncionarios(const DbCtx& c, const Parametros& p)
             if (emBranco(texto(q, "BANCO")))
                 falta(QStringLiteral("Preencha o campo Banco."));
             if (emBranco(texto(q, "AGENCIA")))
-                falta(QStringLiteral("Preencha o campo Agencia."));
+                falta(QStringLiteral("Preencha o campo Agência."));
             if (emBranco(texto(q, "CONTA")))
                 falta(QStringLiteral("Preencha o campo Conta."));
         }
@@ -530,11 +529,11 @@ Verificacao validaVicnulos(const DbCtx& c)
             if (emBranco(texto(q, "TIPO_FORMA_INGRESSO_SIAI")))
                 falta(QStringLiteral("Preencha o campo Tipo Forma de Ingresso do vínculo do SIAI ."));
             if (emBranco(texto(q, "TIPO_SITUACAO_FUNCIONAL_SIAI")))
-                falta(QStringLiteral("Preencha o campo Situacao Funcional do vínculo do SIAI."));
+                falta(QStringLiteral("Preencha o campo Situação Funcional do vínculo do SIAI."));
             if (emBranco(texto(q, "TIPO_PENSAO_SIAI")))
-                falta(QStringLiteral("Preencha o campo Pensao do vínculo do SIAI."));
+                falta(QStringLiteral("Preencha o campo Pensão do vínculo do SIAI."));
             if (emBranco(texto(q, "TIPO_VINCULO_SIAI")))
-                falta(QStringLiteral("Preencha o campo Tipo do  vínculo do SIAI."));
+                falta(QStringLiteral("Preencha o campo Tipo do vínculo do SIAI."));
         }
     };
 }

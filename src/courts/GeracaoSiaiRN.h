@@ -21,20 +21,20 @@
 
 namespace courts::siairn {
 
-inline const QString kSucesso = QStringLiteral("Operacao Completada com Sucesso.....");
+inline const QString kSucesso = QStringLiteral("Operação Completada com Sucesso.....");
 inline const QString kArquivoFolha = QStringLiteral("remessa_folha_pagamento.xml");
 inline const QString kArquivoQuadro = QStringLiteral("quadro_funcional.xml");
 
 // The run's required boxes, in the order they are tested.
-inline const QString kNomeGeral = QStringLiteral("Preencha o campo Nome do Responsavel geral");
-inline const QString kNomeEnvio = QStringLiteral("Preencha o campo Nome do Responsavel pelo Envio");
-inline const QString kCpfGeral = QStringLiteral("Preencha o campo CPF do Responsavel geral ou CPF esta Invalido.");
-inline const QString kCpfEnvio = QStringLiteral("Preencha o campo CPF do Responsavel pelo Envio ou CPF esta Invalido.");
-inline const QString kEmailGeral = QStringLiteral("Preencha o campo Email do Responsavel Geral");
-inline const QString kEmailEnvio = QStringLiteral("Preencha o campo Email do Responsavel pelo Envio");
-inline const QString kTelefoneGeral = QStringLiteral("Preencha o campo Telefone do Responsavel Geral");
-inline const QString kTelefoneEnvio = QStringLiteral("Preencha o campo Telefone do Responsavel pelo Envio");
-inline const QString kAnoMes = QStringLiteral("Campos Ano/mes Invalidos");
+inline const QString kNomeGeral = QStringLiteral("Preencha o campo Nome do Responsável geral");
+inline const QString kNomeEnvio = QStringLiteral("Preencha o campo Nome do Responsável pelo Envio");
+inline const QString kCpfGeral = QStringLiteral("Preencha o campo CPF do Responsável geral ou CPF está inválido.");
+inline const QString kCpfEnvio = QStringLiteral("Preencha o campo CPF do Responsável pelo Envio ou CPF está inválido.");
+inline const QString kEmailGeral = QStringLiteral("Preencha o campo Email do Responsável Geral");
+inline const QString kEmailEnvio = QStringLiteral("Preencha o campo Email do Responsável pelo Envio");
+inline const QString kTelefoneGeral = QStringLiteral("Preencha o campo Telefone do Responsável Geral");
+inline const QString kTelefoneEnvio = QStringLiteral("Preencha o campo Telefone do Responsável pelo Envio");
+inline const QString kAnoMes = QStringLiteral("Campos Ano/mês Inválidos");
 inline const QString kCpfInvalido = QStringLiteral("CPF Inválido !");
 
 struct Responsavel

@@ -155,9 +155,9 @@ Verificacao ValidaLotacoes(const DbCtx& c)
             abrir(c, q, QStringLiteral("select first 1 1 from ORGAO where SIOPE = 'S'"));
             if (!q.next())
                 e.adicionar(QStringLiteral("ERRO_ORGAO"), QStringLiteral("Erros nos Órgãos:"), {}, {},
-                            QStringLiteral("Não foi cadastrado Órgao como Educação."));
+                            QStringLiteral("Não foi cadastrado Órgão como Educação."));
         }
-        const QString tipo = QStringLiteral("ERRO_LOTACAO"), desc = QStringLiteral("Erros nas Lotacões:");
+        const QString tipo = QStringLiteral("ERRO_LOTACAO"), desc = QStringLiteral("Erros nas Lotações:");
         const QString origem = QStringLiteral("from LOTACAO l join ORGAO o on o.CODIGO = l.CD_ORGAO "
                                               "where o.SIOPE = 'S' and l.CODIGO <> 0 ");
         {
@@ -277,9 +277,9 @@ Verificacao ValidaVinculosFuncionario(const DbCtx& c, const Periodo& p)
                                    "order by fu.NOME, g.MATRICULA, g.MES_REF, g.CD_LOTA, g.CD_FONTE, es.ID, g.CAT, "
                                    "g.SITUACAO, g.HORAS_TRAB"),
               bimestre(p));
-        const QString tipo = QStringLiteral("ERRO_FUNCIONARIO"), desc = QStringLiteral("Erros nos Funcionarios :");
+        const QString tipo = QStringLiteral("ERRO_FUNCIONARIO"), desc = QStringLiteral("Erros nos Funcionários :");
         for (qint64 n = 1; q.next(); ++n) {
-            data::avancar(a, QStringLiteral("Analisando dados dos Vinculos do Funcionario: "), n, totalDe(q));
+            data::avancar(a, QStringLiteral("Analisando dados dos Vínculos do Funcionário: "), n, totalDe(q));
             const QString comp = QStringLiteral(" na competência ") + txt(q, "ANO_REF") + u'/' + txt(q, "MES_REF");
             auto falta = [&](const QString& m) { e.adicionar(tipo, desc, txt(q, "MATRICULA"), txt(q, "NOME"), m + comp); };
             if (branco(txt(q, "SITUACAO")))

@@ -207,9 +207,9 @@ QStringList criticarOficio(const std::vector<LinhaOficio>& linhas)
 QString tituloErrosOficio(const QString& competencia, bool primeiraPagina)
 {
     const QString comp = competencia.size() == 6 ? FuncaoGeral::Comp_Extenso(competencia).toUpper() : QString();
-    return (primeiraPagina ? QStringLiteral("RELATORIO  : CRÍTICAS DO OFÍCIO DE CONTRATOS TEMPORÁRIOS DO ECONTAS")
+    return (primeiraPagina ? QStringLiteral("RELATÓRIO  : CRÍTICAS DO OFÍCIO DE CONTRATOS TEMPORÁRIOS DO ECONTAS")
                            : QStringLiteral("RELATÓRIO  : CRÍTICAS DO OFÍCIO DE CONTRATOS TEMPORÁRIOS DO ECONTAS"))
-           + QStringLiteral("                  COMPETENCIA: ") + comp;
+           + QStringLiteral("                  COMPETÊNCIA: ") + comp;
 }
 
 BuscaOrdenador::BuscaOrdenador(const FuncaoGeral::DbCtx& c) : m_c(c) {}

@@ -399,7 +399,7 @@ QString checarTCU(const FuncaoGeral::DbCtx& c, const QString& pasta, const QStri
                              .isNull();
     if (!gestor && (!p.tetoConfigurado || p.tetoConfigurado->raw() == 0))
         return QStringLiteral("Para geração deste arquivo é preciso selecionar o GESTOR como Base de Teto Remuneratório "
-                              "na Aba Vínculos  dos Funcinários/Dados Complementares ou preencher o campo teto "
+                              "na Aba Vínculos dos Funcionários/Dados Complementares ou preencher o campo teto "
                               "remuneratório em configurações.");
     if (db::scalar(c.tx, QStringLiteral("SELECT FIRST 1 1 FROM PROVENTOS WHERE TETO_MUNICIPAL = 'S'")).isNull())
         return QStringLiteral("Para geração deste arquivo é preciso marcar pelo menos um Evento como Base de Teto "
@@ -539,7 +539,7 @@ ResultadoTCU gerarRelatorioFinanceiro(const FuncaoGeral::DbCtx& c, const OpcoesT
             if ((l.tipoVinculo == QLatin1String("15") || l.tipoVinculo == QLatin1String("16")
                  || l.aposentado == QLatin1String("S"))
                 && (!temBen || !ben->inicio.isValid()))
-                msgs << QStringLiteral("    Funcionário  APOSENTADO/PENSIONISTA sem dados do benefício preenchidos.");
+                msgs << QStringLiteral("    Funcionário APOSENTADO/PENSIONISTA sem dados do benefício preenchidos.");
             if (criticaCE) {
                 if (!codigoTcmValido(l.cdorgTcm))
                     msgs << QStringLiteral("    Campo \"Código do TCM do Órgão\" com valor inválido.");
@@ -547,7 +547,7 @@ ResultadoTCU gerarRelatorioFinanceiro(const FuncaoGeral::DbCtx& c, const OpcoesT
                     msgs << QStringLiteral("    Campo \"Código do TCM da Unidade Orçamentária\" com valor inválido.");
             }
             if (l.categoria.isEmpty())
-                msgs << QStringLiteral("    Campo \"Categoria da Situação\" no cadastro de funcionarios não está preenchido.");
+                msgs << QStringLiteral("    Campo \"Categoria da Situação\" no cadastro de funcionários não está preenchido.");
             if (l.natureza.isEmpty())
                 msgs << QStringLiteral("Campo \"Natureza do Cargo\" não está preenchido no cadastro do cargo não está "
                                        "preenchido.");
@@ -562,8 +562,8 @@ ResultadoTCU gerarRelatorioFinanceiro(const FuncaoGeral::DbCtx& c, const OpcoesT
                         msgs << QStringLiteral("    Pensionista instituidor de pensão sem dados cadastrados no sistema.");
                     } else {
                         if (ins->tipoVinculo == QLatin1String("15") && !beneficios.value(ins->matricula).inicio.isValid())
-                            msgs << QStringLiteral("     Data do início beneficio do instituidor de Pensão %1-%2 que está "
-                                                   "num vinculo do tipo INATIVO não está preenchida.")
+                            msgs << QStringLiteral("     Data do início benefício do instituidor de Pensão %1-%2 que está "
+                                                   "num vínculo do tipo INATIVO não está preenchida.")
                                         .arg(ins->matricula, ins->nome);
                         if (ins->ativo == QLatin1String("S"))
                             msgs << QStringLiteral("    Funcionário em Atividade no Sistema(Campo ATIVO Marcado) não pode "
@@ -696,7 +696,7 @@ namespace courts::tcu {
 bool gravarPlanilhaTCU(const FuncaoGeral::DbCtx& c, const OpcoesTCU& o, const QString& caminho, QString* erro)
 {
     static const char* const kTitulos[] = {
-        "Órgão", "Esfera", "Município", "UF", "Nome do servidor", "CPF do servidor", "Matricula", "Regime", "Cargo",
+        "Órgão", "Esfera", "Município", "UF", "Nome do servidor", "CPF do servidor", "Matrícula", "Regime", "Cargo",
         "Natureza do cargo", "Data de exercício", "Data de aposentadoria", "Data de exclusão", "Jornada",
         "Categoria da situação", "Nome do pensionista", "CPF do pensionista", "Mês da folha/Ano", "Valor Bruto",
         "Valor para teto", "Valor abate teto"};

@@ -174,7 +174,7 @@ Linha Registro040(const Registro040Dados& r, bool comRelatorio)
     if (!comRelatorio)
         return {l.line(r), {}};
     const QString deslig = r.dtademissao.isEmpty() || r.dtademissao == kDataVazia ? QString(8, u' ') : r.dtademissao;
-    const QString rel = QStringLiteral("Matricula   : ") + r.identificador + QStringLiteral(" Nome: ") + corta(r.nome, 30)
+    const QString rel = QStringLiteral("Matrícula   : ") + r.identificador + QStringLiteral(" Nome: ") + corta(r.nome, 30)
                         + QStringLiteral(" CPF : ") + r.cpf + QStringLiteral(" PIS/PASEP: ")
                         + r.pispasep.rightJustified(11, u' ') + QStringLiteral(" SEXO: ") + r.sexo.leftJustified(4, u' ')
                         + QStringLiteral("  ") + kCR + QStringLiteral("Nascimento  : ") + dmy(r.dtanascimento)

@@ -42,25 +42,25 @@ const std::array<Fixed, 31> kTable = {{
     {335544375, "O Serviço do Interbase está desligado.\rCausas prováveis:\r"
                 "(*) O Interbase Server não foi instalado\r"
                 "(*) O Interbase Server foi desinstalado do Servidor\r"
-                "(*) O Serviço do Interbase Server não está sendo ativado na inicalização do Windows\r"
+                "(*) O Serviço do Interbase Server não está sendo ativado na inicialização do Windows\r"
                 "digite CTRL+ALT+DEL Verifique se o serviço INTERBASE SERVER está ativo"},
     {335544402, "Internal ERROR. "},
     {335544415, "Internal ERROR. "},
-    {335544404, "Foi detecado corrupção no Banco de Dados.\r"
+    {335544404, "Foi detectada corrupção no Banco de Dados.\r"
                 "Anote o módulo que você está operando e entre em contato com o suporte."},
     {335544451, "A atualização atual conflita com outro processo na rede\r"
                 "O Registro pode estar sendo atualizado por outro Usuário"},
     {kForeignKey, nullptr},
     {335544472, "Você não tem Acesso ao Banco de Dados. Erro de Acesso, contate o Administrador"},
     {kException, nullptr},
-    {335544531, "Voce não pode entrar com um Registro NULO."},
+    {335544531, "Você não pode entrar com um Registro NULO."},
     {335544558, "Campo(s) com valor(es) inválido(s)"},
     {335544665, "Chave Primária já existente. Registro não pode ser duplicado"},
     {335544676, "Falta de Memória no Servidor Interbase"},
     {335544706, "O Nome do Servidor não foi Encontrado"},
     {335544721, "O servidor de rede selecionado no SetupServer não foi encontrado"},
     {335544722, "Erro na Conexão de Rede Local"},
-    {335544726, "Erro Lendo dados da Conexão. Contate o Adminstrador da Rede"},
+    {335544726, "Erro Lendo dados da Conexão. Contate o Administrador da Rede"},
     {335544741, "Base de Dados está fora do ar. Favor entrar\rem contato com o responsável pela rede na "
                 "\rlocalidade selecionada ou tente mais tarde."},
     {335544751, "O Protocolo de Rede informado na Conexão com o servidor Interbase é Inválido"},

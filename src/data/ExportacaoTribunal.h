@@ -9,7 +9,7 @@
 //   e.verificacoes = {checaFontes, checaSetores, ...};          // every one runs, always
 //   e.escritores = {{"lotacao.txt", escreveLotacoes}, ...};     // in this order
 //   e.mostrarErros = [&](const data::ErrosExportacao& erros) { preview the error report };
-//   e.sucesso = "Operacao Completada com Sucesso.....";
+//   e.sucesso = "Operação Completada com Sucesso.....";
 //   data::executarExportacao(tx, e, andamento, mensagens);
 //
 // The files of a run go through one textfile::Output: each writer streams its lines into

@@ -290,7 +290,7 @@ std::vector<LinhaFiltro> resumoAvancado(const FuncaoGeral::DbCtx& c, const Filtr
          "WHERE VF.CD_FUNCIONA = FUNC.MATRICULA",
          "VF.MATRICULA", true, "Vínculos dos Funcionários"},
         {&e.listaLota, "SELECT CODIGO, NOME FROM LOTACAO WHERE 1 = 1", "CODIGO", false, "Lotações"},
-        {&e.listaOrgao, "SELECT CODIGO, NOME FROM ORGAO WHERE 1 = 1", "CODIGO", false, "Órgaos"},
+        {&e.listaOrgao, "SELECT CODIGO, NOME FROM ORGAO WHERE 1 = 1", "CODIGO", false, "Órgãos"},
         {&e.listaSetor, "SELECT CODIGO, NOME FROM SETOR WHERE 1 = 1", "CODIGO", false, "Setores"},
         {&e.listaFonte, "SELECT CODIGO, NOME FROM FONTE WHERE 1 = 1", "CODIGO", false, "Fontes"},
         {&e.listaDepto, "SELECT CODIGO, NOME FROM DEPARTAMENTO WHERE 1 = 1", "CODIGO", false, "Departamentos"},

@@ -25,7 +25,7 @@
 
 namespace data {
 
-// "Nivel médio", "Nivel Superior"; "Nenhum" or no choice selects every level.
+// "Nível médio", "Nível Superior"; "Nenhum" or no choice selects every level.
 enum class NivelEnsino { Todos, Medio, Superior };
 // " Com conta ?": "Sim" (paid in a bank), "Não" (paid by payslip), "Ambos".
 enum class ComConta { Ambos, Sim, Nao };

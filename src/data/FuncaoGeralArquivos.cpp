@@ -410,7 +410,7 @@ ResultadoFiltro AdicionarFiltro(const QString& campo, const EntradaFiltro& e, in
         return r;
     }
     if (filled(e.entreInicio) != filled(e.entreFim)) {
-        r.erro = QStringLiteral("Para usar o filtro \"Entre\" preencha os Inicio e Fim");
+        r.erro = QStringLiteral("Para usar o filtro \"Entre\" preencha os Início e Fim");
         return r;
     }
     if (!arquivos_impl::isColumnName(campo)) {

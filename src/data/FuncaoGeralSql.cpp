@@ -98,7 +98,7 @@ QString NomeArquivoConsulta(const QDate& dia)
 
 QString MensagemFalhaConsulta(const QDate& dia)
 {
-    return QStringLiteral("Não foi possivel montar a consulta.\rFavor entrar em contato com a Dodid!\r"
+    return QStringLiteral("Não foi possível montar a consulta.\rFavor entrar em contato com a Dodid!\r"
                           "Identificação:")
         + NomeArquivoConsulta(dia);
 }

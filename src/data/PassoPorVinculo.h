@@ -7,7 +7,7 @@
 //   data::PassoPorVinculo passo(tx);
 //   for (const auto& v : vinculos)
 //       passo.executar(v.matricula, [&] { ... this bond's writes ... });
-//   if (!passo.falhas().isEmpty()) sink.show(..., passo.resumo("Erro na matricula "));
+//   if (!passo.falhas().isEmpty()) sink.show(..., passo.resumo("Erro na matrícula "));
 //
 // A cancel (data::Abort, ds::Abort) is no bond's failure: the bond's writes are
 // undone and it goes on up, for the caller to undo the run. An error already

@@ -24,8 +24,8 @@ const QString& listaColunas()
         const std::initializer_list<std::pair<const char*, const char*>> tipoExped = {
             {"A", "ATO"}, {"D", "DECRETO"}, {"P", "PORTARIA"}, {"C", "CONTRATO"}};
         const std::initializer_list<std::pair<const char*, const char*>> amparo = {
-            {"J", "DECISAO JUDICIAL"}, {"M", "LEI MUNICIPAL"}, {"E", "LEI ESTADUAL"},
-            {"F", "LEI FEDERAL"},      {"G", "CLT"},           {"C", "CONSTITUICAO FEDERAL"}};
+            {"J", "DECISÃO JUDICIAL"}, {"M", "LEI MUNICIPAL"}, {"E", "LEI ESTADUAL"},
+            {"F", "LEI FEDERAL"},      {"G", "CLT"},           {"C", "CONSTITUIÇÃO FEDERAL"}};
         QStringList c;
         c << QStringLiteral("F.NOME") << QStringLiteral("F.MAE") << QStringLiteral("F.PAI") << QStringLiteral("F.BAIRRO")
           << QStringLiteral("F.CPF") << QStringLiteral("F.POREM") << QStringLiteral("F.PIS_PASEP")
@@ -33,14 +33,14 @@ const QString& listaColunas()
           << QStringLiteral("F.DATANASC") << QStringLiteral("F.RG") << QStringLiteral("F.ORG_EMISSOR")
           << QStringLiteral("VF.LOTACAO") << QStringLiteral("SB.SALARIO_BASE")
           << decodifica(QStringLiteral("SUBSTRING(F.ESTADO_CIVIL FROM 1 FOR 1)"),
-                        {{"S", "SOLTEIRO(A)"}, {"C", "CASADO(A)"}, {"V", "VIUVO(A)"},
-                         {"J", "SEPARADO JUDICIALMENTE"}, {"D", "DIVORCIADO(A)"}, {"E", "UNIAO ESTAVEL"}},
+                        {{"S", "SOLTEIRO(A)"}, {"C", "CASADO(A)"}, {"V", "VIÚVO(A)"},
+                         {"J", "SEPARADO JUDICIALMENTE"}, {"D", "DIVORCIADO(A)"}, {"E", "UNIÃO ESTÁVEL"}},
                         QStringLiteral("ESTADO_CIVIL"))
           << decodifica(QStringLiteral("F.GRAU_INSTRUCAO"),
                         {{"01", "ANALFABETO"},
                          {"02", "ENSINO INFANTIL INCOMPLETO"},
-                         {"03", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4º SÈRIE"},
-                         {"04", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8º SÈRIE"},
+                         {"03", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4º SÉRIE"},
+                         {"04", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8º SÉRIE"},
                          {"05", "ENSINO FUNDAMENTAL"},
                          {"06", "ENSINO MÉDIO INCOMPLETO"},
                          {"07", "ENSINO MÉDIO"},
@@ -64,26 +64,26 @@ const QString& listaColunas()
           << QStringLiteral("FT.DATA_PUBLI_RA")
           << decodifica(QStringLiteral("FT.F_INGRESSO"),
                         {{"C", "CARGO EFETIVO"},
-                         {"M", "EMPREGO PUBLICO"},
+                         {"M", "EMPREGO PÚBLICO"},
                          {"N", "CARGO COMISSIONADO"},
                          {"T", "CONTRATO POR TEMPO DETERMINADO"},
                          {"R", "REGIME ESPECIAL"},
-                         {"D", "CONTRATO TEMPORARIO(AUTONOMOS)"},
-                         {"G", "ESTAGIO OU BOLSA"},
-                         {"E", "ELEICAO"},
-                         {"P", "BENEFICIARIO DE PENSAO"},
-                         {"V", "CONVENIO"},
-                         {"S", "CARGO POLITICO ADMINISTRATIVO"}},
+                         {"D", "CONTRATO TEMPORÁRIO(AUTÔNOMOS)"},
+                         {"G", "ESTÁGIO OU BOLSA"},
+                         {"E", "ELEIÇÃO"},
+                         {"P", "BENEFICIÁRIO DE PENSÃO"},
+                         {"V", "CONVÊNIO"},
+                         {"S", "CARGO POLÍTICO ADMINISTRATIVO"}},
                         QStringLiteral("FORMA_INGRESSO"))
           << QStringLiteral("FT.NUM_AMP_RA") << QStringLiteral("FT.NUM_AMPARO") << QStringLiteral("FT.NUM_EXPED")
           << QStringLiteral("FT.NUM_EXPED_DESLIG") << QStringLiteral("FT.NUM_EXPED_RA")
           << decodifica(QStringLiteral("FT.REG_FUNC"),
-                        {{"E", "ESTATUTARIO"},
+                        {{"E", "ESTATUTÁRIO"},
                          {"C", "CELETISTA"},
                          {"A", "ADMINISTRATIVO ESPECIAL"},
-                         {"P", "POLITICO-ADMINISTRATIVO"},
-                         {"L", "LICITATORIO"},
-                         {"R", "REGULAMENTACAO MUNICIPAL"}},
+                         {"P", "POLÍTICO-ADMINISTRATIVO"},
+                         {"L", "LICITATÓRIO"},
+                         {"R", "REGULAMENTAÇÃO MUNICIPAL"}},
                         QStringLiteral("RELACAO_FUNCIONAL"))
           << decodifica(QStringLiteral("FT.REG_PREV"), {{"G", "GERAL"}, {"P", "PROPRIO"}}, QStringLiteral("REG_PREV"))
           << decodifica(QStringLiteral("FT.SIT_FUNC"), {{"1", "ATIVO"}, {"2", "INATIVO"}, {"3", "PENSIONISTA"}},
@@ -94,7 +94,7 @@ const QString& listaColunas()
                          {"V", "REVERSAO"},
                          {"R", "READMISSAO"},
                          {"A", "APROVEITAMENTO"},
-                         {"F", "REINCLUSAO DE BENEFICIO"}},
+                         {"F", "REINCLUSÃO DE BENEFÍCIO"}},
                         QStringLiteral("TIPO_REINGRESSO"))
           << decodifica(QStringLiteral("FT.T_AMP_RA"), amparo, QStringLiteral("TIPO_AMP_REING"))
           << decodifica(QStringLiteral("FT.TIPO_AMPARO"), amparo, QStringLiteral("TIPO_AMPARO"))
@@ -105,30 +105,30 @@ const QString& listaColunas()
                          {"E", "EXONERACAO"},
                          {"I", "DISPENSA"},
                          {"F", "FIM DO CONTRATO"},
-                         {"X", "EXTINCAO DO CARGO"},
+                         {"X", "EXTINÇÃO DO CARGO"},
                          {"M", "FIM DO MANDATO ELETIVO"},
                          {"P", "PERDA DO CARGO ELETIVO"},
-                         {"T", "EXTINCAO DO MANDATO"},
-                         {"R", "RENUNCIO DO MANDATO"},
+                         {"T", "EXTINÇÃO DO MANDATO"},
+                         {"R", "RENÚNCIA DO MANDATO"},
                          {"C", "CASSAÇÃO"},
-                         {"B", "PERDE DE BENEFICIO"},
-                         {"V", "RESCISAO OU CONCLUSAO DE CONVENIO"},
-                         {"S", "CARGO POLITICO ADMINISTRATIVO"}},
+                         {"B", "PERDA DE BENEFÍCIO"},
+                         {"V", "RESCISÃO OU CONCLUSÃO DE CONVÊNIO"},
+                         {"S", "CARGO POLÍTICO ADMINISTRATIVO"}},
                         QStringLiteral("TIPO_DESLIG"))
           << decodifica(QStringLiteral("FT.TIPO_EXPED"), tipoExped, QStringLiteral("TIPO_EXPED_NOMEACAO"))
           << decodifica(QStringLiteral("FT.TIPO_EXPED_DESLIG"), tipoExped, QStringLiteral("TIPO_EXPED_DESLIG"))
           << decodifica(QStringLiteral("FT.TIPO_EXPED_RA"), tipoExped, QStringLiteral("TIPO_EXPED_RA"))
           << decodifica(QStringLiteral("FT.TR_SERV_PUBLICO"),
                         {{"J", "CARGO EFETIVO"},
-                         {"M", "EMPREGO PUBLICO"},
+                         {"M", "EMPREGO PÚBLICO"},
                          {"E", "CARGO COMISSIONADO"},
                          {"L", "CARGO ELETIVO"},
-                         {"F", "ESTAGIARIO OU BOLSISTA"},
-                         {"H", "PRESTACAO DE SERVICOS (CONTRATOS)"},
+                         {"F", "ESTAGIÁRIO OU BOLSISTA"},
+                         {"H", "PRESTAÇÃO DE SERVIÇOS (CONTRATOS)"},
                          {"I", "REGIME ESPECIAL"},
                          {"P", "PENSIONISTA"},
                          {"V", "CONVENIADO"},
-                         {"S", "CARGO POLITICO ADMINISTRATIVO"}},
+                         {"S", "CARGO POLÍTICO ADMINISTRATIVO"}},
                         QStringLiteral("TIPO_REL_SERV_PUBLICO"))
           << QStringLiteral("M.NOME_MUNICIPIO NOME_MUNICIPIO1") << QStringLiteral("M.COD_UF")
           << QStringLiteral("V.CODIGO CODVINC") << QStringLiteral("V.NOME VNOME") << QStringLiteral("VF.DATA_DESLIG")

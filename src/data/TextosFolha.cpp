@@ -9,18 +9,18 @@ QString notaAfastamento(const QString& codigo)
     static const char* const notas[][2] = {
         {"01", "SEM OBSERVAÇÃO"},
         {"02", "FÉRIAS"},
-        {"03", "LICENÇCA INSS"},
+        {"03", "LICENÇA INSS"},
         {"04", "LICENÇA MATERNIDADE"},
         {"05", "LICENÇA TRATAMENTO"},
-        {"06", "LICENÇA ACOMPANHAMENTO CONJUJE"},
-        {"07", "LICENÇA DOENÇA EM FAMILIA"},
+        {"06", "LICENÇA ACOMPANHAMENTO CÔNJUGE"},
+        {"07", "LICENÇA DOENÇA EM FAMÍLIA"},
         {"08", "LICENÇA MÉDICA"},
         {"09", "LICENÇA SEM VENCIMENTO/REMUNERAÇÃO"},
         {"10", "LICENÇA INTERESSE PARTICULAR"},
         {"11", "LICENÇA PRÊMIO"},
         {"12", "LICENÇA MANDATO ELETIVO"},
         {"14", "AFASTAMENTO"},
-        {"17", "LIÇENCA REMUNERADA"},
+        {"17", "LICENÇA REMUNERADA"},
         {"19", "SEM PROCESSAMENTO"},
     };
     const QString c = codigo.trimmed();

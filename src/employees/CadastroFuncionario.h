@@ -35,7 +35,7 @@ namespace employees {
 // Saving a person.
 inline const QString kMsgTresCaracteres = QStringLiteral("Não é permitido três caracteres iguais consecutivos");
 inline const QString kMsgMenor16 = QStringLiteral(
-    "Erro no Cadastro de Funcionário\r\rSe Funcinário for menor de 16 nos, deve possuir um alvará para trabalhar");
+    "Erro no Cadastro de Funcionário\r\rSe Funcionário for menor de 16 anos, deve possuir um alvará para trabalhar");
 inline const QString kMsgTipoPis = QStringLiteral("Preencha o tipo de pis/pasep");
 inline const QString kMsgCnhInvalida = QStringLiteral("Número da Carteira Nacional de Habilitação inválido!");
 
@@ -49,7 +49,7 @@ inline const QString kMsgLotacaoFonte = QStringLiteral("A lotação informada n�
 inline const QString kMsgLotacaoSetor = QStringLiteral("A lotação informada não pertence ao setor informado.");
 inline const QString kMsgSetorFonte = QStringLiteral("O setor informado não pertence à fonte informada.");
 inline const QString kMsgSetorDepto = QStringLiteral("O setor informado não pertence ao departamento informado.");
-inline const QString kMsgMotivoAfastamento = QStringLiteral("Se funcionario não processa em folha digite o motivo");
+inline const QString kMsgMotivoAfastamento = QStringLiteral("Se funcionário não processa em folha digite o motivo");
 inline const QString kMsgCargaHoraria = QStringLiteral(
     " A carga horária do funcionário não pode ultrapassar a carga horária do nível salarial. ");
 inline const QString kMsgSiopeLotacao =
@@ -62,7 +62,7 @@ inline const QString kMsgPisInvalido = QStringLiteral("PIS/PASEP Inválido !");
 inline const QString kMsgTituloEstrangeiro =
     QStringLiteral("O Título de Eleitor para estrangeiros deverá ser 999999999999999.");
 inline const QString kMsgContaBB = QStringLiteral("Conta Inválida para Banco do Brasil");
-inline const QString kMsgSetorOrgao = QStringLiteral("Esse setor não pertence ao órgao informado");
+inline const QString kMsgSetorOrgao = QStringLiteral("Esse setor não pertence ao órgão informado");
 
 // ------------------------------------------------------------ results
 
@@ -234,7 +234,7 @@ std::optional<std::int64_t> VinculoAnterior(db::Transaction& tx, std::int64_t pe
 // The bond columns a new bond copies from the previous one.
 const QStringList& ColunasCopiadasVinculo();
 inline const QString kMsgCopiarVinculo = QStringLiteral(
-    "Esse funcionário já possui um vínculo anterior , gostaria de copiar as principais infomações dele para o novo vinculo ?");
+    "Esse funcionário já possui um vínculo anterior, gostaria de copiar as principais informações dele para o novo vínculo ?");
 
 // A photo file chosen by the operator: extension .BMP, .JPG or .JPEG in any
 // case, then fewer than 50,000 bytes.

@@ -133,10 +133,10 @@ bool TemVinculoAnterior(db::Transaction& tx, std::int64_t pessoa);
 // ------------------------------------------------------------ court record (CE)
 
 inline const QString kMsgVinculoSemTcmSalvar = QStringLiteral(
-    "O vínculos informado não possui dados do tcm cadastrados, selecione outro vínculo ou corrija o mesmo, e tene "
+    "O vínculo informado não possui dados do tcm cadastrados, selecione outro vínculo ou corrija o mesmo, e tente "
     "novamente.");
 inline const QString kMsgVinculoSemTcm = QStringLiteral(
-    "O vínculos informado não possui dados do tcm cadastrados, selecione outro vínculo ou corrija o mesmo.");
+    "O vínculo informado não possui dados do tcm cadastrados, selecione outro vínculo ou corrija o mesmo.");
 inline const QString kMsgPreencherTcm = QStringLiteral(
     " É necessário preencher todos campos obrigatórios \r  dos Dados do TCM para que os mesmos possam ser "
     "salvos.\r              Deseja retornar e preenchê-los ?");

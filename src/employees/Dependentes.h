@@ -23,7 +23,7 @@ inline const QString kMsgPensaoCredito = QStringLiteral(
     "O Evento informado no campo \"Provento de pensão alimentícia\" deve ser do tipo \"Crédito\" no formado \"Moeda\".");
 inline const QString kMsgPensaoDesconto = QStringLiteral("Informe um desconto no campo \"Desconto de pensão alimentícia\".");
 inline const QString kMsgPensaoDescontoRepetido = QStringLiteral(
-    "Já existe um depentende de pensão alimentícia deste funcionário com esse desconto cadastrado, use outro desconto.");
+    "Já existe um dependente de pensão alimentícia deste funcionário com esse desconto cadastrado, use outro desconto.");
 inline const QString kMsgExcluirDependente = QStringLiteral("Deseja realmente excluir esse registro ?");
 inline const QString kTituloExcluirDependente = QStringLiteral("Zevor Ozoze - DEPENDENTE");
 

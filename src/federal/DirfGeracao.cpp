@@ -602,7 +602,7 @@ QString ErroIndRet(const QString& indRet)
 {
     if (!indRet.isEmpty() && QStringLiteral("_S_N").contains(indRet))
         return {};
-    return QStringLiteral("Erro Registro 1  - Identificador de Retificadora Inválido \"") + indRet
+    return QStringLiteral("Erro Registro 1 - Identificador de Retificadora Inválido \"") + indRet
            + QLatin1Char('"');
 }
 
@@ -612,7 +612,7 @@ QString ErroNatDec(const QString& natDec)
                                      QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
     if (validas.contains(natDec))
         return {};
-    return QStringLiteral("Erro Registro 2  - Natureza de declarante inválida\"") + natDec + QLatin1Char('"');
+    return QStringLiteral("Erro Registro 2 - Natureza de declarante inválida\"") + natDec + QLatin1Char('"');
 }
 
 ResultadoDirf processaDirf(db::Transaction& tx, const ParametrosDirf& p, const ProgressoDirf& progresso)

@@ -194,7 +194,7 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
             k.desc = q.value(1).toString().trimmed();
             k100.push_back(std::move(k));
         }
-        progresso(QStringLiteral(" Gerando cadastro de Órgaos "), 0, int(k100.size()));
+        progresso(QStringLiteral(" Gerando cadastro de Órgãos "), 0, int(k100.size()));
         for (const manad::RegK100& k : k100) {
             w.write(manad::regK100(k));
             progresso(QStringLiteral(" Gerando cadastro de Órgãos "), ++r.k100, int(k100.size()));

@@ -598,7 +598,7 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                     pisValido = false;   // a character that is no digit fails the check
                 }
                 if (!pisValido)
-                    erros.erro(kMargemErro + QStringLiteral("Pis\\Pasep Invalido ") + v.pis);
+                    erros.erro(kMargemErro + QStringLiteral("Pis\\Pasep Inválido ") + v.pis);
 
                 rais::Tipo2 t2;
                 t2.pisPasep = v.pis;

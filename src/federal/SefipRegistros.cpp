@@ -286,11 +286,11 @@ QString SefipRegistros::Header_Arquivo()
     if (em(cr, {145, 307, 317, 327, 337, 345, 640, 660}))
         m_ha.modalidade = QStringLiteral("7");
     if (cr == 211 && !em(m_ha.modalidade, {"1", "8", "9"}))
-        c.add(QStringLiteral("Registro 00: Para o código de recolhimento 211 o codigo da modalidade deve ser igual a 1, 8 ou 9"));
+        c.add(QStringLiteral("Registro 00: Para o código de recolhimento 211 o código da modalidade deve ser igual a 1, 8 ou 9"));
     if (m_he.fpas == QLatin1String("868") && !em(m_ha.modalidade, {" ", "7", "9"}))
-        c.add(QStringLiteral("Registro 00: Para FPAS 868 o codigo da modalidade deve ser igual a branco, 7 ou 9"));
+        c.add(QStringLiteral("Registro 00: Para FPAS 868 o código da modalidade deve ser igual a branco, 7 ou 9"));
     if (mes == 13 && !em(m_ha.modalidade, {" ", "1", "9"}))
-        c.add(QStringLiteral("Registro 00: Para competência 13 o codigo da modalidade deve ser igual a branco, 1 ou 9"));
+        c.add(QStringLiteral("Registro 00: Para competência 13 o código da modalidade deve ser igual a branco, 1 ou 9"));
 
     // The month after the competence (January of the next year for December).
     const QDate seguinte = (mes >= 12 || mes < 1) ? QDate(ano + 1, 1, 1) : QDate(ano, mes + 1, 1);
@@ -305,7 +305,7 @@ QString SefipRegistros::Header_Arquivo()
                              "337, 345, 640 e 660) o Indicador do recolhimento para previdência deve ser igual a 3"));
     const QDate limitePs = mes == 13 ? QDate(ano, 12, 20) : seguinte.addDays(1);
     if (m_ha.indicadorRecPs == 2 && m_ha.dataRecPs <= limitePs)
-        c.add(QStringLiteral("Registro 00: A DATA DE RECOLHIMENTO DA PREVIDENCIA SOCIAL para o INDICADOR igual a 2 "
+        c.add(QStringLiteral("Registro 00: A DATA DE RECOLHIMENTO DA PREVIDÊNCIA SOCIAL para o INDICADOR igual a 2 "
                              "deve ser posterior ao dia 02 do mês seguinte ao da competência ou posterior ao dia "
                              "20/12 para competência 13"));
     if (!c.vazia())
@@ -394,7 +394,7 @@ QString SefipRegistros::Header_Empresa()
     if (em(cr, kTomador) || fpas == QLatin1String("868") || m_he.tipoInscricao == QLatin1String("2"))
         m_he.centralizacao = QStringLiteral("0");
     if (!ocorre(m_he.centralizacao, QStringLiteral("_0_1_2_")))
-        c.add(QStringLiteral("Registro 10: O campo (CODIGO DE CENTRALIZACAO) é obrigatório e só poderá ser 0 (não "
+        c.add(QStringLiteral("Registro 10: O campo (CÓDIGO DE CENTRALIZAÇÃO) é obrigatório e só poderá ser 0 (não "
                              "centralizada), 1 (centralizadora) ou 2 (centralizada)."));
 
     if (ocorre(fpas, QStringLiteral("_582_639_663_671_680_736")) && !em(m_he.simples, {"1", "5"}))
@@ -423,7 +423,7 @@ QString SefipRegistros::Header_Empresa()
     }
 
     if (em(cr, {115, 130, 135, 150, 155, 211, 608, 650}) && m_he.terceiros.trimmed().size() != 4) {
-        c.add(QStringLiteral("Registro 10: O campo (CODIGO DE TERCEIROS) é obrigatório para os") + kCR
+        c.add(QStringLiteral("Registro 10: O campo (CÓDIGO DE TERCEIROS) é obrigatório para os") + kCR
               + QStringLiteral("códigos de recolhimento 115, 130,135, 150, 155, 211,608 e 650."));
         return fim();
     }
@@ -435,7 +435,7 @@ QString SefipRegistros::Header_Empresa()
         m_he.terceiros.clear();
 
     if (comp >= 199810 && em(cr, {115, 150, 211, 650}) && m_he.pagamentoGps.trimmed().size() != 4) {
-        c.add(QStringLiteral("Registro 10: O campo (CODIGO DE PAGAMENTO GPS) é obrigatório para os") + kCR
+        c.add(QStringLiteral("Registro 10: O campo (CÓDIGO DE PAGAMENTO GPS) é obrigatório para os") + kCR
               + QStringLiteral("códigos de recolhimento 115, 150, 211, e 650,") + kCR
               + QStringLiteral("com competência maior ou igual a OUT/1998."));
         return fim();
@@ -460,9 +460,9 @@ QString SefipRegistros::Header_Empresa()
     m_he.contDescEmpregado = {};
 
     if (m_he.salarioFamilia < sys::Currency())
-        c.add(mensagemNegativo(QStringLiteral("10"), QStringLiteral("SALARIO FAMILIA")));
+        c.add(mensagemNegativo(QStringLiteral("10"), QStringLiteral("SALÁRIO FAMÍLIA")));
     if (mes != 13 && m_he.salarioMaternidade < sys::Currency())
-        c.add(mensagemNegativo(QStringLiteral("10"), QStringLiteral("SALARIO MATERNIDADE")));
+        c.add(mensagemNegativo(QStringLiteral("10"), QStringLiteral("SALÁRIO MATERNIDADE")));
     if (!c.vazia())
         return fim();
 
@@ -513,7 +513,7 @@ QString SefipRegistros::Registro12()
     }
     if (m_he.salarioMaternidade < sys::Currency()) {
         m_critica = true;
-        return mensagemNegativo(QStringLiteral("12"), QStringLiteral("SALARIO MATERNIDADE"));
+        return mensagemNegativo(QStringLiteral("12"), QStringLiteral("SALÁRIO MATERNIDADE"));
     }
     QString s;
     s.reserve(360);
@@ -554,23 +554,23 @@ QString SefipRegistros::Registro30()
 
     static const std::initializer_list<int> kTomador = {130, 135, 150, 155, 211, 317, 337, 608};
     if (em(cr, kTomador) && m_tomadorTipo != QLatin1String("1") && m_tomadorTipo != QLatin1String("2"))
-        c.primeira(QStringLiteral("O TIPO DE INSCRIÇÃO DO TOMADOR e obrigatorio para os códigos de recolhimento "
+        c.primeira(QStringLiteral("O TIPO DE INSCRIÇÃO DO TOMADOR é obrigatório para os códigos de recolhimento "
                                   "130,135,211, 150, 155, 317, 337 e 608"));
     m_tomadorTipo = QStringLiteral(" ");
     if (em(cr, kTomador) && m_tomadorInscricao.size() < 14)
-        c.add(QStringLiteral("O CAMPO INSCRIÇÃO DO TOMADOR e obrigatorio para os códigos de recolhimento "
+        c.add(QStringLiteral("O CAMPO INSCRIÇÃO DO TOMADOR é obrigatório para os códigos de recolhimento "
                              "130,135,211, 150, 155, 317, 337 e 608 e deve ser válido"));
 
     if (em(cat, {1, 3, 4, 5, 6, 7, 11, 12, 19, 20, 21, 26})) {
         if (zero(t.admissao))
-            c.add(QStringLiteral("A ADMISSAO e obrigatoria para as categorias de trabalhador 01, 03, 04, 05, 06, 07, "
+            c.add(QStringLiteral("A ADMISSÃO é obrigatória para as categorias de trabalhador 01, 03, 04, 05, 06, 07, "
                                  "11, 12, 19, 20, 21 e 26"));
         if (t.admissao.year() > ano || (t.admissao.year() == ano && t.admissao.month() > mes))
-            c.add(QStringLiteral("A ADMISSAO deve se menor que a competência"));
+            c.add(QStringLiteral("A ADMISSÃO deve ser menor que a competência"));
         if (cat == 4 && t.admissao < QDate(1998, 1, 22))
-            c.add(QStringLiteral("A ADMISSAO para a categoria 04 deve ser maior ou igual a 22/01/1998"));
+            c.add(QStringLiteral("A ADMISSÃO para a categoria 04 deve ser maior ou igual a 22/01/1998"));
         if (cat == 7 && t.admissao < QDate(2000, 12, 20))
-            c.add(QStringLiteral("A ADMISSAO para a categoria 07 deve ser maior ou igual a 20/12/2000"));
+            c.add(QStringLiteral("A ADMISSÃO para a categoria 07 deve ser maior ou igual a 20/12/2000"));
     } else {
         t.admissao = sefipDataZero();
     }
@@ -580,10 +580,10 @@ QString SefipRegistros::Registro30()
         : QDate();
     if (ultimoDia.isValid() && t.admissao > ultimoDia)
         c.add(QStringLiteral("Admissão: ") + t.admissao.toString(QStringLiteral("dd/MM/yyyy"))
-              + QStringLiteral(" A ADMISSAO deve ser menor ou igual a competencia informada."));
+              + QStringLiteral(" A ADMISSÃO deve ser menor ou igual a competência informada."));
 
     if (!em(cat, {1, 2, 3, 4, 5, 7, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}))
-        c.add(QStringLiteral("A CATEGORIA DO TRABALHO e obrigatoria e deve ser 01, 02, 03, 04, 05,07, 11, 12, 13, "
+        c.add(QStringLiteral("A CATEGORIA DO TRABALHO é obrigatória e deve ser 01, 02, 03, 04, 05,07, 11, 12, 13, "
                              "14, 15, 16, 17, 18, 19, 20,21."));
     if (em(cat, {6, 13, 14, 15, 16, 17, 18, 22, 23, 24, 25}))
         t.matricula.clear();
@@ -607,22 +607,22 @@ QString SefipRegistros::Registro30()
         t.opcao = sefipDataZero();
     } else if (em(cat, {1, 3, 4, 5, 6, 7})) {
         if (zero(t.opcao))
-            c.add(QStringLiteral("A OPCÃO é obrigatória para as categorias 01, 03, 04 , 05, 06 e 07"));
+            c.add(QStringLiteral("A OPÇÃO é obrigatória para as categorias 01, 03, 04 , 05, 06 e 07"));
         if (t.opcao < t.admissao)
-            c.add(QStringLiteral("A DATA DE OPCAO deve ser maior ou igual a ADMISSAO."));
+            c.add(QStringLiteral("A DATA DE OPÇÃO deve ser maior ou igual a ADMISSÃO."));
         if (t.admissao < c88 && t.opcao < c88)
-            c.add(QStringLiteral("A DATA DE OPCAO deve ser maior ou igual a 05/10/1988 se a ADMISSÃO for menor que 05/10/1988."));
+            c.add(QStringLiteral("A DATA DE OPÇÃO deve ser maior ou igual a 05/10/1988 se a ADMISSÃO for menor que 05/10/1988."));
         if (em(cat, {1, 3}) && t.admissao >= c88 && t.opcao != t.admissao)
-            c.add(QStringLiteral("A DATA DE OPCAO deve ser igual a ADMISSAO quando a DATA DE ADMISSAO for maior ou igual a 05/10/1988."));
+            c.add(QStringLiteral("A DATA DE OPÇÃO deve ser igual a ADMISSÃO quando a DATA DE ADMISSÃO for maior ou igual a 05/10/1988."));
         if (cat == 4 && t.opcao < QDate(1998, 1, 22))
-            c.add(QStringLiteral("A DATA DE OPCAO deve ser maior ou igual a 22/01/1998 quando a categoria de trabalhador for 04."));
+            c.add(QStringLiteral("A DATA DE OPÇÃO deve ser maior ou igual a 22/01/1998 quando a categoria de trabalhador for 04."));
         if (cat == 5 && t.opcao < QDate(1981, 6, 2))
-            c.add(QStringLiteral("A DATA DE OPCAO deve ser maior ou igual a 02/06/1981 quando a categoria de trabalhador for 05."));
+            c.add(QStringLiteral("A DATA DE OPÇÃO deve ser maior ou igual a 02/06/1981 quando a categoria de trabalhador for 05."));
         if (cat == 6 && t.opcao < QDate(2000, 12, 20))
             c.add(QStringLiteral("Registro 30: ") + t.nome + kCR
-                  + QStringLiteral("A DATA DE OPCAO deve ser maior ou igual a 20/12/2000 quando a categoria de trabalhador for 06."));
+                  + QStringLiteral("A DATA DE OPÇÃO deve ser maior ou igual a 20/12/2000 quando a categoria de trabalhador for 06."));
         if (t.opcao < QDate(1967, 1, 1))
-            c.add(QStringLiteral("A DATA DE OPCAO nao deve ser menor que 01/01/1967."));
+            c.add(QStringLiteral("A DATA DE OPÇÃO não deve ser menor que 01/01/1967."));
     } else {
         t.opcao = sefipDataZero();
     }
@@ -632,7 +632,7 @@ QString SefipRegistros::Registro30()
             c.add(QStringLiteral("A DATA DE NASCIMENTO é obrigatória para as categorias 01, 02, 03, 04, 05, 06, 07, "
                                  "12, 19, 20, 21 e 26."));
         if (t.nascimento >= t.admissao)
-            c.add(QStringLiteral("A DATA DE NASCIMENTO deve ser menor que a ADMISSAO."));
+            c.add(QStringLiteral("A DATA DE NASCIMENTO deve ser menor que a ADMISSÃO."));
         if (t.nascimento < QDate(1900, 1, 1))
             c.add(QStringLiteral("A DATA DE NASCIMENTO deve ser maior ou igual a 01/01/1900."));
     } else {
@@ -645,14 +645,14 @@ QString SefipRegistros::Registro30()
     if (mes == 13)
         t.sem13 = {};
     else if (em(cat, {5, 11, 13, 14, 15, 16, 17, 18, 22, 23, 24, 25}) && t.sem13.isZero())
-        c.add(QStringLiteral("A REMUNERACAO SEM 13 é obrigatoria para as categorias de trabalhador 05, 11, 13, 14, "
+        c.add(QStringLiteral("A REMUNERAÇÃO SEM 13 é obrigatória para as categorias de trabalhador 05, 11, 13, 14, "
                              "15, 16, 17, 18, 22, 23, 24 e 25."));
 
     if (mes == 13) {
         t.sobre13 = {};
     } else {
         if (cat == 2 && t.sobre13.isZero())
-            c.add(QStringLiteral("A REMUNERACAO SOBRE 13o. é obrigatoria para a categoria 02."));
+            c.add(QStringLiteral("A REMUNERAÇÃO SOBRE 13o. é obrigatória para a categoria 02."));
         if (!em(cat, {1, 3, 4, 6, 7, 12, 19, 20, 21, 26}))
             t.sobre13 = {};
     }
@@ -661,7 +661,7 @@ QString SefipRegistros::Registro30()
         t.classe.clear();
     } else if (em(cat, {14, 16})) {
         if (t.classe.trimmed().isEmpty() && comp < 200003)
-            c.add(QStringLiteral("A CLASSE DE CONTRIBUICAO é obrigatória para as categoria 14 e 16 para competências "
+            c.add(QStringLiteral("A CLASSE DE CONTRIBUIÇÃO é obrigatória para as categoria 14 e 16 para competências "
                                  "anteriores a 03/2000."));
     } else {
         t.classe.clear();
@@ -672,11 +672,11 @@ QString SefipRegistros::Registro30()
     if (t.ocorrencia.isEmpty())
         t.ocorrencia = QStringLiteral("  ");
     if (em(cat, {2, 22, 23}) && t.ocorrencia.size() == 2 && !ocorre(t.ocorrencia, QStringLiteral("_  _01_02_03_04_")))
-        c.add(QStringLiteral("A OCORRENCIA só poderá ser 01, 02, 03, 04 ou branco para sa categorias 2,22 e 23."));
+        c.add(QStringLiteral("A OCORRÊNCIA só poderá ser 01, 02, 03, 04 ou branco para as categorias 2,22 e 23."));
     if (t.ocorrencia.size() != 2 || !ocorre(t.ocorrencia, QStringLiteral("_  _01_02_03_04_05_06_07_08")))
-        c.add(QStringLiteral("A OCORRENCIA só poderá ser 01, 02, 03, 04,05, 06, 07, 08 ou branco."));
+        c.add(QStringLiteral("A OCORRÊNCIA só poderá ser 01, 02, 03, 04,05, 06, 07, 08 ou branco."));
     if (cat == 26 && !ocorre(t.ocorrencia, QStringLiteral("_05_06_07_08_")))
-        c.add(QStringLiteral("A OCORRENCIA é obrigatória para a categoria 26 e só poderá ser 05, 06, 07 ou 08."));
+        c.add(QStringLiteral("A OCORRÊNCIA é obrigatória para a categoria 26 e só poderá ser 05, 06, 07 ou 08."));
 
     if (mes == 13 || !em(cat, {1, 4}))
         t.base = {};
@@ -685,11 +685,11 @@ QString SefipRegistros::Registro30()
     // have a positive one.
     static const std::initializer_list<int> kComBase13 = {1, 2, 4, 6, 7, 12, 19, 20, 21, 26};
     if (mes == 13 && em(cat, kComBase13) && t.base13 <= sys::Currency()) {
-        c.add(QStringLiteral(" A BASE DE CALCULO 13º. SALARIO PREV SOC é obrigatório para a competência 13."));
+        c.add(QStringLiteral(" A BASE DE CÁLCULO 13º. SALÁRIO PREV SOC é obrigatório para a competência 13."));
         if (cr == 130 || cr == 135)
-            c.add(QStringLiteral("A BASE DE CALCULO 13º. SALARIO PREV SOC é obrigatório para os códigos de recolhimentos 130 e 135."));
+            c.add(QStringLiteral("A BASE DE CÁLCULO 13º. SALÁRIO PREV SOC é obrigatório para os códigos de recolhimentos 130 e 135."));
         if (cr == 608 && cat == 2)
-            c.add(QStringLiteral("A BASE DE CALCULO 13º. SALARIO PREV SOC é obrigatório para o CÓDIGO RE RECOLHIMENTO "
+            c.add(QStringLiteral("A BASE DE CÁLCULO 13º. SALÁRIO PREV SOC é obrigatório para o CÓDIGO RE RECOLHIMENTO "
                                  "608 quando a categoria do trabalhador for igual a 02"));
     }
     if (!em(cat, kComBase13))
@@ -697,8 +697,8 @@ QString SefipRegistros::Registro30()
 
     if (mes == 12 && em(cat, {1, 2, 4, 12})) {
         if (t.rem13 > sys::Currency() && t.base13.isZero())
-            c.add(QStringLiteral("Quando a (23) REMUN. 13o. SALARIO PREV SOC for informada é obrigatório o campo (22) "
-                                 "BASE DE CALCULO 13 PREV. SOCIAL"));
+            c.add(QStringLiteral("Quando a (23) REMUN. 13o. SALÁRIO PREV SOC for informada é obrigatório o campo (22) "
+                                 "BASE DE CÁLCULO 13 PREV. SOCIAL"));
     } else {
         t.rem13 = {};
     }
@@ -709,8 +709,8 @@ QString SefipRegistros::Registro30()
         c.semCr(QStringLiteral(" Valor da Remuneração sem 13° não pode ser zero para as ocorrências 01,02,03 e 04"));
 
     const struct { const sys::Currency* v; const char* nome; } valores[] = {
-        {&t.sem13, "REMUNERACAO SEM 13"}, {&t.sobre13, "REMUNERACAO 13"}, {&t.retido, "VALOR DESCONTADO"},
-        {&t.base, "BASE DE CALCULO"}, {&t.base13, "BASE DE CALCULO 13"}, {&t.rem13, "REMUN. 13o. SALARIO PREV SOC"}};
+        {&t.sem13, "REMUNERAÇÃO SEM 13"}, {&t.sobre13, "REMUNERAÇÃO 13"}, {&t.retido, "VALOR DESCONTADO"},
+        {&t.base, "BASE DE CÁLCULO"}, {&t.base13, "BASE DE CÁLCULO 13"}, {&t.rem13, "REMUN. 13o. SALÁRIO PREV SOC"}};
     for (const auto& v : valores)
         if (*v.v < sys::Currency())
             c.add(mensagemNegativo(QStringLiteral("30"), QString::fromUtf8(v.nome)));
@@ -773,9 +773,9 @@ QString SefipRegistros::Registro32()
         m_ht.admissao = sefipDataZero();
     } else if (em(cat, {1, 3, 4, 5})) {
         if (zero(m_ht.admissao))
-            c.add(QStringLiteral("A ADMISSAO e obrigatoria para as categorias de trabalhador") + kCR + QStringLiteral("01, 03, 04 e 05."));
+            c.add(QStringLiteral("A ADMISSÃO é obrigatória para as categorias de trabalhador") + kCR + QStringLiteral("01, 03, 04 e 05."));
         if (cat == 4 && m_ht.admissao < QDate(1998, 1, 22))
-            c.add(QStringLiteral("A ADMISSAO para a categoria 04 deve ser maior ou igual a 22/01/1998"));
+            c.add(QStringLiteral("A ADMISSÃO para a categoria 04 deve ser maior ou igual a 22/01/1998"));
     }
     if (m_h32.codigo.isEmpty())
         c.add(QStringLiteral("Código da movimentação deve ser informado."));
@@ -785,7 +785,7 @@ QString SefipRegistros::Registro32()
     } else if (m_h32.codigo.startsWith(QLatin1Char('I')) || m_h32.codigo.startsWith(QLatin1Char('L'))) {
         if (m_h32.indicativo.trimmed().isEmpty())
             c.add(QStringLiteral("O campo 12 - INDICATIVO RECOLHIMENTO FGTS - é obrigatório") + kCR
-                  + QStringLiteral("para os codigos de movimentacao \"I\" ou \"L\""));
+                  + QStringLiteral("para os códigos de movimentação \"I\" ou \"L\""));
     } else if (!m_h32.codigo.isEmpty()) {
         m_h32.indicativo.clear();
     }

@@ -111,7 +111,7 @@ ChecagemAgente checarAgentePorCampo(const LerCampo& campo)
     lista("TP_EXP", "_A_D_P_C_", "Campo \"Tipo de expediente de nomeação\" em branco.",
           "Campo \"Tipo de expediente de nomeação\" com valor inválido : ");
     lista("TP_ALN", "_J_M_E_F_G_C_", "Campo \"Tipo de amparo legal de nomeação\" em branco.",
-          "Campo \"Tipo de amparo legal de nomeação\" econ valor inválid: ");
+          "Campo \"Tipo de amparo legal de nomeação\" com valor inválido: ");
     vazio("NUM_ALN", "Campo \"Número do amparo legal de nomeação\" em branco.");
     data("DTA_ALN", "Campo \"Data do amparo legal de nomeação\" em branco",
          "Campo \"Data do amparo legal de nomeação\" com valor inválido : ");
@@ -123,8 +123,8 @@ ChecagemAgente checarAgentePorCampo(const LerCampo& campo)
           "Campo \"Situação Funcional\" com valor inválido : ");
     lista("REG_JUR", "_E_C_A_P_L_R_", "Campo \"Relação Funcional\" em branco",
           "Campo \"Relação Funcional\" com valor inválido : ");
-    lista("REG_PRE", "_G_P_", "Campo \"Regime previdenciario\" em branco",
-          "Campo \"Regime previdenciario\" com valor inválido : ");
+    lista("REG_PRE", "_G_P_", "Campo \"Regime previdenciário\" em branco",
+          "Campo \"Regime previdenciário\" com valor inválido : ");
     if (!vazio("COD_CBO", "Campo \"Código CBO\" em branco"))
         vazio("TP_CAR", "Campo \"Tipo de Cargo\" em branco");
     vazio("CH_SEM", "Campo \"Carga Horária Semanal\" em branco");

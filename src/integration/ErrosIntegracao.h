@@ -5,7 +5,7 @@
 // holds only their count and the file's size. They are read back in the order added.
 //
 //   integration::ErrosIntegracao erros;
-//   erros.adicionar({"ERRO_FUNCIONARIO", "0000123", "JOSE", "Campo ...", "Erros nos Funcionario :"});
+//   erros.adicionar({"ERRO_FUNCIONARIO", "0000123", "JOSE", "Campo ...", "Erros nos Funcionários:"});
 //   erros.aCada([&](const data::ErroExportacao& e) { ... });
 //
 // A failure to create, write or read the file throws std::runtime_error with a message for the

@@ -50,6 +50,6 @@ struct ResultadoFotos
 ResultadoFotos importarFotos(db::Transaction& tx, const QString& pasta, const QStringList& arquivos, ChaveFoto chave,
                              const std::function<void(int, const QByteArray&)>& passo = {});
 
-inline const QString kMsgFuncNaoEncontrado = QStringLiteral("Funcionario não encontrado: ");
+inline const QString kMsgFuncNaoEncontrado = QStringLiteral("Funcionário não encontrado: ");
 
 } // namespace integration

@@ -218,7 +218,7 @@ QStringList linhasFP(db::Transaction& tx, const OpcoesInfContabilidade& o)
             }
         ++n;
         if (o.progresso)
-            o.progresso(QStringLiteral("Status: Gerando Arquivo FP Orgão %1 de %2").arg(n).arg(pares.size()), n,
+            o.progresso(QStringLiteral("Status: Gerando Arquivo FP Órgão %1 de %2").arg(n).arg(pares.size()), n,
                         int(pares.size()));
     }
     return linhas;

@@ -210,7 +210,7 @@ QString TDmIntegra::nomeSetor(const QString& cdSecreta, const QString& cdSetor) 
 void TDmIntegra::insereErroAgente(const QString& chave, const QString& nome, const QString& mensagem)
 {
     erros.adicionar({QStringLiteral("ERRO_FUNCIONARIO"), chave.left(20), nome.left(60), mensagem.trimmed().left(200),
-                     QStringLiteral("Erros nos Funcionario :")});
+                     QStringLiteral("Erros nos Funcionários:")});
 }
 
 void TDmIntegra::insereErroIR(const QString& codigo, const QString& descricao, const QString& mensagem)

@@ -40,7 +40,7 @@ bool validaINTEGRAFOL500(const ContextoIntegracao& c, ds::ClientDataset& erros, 
     for (const Falta& f : faltas) {
         c.passo(QStringLiteral("Analisando dados arquivo 500: "), ++i, int(faltas.size()));
         inserirErro(erros, QStringLiteral("FUNC_TCM"),
-                    QStringLiteral("Funcionário sem dados do TCM:\r MATRICULA: ") + f.matricula
+                    QStringLiteral("Funcionário sem dados do TCM:\r MATRÍCULA: ") + f.matricula
                         + QStringLiteral("\r NOME: ") + f.nome,
                     QStringLiteral("240"));
     }

@@ -85,7 +85,7 @@ void geraINTEGRAFOL420(const ContextoIntegracao& c, const QString& arquivo, cons
                                  "where V.CODIGO = VT.CD_VINCULO")
                            : QStringLiteral("select V.CODIGO as CDVINCULO, V.NOME as DEVINCULO, '' as TPVINCULO from VINCULOS V");
     Mantem m(c.tx(), QStringLiteral("INTEGRAFOL420"), {"EXERCICIO", "CDVINCULO"}, {"DEVINCULO", "TPVINCULO"});
-    percorrer(c, sql, {}, QStringLiteral("Gerando Vinculos "), [&](const db::Query& q) {
+    percorrer(c, sql, {}, QStringLiteral("Gerando Vínculos "), [&](const db::Query& q) {
         // The blank that ends "A " is part of the code.
         m.gravar({{"EXERCICIO", ano}, {"CDVINCULO", cdVinculo(txt(q, 0))}, {"DEVINCULO", corte(txt(q, 1), 20)},
                   {"TPVINCULO", q.value(2).toString()}},

@@ -73,11 +73,11 @@ registers::RegisterDescription descricaoFerias(const std::vector<ItemLista>& tip
         f.group = QString::fromUtf8(grupo);
         return f;
     };
-    FieldDescription iniAquis = data("INIAQUIS", " Periodo Aquisitivo ");
-    FieldDescription fimAquis = data("FIMAQUISI", " Periodo Aquisitivo ");
+    FieldDescription iniAquis = data("INIAQUIS", " Período Aquisitivo ");
+    FieldDescription fimAquis = data("FIMAQUISI", " Período Aquisitivo ");
     fimAquis.caption = QStringLiteral("Fim");
-    FieldDescription gozoIni = data("GOZOINI", " Periodo de Gozo ");
-    FieldDescription gozoFim = data("GOZOFIM", " Periodo de Gozo ");
+    FieldDescription gozoIni = data("GOZOINI", " Período de Gozo ");
+    FieldDescription gozoFim = data("GOZOFIM", " Período de Gozo ");
     gozoFim.caption = QStringLiteral("Fim");
 
     const QString folha = QStringLiteral("Folha em que será paga ");

@@ -16,9 +16,9 @@ namespace leave {
 
 inline const QString kTituloCadastroFerias = QStringLiteral("Zevor Ozoze - Cadastro de Férias");
 inline const QString kMsgAfastNoPeriodo =
-    QStringLiteral("Funcionario tem um afastamento sem direito \ra férias cadastrado nesse periodo aquisitivo.");
+    QStringLiteral("Funcionário tem um afastamento sem direito \ra férias cadastrado nesse período aquisitivo.");
 inline const QString kMsgAfastMais15Dias = QStringLiteral(
-    "Funcionario tem um afastamento sem direito \ra férias com mais de 15 dias cadastrado nesse periodo aquisitivo.");
+    "Funcionário tem um afastamento sem direito \ra férias com mais de 15 dias cadastrado nesse período aquisitivo.");
 inline const QString kPerguntaMesmoFuncionario = QStringLiteral("Incluir um registro para o mesmo funcionário ?");
 
 // The warnings, in order, of the bond's leaves without vacation rights for a

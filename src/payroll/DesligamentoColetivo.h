@@ -92,7 +92,7 @@ void acumularDesligamento(std::vector<LinhaDesligamento>& lista, const std::vect
 struct OpcoesDesligamento
 {
     QString tipoFolha;            // the pay rows deleted are of this type
-    bool excluirEventos = false;  // "Excluir os Eventos da Folha  ?"
+    bool excluirEventos = false;  // "Excluir os Eventos da Folha ?"
     bool ce = false;
     bool numeroAutomatico = false;  // "Buscar Núm. Exped. automático ?" (CE)
 };

@@ -60,12 +60,12 @@ struct FiltroDiferencas
     bool remuneracao = false;              // the contribution remuneration instead of the base event
 };
 
-inline const QString kMsgPreenchaCompetencia = QStringLiteral("Preencha o ano, mes e tipo de folha");
+inline const QString kMsgPreenchaCompetencia = QStringLiteral("Preencha o ano, mês e tipo de folha");
 inline const QString kMsgEventoDiferenca = QStringLiteral("Informe um evento de diferença existente.");
 inline const QString kMsgEventoBase = QStringLiteral("Informe um evento base existente.");
 inline const QString kMsgMesesDiferenca = QStringLiteral("Adicione pelo menos um mês para o cálculo da diferença.");
 inline const QString kMsgBaseNaRemuneracao =
-    QStringLiteral("Para esse tipo de Operação  \"Cálculo com base na Remuneração\"  o Evento base não pode estar "
+    QStringLiteral("Para esse tipo de Operação \"Cálculo com base na Remuneração\" o Evento base não pode estar "
                    "preenchido");
 inline const QString kMsgCalculoFinalizado = QStringLiteral("Cálculo finalizado!");
 

@@ -57,7 +57,7 @@ bool soDigitos(const QString& s)
 QString MesCompetencia(const QString& compmes)
 {
     static const char* const nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho", "Julho",
-                                        "Agosto",  "Setembro",  "Outubro", "Novembro", "Dezembro", "13° Salario"};
+                                        "Agosto",  "Setembro",  "Outubro", "Novembro", "Dezembro", "13° Salário"};
     bool ok = false;
     const int m = compmes.toInt(&ok);
     if (!ok || m < 1 || m > 13)

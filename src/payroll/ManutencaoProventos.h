@@ -48,14 +48,14 @@ inline const QString kMsgDuplicadoRecusado = QStringLiteral(
 inline const QString kMsgDuplicadoPergunta = QStringLiteral(
     "Esse funcionário já possui esse Item Cadastrado para essa competência - Deseja cadastrá-lo novamente ?");
 inline const QString kMsgDecimoAdiantamentoOutra = QStringLiteral(
-    "Esse funcionário já recebeu o adiantamento de 13º salário em outra competência  - Deseja inseri-lo novamente ?");
+    "Esse funcionário já recebeu o adiantamento de 13º salário em outra competência - Deseja inseri-lo novamente ?");
 inline const QString kMsgDecimoFinalOutra = QStringLiteral(
-    "Esse funcionário já recebeu o 13º salário parcela final em outra competência  - Deseja inseri-lo novamente ?");
+    "Esse funcionário já recebeu o 13º salário parcela final em outra competência - Deseja inseri-lo novamente ?");
 inline const QString kMsgInserirFerias = QStringLiteral("Deseja inserir os dados das férias para este funcionário ?");
 inline const QString kMsgConsignado = QStringLiteral(
     "Para eventos com categoria EC - Empréstimo Consignado o valor do campo Referência deve ser o total de parcelas "
     "a serem pagas.\rO valor do campo Quantidade deverá ser menor ou igual ao valor do campo Referência.\r"
-    "Preenher o campo Referência apenas com números.");
+    "Preencher o campo Referência apenas com números.");
 inline const QString kMsgDiasSalario = QStringLiteral("O Valor da quantidade de dias não deve ser maior que 30.");
 inline const QString kMsgDecimoForaDaFolha = QStringLiteral(
     "Evento da Categoria Décimo Terceiro só devem ser \r acrescentados em folhas de Décimo Terceiro");
@@ -65,7 +65,7 @@ inline const QString kTituloErro = QStringLiteral("Erro");
 
 // ---------------------------------------------------------------- small rules
 
-// The month label of the competence: "01 - Janeiro" ... "12 - Dezembro", "13 - 13° Salario".
+// The month label of the competence: "01 - Janeiro" ... "12 - Dezembro", "13 - 13° Salário".
 QString MesCompetencia(const QString& compmes);
 // A registration as typed, left-filled with "0" to 7 characters (longer text kept).
 QString MatriculaTela(const QString& digitada);

@@ -27,7 +27,7 @@ const Atributo kAtributos[] = {
     {"Departamento", "DEPARTAMENTO", "DEPARTAMENTO", "NOME", "cdsFindDepto", "departamento"},
     {"Setor", "SETOR", "SETOR", "NOME", "cdsFindSetor", "setor"},
     {"Função", "FUNCAO", "CARGOS", "NOME", "cdsFindCargo", "função"},
-    {"Nível Salárial", "CD_NIVSAL", "NIVEL_SALARIO", "SALARIO", "cdsFindNivSal", "nível salarial"},
+    {"Nível Salarial", "CD_NIVSAL", "NIVEL_SALARIO", "SALARIO", "cdsFindNivSal", "nível salarial"},
     {"Órgão", "ORGAO", "ORGAO", "NOME", "cdsFindOrgao", "órgão"},
     {"Horário", "ID_HORARIO", "HORARIOS_TRABALHO", "", "cdsFindHorario", "horário de trabalho"},
 };

@@ -177,7 +177,7 @@ inline const QString kEntrando = QStringLiteral(
     "Funcionário entrando em afastamento depois do primeiro dia desta competência e maior que a data de admissão e "
     "não possui valores em folha.");
 inline const QString kSemRemuneracaoComEventos =
-    QStringLiteral("Funcionário possui afastamento sem remuneraçao e possui evento(s) em folha.");
+    QStringLiteral("Funcionário possui afastamento sem remuneração e possui evento(s) em folha.");
 inline const QString kProcessadoAfastado =
     QStringLiteral("Funcionário ativo, com processamento em folha e com afastamento cadastrado.");
 inline const QString kRemuneradoUltimoDia =

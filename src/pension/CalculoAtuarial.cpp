@@ -616,7 +616,7 @@ QList<std::int64_t> lerCodigos(const QString& texto, const QString& rotulo)
         const qlonglong n = codigo.toLongLong(&ok);
         if (!ok || codigo.isEmpty() || n < 0)
             throw data::FiltroBaseErro(
-                QStringLiteral("Código do Vinculos dos %1 inválido: \"%2\". Informe os códigos separados por vírgulas.")
+                QStringLiteral("Código dos Vínculos dos %1 inválido: \"%2\". Informe os códigos separados por vírgulas.")
                     .arg(rotulo, codigo));
         r << n;
     }

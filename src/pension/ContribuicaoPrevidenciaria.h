@@ -1,5 +1,5 @@
 #pragma once
-// "Relação da Contribuição Previdenciaria": per bond (or per organ) of one
+// "Relação da Contribuição Previdenciária": per bond (or per organ) of one
 // competence, the contribution base and the employer's, third parties',
 // work-accident, insured servant's and deduction figures.
 //

@@ -20,7 +20,7 @@ RegisterDescription descricaoCarreira()
     FieldDescription codigo{QStringLiteral("CODIGO"), QStringLiteral("Código"), ControlKind::Number};
     codigo.maxLength = 9;
     FieldDescription nome{QStringLiteral("NOME"), QStringLiteral("Descrição*"), ControlKind::UpperText};
-    FieldDescription orgao{QStringLiteral("CD_ORGAO"), QStringLiteral("Orgão (Use F2 para pesquisar)"), ControlKind::Code};
+    FieldDescription orgao{QStringLiteral("CD_ORGAO"), QStringLiteral("Órgão (Use F2 para pesquisar)"), ControlKind::Code};
     orgao.searchList = QStringLiteral("cdsFindOrgao");
     orgao.nameSql = QStringLiteral("SELECT NOME FROM ORGAO WHERE CODIGO = :CODIGO");
     d.fields = {codigo, nome, orgao};

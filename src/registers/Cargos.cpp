@@ -120,16 +120,16 @@ RegisterDescription descricaoCargos(const QString& ufEntidade)
     codigo.maxLength = 4;
     FieldDescription nome{QStringLiteral("NOME"), QStringLiteral("Descrição*"), ControlKind::UpperText};
     FieldDescription ncargo = list(QStringLiteral("NCARGO"), QStringLiteral("Nível do Cargo*"),
-                                   {QStringLiteral("1- DIRECAO"), QStringLiteral("2- GERENCIA"), QStringLiteral("3- SUPERVISAO"),
-                                    QStringLiteral("4- ASSESSORIA/TECNICO"), QStringLiteral("5- EXECUCAO"),
-                                    QStringLiteral("6- SEM NIVEL HIERARQUICO")},
+                                   {QStringLiteral("1- DIREÇÃO"), QStringLiteral("2- GERÊNCIA"), QStringLiteral("3- SUPERVISÃO"),
+                                    QStringLiteral("4- ASSESSORIA/TÉCNICO"), QStringLiteral("5- EXECUÇÃO"),
+                                    QStringLiteral("6- SEM NÍVEL HIERÁRQUICO")},
                                    0);
     FieldDescription salario{QStringLiteral("SALARIO_BASE"), QStringLiteral("Salário Base"), ControlKind::Money};
     FieldDescription cbo{QStringLiteral("CBO"), QStringLiteral("CBO (F2 para Pesquisar)*"), ControlKind::Text};
     cbo.maxLength = 6;
     cbo.objectName = QStringLiteral("edCBO");
     FieldDescription recebe{QStringLiteral("SALARIO_MINIMO"), QStringLiteral("Cargo recebe salário mínimo ?"), ControlKind::Check};
-    recebe.group = QStringLiteral("Salários Minimos");
+    recebe.group = QStringLiteral("Salários Mínimos");
     FieldDescription qtde{QStringLiteral("QTDE_SMIN"), QStringLiteral("Quantidade"), ControlKind::Number};
     qtde.group = recebe.group;
     qtde.maxLength = 4;
@@ -144,7 +144,7 @@ RegisterDescription descricaoCargos(const QString& ufEntidade)
         QStringLiteral("ESCOLARIDADE"), QStringLiteral("Escolaridade Mínima"),
         {QStringLiteral("0-Sem Exigência"), QStringLiteral("1-Alfabetizado"), QStringLiteral("2-Ensino Fundamental"),
          QStringLiteral("3-Ensino Médio"), QStringLiteral("4-Superior Incompleto"), QStringLiteral("5-Superior Completo"),
-         QStringLiteral("6-Pós Graduação - Especialista"), QStringLiteral("7-Pos-Graduação - Mestre"),
+         QStringLiteral("6-Pós Graduação - Especialista"), QStringLiteral("7-Pós-Graduação - Mestre"),
          QStringLiteral("8-Pós-Graduação - Doutor")},
         1);
     const bool semanal = uf == QLatin1String("PI") || uf == QLatin1String("PE");

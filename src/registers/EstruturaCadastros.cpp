@@ -99,7 +99,7 @@ RegisterDescription descricaoEntidade()
     FieldDescription cidade = codigo("COD_IBGE", "Cidade ( F2 - Para pesquisar)*", "cdsFindMunicipio",
                                      "SELECT NOME_MUNICIPIO || ' - ' || COD_UF AS NOME FROM MUNICIPIO WHERE COD_IBGE = :CODIGO");
     cidade.searchKey = u("COD_IBGE");
-    FieldDescription convbb = campo("CONVBB", "Nr. Convenio");
+    FieldDescription convbb = campo("CONVBB", "Nr. Convênio");
     convbb.maxLength = 13;
     FieldDescription padrao = campo("PADRAOPCAIXA", "Padrão", ControlKind::List);
     padrao.items = {u("01 - CNAB 240"), u("02 - CNAB 150")};
@@ -115,7 +115,7 @@ RegisterDescription descricaoEntidade()
         basico(simples),
         basico(porte),
         basico(campo("ENDERECO", "Endereço / Nº*", ControlKind::UpperText)),
-        basico(campo("NRUA", "N°*")),
+        basico(campo("NRUA", "Nº*")),
         basico(campo("COMPLEMENTO", "Complemento", ControlKind::UpperText)),
         basico(campo("BAIRRO", "Bairro", ControlKind::UpperText)),
         basico(campo("CEP", "CEP*", ControlKind::Number)),
@@ -251,7 +251,7 @@ RegisterDescription descricaoOrgao(bool numerado)
         f.group = u(group);
         return f;
     };
-    FieldDescription num = campo("NUM_ORGAO", "Código Orgão", ControlKind::Number);
+    FieldDescription num = campo("NUM_ORGAO", "Código Órgão", ControlKind::Number);
     FieldDescription cpf = campo("CPF_RESP", "CPF", ControlKind::Masked);
     cpf.mask = u("999999999-99;_");
     FieldDescription ug = campo("CD_UG", "Unidade Gestora", ControlKind::Lookup);
@@ -318,7 +318,7 @@ RegisterDescription descricaoUnidOrc(bool numerado)
 {
     RegisterDescription d;
     d.formClass = u("TFrmUnidOrc");
-    d.caption = u(" Cadastro de Unidades Orçamentária ");
+    d.caption = u("Cadastro de Unidades Orçamentárias");
     d.nomeform = u("UNIDORC");
     SourceDescription s = fonte("TblUnidOrc",
                                 numerado ? "SELECT UO.* FROM UNID_ORC UO, ORGAO O WHERE O.CODIGO = UO.CD_ORGAO "
@@ -366,7 +366,7 @@ RegisterDescription descricaoFonte()
     siope.items = {u("1-10%"), u("2-FUNDEB 40%"), u("3-FUNDEB 60%")};
     siope.values = {u("01"), u("02"), u("03")};
     FieldDescription sagres = campo("FONTES_SAGRESPI", "Tipo de fonte Sagres", ControlKind::List);
-    sagres.items = {u("1-RECURSOS DO FUNDEB - MAGISTERIO (60%)"), u("2-RECURSOS DO FUNDEB - OUTRAS DESPESAS (40%)"),
+    sagres.items = {u("1-RECURSOS DO FUNDEB - MAGISTÉRIO (60%)"), u("2-RECURSOS DO FUNDEB - OUTRAS DESPESAS (40%)"),
                     u("9-OUTROS")};
     sagres.storeChars = 1;
     sagres.ufs = {u("PI"), u("PE"), u("PB"), u("PA")};
@@ -460,7 +460,7 @@ RegisterDescription descricaoLotacaoAntiga()
 {
     RegisterDescription d;
     d.formClass = u("TfLotacao");
-    d.caption = u("Cadastro de LOTAÇÃO");
+    d.caption = u("Cadastro de Lotação");
     d.nomeform = u("FLotacao");
     // Code 0 is the blank "no posting" row pay rows point at: not a posting the clerk edits.
     SourceDescription s = fonte("tblLotacao", "SELECT * FROM LOTACAO WHERE CODIGO <> 0 ORDER BY NOME",
@@ -547,7 +547,7 @@ RegisterDescription descricaoContasEntidade()
                 campo("COD_CONV", "Convênio"),
                 codigo("CD_ENT", "Entidade (Use F2 - para pesquisar)", "cdsFindEntidade", kNomeSubentidade,
                        "RAZAO_SOCIAL"),
-                codigo("CD_ORGAO", "Orgao (use F2 para Pesquisar)", "cdsFindOrgao", kNomeOrgao),
+                codigo("CD_ORGAO", "Órgão (use F2 para Pesquisar)", "cdsFindOrgao", kNomeOrgao),
                 campo("COD_ORG_BANCO", "Cod. Org. Banco"),
                 campo("ULT_REMESSA", "Remessa", ControlKind::Number),
                 tipoComp,
@@ -650,7 +650,7 @@ RegisterDescription descricaoEspecializacao()
 {
     RegisterDescription d;
     d.formClass = u("TFrmEspecializacao");
-    d.caption = u("Cadastro de Especializacoes");
+    d.caption = u("Cadastro de Especializações");
     d.nomeform = u("FRMESPECIALIZACAO");
     d.sources = {fonte("IBQEspecializacao", "SELECT * FROM ESPECIALIZACAO ORDER BY NOME",
                        {col("ID", "Código"), col("NOME", "Descrição")}, "ID")};

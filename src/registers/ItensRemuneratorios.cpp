@@ -62,7 +62,7 @@ RegisterDescription descricaoItensRemuneratorios()
                QStringLiteral("B- Não Classificado (desconto) ")},
               {}),
         lista(QStringLiteral("T_AMPARO"), QStringLiteral("Tipo*"),
-              amparo + QStringList{QStringLiteral("G-CLT"), QStringLiteral("C-CONTITUIÇÃO FEDERAL")}, gAmparo),
+              amparo + QStringList{QStringLiteral("G-CLT"), QStringLiteral("C-CONSTITUIÇÃO FEDERAL")}, gAmparo),
         campo(QStringLiteral("NUM_AMPARO"), QStringLiteral("Número*"), ControlKind::Text, gAmparo),
         campo(QStringLiteral("DATA_AMPARO"), QStringLiteral("Dta.*"), ControlKind::Date, gAmparo),
         campo(QStringLiteral("DATA_PUBLI_AMP"), QStringLiteral("Dta. Publicação*"), ControlKind::Date, gAmparo),

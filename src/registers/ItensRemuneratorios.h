@@ -12,7 +12,7 @@ namespace registers {
 
 inline const QString kMsgClassificacaoDespesa =
     QStringLiteral("O campo Classificação de ser informado como branco para uma despesa");
-inline const QString kMsgCodigoTcm = QStringLiteral("O campo Codigo TCM deve possuir três caracteres numéricos. ");
+inline const QString kMsgCodigoTcm = QStringLiteral("O campo Código TCM deve possuir três caracteres numéricos. ");
 
 // The records of one event, in key order (bound :CD_PROVENTO).
 inline const QString kSqlItensDoEvento = QStringLiteral("SELECT * FROM IR_TCM_CE WHERE CD_PROVENTO = :CD_PROVENTO ORDER BY CODIGO");

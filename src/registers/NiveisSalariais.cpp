@@ -67,7 +67,7 @@ RegisterDescription descricaoNiveisSalariais()
     codigo.page = pagNivel;
     FieldDescription ref{QStringLiteral("REF"), QStringLiteral("Referência"), ControlKind::UpperText};
     ref.page = pagNivel;
-    FieldDescription salario{QStringLiteral("SALARIO"), QStringLiteral("Salário  Base*"), ControlKind::Money};
+    FieldDescription salario{QStringLiteral("SALARIO"), QStringLiteral("Salário Base*"), ControlKind::Money};
     salario.page = pagNivel;
     FieldDescription ch{QStringLiteral("CARGA_HORARIA"), QStringLiteral("C. Horária"), ControlKind::Number};
     ch.page = pagNivel;

@@ -12,7 +12,7 @@
 namespace registers {
 
 inline const QString kMsgEventoNivelNaoCS =
-    QStringLiteral("Os eventos cadastrados devem ser da categoria CS - Nível Salárial.");
+    QStringLiteral("Os eventos cadastrados devem ser da categoria CS - Nível Salarial.");
 inline const QString kMsgPercentualNivelExcede =
     QStringLiteral("A soma do percentual dos eventos não deve ultrapassar 100%.");
 

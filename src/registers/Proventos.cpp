@@ -35,7 +35,7 @@ using namespace proventos_impl;
 const std::vector<CategoriaEvento>& categoriasEvento()
 {
     static const std::vector<CategoriaEvento> t = {
-        {"SB", "SB - Salario Base", "SB - Salário Base"},
+        {"SB", "SB - Salário Base", "SB - Salário Base"},
         {"PD", "PD - Proventos e despesas simples", "PD - Proventos e despesas simples"},
         {"AN", "AN - Adicional Noturno", "AN - Adicional Noturno"},
         {"AD", "AD - Adicional Noturno 20%", nullptr},
@@ -62,9 +62,9 @@ const std::vector<CategoriaEvento>& categoriasEvento()
         {"AI", "AI - Abatimento de IRRF", "AI - Abatimento IRRF"},
         {"DA", "DA - Desc. de adiantamento de salário", "DA - Desc. de adiantamento de salário"},
         {"DF", "DF - Desconto de Adiantamento de Férias", "DF - Desc. Adiantamento de Férias"},
-        {"FP", "FP - Ferias Proporcionais", "FP - Férias Proporcionais"},
+        {"FP", "FP - Férias Proporcionais", "FP - Férias Proporcionais"},
         {"TP", "TP - 1/3 de Férias Proporcional", "TP - Terço Proporcional"},
-        {"FI", "FI - Ferias Indenizadas", "FI - Férias Indenizadas"},
+        {"FI", "FI - Férias Indenizadas", "FI - Férias Indenizadas"},
         {"DI", "DI - 13º Salário Indenizado", "DI - 13º Salário Indenizado"},
         {"AV", "AV - Aviso Prévio", "AV - Aviso Prévio"},
         {"ID", "ID - INSS 13º Salário", "ID - INSS 13º"},
@@ -104,8 +104,8 @@ QStringList itensTipoBase(const QString& tipoBaseOutra)
             tipoBaseOutra.trimmed() == QLatin1String("01") ? QStringLiteral("04 - Remuneração do mês anterior")
                                                            : QStringLiteral("04 - Outra."),
             QStringLiteral("05 - Remuneração da Folha Normal."),
-            QStringLiteral("06 - Base de Calculo do IRRF da Folha Normal"),
-            QStringLiteral("07 - Base de Calculo do IRRF do Mês anterior"),
+            QStringLiteral("06 - Base de Cálculo do IRRF da Folha Normal"),
+            QStringLiteral("07 - Base de Cálculo do IRRF do Mês anterior"),
             QStringLiteral("08 - IRRF do Mês anterior"),
             QStringLiteral("09 - Salário Base da folha normal"),
             QStringLiteral("10 - Salário Líquido"),
@@ -144,7 +144,7 @@ ResultadoValidacao ValidarEvento(const RegistroEvento& e, const std::function<bo
         return r;
     }
     if (cat == QLatin1String("PM") && sim(e, "AC_PMSS")) {
-        recusa(QStringLiteral("Eventos com categoria PM não podem ter a incidência Previndência Municipal marcada"));
+        recusa(QStringLiteral("Eventos com categoria PM não podem ter a incidência Previdência Municipal marcada"));
         return r;
     }
     if (cat == QLatin1String("HP")) {
@@ -216,7 +216,7 @@ ResultadoValidacao ValidarEvento(const RegistroEvento& e, const std::function<bo
             return r;
         }
         if (!liquido) {
-            recusa(QStringLiteral("O INSS deve incidir sobre o Valor Líuido"));
+            recusa(QStringLiteral("O INSS deve incidir sobre o Valor Líquido"));
             return r;
         }
         if (!sim(e, "IR")) {
@@ -316,9 +316,9 @@ QString validarSiaiRN(bool credito, const QString& nome, const QString& natureza
         return QStringLiteral("Preencha o tipo de evento do SIAI/RN.");
     const QString n = natureza.trimmed().toUpper();
     if (credito && n != QLatin1String("VANTAGEM"))
-        return QStringLiteral("O Evento ") + nome + QStringLiteral(" é um provento porém no SIAI esta como Desconto Favor consertar");
+        return QStringLiteral("O Evento ") + nome + QStringLiteral(" é um provento porém no SIAI está como Desconto Favor consertar");
     if (!credito && n != QLatin1String("DESCONTO"))
-        return QStringLiteral("O Evento ") + nome + QStringLiteral(" é um Desconto porém no SIAI esta como Provento Favor consertar");
+        return QStringLiteral("O Evento ") + nome + QStringLiteral(" é um Desconto porém no SIAI está como Provento Favor consertar");
     return {};
 }
 
@@ -471,7 +471,7 @@ RegisterDescription descricaoEventoUsuario()
 {
     RegisterDescription d;
     d.formClass = QStringLiteral("TfrmEventoUsuario");
-    d.caption = QStringLiteral("Associar Eventos ao Usuario");
+    d.caption = QStringLiteral("Associar Eventos ao Usuário");
     // No command sets a code for it: the pay events' code guards its buttons.
     d.codigoform = QStringLiteral("K0694390");
     SourceDescription s;
@@ -486,7 +486,7 @@ RegisterDescription descricaoEventoUsuario()
     evento.lookupSql = QStringLiteral("SELECT CODIGO, NOME FROM PROVENTOS ORDER BY NOME");
     evento.lookupKey = QStringLiteral("CODIGO");
     evento.lookupShow = QStringLiteral("NOME");
-    FieldDescription usuario{QStringLiteral("USUARIO"), QStringLiteral("Usuarios"), ControlKind::Lookup};
+    FieldDescription usuario{QStringLiteral("USUARIO"), QStringLiteral("Usuários"), ControlKind::Lookup};
     usuario.lookupSql = QStringLiteral("SELECT NOME_USUARIO FROM USUARIONEW ORDER BY NOME_USUARIO");
     usuario.lookupKey = QStringLiteral("NOME_USUARIO");
     usuario.lookupShow = QStringLiteral("NOME_USUARIO");

@@ -69,7 +69,7 @@ QString validarSagresPA(bool credito, const QString& gratificacao, const QString
 QString validarSiaiRN(bool credito, const QString& nome, const QString& natureza, bool temTipo);
 
 RegisterDescription descricaoProventos(const QString& uf, const QString& tipoBaseOutra);
-// "Associar Eventos ao Usuario": the events each operator may insert into a
+// "Associar Eventos ao Usuário": the events each operator may insert into a
 // payroll. No menu entry opens it; it is registered by name only.
 RegisterDescription descricaoEventoUsuario();
 

@@ -8,7 +8,7 @@ QStringList mesesVigencia(bool novembroSemEspacos)
             QStringLiteral("04 - Abril"),    QStringLiteral("05 - Maio"),      QStringLiteral("06 - Junho"),
             QStringLiteral("07 - Julho"),    QStringLiteral("08 - Agosto"),    QStringLiteral("09 - Setembro"),
             QStringLiteral("10 - Outubro"),
-            novembroSemEspacos ? QStringLiteral("11-Novenbro") : QStringLiteral("11 - Novenbro"),
+            novembroSemEspacos ? QStringLiteral("11-Novembro") : QStringLiteral("11 - Novembro"),
             QStringLiteral("12 - Dezembro")};
 }
 

@@ -14,8 +14,8 @@ inline const QString kPaginaTabelasIRRF = QStringLiteral("Tabelas");
 inline const QString kPaginaItensIRRF = QStringLiteral("Itens da Tabela");
 inline const QString kPaginaReducaoIRRF = QStringLiteral("Redução Mensal");
 
-// The twelve items of the validity-month list ("01 - Janeiro" ... "12 - Dezembro",
-// November spelt "11 - Novenbro"; "11-Novenbro" when `novembroSemEspacos`).
+// The twelve items of the validity-month list ("01 - Janeiro" ... "12 - Dezembro";
+// "11-Novembro" when `novembroSemEspacos`).
 // The stored value is the item's first two characters.
 QStringList mesesVigencia(bool novembroSemEspacos = false);
 

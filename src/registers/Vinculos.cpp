@@ -70,8 +70,8 @@ RegisterDescription descricaoVinculos(const QString&)
     add({QStringLiteral("CODIGO"), QStringLiteral("Código"), ControlKind::ReadOnly}, basicos);
     add({QStringLiteral("NOME"), QStringLiteral("Descrição*"), ControlKind::UpperText}, basicos);
     add(lista(QStringLiteral("VINC_BB"), QStringLiteral("Tipo de Contrato"),
-              {QStringLiteral("1 - CONTRATO PERMANENTE"), QStringLiteral("2 - CONTRATO TEMPORARIO"),
-               QStringLiteral("3 - SEM VINCULO EMPREGATICIO")},
+              {QStringLiteral("1 - CONTRATO PERMANENTE"), QStringLiteral("2 - CONTRATO TEMPORÁRIO"),
+               QStringLiteral("3 - SEM VÍNCULO EMPREGATÍCIO")},
               0),
         basicos);
     add(check(QStringLiteral("RAIS"), QStringLiteral("Informar à Rais ?")), basicos);
@@ -86,7 +86,7 @@ RegisterDescription descricaoVinculos(const QString&)
     sefip.nameSql = QStringLiteral("SELECT DESCRICAO FROM CATEGORIA_TRABALHADOR WHERE CODIGO = :CODIGO");
     sefip.nameColumn = QStringLiteral("DESCRICAO");
     add(sefip, basicos);
-    add(check(QStringLiteral("DESC_RAT"), QStringLiteral("Calcular  Rat ?")), basicos);
+    add(check(QStringLiteral("DESC_RAT"), QStringLiteral("Calcular RAT?")), basicos);
     add(check(QStringLiteral("DESC_PTR"), QStringLiteral("Calcular Patronal ?")), basicos);
     FieldDescription regPrev = lista(QStringLiteral("REG_PREV"), QStringLiteral("Regime Previdenciário"),
                                      {QStringLiteral("1 - Regime Geral"), QStringLiteral("2 - Regime Próprio"),
@@ -117,7 +117,7 @@ RegisterDescription descricaoVinculos(const QString&)
                          QStringLiteral("10 - EMPREGADO(A) CLT"), QStringLiteral("11 - AUTÔNOMOS"),
                          QStringLiteral("12 - TRABALHADOR AVULSO"), QStringLiteral("13 - SERVIDOR(A) EM CARGO ELETIVO"),
                          QStringLiteral("14 - AGENTE POLÍTICO"), QStringLiteral("15 - INATIVO "), QStringLiteral("16 - PENSIONISTA "),
-                         QStringLiteral("17 - BENEFICIARIO DE PENSAO ALIMENTICIA")};
+                         QStringLiteral("17 - BENEFICIÁRIO DE PENSÃO ALIMENTÍCIA")};
     QStringList codigosTipo;
     for (int i = 1; i <= 17; ++i)
         codigosTipo << QString::number(i);
@@ -152,7 +152,7 @@ RegisterDescription descricaoVinculos(const QString&)
     regime.lookupKey = QStringLiteral("CODIGO");
     regime.lookupShow = QStringLiteral("TEXTO");
     add(regime, sagres, 0, {QStringLiteral("PI"), QStringLiteral("PB"), QStringLiteral("PE")});
-    FieldDescription vincSagres{QStringLiteral("CD_VINCULO_SAGRES_PI"), QStringLiteral("Vinculo de Trabalho"), ControlKind::Lookup};
+    FieldDescription vincSagres{QStringLiteral("CD_VINCULO_SAGRES_PI"), QStringLiteral("Vínculo de Trabalho"), ControlKind::Lookup};
     vincSagres.lookupSql = QStringLiteral("SELECT CODIGO, NUMERO || ' - ' || DESCRICAO AS TEXTO FROM TP_VINCULOSSAGRES ORDER BY NUMERO");
     vincSagres.lookupKey = QStringLiteral("CODIGO");
     vincSagres.lookupShow = QStringLiteral("TEXTO");
@@ -196,17 +196,17 @@ RegisterDescription descricaoVinculos(const QString&)
               {QStringLiteral("30"), QStringLiteral("31"), QStringLiteral("32")}),
         rn, 0, rnUf);
     add(lista(QStringLiteral("TIPO_FORMA_INGRESSO_SIAI"), QStringLiteral("Forma de Ingresso"),
-              {QStringLiteral("20 - CONCURSO PUBLICO "), QStringLiteral("21 - CARGO EM COMISSAO (LEI)"),
-               QStringLiteral("22 - CONTRATACAO TEMPORARIA(EXEPCIONAL INTERRESSE PUBLICO)"), QStringLiteral("23 - ELEIÇÃO"),
+              {QStringLiteral("20 - CONCURSO PÚBLICO "), QStringLiteral("21 - CARGO EM COMISSÃO (LEI)"),
+               QStringLiteral("22 - CONTRATAÇÃO TEMPORÁRIA(EXCEPCIONAL INTERESSE PÚBLICO)"), QStringLiteral("23 - ELEIÇÃO"),
                QStringLiteral("24 - PROCESSO SELETIVO"), QStringLiteral("25 - ESTABILIZADO (ART 19 ADCT)")},
               2),
         rn, 0, rnUf);
-    add(lista(QStringLiteral("TIPO_VINCULO_SIAI"), QStringLiteral("Vinculo"),
+    add(lista(QStringLiteral("TIPO_VINCULO_SIAI"), QStringLiteral("Vínculo"),
               {QStringLiteral("70 CARGO EFETIVO"), QStringLiteral("71 CARGO COMISSIONADO"), QStringLiteral("72 CONTRATADO"),
-               QStringLiteral("73 CONVOCADO"), QStringLiteral("74 MEMBRO DO PODER"), QStringLiteral("75 AGENTE POLITICO"),
+               QStringLiteral("73 CONVOCADO"), QStringLiteral("74 MEMBRO DO PODER"), QStringLiteral("75 AGENTE POLÍTICO"),
                QStringLiteral("76 FUNÇÃO GRATIFICADA"), QStringLiteral("77 CONSELHEIRO TUTELAR"),
-               QStringLiteral("78 CEDIDO DE OUTRO ORGÃO"), QStringLiteral("79 EMPREGO PÚBLICO"),
-               QStringLiteral("80 CEDIDO PARA OUTRO ORGAO")},
+               QStringLiteral("78 CEDIDO DE OUTRO ÓRGÃO"), QStringLiteral("79 EMPREGO PÚBLICO"),
+               QStringLiteral("80 CEDIDO PARA OUTRO ÓRGÃO")},
               2),
         rn, 0, rnUf);
     add(lista(QStringLiteral("FORMA_INGRESSO_ANEXO_27"), QStringLiteral("Forma de Ingresso Anexo 27"),
@@ -219,21 +219,21 @@ RegisterDescription descricaoVinculos(const QString&)
               2),
         rn, 0, rnUf);
     add(lista(QStringLiteral("TIPO_PENSAO_SIAI"), QStringLiteral("Tipo de Pensão"),
-              {QStringLiteral("1 - PREVIDENCIARIA"), QStringLiteral("2 - POR DESCISAO JUDICIAL")}, 1),
+              {QStringLiteral("1 - PREVIDENCIÁRIA"), QStringLiteral("2 - POR DECISÃO JUDICIAL")}, 1),
         rn, 0, rnUf);
     // The codes end with a blank, as the court's files expect them.
-    add(lista(QStringLiteral("TIPO_REGIME_JURIDICO_SIAI"), QStringLiteral("Regime Juridico"),
-              {QStringLiteral("10 - ESTATUTARIO ESTADUAL"), QStringLiteral("11 - ESTATUTARIO MUNICIPAL"),
+    add(lista(QStringLiteral("TIPO_REGIME_JURIDICO_SIAI"), QStringLiteral("Regime Jurídico"),
+              {QStringLiteral("10 - ESTATUTÁRIO ESTADUAL"), QStringLiteral("11 - ESTATUTÁRIO MUNICIPAL"),
                QStringLiteral("12 - CELETISTA ESPECIAL"), QStringLiteral("13 - ESPECIAL")},
               0, {QStringLiteral("10 "), QStringLiteral("11 "), QStringLiteral("12 "), QStringLiteral("13 ")}),
         rn, 0, rnUf);
 
     const QStringList maUf{QStringLiteral("MA")};
     add(lista(QStringLiteral("TPFOLHA"), QStringLiteral("Folha de Pagamento"),
-              {QStringLiteral("1  - Ativo"), QStringLiteral("2  - Inativos"), QStringLiteral("3  - Pensionistas")}, 1),
+              {QStringLiteral("1 - Ativo"), QStringLiteral("2 - Inativos"), QStringLiteral("3 - Pensionistas")}, 1),
         ma, 0, maUf);
-    add(lista(QStringLiteral("TPBENEFICIOMARANHAODEMONST"), QStringLiteral("Tipo de Beneficio"),
-              {QStringLiteral("1 - Aposentadoria"), QStringLiteral("2 - Auxilio"), QStringLiteral("3 - Pensao")}, 1),
+    add(lista(QStringLiteral("TPBENEFICIOMARANHAODEMONST"), QStringLiteral("Tipo de Benefício"),
+              {QStringLiteral("1 - Aposentadoria"), QStringLiteral("2 - Auxílio"), QStringLiteral("3 - Pensão")}, 1),
         ma, 0, maUf);
     add(lista(QStringLiteral("TPADMMARANHAODEMONSTRATIVO"), QStringLiteral("Tipo Folha Demonstrativo 14"),
               {QStringLiteral("1 - Efetivo"), QStringLiteral("2 - Não Efetivo"), QStringLiteral("3 - Comissionado")}, 1),

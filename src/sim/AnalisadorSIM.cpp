@@ -505,7 +505,7 @@ QString arquivoErroSIM(const QString& raiz, const QString& codigo)
 
 QStringList relatorioErrosSIM(const QString& raiz)
 {
-    QStringList linhas{QStringLiteral("Relatorio de Erros do SIM")};
+    QStringList linhas{QStringLiteral("Relatório de Erros do SIM")};
     for (const char* codigo : {"AP", "CR", "AF", "DS", "BS", "PN"}) {
         const QString caminho = arquivoErroSIM(raiz, QLatin1String(codigo));
         if (!QFileInfo::exists(caminho))

@@ -264,7 +264,7 @@ QStringList bs(const FonteGerador& f, AnalisadorSIM& analisador, const Parametro
             }
             progresso(f, posicao, maximo,
                       QStringLiteral("Status: Gerando Arquivo BS") + competencia
-                          + QStringLiteral(".RPP (Dados dos aposentados) Funcionario "));
+                          + QStringLiteral(".RPP (Dados dos aposentados) Funcionário "));
         }
     }
 
@@ -302,7 +302,7 @@ QStringList bs(const FonteGerador& f, AnalisadorSIM& analisador, const Parametro
             }
             progresso(f, posicao, maximo,
                       QStringLiteral("Status: Gerando Arquivo BS") + competencia
-                          + QStringLiteral(".RPP (Dados dos afastamentos) Funcionario "));
+                          + QStringLiteral(".RPP (Dados dos afastamentos) Funcionário "));
         }
     }
     return linhas;

@@ -64,14 +64,14 @@ bool CriticaSIM::Critica_ER(const QString& nomeArquivo, bool critica)
         };
         const QString tipo = c.s(QStringLiteral("TIPO_AMP_ER"));
         regra(c.s(QStringLiteral("NUM_AMP_ER")).isEmpty(),
-              "   Erro: Valor do Campo Numero do Amparo de Extinção em Branco para o item ");
+              "   Erro: Valor do Campo Número do Amparo de Extinção em Branco para o item ");
         regra(tipo.isEmpty(), "   Erro: Valor do Campo Tipo de Amparo de Extinção em Branco para o item ");
         regra(!naLista(tipo, QStringLiteral("_J_M_E_F_")),
               "   Erro: Valor do Campo Tipo de Amparo de Extinção em Branco para o item ");
         regra(c.nulo(QStringLiteral("DATA_PUBLI_AMP_ER")),
               "   Erro: Valor do Campo Data da Publicação do Amparo de Extinção em Branco para o item ");
         regra(c.s(QStringLiteral("NUM_NORMA_ER")).isEmpty(),
-              "   Erro: Valor do Campo Numero da Norma de Extinção em Branco para o item ");
+              "   Erro: Valor do Campo Número da Norma de Extinção em Branco para o item ");
         regra(c.nulo(QStringLiteral("DATA_NORMA_ER")), "   Erro: Valor do Campo Data da Norma de Extinção em Branco para o item ");
         regra(c.nulo(QStringLiteral("DATA_PUBLI_NORMA_ER")),
               "   Erro: Valor do Campo Data de Publicação Norma de Extinção em Branco para o item ");
@@ -102,7 +102,7 @@ bool CriticaSIM::Critica_SR(const QString& nomeArquivo, bool critica)
                  + vinculos + QStringLiteral(" ORDER BY VF.CODIGO, C.CODIGO"),
              params);
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo SR"), m_p.ano, m_p.mes, m_p.versao,
-                   QStringLiteral(" Total de Funcionarios: "), m_aviso);
+                   QStringLiteral(" Total de Funcionários: "), m_aviso);
     b.iniciar();
     progresso(nomeArquivo, 0, total);
     qint64 vinculo = -1;
@@ -121,7 +121,7 @@ bool CriticaSIM::Critica_SR(const QString& nomeArquivo, bool critica)
         };
         const QString tipo = c.s(QStringLiteral("TIPO_EXPED_SR"));
         regra(c.s(QStringLiteral("NUM_EXPED_SR")).isEmpty(),
-              "   Erro: Valor do Campo Numero do Expediente de Suspensão em Branco para o item ");
+              "   Erro: Valor do Campo Número do Expediente de Suspensão em Branco para o item ");
         regra(tipo.isEmpty(), "   Erro: Valor do Campo Tipo de Expediente de Suspensão em Branco para o item ");
         regra(!naLista(tipo, QStringLiteral("_A_D_P_C_")),
               "   Erro: Valor do Campo Tipo de Expediente de Suspensão em Branco para o item ");
@@ -163,7 +163,7 @@ bool CriticaSIM::Critica_DS(const QString& nomeArquivo, const QString& integraca
                  + onde + QStringLiteral(" ORDER BY VF.CODIGO"),
              params);
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo DS"), m_p.ano, m_p.mes, m_p.versao,
-                   QStringLiteral(" Total de Funcionarios: "), m_aviso);
+                   QStringLiteral(" Total de Funcionários: "), m_aviso);
     b.iniciar();
     progresso(nomeArquivo, 0, total);
     const QDate ini = detail::inicioCompetencia(m_p), fim = detail::fimCompetencia(m_p);
@@ -205,7 +205,7 @@ bool CriticaSIM::Critica_DS(const QString& nomeArquivo, const QString& integraca
             const QString tipoExped = c.s(QStringLiteral("TIPO_EXPED_DESLIG"));
             const QString tipo = c.s(QStringLiteral("TIPO_DESLIG"));
             if (numExped.isEmpty())
-                achado(QStringList{QStringLiteral("   Erro: Valor do Campo Numero do Expediente de Desligamento em Branco( ")
+                achado(QStringList{QStringLiteral("   Erro: Valor do Campo Número do Expediente de Desligamento em Branco( ")
                                    + numExped + QStringLiteral(" )")}
                            + kOrientacao,
                        incompletos);
@@ -245,7 +245,7 @@ bool CriticaSIM::Critica_DS(const QString& nomeArquivo, const QString& integraca
                        incompletos);
             if (!c.s(QStringLiteral("MATRIC_PEN")).isEmpty() && tipo != QLatin1String("O")) {
                 const QString l = QStringLiteral(
-                    "   Erro: Dados do Pensionista só devem ser informados para deligamentos do tipo O(Morte)");
+                    "   Erro: Dados do Pensionista só devem ser informados para desligamentos do tipo O(Morte)");
                 achado({l}, l, true, true);
             }
             if (integra && c.i(QStringLiteral("NA_INTEGRACAO")) == 0 && desligamento.isValid()
@@ -396,7 +396,7 @@ bool CriticaSIM::criticaPrevidencia(const QString& nomeArquivo, const QString& i
         return false;
     };
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo AP"), m_p.ano, m_p.mes, m_p.versao,
-                   QStringLiteral("   Total de funcionarios: "), m_aviso);
+                   QStringLiteral("   Total de funcionários: "), m_aviso);
     b.iniciar();
     progresso(nomeArquivo, 0, total);
     const QDate hoje = m_ctx.hoje ? m_ctx.hoje() : QDate::currentDate();

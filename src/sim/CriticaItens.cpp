@@ -97,7 +97,7 @@ bool CriticaSIM::Critica_IR(const QString& nomeArquivo, bool critica)
                 achado(QStringLiteral(" Valor do Campo Número do Amparo legal em Branco (") + numAmparo + QLatin1Char(')'));
             const QString decreto = c.s(QStringLiteral("NUM_DECRETO"));
             if (decreto.isEmpty())
-                achado(QStringLiteral(" Valor do Campo Numero do decreto (") + decreto + QLatin1Char(')'));
+                achado(QStringLiteral(" Valor do Campo Número do decreto (") + decreto + QLatin1Char(')'));
             const QString classe = c.s(QStringLiteral("CLASSIFICACAO"));
             const QString tipo = c.s(QStringLiteral("TIPO"));
             if (!naLista(classe, QStringLiteral("_O_E_B_")))
@@ -248,7 +248,7 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
     QHash<qint64, Concessao> concessoes;
 
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo CR"), m_p.ano, m_p.mes, m_p.versao,
-                   QStringLiteral(" Total de funcionarios: "), m_aviso);
+                   QStringLiteral(" Total de funcionários: "), m_aviso);
     b.iniciar();
     progresso(nomeArquivo, 0, total);
     const Efeito avisoSemMarca{false, false, true, true, false};
@@ -295,9 +295,9 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
             const QString evento = item.codigo + QLatin1Char('-') + item.nome;
             const QString numExped = conc.numExped;
             if (m_p.avisar && numExped.isEmpty())
-                b.achado({QStringLiteral("   Aviso: Valor do Campo Numero do Expediente de Concessão do Evento"),
-                          QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento ") + evento,
-                          QStringLiteral("          a Numero do Expediente do Contrato do Funcionario")},
+                b.achado({QStringLiteral("   Aviso: Valor do Campo Número do Expediente de Concessão do Evento"),
+                          QStringLiteral("          está em Branco caso não seja preenchido será adicionado o evento ") + evento,
+                          QStringLiteral("          a Número do Expediente do Contrato do Funcionário")},
                          avisoSemMarca);
             const QString tipoExped = conc.tipoExped;
             if (!tipoExped.isEmpty() && !naLista(tipoExped.left(1), QStringLiteral("_A_D_P_C_")))
@@ -306,8 +306,8 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
                          kE);
             if (m_p.avisar && tipoExped.isEmpty())
                 b.achado({QStringLiteral("   Aviso: Valor do Campo Tipo de Expediente de Concessão do Evento"),
-                          QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento ") + evento,
-                          QStringLiteral("          a Tipo de Expediente do Contrato do Funcionario")},
+                          QStringLiteral("          está em Branco caso não seja preenchido será adicionado o evento ") + evento,
+                          QStringLiteral("          a Tipo de Expediente do Contrato do Funcionário")},
                          avisoSemMarca);
             const auto dataConcessao = [&](const QDate& data, const QString& piso, QString* t) {
                 *t = textoDataSIM(data);
@@ -320,8 +320,8 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
                          kE);
             if (m_p.avisar && conc.semDataExped)
                 b.achado({QStringLiteral("   Aviso: Valor do Campo Data do Expediente de Concessão do Evento"),
-                          QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento ") + evento,
-                          QStringLiteral("          a Data de Expediente do Contrato do Funcionario")},
+                          QStringLiteral("          está em Branco caso não seja preenchido será adicionado o evento ") + evento,
+                          QStringLiteral("          a Data de Expediente do Contrato do Funcionário")},
                          kW);
             if (!conc.semDataPubli && !dataConcessao(conc.dataPubli, QStringLiteral("19100101"), &t))
                 b.achado({QStringLiteral("   Erro: Valor do Campo Data da Publicação do Expediente de Concessão inválida para o "
@@ -331,7 +331,7 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
             if (m_p.avisar && conc.semDataPubli)
                 b.achado({QStringLiteral("   Aviso: Valor do Campo Data da Publicação do Expediente de Concessão do Evento"),
                           QStringLiteral("          está em Branco caso não seja preenchido será adcionado ") + evento,
-                          QStringLiteral("          a Data de Expediente do Contrato do Funcionario")},
+                          QStringLiteral("          a Data de Expediente do Contrato do Funcionário")},
                          kW, true);
             if (conc.vezes > 1)
                 b.achado({QStringLiteral("   Erro: Chave primária Duplicada para o item ") + item.codigo + QStringLiteral(" - ")
@@ -345,7 +345,7 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
                 for (auto c = concessoes.cbegin(); c != concessoes.cend(); ++c)
                     mesmoCodigo += c->vezes * int(codigosTcm.value(c.key()).count(alvo));
             if (mesmoCodigo > 1)
-                b.achado({QStringLiteral("   Erro: Chave primária Duplicada para o item Codigo TCM ") + cdTcm
+                b.achado({QStringLiteral("   Erro: Chave primária Duplicada para o item Código TCM ") + cdTcm
                           + QStringLiteral(" - ") + item.nome},
                          kE, true);
         }
@@ -381,7 +381,7 @@ bool CriticaSIM::Critica_AF(const QString& nomeArquivo, bool critica)
     }
 
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo AF"), m_p.ano, m_p.mes, m_p.versao,
-                   QStringLiteral(" Total de funcionarios: "), m_aviso);
+                   QStringLiteral(" Total de funcionários: "), m_aviso);
     b.iniciar();
     progresso(nomeArquivo, 0, total);
     int atual = 0;
@@ -402,7 +402,7 @@ bool CriticaSIM::Critica_AF(const QString& nomeArquivo, bool critica)
             if (semDadosTcm || it != inativos.cend()) {
                 b.novaUnidade(cabecalhoVinculo(matricula, nomes.nome(db::Value(unidade.pessoa))));
                 if (semDadosTcm)
-                    b.achado({QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM")}, kE, false, true);
+                    b.achado({QStringLiteral("    Erro: Funcionário não informado no cadastro do TCM")}, kE, false, true);
                 if (it != inativos.cend())
                     for (const QString& l : *it)
                         b.achado({l}, kE);

@@ -491,7 +491,7 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
              base);
 
     BlocoCritica b(m_arquivo, QStringLiteral("Arquivo AP"), m_p.ano, m_p.mes, m_p.versao,
-                   QStringLiteral("   Total de funcionarios: "), m_aviso);
+                   QStringLiteral("   Total de funcionários: "), m_aviso);
     b.iniciar();
     progresso(nomeArquivo, 0, total);
 
@@ -529,7 +529,7 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
         QString t;
 
         if (c.nulo(QStringLiteral("FT_CODIGO"))) {
-            b.achado({QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM")}, kE, true, true);
+            b.achado({QStringLiteral("    Erro: Funcionário não informado no cadastro do TCM")}, kE, true, true);
         } else {
             const QString cpf = c.s(QStringLiteral("CPF"));
             const QString numExped = c.s(QStringLiteral("NUM_EXPED"));
@@ -627,9 +627,9 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
             lista(QStringLiteral("F_INGRESSO"), QStringLiteral("_C_M_N_T_R_G_E_P_V_S_"),
                   QStringLiteral("   Erro: Valor do Campo Forma de Ingresso inválido( "), ingresso.left(1));
             lista(QStringLiteral("TR_SERV_PUBLICO"), QStringLiteral("_J_M_E_L_F_H_I_P_V_S_"),
-                  QStringLiteral("   Erro: Valor do Campo Tipo de Relação com o serviço Publico inválido( "), relacao.left(1));
+                  QStringLiteral("   Erro: Valor do Campo Tipo de Relação com o serviço Público inválido( "), relacao.left(1));
             if (numExped.isEmpty())
-                linha(QStringLiteral("   Erro: Valor do Campo Numero do Expediente de Nomeação em Branco( ") + numExped
+                linha(QStringLiteral("   Erro: Valor do Campo Número do Expediente de Nomeação em Branco( ") + numExped
                           + QStringLiteral(" )"),
                       kE);
             lista(QStringLiteral("TIPO_EXPED"), QStringLiteral("_A_D_P_C_"),
@@ -641,7 +641,7 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
             lista(QStringLiteral("TIPO_AMPARO"), QStringLiteral("_J_M_E_F_G_C_"),
                   QStringLiteral("   Erro: Valor do Campo Tipo do Amparo Legal inválido ( "), c.s(QStringLiteral("TIPO_AMPARO")));
             if (c.s(QStringLiteral("NUM_AMPARO")).isEmpty())
-                linha(QStringLiteral("   Erro: Valor do Campo Numero do Amparo Legal inválido em Branco ( ")
+                linha(QStringLiteral("   Erro: Valor do Campo Número do Amparo Legal inválido em Branco ( ")
                           + c.s(QStringLiteral("NUM_AMPARO")) + QStringLiteral(" )"),
                       kE);
             if (!dataValidaSIM(c.d(QStringLiteral("DATA_AMPARO")), QStringLiteral("19100101"), &t))
@@ -678,7 +678,7 @@ bool CriticaSIM::Critica_AGPM(const QString& nomeArquivo)
             if (horas.size() > 2)
                 linha(QStringLiteral("   Erro: Valor do Campo Horas Semanais inválido ( ") + horas + QStringLiteral(" )"), kE);
             if (titulo.size() > 15)
-                linha(QStringLiteral("   Erro: Valor do Campo Titulo de Eleitor com tamanho maior que o máximo permitido de "
+                linha(QStringLiteral("   Erro: Valor do Campo Título de Eleitor com tamanho maior que o máximo permitido de "
                                      "13 caracteres ( ")
                           + titulo + QLatin1Char('-') + QString::number(titulo.size()) + QStringLiteral(" )"),
                       kENaoMarca);

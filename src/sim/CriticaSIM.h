@@ -112,7 +112,7 @@ public:
     bool Critica_FP(const QString& nomeArquivo) { Q_UNUSED(nomeArquivo); return false; }
 
 private:
-    void progresso(const QString& nomeArquivo, int atual, int total, const QString& unidade = QStringLiteral("Funcionario"));
+    void progresso(const QString& nomeArquivo, int atual, int total, const QString& unidade = QStringLiteral("Funcionário"));
     QString condicaoVinculos(const QString& coluna, FuncaoGeral::SqlParams& params) const;
     int contar(const QString& sql, const FuncaoGeral::SqlParams& params);
     bool criticaPrevidencia(const QString& nomeArquivo, const QString& integracao, const ErroIntegracao& erroIntegracao,

@@ -2,7 +2,7 @@
 // The competence's error file of the SIM critiques and the block every critique writes in it.
 //
 //   ErrosSIM arquivo(ErrosSIM::caminho(raiz, "2024", "05"));   // the old file is removed now
-//   BlocoCritica bloco(arquivo, "Arquivo AP", ano, mes, versao, "   Total de funcionarios: ");
+//   BlocoCritica bloco(arquivo, "Arquivo AP", ano, mes, versao, "   Total de funcionários: ");
 //   bloco.iniciar();
 //   bloco.novaUnidade(cabecalho);
 //   bloco.achado({"   Erro: ..."}, efeitoE, /*espacoDepois*/ true);

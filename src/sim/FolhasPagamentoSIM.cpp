@@ -363,7 +363,7 @@ std::vector<RegistroFP> registros(const FonteGerador& f, const ParametrosGeracao
         }
         if (f.progresso) {
             f.progresso->posicao(gi + 1, n);
-            f.progresso->status(QStringLiteral("Status: Gerando Arquivo ") + nomeArquivo + QStringLiteral("     Orgão ")
+            f.progresso->status(QStringLiteral("Status: Gerando Arquivo ") + nomeArquivo + QStringLiteral("     Órgão ")
                                 + QString::number(gi + 1) + QStringLiteral(" de ") + QString::number(n));
         }
     }

@@ -75,7 +75,7 @@ bool carregar(db::Transaction& tx, const QString& arquivo, const QString& tabela
             }
             if (progresso) {
                 progresso->posicao(int(++atual), int(total));
-                progresso->status(QStringLiteral("Status : Executando Pré-analise do arquivo ") + tabela +
+                progresso->status(QStringLiteral("Status : Executando Pré-análise do arquivo ") + tabela +
                                   QStringLiteral(" Registro ") + QString::number(atual) + QStringLiteral(" de ") +
                                   QString::number(total));
             }

@@ -173,7 +173,7 @@ QString statusAP(const QString& arquivo, const QString& origem, int pos, int tot
     return QStringLiteral("Status: Gerando Arquivo %1%2%3 de %4").arg(arquivo, origem).arg(pos).arg(total);
 }
 
-const QString kDoSistema = QStringLiteral("(Dados do sistema) Funcionario ");
+const QString kDoSistema = QStringLiteral("(Dados do sistema) Funcionário ");
 
 } // namespace agentes_detail
 
@@ -310,7 +310,7 @@ ResultadoAP processaAGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p,
             ++pos;
             if (ctx.progresso)
                 geradores::progresso(ctx, pos, total,
-                                     statusAP(arquivo, QStringLiteral("(Dados Importados)     Funcionario "), pos, total));
+                                     statusAP(arquivo, QStringLiteral("(Dados Importados)     Funcionário "), pos, total));
             saida.escrever(r);
         }
     }
@@ -445,7 +445,7 @@ void processaDESLIG_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p,
     for (int pos = 1; pos <= total; ++pos) {
         if (ctx.progresso)
             geradores::progresso(ctx, pos, total,
-                                 QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %3")
+                                 QStringLiteral("Status: Gerando Arquivo %1     Funcionário %2 de %3")
                                      .arg(arquivo)
                                      .arg(pos)
                                      .arg(total));
@@ -551,7 +551,7 @@ void processaREING_AGPM(const ContextoGeracao& ctx, const ParametrosGeracao& p, 
         for (int pos = 1; pos <= total; ++pos) {
             if (ctx.progresso)
                 geradores::progresso(ctx, pos, total,
-                                     QStringLiteral("Status: Gerando Arquivo %1     Funcionario %2 de %3")
+                                     QStringLiteral("Status: Gerando Arquivo %1     Funcionário %2 de %3")
                                          .arg(arquivo)
                                          .arg(pos)
                                          .arg(total));

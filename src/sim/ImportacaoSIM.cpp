@@ -93,23 +93,23 @@ void criticarInicio(QStringList& s, const QString& reg, const QStringList& c, co
         f(1).igual("956", " Erro: Campo 1 (Tipo do Documento) com valor diferente de 956 (");
     else
         f(1).igual("951", " Erro: Campo 1(Tipo do Documento) com valor diferente de 951 (");
-    f(2).igualForm(p.codmun, " Erro: Campo 2(Codigo do Município) com valor diferente de ", "(");
-    f(3).igualForm(p.versao, " Erro: Campo 3(Versao do Orçamento) com valor diferente de ", "(");
+    f(2).igualForm(p.codmun, " Erro: Campo 2(Código do Município) com valor diferente de ", "(");
+    f(3).igualForm(p.versao, " Erro: Campo 3(Versão do Orçamento) com valor diferente de ", "(");
     {
         Campo o = f(4);
-        o.igualForm(p.orgao, " Erro: Campo 4(Codigo do Orgao) com valor diferente de ", " (") &&
-            o.tamanho(2, " Erro: Campo 4(Codigo do Orgao) com tamanho diferente de 2 (") &&
-            o.em(r.orgaos, " Erro: Campo 4(Codigo do Orgao) Orgão nao cadastrado no sistema(");
+        o.igualForm(p.orgao, " Erro: Campo 4(Código do Órgão) com valor diferente de ", " (") &&
+            o.tamanho(2, " Erro: Campo 4(Código do Órgão) com tamanho diferente de 2 (") &&
+            o.em(r.orgaos, " Erro: Campo 4(Código do Órgão) Órgão não cadastrado no sistema(");
     }
     {
         Campo u = f(5);
         u.igualForm(p.unidade,
-                    concessao ? " Erro: Campo 5(Codigo do Unidade Orçamentária) com valor diferente de "
-                              : " Erro: Campo 5(Codigo da Unidade Orçamentária) com valor diferente de ",
+                    concessao ? " Erro: Campo 5(Código do Unidade Orçamentária) com valor diferente de "
+                              : " Erro: Campo 5(Código da Unidade Orçamentária) com valor diferente de ",
                     " (") &&
-            u.tamanho(2, " Erro: Campo 5(Codigo da Unidade Orçamentária) com tamanho diferente de 2 (") &&
+            u.tamanho(2, " Erro: Campo 5(Código da Unidade Orçamentária) com tamanho diferente de 2 (") &&
             u.em(r.unidades,
-                 " Erro: Campo 5(Codigo da Unidade Orçamentária) Unidade Orçamentária nao cadastrada no sistema(");
+                 " Erro: Campo 5(Código da Unidade Orçamentária) Unidade Orçamentária não cadastrada no sistema(");
     }
     {
         Campo cpf = f(6);
@@ -143,12 +143,12 @@ void criticarAP(QStringList& s, const QString& reg, const QStringList& c, const 
                " Erro: Campo 15(Data da Publicação do Amparo) Valor Inválido(");
     f(16).data(" Erro: Campo 16(Data da Posse) com tamanho diferente de 8 (",
                " Erro: Campo 16(Data da Posse) Valor Inválido(");
-    f(17).naoBranco(" Erro: Campo 17(Matricula) em branco (") &&
-        f(17).noMaximo(15, " Erro: Campo 17(Matricula) com tamanho maior que 15 (");
+    f(17).naoBranco(" Erro: Campo 17(Matrícula) em branco (") &&
+        f(17).noMaximo(15, " Erro: Campo 17(Matrícula) com tamanho maior que 15 (");
     f(18).tamanho(1, " Erro: Campo 18 (Situação Funcional) com tamanho diferente de 1 (") &&
         f(18).lista("_1_2_3_4_5_6_7_8_9_", " Erro: Campo 18 (Situação Funcional) Valor Inválido(");
-    f(19).tamanho(1, " Erro: Campo 19 (Regime Juridico) com tamanho diferente de 1 (") &&
-        f(19).lista("_E_C_A_P_L_R_", " Erro: Campo 19(Regime Juridico) Valor Inválido(");
+    f(19).tamanho(1, " Erro: Campo 19 (Regime Jurídico) com tamanho diferente de 1 (") &&
+        f(19).lista("_E_C_A_P_L_R_", " Erro: Campo 19(Regime Jurídico) Valor Inválido(");
     f(20).tamanho(1, " Erro: Campo 20 (Regime Previdenciário) com tamanho diferente de 1 (") &&
         f(20).lista("_G_P_", " Erro: Campo 20(Regime Previdenciário) Valor Inválido(");
     f(21).tamanho(6, " Erro: Campo 21 (CBO) com tamanho diferente de 6 (") &&
@@ -162,9 +162,9 @@ void criticarAP(QStringList& s, const QString& reg, const QStringList& c, const 
     // after them as if they were absent.
     f(26).naoBranco(" Erro: Campo 24 (RG) em Branco  (") &&
         f(26).noMaximo(15, " Erro: Campo 24 (RG) com quantidade de Caracteres maior que 15 (");
-    f(27).naoBranco(" Erro: Campo 25 (Orgão Emissor) em Branco  (") &&
-        f(27).noMaximo(10, " Erro: Campo 25 (Orgão Emissor) com quantidade de Caracteres maior que 10 (");
-    f(28).noMaximo(15, " Erro: Campo 26 (Titulo de Eleitor) com quantidade de Caracteres maior que 15 (");
+    f(27).naoBranco(" Erro: Campo 25 (Órgão Emissor) em Branco  (") &&
+        f(27).noMaximo(10, " Erro: Campo 25 (Órgão Emissor) com quantidade de Caracteres maior que 10 (");
+    f(28).noMaximo(15, " Erro: Campo 26 (Título de Eleitor) com quantidade de Caracteres maior que 15 (");
     f(29).tamanho(1, " Erro: Campo 27 (Estado Civil) com tamanho diferente de 1 (") &&
         f(29).lista("_1_2_3_4_5_9_", " Erro: Campo 27 (Estado Civil) Valor Inválido(");
     f(30).tamanho(1, " Erro: Campo 28 (Grau de Instrução) com tamanho diferente de 1 (") &&
@@ -187,8 +187,8 @@ void criticarCR(QStringList& s, const QString& reg, const QStringList& c, const 
     criticarInicio(s, reg, c, p, r, true);
     {
         Campo item = f(10);
-        item.tamanho(4, " Erro: Campo 10(Codigo do Item) com quantidade de caracteres diferente de 4 (") &&
-            item.teste(r.itemConcedido(item.valor().mid(1, 3)), " Erro: Campo 10(Codigo do Item) Item não encontrado  (");
+        item.tamanho(4, " Erro: Campo 10(Código do Item) com quantidade de caracteres diferente de 4 (") &&
+            item.teste(r.itemConcedido(item.valor().mid(1, 3)), " Erro: Campo 10(Código do Item) Item não encontrado  (");
     }
     f(11).naoBranco(" Erro: Campo 11(Número do Expediente de Concessão) em branco (") &&
         f(11).noMaximo(10, " Erro: Campo 11(Número do Expediente de Concessão) com tamanho maior que 10 (");
@@ -205,14 +205,14 @@ void criticarIR(QStringList& s, const QString& reg, const QStringList& c, const 
 {
     const auto f = [&](int pos) { return Campo(s, reg, c.at(pos - 1)); };
     f(1).igual("954", " Erro: Campo 1 (Tipo do Documento) com valor diferente de 954 (");
-    f(2).igualForm(p.codmun, " Erro: Campo 2 (Codigo do Município) com valor diferente de ", "(");
+    f(2).igualForm(p.codmun, " Erro: Campo 2 (Código do Município) com valor diferente de ", "(");
     const ReferenciasImportacaoSIM::Item* item = nullptr;
     {
         Campo codigo = f(3);
-        if (codigo.tamanho(4, " Erro: Campo 3(Codigo do Item) com quantidade de caracteres diferente de 4 (")) {
+        if (codigo.tamanho(4, " Erro: Campo 3(Código do Item) com quantidade de caracteres diferente de 4 (")) {
             item = r.itemInformado(codigo.valor().mid(1, 3));
             if (!item)
-                codigo.falha(" Erro: Campo 3(Codigo do Item) Item não encontrado  (");
+                codigo.falha(" Erro: Campo 3(Código do Item) Item não encontrado  (");
         }
     }
     if (item) {

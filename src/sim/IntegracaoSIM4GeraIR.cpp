@@ -26,7 +26,7 @@ void GeraIRIntegracao(const ContextoIntegracao& c, const ParametrosIntegracao& p
         Contagem(const Contagem&) = delete;
         Contagem& operator=(const Contagem&) = delete;
     } contagem(c.dm);
-    Progresso leitura{c.progresso, QStringLiteral("Analisando dados dos Itens Remuneratorios  Registro "),
+    Progresso leitura{c.progresso, QStringLiteral("Analisando dados dos Itens Remuneratórios  Registro "),
                       int(codigos.size())};
     for (int i = 0; i < codigos.size(); ++i) {
         leitura.passo(i + 1);

@@ -474,7 +474,7 @@ void TesteSIM::critica_relac_af_fp(const QString& pasta, const QString& ano, con
 
 void TesteSIM::critica_valores_af_fp(const QString& pasta, const QString& ano, const QString& mes)
 {
-    const char* texto = "Não é possível Analizar os valores dos arquivos AF e FP pois não foi";
+    const char* texto = "Não é possível Analisar os valores dos arquivos AF e FP pois não foi";
     LinhasArquivo af, fp;
     if (!abrir(QStringLiteral("AF"), pasta, ano, mes, af, faltaArquivo(texto, QStringLiteral("AF")))
         || !abrir(QStringLiteral("FP"), pasta, ano, mes, fp, faltaArquivo(texto, QStringLiteral("FP"))))

@@ -87,20 +87,20 @@ QString esquerda(const QString& texto, int n)
 const QStringList& tiposServico()
 {
     static const QStringList l = code_lists_impl::textos({
-        "01 - Cobranca",
-        "02 - Cobranca sem Papel",
-        "03 - Bloqueto Eletronico",
-        "04 - Conciliacao Bancaria",
-        "05 - Debitos",
+        "01 - Cobrança",
+        "02 - Cobrança sem Papel",
+        "03 - Bloqueto Eletrônico",
+        "04 - Conciliação Bancária",
+        "05 - Débitos",
         "10 - Pagamento Dividendos",
         "20 - Pagamento Fornecedor",
-        "30 - Pagamento Salarios",
+        "30 - Pagamento Salários",
         "50 - Pagamento Sinistros Segurados",
-        "60 - Pagamento Despesas Viajante em Transito",
+        "60 - Pagamento Despesas Viajante em Trânsito",
         "70 - Pagamento Autorizado",
         "75 - Pagamento Credenciados",
         "80 - Pagamento Representantes/Vendedores Autorizados",
-        "90 - Pagamento Beneficios",
+        "90 - Pagamento Benefícios",
         "98 - Pagamento Diversos",
     });
     return l;
@@ -109,14 +109,14 @@ const QStringList& tiposServico()
 const QStringList& formasLancamento()
 {
     static const QStringList l = code_lists_impl::textos({
-        "01 - Credito em Conta Corrente",
+        "01 - Crédito em Conta Corrente",
         "02 - Cheque Pagamento/Administrativo",
         "03 - DOC/TED",
-        "04 - Cartao Salario /Servico Tipo 30/",
-        "05 - Credito em Conta Poupanca",
+        "04 - Cartão Salário /Serviço Tipo 30/",
+        "05 - Crédito em Conta Poupança",
         "10 - OP à disposição ",
-        "30 - Liquidacao de Titulos do proprio Banco",
-        "31 - Pagamento de Titulos de outros Bancos",
+        "30 - Liquidação de Títulos do próprio Banco",
+        "31 - Pagamento de Títulos de outros Bancos",
     });
     return l;
 }
@@ -210,7 +210,7 @@ ListaArvore lista(const QString& varvore)
     else if (varvore == kAfastamento)
         fixa(QStringLiteral("Selecione o tipo de Afastamento"), codigosAfastamento());
     else if (varvore == kContaCaixa)
-        contas(QStringLiteral("Contas da Caixa Economica"), "104");
+        contas(QStringLiteral("Contas da Caixa Econômica"), "104");
     else if (varvore == kContaBB)
         contas(QStringLiteral("Contas do BB"), "001");
     else if (varvore == kContaBradesco)

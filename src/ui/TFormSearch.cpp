@@ -50,7 +50,7 @@ using S = KD::Source;
 #define ZZ_AI(col) col " COLLATE UNICODE_CI_AI"
 
 const KD kKeys[] = {
-    {"tblOrgao", "o Orgão", false, S::Dm, "TblOrgao", "Código:CODIGO|Descrição:NOME",
+    {"tblOrgao", "o Órgão", false, S::Dm, "TblOrgao", "Código:CODIGO|Descrição:NOME",
      "SELECT * FROM ORGAO WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
     {"tblSetor", "o Setor", false, S::Dm, "TblSetor", "Código:CODIGO|Descrição:NOME",
      "SELECT * FROM SETOR WHERE NOME LIKE " ZZ_TEXTO " ORDER BY NOME ASC", "NOME", false},
@@ -98,7 +98,7 @@ const KD kKeys[] = {
      "WHERE V.MATRICULA = M.MATRICULA AND M.MES_REF = :MES AND M.ANO_REF = :ANO AND M.TIPOFOLHA = :TIPO "
      "AND F.NOME LIKE " ZZ_TEXTO " GROUP BY F.NOME, F.MATRICULA, V.MATRICULA, M.CD_FUNCIONA, M.MATRICULA, F.CPF",
      nullptr, false},
-    {"TBLNIVSAL", "o Nivel Salárial", false, S::Scratch, "TblGeral", "Código:CODIGO|Salário:SALARIO|Ref:REF",
+    {"TBLNIVSAL", "o Nível Salarial", false, S::Scratch, "TblGeral", "Código:CODIGO|Salário:SALARIO|Ref:REF",
      "SELECT * FROM NIVEL_SALARIO WHERE REF LIKE " ZZ_TEXTO, "REF", true},
     {"TBLTCM_CE_IR", "Pesquisa", true, S::Scratch, "TblGeral", "Código:CODIGO|Descrição:NOME",
      "SELECT I.CD_PROVENTO, I.NUM_AMPARO, I.DATA_AMPARO, I.DATA_PUBLI_AMP, P.CODIGO, P.NOME, I.CD_TCM "

@@ -209,7 +209,7 @@ void TFrmFiltroBase::montarTela()
     auto* ordem = new QGroupBox(QStringLiteral("Ordenação"), this);
     CBBORDEM = new QComboBox(ordem);
     CBBORDEM->setObjectName(QStringLiteral("CBBORDEM"));
-    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matricula"), QStringLiteral("3 - Admissao"),
+    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matrícula"), QStringLiteral("3 - Admissão"),
                         QStringLiteral("4 - Nr. Contrato")});
     CBBORDEM->setCurrentIndex(0);
     auto* ordemLay = new QHBoxLayout(ordem);
@@ -1016,7 +1016,7 @@ void TFrmFiltroBase::BTNOKClick()
         const bool semTipo = e.tipoFolha.isEmpty();
         if (filtrobaseform_impl::tagDe(CBMes_ref) == 0) {
             if (semAno || semMes || semTipo)
-                recusar(QStringLiteral("Preencha o ano, mes e tipo de folha"));
+                recusar(QStringLiteral("Preencha o ano, mês e tipo de folha"));
         } else if (filtrobaseform_impl::tagDe(CBBTIPOFOLHA) == 0) {
             if (semAno || semTipo)
                 recusar(QStringLiteral("Preencha o ano e tipo de folha"));
@@ -1038,7 +1038,7 @@ void TFrmFiltroBase::BTNOKClick()
             {EDepto, nullptr, LDepto, "O departamento informado não existe ou não está acessível"},
             {ELotacao, nullptr, LLotacao, "O lotação informada não existe ou não está acessível"},
             {EMatricula, nullptr, LMatricula, "O matrícula informada não existe ou não está acessível"},
-            {EFuncionario, nullptr, LFuncionario, "O funcionario informado não existe ou não está acessível"},
+            {EFuncionario, nullptr, LFuncionario, "O funcionário informado não existe ou não está acessível"},
             {ESetor, ENum_Setor, LSetor, "O setor informado não existe ou não está acessível"},
             {EUnidOrc, ENUM_UO, LUnidOrc, "A unidade orçamentária informada não existe ou não está acessível"},
         };
@@ -1095,7 +1095,7 @@ void TFrmFiltroBase::BTNOKClick()
     const bool n = REL_ORG_UO_FON_SET;
     adiciona(QStringLiteral("Func."), EFuncionario, EFuncionario, LFuncionario);
     adiciona(QStringLiteral("Matr."), EMatricula, EMatricula, LMatricula);
-    adiciona(QStringLiteral("Orgão"), n ? ENumOrg : EOrg, EOrg, Lorgao);
+    adiciona(QStringLiteral("Órgão"), n ? ENumOrg : EOrg, EOrg, Lorgao);
     adiciona(QStringLiteral("Und. Orc."), n ? ENUM_UO : EUnidOrc, EUnidOrc, LUnidOrc);
     adiciona(QStringLiteral("Setor"), n ? ENum_Setor : ESetor, ESetor, LSetor);
     adiciona(QStringLiteral("Lotação"), ELotacao, ELotacao, LLotacao);

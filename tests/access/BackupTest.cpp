@@ -149,8 +149,8 @@ TEST(BackupRoundTrip, PrincipalPackMovesTheRoleAndReservePackKeepsIt)
     EXPECT_TRUE(a.lines.contains(kLinhaComprimindo));
     EXPECT_EQ(a.versao().toInt(), 1);
     EXPECT_EQ(a.inst(), "N");
-    EXPECT_EQ(AtualizaFrmPrincipal(a.dm), "Dodid - Folha de Pagamento - Entidade :PREFEITURA DE TESTE Instalação : "
-                                          "RESERVA  - Sequencial Banco :0001");
+    EXPECT_EQ(AtualizaFrmPrincipal(a.dm), "Dodid - Folha de Pagamento - Entidade: PREFEITURA DE TESTE - Instalação: "
+                                          "RESERVA - Sequencial Banco: 0001");
     {
         QTemporaryDir look;
         QStringList names = FuncaoGeral::Descomprimir(made.packPath, look.path(), FuncaoGeral::kMaxBytesPacoteBackup);
@@ -180,8 +180,8 @@ TEST(BackupRoundTrip, PrincipalPackMovesTheRoleAndReservePackKeepsIt)
     EXPECT_TRUE(b.sim.isConnected());
     EXPECT_EQ(QDir(b.work()).entryList(QDir::Files), QStringList());
     EXPECT_FALSE(QFileInfo::exists(b.files.mainPath() + ".anterior"));
-    EXPECT_EQ(AtualizaFrmPrincipal(b.dm), "Dodid - Folha de Pagamento - Entidade :PREFEITURA DE TESTE Instalação : "
-                                          "PRINCIPAL - Sequencial Banco :0001");
+    EXPECT_EQ(AtualizaFrmPrincipal(b.dm), "Dodid - Folha de Pagamento - Entidade: PREFEITURA DE TESTE - Instalação: "
+                                          "PRINCIPAL - Sequencial Banco: 0001");
 
     // A reserve backup of A (now a reserve at 1) moves nothing; its pack of the
     // same number is accepted on a reserve at 1, which stays a reserve.

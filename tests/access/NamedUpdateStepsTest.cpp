@@ -288,7 +288,7 @@ TEST(NamedUpdateSteps, AuditDatabaseWithoutItsLogTableEndsTheLogin)
     EXPECT_THROW(r.dm.connectAudit(upgradetest::paramsOf(empty)), data::ForeignDatabase);
     r.dm.IBDAuditoria = db::Attachment::attach(upgradetest::paramsOf(empty));
     EXPECT_EQ(r.steps->UPD_ADD_LOG2(), UpgradeOutcome::Fatal);
-    EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização ADD_LOG2 , o sistema será fechado, "
+    EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização ADD_LOG2, o sistema será fechado, "
                                         "contate o suporte"});
 }
 

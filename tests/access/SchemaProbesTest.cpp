@@ -137,7 +137,7 @@ TEST(SchemaProbes, MissingTableIsToleratedInTheFirstPassAndEndsTheSecond)
     r.db.ddl("ALTER TABLE SINDICATO DROP COD_SINDICAL");
 
     EXPECT_EQ(probes.CRIA_CAMPOS(true), UpgradeOutcome::Fatal);
-    EXPECT_EQ(r.sink.texts, QStringList{"Campo ATIVO na Tabela TCE_PI_CODIGO_UGESTORAADM não Foi Criado, o sistema "
+    EXPECT_EQ(r.sink.texts, QStringList{"Campo ATIVO na Tabela TCE_PI_CODIGO_UGESTORAADM não foi criado, o sistema "
                                         "será fechado, contate o suporte"});
     EXPECT_TRUE(r.db.columnExists("SINDICATO", "COD_SINDICAL"));      // committed on its own before
     EXPECT_FALSE(r.db.columnExists("USUARIONEW", "CPF_USUARIO"));     // never reached
@@ -207,6 +207,6 @@ TEST(SchemaProbes, FailedDropIsAlwaysFatal)
     r.db.connect(r.dm);
     auto probes = r.probes();
     EXPECT_EQ(probes.CRIA_CAMPOS(false), UpgradeOutcome::Fatal);
-    EXPECT_EQ(r.sink.texts, QStringList{"Campo ORGAO na tabela LOTACAO não foi Excluido , o sistema será fechado, "
+    EXPECT_EQ(r.sink.texts, QStringList{"Campo ORGAO na tabela LOTACAO não foi excluído, o sistema será fechado, "
                                         "contate o suporte"});
 }

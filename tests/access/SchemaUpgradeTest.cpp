@@ -75,7 +75,7 @@ TEST(SchemaUpgrade, WithoutTheScriptsTheMissingTableEndsTheSecondPass)
     TDm dm(&r.sink);
     r.db.connect(dm);
     EXPECT_FALSE(SchemaUpgrade::loginStep(r.context(true))(dm, false));
-    EXPECT_EQ(r.sink.texts, QStringList{"Campo ATIVO na Tabela TCE_PI_CODIGO_UGESTORAADM não Foi Criado, o sistema "
+    EXPECT_EQ(r.sink.texts, QStringList{"Campo ATIVO na Tabela TCE_PI_CODIGO_UGESTORAADM não foi criado, o sistema "
                                         "será fechado, contate o suporte"});
     EXPECT_FALSE(r.db.tableExists("TCE_PI_CODIGO_UGESTORAADM"));
 }

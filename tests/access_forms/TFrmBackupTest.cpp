@@ -85,8 +85,8 @@ TEST(TFrmBackupForm, PathsKindsBackupAndRestoreChecks)
     EXPECT_TRUE(form.Memo1->toPlainText().contains(kLinhaComprimindo));
     EXPECT_TRUE(form.Memo1->toPlainText().contains(kMsgBackupSucesso));
     EXPECT_TRUE(QFileInfo::exists(root.filePath("BKP/FOLHAR.BKP")));
-    EXPECT_EQ(caption, "Dodid - Folha de Pagamento - Entidade :CAMARA DE TESTE Instalação : PRINCIPAL - Sequencial "
-                       "Banco :0000");
+    EXPECT_EQ(caption, "Dodid - Folha de Pagamento - Entidade: CAMARA DE TESTE - Instalação: PRINCIPAL - Sequencial "
+                       "Banco: 0000");
 
     // The other connections, listed after "Atualizar"; with one, the restore is refused.
     db::Attachment other = db::Attachment::attach(params(files.mainPath()));

@@ -163,7 +163,7 @@ void expectBrowsing(const TFormUsuario& f)
 TEST_F(UsuarioForms, CreatingAccountsWithTheirProfiles)
 {
     auto f = usersForm();
-    EXPECT_EQ(f->windowTitle(), "Cadastro de Usuarios");
+    EXPECT_EQ(f->windowTitle(), "Cadastro de Usuários");
     EXPECT_EQ(nomeform, kNomeformUsuarios);
     expectBrowsing(*f);
     EXPECT_EQ(lines(f->LBUsuarios), QStringList{"root"});   // the reserved operator sees himself

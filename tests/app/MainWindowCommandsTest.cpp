@@ -53,14 +53,14 @@ TEST_F(MainWindowCommands, TheTitleFollowsTheDatabaseOnceACommandsFormClosed)
 {
     // The entity registered in a form shows in the title at once, not at the next login.
     direitos.concederTudo("MARIA", "T2367601");
-    janela->setWindowTitle(QStringLiteral("Dodid - Folha de Pagamento - Entidade :"));
-    legenda = QStringLiteral("Dodid - Folha de Pagamento - Entidade :PREFEITURA MUNICIPAL");
+    janela->setWindowTitle(QStringLiteral("Dodid - Folha de Pagamento - Entidade: "));
+    legenda = QStringLiteral("Dodid - Folha de Pagamento - Entidade: PREFEITURA MUNICIPAL");
     janela->executarComando(kOrgaos);
     EXPECT_EQ(janela->windowTitle(), legenda);
     // Without a database to ask, the title stays.
     legenda.clear();
     janela->executarComando(kOrgaos);
-    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Dodid - Folha de Pagamento - Entidade :PREFEITURA MUNICIPAL"));
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Dodid - Folha de Pagamento - Entidade: PREFEITURA MUNICIPAL"));
 }
 
 TEST_F(MainWindowCommands, RefusedCommandOpensNothingAndLeavesTheKeyAlone)
@@ -366,7 +366,7 @@ TEST_F(MainWindowCommands, SagresDatabaseOfPbIsCheckedOnceAtTheFirstActivation)
     janela->FormActivate();
     data::ExceptionLog::setLogCaughtExceptions(false);
     log.stop();
-    EXPECT_EQ(sink.avisos, p({"Erro ao tentar conectar com a Base do Sagres, verifique se o arquivo é valido."}));
+    EXPECT_EQ(sink.avisos, p({"Erro ao tentar conectar com a Base do Sagres, verifique se o arquivo é válido."}));
     QFile exptLog(QDir(raiz.path()).filePath("ExptLog.txt"));
     ASSERT_TRUE(exptLog.open(QIODevice::ReadOnly));
     const QString logText = QString::fromUtf8(exptLog.readAll());

@@ -50,9 +50,9 @@ TEST_F(MainWindowMenus, SubmenusHoldTheirEntriesInOrder)
               p({"&Entidade", "&Tabelas", "E&xportação de Dados", "&Importação de Dados", "&Configurações"}));
     EXPECT_EQ(utilitarios.last(), QStringLiteral("E&social"));
     EXPECT_TRUE(legendasDe(p({"&Relatórios", "&Outros", "SIM - TCM-CE"}))
-                    .contains(QStringLiteral("Liquidações p/UO     (Detalhado)")));
+                    .contains(QStringLiteral("Liquidações p/UO (Detalhado)")));
     EXPECT_TRUE(legendasDe(p({"&Utilitários", "E&xportação de Dados"}))
-                    .contains(QStringLiteral("Portal do Servidor / Transparencia")));
+                    .contains(QStringLiteral("Portal do Servidor / Transparência")));
 
     // The entries have no keyboard shortcuts beyond their accelerators.
     for (QAction* a : janela->findChildren<QAction*>()) {

@@ -340,8 +340,8 @@ TEST_F(RetornoBanco, AberturaWritesBankDataOnlyToTheBondOfThatRegistration)
     EXPECT_TRUE(l->linhas.at(1).startsWith(QStringLiteral("0000002 BRUNO LIMA")));
     EXPECT_TRUE(l->linhas.at(2).startsWith(QStringLiteral("3       CARLA POR PESSOA")));
     EXPECT_EQ(l->linhas.at(3), QString());
-    EXPECT_EQ(l->linhas.at(4), QStringLiteral("Ocorrencias Cliente:"));
-    EXPECT_EQ(l->linhas.constLast(), QStringLiteral("   008-nao atende ao credit scoring"));
+    EXPECT_EQ(l->linhas.at(4), QStringLiteral("Ocorrências Cliente:"));
+    EXPECT_EQ(l->linhas.constLast(), QStringLiteral("   008-não atende ao credit scoring"));
     EXPECT_EQ(committed(QStringLiteral("SELECT LIST(BANCO || '/' || AGENCIA || '/' || CONTA, ',') FROM (SELECT BANCO, "
                                        "AGENCIA, CONTA FROM VINCULOS_FUNCIONARIO ORDER BY MATRICULA)"))
                   .toString(),

@@ -173,7 +173,7 @@ TEST_F(RetornoDescontos, BancoDoBrasilImportsMatchedLinesCriticisesTheMarginAndL
 {
     const auto l = rodar(ModoRetorno::ConsigBB, arquivoBB(), true);
     ASSERT_TRUE(l.has_value()) << mensagens.textos.join(u'|').toStdString();
-    EXPECT_EQ(l->relatorio, QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DOS DADOS DO EMPRESTIMO CONSIGNADO BB"));
+    EXPECT_EQ(l->relatorio, QStringLiteral("RELATÓRIO  : RESUMO DA IMPORTAÇÃO DOS DADOS DO EMPRÉSTIMO CONSIGNADO BB"));
     const QStringList esperado = {
         QStringLiteral("0000002 BRUNO LIMA                     22222222222 03/6      500,00 Importado      "),
         QStringLiteral("0000003 CARLA SOUZA                    33333333333 03/6      400,00 Importado      "),
@@ -348,7 +348,7 @@ TEST_F(RetornoDescontos, SemicolonModesMatchTheirFields)
     l = rodar(ModoRetorno::ImportaEveCsv, {QStringLiteral("0.000.003-x;\"CARLA SOUZA\";;1234,56"),
                                            QStringLiteral("5;\"EVA SEM FOLHA\";x;2,00")});
     ASSERT_TRUE(l.has_value()) << mensagens.textos.join(u'|').toStdString();
-    EXPECT_EQ(l->relatorio, QStringLiteral("RELATORIO  : RESUMO DA IMPORTACAO DE EVENTO DE ARQUIVO CSV"));
+    EXPECT_EQ(l->relatorio, QStringLiteral("RELATÓRIO  : RESUMO DA IMPORTAÇÃO DE EVENTO DE ARQUIVO CSV"));
     EXPECT_NE(l->cabecalho, l->cabecalhoContinuacao);
     EXPECT_EQ(l->linhas.at(0), QStringLiteral("0000003 CARLA SOUZA                       1.234,56 Importado      "));
     EXPECT_EQ(l->linhas.at(1), QStringLiteral("--------EVA SEM FOLHA                         2,00 Não Importado  "));

@@ -220,7 +220,7 @@ TEST_F(PagamentoOutrosBancosForm, Cnab150RunWritesTheFileRecordsItAndAdvancesThe
     EXPECT_TRUE(committed(QStringLiteral("select DESC_OPERACAO from HISTORICO_REGISTROS"))
                     .toString()
                     .startsWith(QStringLiteral("Geração de Remessa - Caixa Econômica. Data: ")));
-    EXPECT_EQ(question.asked, QStringList{QStringLiteral("Deseja Imprimir o Relatorio do Pagamento ?")});
+    EXPECT_EQ(question.asked, QStringList{QStringLiteral("Deseja Imprimir o Relatório do Pagamento ?")});
     ASSERT_EQ(resumos.size(), 1u);
     EXPECT_EQ(resumos[0].qtde, QStringLiteral("4"));
     EXPECT_EQ(resumos[0].parametros.tipocont, QStringLiteral("REMPAGCX150"));

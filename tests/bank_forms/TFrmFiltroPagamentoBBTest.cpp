@@ -60,7 +60,7 @@ protected:
             q.answer = responderSim;
             r.pergunta = &q;
             r.bsSkinButton1Click();
-            EXPECT_EQ(q.asked, QStringList{QStringLiteral("Deseja Imprimir o Relatorio do Pagamento ?")});
+            EXPECT_EQ(q.asked, QStringList{QStringLiteral("Deseja Imprimir o Relatório do Pagamento ?")});
             EXPECT_EQ(q.lastTitle, QStringLiteral("Confirmação"));
             EXPECT_EQ(r.result(), QDialog::Accepted); // either answer closes it
         };

@@ -477,7 +477,7 @@ TEST(CalculadorFolha, AMissingEventIsOneMessageWithItsNumberOfBonds)
     EXPECT_TRUE(resumo.vazio());
     // One bond alone: the message as it is, at once.
     e.calcular();
-    EXPECT_EQ(e.sink.textos.last(), "Não foi possivel calcular o INSS \rpois não há nenhum evento cadastrado com essa característica");
+    EXPECT_EQ(e.sink.textos.last(), "Não foi possível calcular o INSS \rpois não há nenhum evento cadastrado com essa característica");
 }
 
 TEST(CalculadorFolha, OneBondsLoadIsTheSameForOneBondOrTwoHundred)

@@ -27,7 +27,7 @@ TEST_P(MesesAnteriores, FirstPayrollInNovemberPaysTheThirteenthOfTheMonthsServed
     e.vinculo("0000003", "2500", 1, "2026-02-01");
     const QStringList todos{"0000001", "0000002", "0000003"};
     const QString aviso = calculation::mensagemMesesSupridos("202611");
-    ASSERT_EQ(aviso, QStringLiteral("meses anteriores à primeira folha do sistema considerados com a remuneração de "
+    ASSERT_EQ(aviso, QStringLiteral("Meses anteriores à primeira folha do sistema considerados com a remuneração de "
                                     "11/2026"));
 
     e.folhaNormal(todos, "2026", "11", GetParam());

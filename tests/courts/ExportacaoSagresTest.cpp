@@ -210,10 +210,10 @@ TEST_F(ExportacaoSagres, CadaLeituraDosVinculosContaOsSeus)
     tx.commitRetaining();
     Andamento a;
     ASSERT_EQ(rodar(parametros("PI"), a).resultado, ResultadoExportacao::Gerada) << mensagens.textos.join("|").toStdString();
-    for (const char* passo : {"Lendo a folha de pagamento 4 de 4", "Gerando o Historico Pessoal 3 de 3",
-                              "Gerando o Historico Funcional 2 de 2", "Gerando os Servidores/Pensionistas 3 de 3"})
+    for (const char* passo : {"Lendo a folha de pagamento 4 de 4", "Gerando o Histórico Pessoal 3 de 3",
+                              "Gerando o Histórico Funcional 2 de 2", "Gerando os Servidores/Pensionistas 3 de 3"})
         EXPECT_TRUE(a.passos.contains(QString::fromUtf8(passo))) << passo;
-    EXPECT_FALSE(a.passos.contains(QStringLiteral("Gerando o Historico Pessoal 4 de 4")));
+    EXPECT_FALSE(a.passos.contains(QStringLiteral("Gerando o Histórico Pessoal 4 de 4")));
 }
 
 TEST_F(ExportacaoSagres, CadaHistoricoSoDosVinculosComSeusCadastros)

@@ -22,7 +22,7 @@ TEST_F(RptErrosSagres, UmTipoPorPaginaComTotal)
     e.adicionar("ERRO_SETOR", "Erros nos Setores :", "7", "PROTOCOLO", "Preencha o código da unidade gestora");
     e.adicionar("ERRO_SETOR", "Erros nos Setores :", "9", "ALMOXARIFADO", "Preencha campo o Fonte");
     e.adicionar("ERRO_FUNCIONARIO", "Erros nos Funcionários :", "0000004", QString(70, u'D'),
-                QStringLiteral("Servidor ativo porem sem valores na Folha por favor atualize os dados do Sagres."));
+                QStringLiteral("Servidor ativo porém sem valores na Folha por favor atualize os dados do Sagres."));
     EXPECT_EQ(e.linhas()[3].descChave.size(), 60);
 
     const report::Document doc = TRptErrosSagresPI::documento(ctx(), e);

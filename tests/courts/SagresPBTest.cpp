@@ -404,7 +404,7 @@ TEST_F(SagresPB, VerificacoesDosCadastros)
     EXPECT_EQ(achados, (QStringList{
                            "ERRO_CARGOS|12|Cargo com campo tipo de cargo diferente do cadastrado no Sagres.",
                            "ERRO_PROVENTO|1|Evento cadastrado como provento na folha e como desconto no Sagres.",
-                           "ERRO_FUNCIONARIO|0000001|Campo UF do Orgão Emissor do RG com valor inválido.",
+                           "ERRO_FUNCIONARIO|0000001|Campo UF do Órgão Emissor do RG com valor inválido.",
                            "ERRO_FUNCIONARIO|0000002|Valor do campo Data de Nascimento inválido: 16/06/2014",
                            "ERRO_FUNCIONARIO|0000002|Preencha o campo RG.",
                        }));
@@ -443,7 +443,7 @@ TEST_F(SagresPB, AchadosDosFuncionariosPorNomeEMatricula)
     QStringList achados;
     for (const data::ErroExportacao& e : mostrados[0].linhas())
         achados << e.chave + u'|' + e.descChave + u'|' + e.mensagem;
-    const QString uf = QStringLiteral("|Campo UF do Orgão Emissor do RG com valor inválido.");
+    const QString uf = QStringLiteral("|Campo UF do Órgão Emissor do RG com valor inválido.");
     EXPECT_EQ(achados, (QStringList{"0000001|ANA MARIA" + uf, "0000005|ANA MARIA" + uf,
                                     QStringLiteral("0000005|ANA MARIA|Preencha o campo RG."), "0000004|BEATRIZ LIMA" + uf,
                                     "0000002|BRUNO LIMA" + uf, "0000006|ZULEIDE REIS" + uf}));

@@ -441,17 +441,17 @@ TEST_F(SiaiRN, ChecksFindEveryFaultAndWriteNothing)
     for (const data::ErroExportacao& e : s.erros.linhas())
         achados << e.tipo + u'|' + e.tipoDesc + u'|' + e.chave + u'|' + e.descChave + u'|' + e.mensagem;
     const QStringList esperados = {
-        QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Preencha a data do Instituidor da Pensao Favor prenche-lo."),
+        QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Preencha a data do Instituidor da Pensão. Favor preenchê-lo."),
         QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Carga Horária inválida 45 h "),
-        QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Campo do Pis/pasep Invalido."),
+        QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Campo do Pis/pasep Inválido."),
         QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Valor do campo Sexo inválido."),
         QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|CPF Inválido."),
         QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Preencha o campo Grau De Instrução."),
         QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Preencha o campo Banco."),
-        QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Preencha o campo Agencia."),
+        QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Preencha o campo Agência."),
         QStringLiteral("ERRO_FUNCIONARIO|Erros nos Funcionários :|0000002|JOÃO PENSIONISTA|Preencha o campo Conta."),
-        QStringLiteral("ERRO_VINCULO|Erros nos Vínculos :|1|ESTATUTARIO|Preencha o campo Pensao do vínculo do SIAI."),
-        QStringLiteral("ERRO_VINCULO|Erros nos Vínculos :|1|ESTATUTARIO|Preencha o campo Tipo do  vínculo do SIAI."),
+        QStringLiteral("ERRO_VINCULO|Erros nos Vínculos :|1|ESTATUTARIO|Preencha o campo Pensão do vínculo do SIAI."),
+        QStringLiteral("ERRO_VINCULO|Erros nos Vínculos :|1|ESTATUTARIO|Preencha o campo Tipo do vínculo do SIAI."),
         QStringLiteral("ERRO_PROVENTO|Erros nos Eventos :|1|EVENTO 1|Preencha o campo Tipo Eventos no SIAI ."),
         QStringLiteral("ERRO_UG|Erros Unidade Gestora :|1|  |Preencha a Unidade Gestora SIAI no Cadastro de COnfigurações."),
     };

@@ -198,7 +198,7 @@ TEST_F(Siope, NoEducationOrganAndNoReportedSource)
     EXPECT_FALSE(sp::validainformacoes(ctx(), sp::periodo("2018", "01"), e, a));
     const std::vector<Achado> esperado{
         {"ERRO_VINCULO", "2", "Vínculo sem Situação do SIOPE."},
-        {"ERRO_ORGAO", "", "Não foi cadastrado Órgao como Educação."},
+        {"ERRO_ORGAO", "", "Não foi cadastrado Órgão como Educação."},
         {"ERRO_FONTE", "", "Nenhuma fonte foi marcada para informar ao SIOPE."},
     };
     EXPECT_EQ(achados(e), esperado);
@@ -248,7 +248,7 @@ TEST_F(Siope, EveryRegisterCritiqueInItsOrder)
         {f, "0000002", "Fonte informada não existe no cadastro de Fontes do Sistema na competência 2018/02"},
     };
     EXPECT_EQ(achados(e), esperado);
-    EXPECT_TRUE(a.passos.contains(QStringLiteral("Analisando dados dos Vinculos do Funcionario: 4 de 4")))
+    EXPECT_TRUE(a.passos.contains(QStringLiteral("Analisando dados dos Vínculos do Funcionário: 4 de 4")))
         << a.passos.join(u'|').toStdString();
 }
 

@@ -231,10 +231,10 @@ TEST_F(FormCESMA, PreChecagensMostramAsInconsistencias)
     f->DECaminho->setText(pasta);
     EXPECT_FALSE(f->executarOK());
     EXPECT_TRUE(mensagens.textos.contains(
-        QStringLiteral("Existem Orgãos sem a informação da Unidade CESMA. Clique em OK para ver o relatório.")));
+        QStringLiteral("Existem Órgãos sem a informação da Unidade CESMA. Clique em OK para ver o relatório.")));
     ASSERT_EQ(docs.size(), 1u);
     QString pdf = pdfPages(docs.back(), QStringLiteral("orgaos_cesma.pdf")).join(u'\f');
-    EXPECT_EQ(reports_fixture::missingInOrder(pdf, {QStringLiteral("INCONSISTÊNCIAS CESMA - ORGÃOS"), QStringLiteral("SECRETARIA DE SAUDE"),
+    EXPECT_EQ(reports_fixture::missingInOrder(pdf, {QStringLiteral("INCONSISTÊNCIAS CESMA - ÓRGÃOS"), QStringLiteral("SECRETARIA DE SAUDE"),
                                                     QStringLiteral("Não informada")}),
               QString());
     EXPECT_EQ(pdf.indexOf(QStringLiteral("SECRETARIA DE ADMINISTRACAO")), -1);

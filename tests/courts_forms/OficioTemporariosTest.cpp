@@ -148,7 +148,7 @@ TEST_F(OficioTemporarios, MensalUmaCartaPorUnidadeComNumeroEOrdenador)
                        QStringLiteral("2026/0001 1.850,00 AUXILIAR ADMINISTRATIVO"), QStringLiteral("1.500,00"),
                        QStringLiteral("2 CARLA"), QStringLiteral("1.000,00"), QStringLiteral("Declaro, ainda,"),
                        QStringLiteral("Resolução nº 003/2016/TCM-PA."), QStringLiteral("FORTALEZA/CE,10 de Abril de 2026"),
-                       QStringLiteral("ASSINATURA DO ORDERNADOR DE DESPESAS RESPONSÁVEL")}),
+                       QStringLiteral("ASSINATURA DO ORDENADOR DE DESPESAS RESPONSÁVEL")}),
               QString());
     EXPECT_EQ(p1.indexOf(QStringLiteral("DAVI")), -1);
     // The next unit: its own page, the next number, the list from 1, the officer not found.
@@ -219,7 +219,7 @@ TEST_F(OficioTemporarios, CriticaListaVigenciaECpfDoGestorEmTextoPaginado)
                                     QStringLiteral("0000004-DAVI"),
                                     QStringLiteral("    CPF do Gestor não foi informado no cadastro de Órgãos.")}));
     EXPECT_EQ(courts::oficio::tituloErrosOficio(QStringLiteral("202603"), true),
-              QStringLiteral("RELATORIO  : CRÍTICAS DO OFÍCIO DE CONTRATOS TEMPORÁRIOS DO ECONTAS                  "
+              QStringLiteral("RELATÓRIO  : CRÍTICAS DO OFÍCIO DE CONTRATOS TEMPORÁRIOS DO ECONTAS                  "
                              "COMPETENCIA: MARÇO DE 2026"));
     EXPECT_TRUE(courts::oficio::tituloErrosOficio(QStringLiteral("202603"), false).startsWith(QStringLiteral("RELATÓRIO  :")));
 }

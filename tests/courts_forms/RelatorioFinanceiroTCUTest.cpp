@@ -203,7 +203,7 @@ TEST_F(RelatorioTCU, CriticaDoCearaApontaCodigoDoOrgaoENadaGrava)
     EXPECT_EQ(achados.at(ana + 2), QStringLiteral("    Campo \"Teto Remuneratório\" no Evento \"3-HORA EXTRA\" não está preenchido ."));
     EXPECT_EQ(achados.count(QStringLiteral("    Campo \"Código do TCM do Órgão\" com valor inválido.")), 6);
     EXPECT_TRUE(achados.contains(
-        QStringLiteral("    Campo \"Categoria da Situação\" no cadastro de funcionarios não está preenchido.")));
+        QStringLiteral("    Campo \"Categoria da Situação\" no cadastro de funcionários não está preenchido.")));
     // Organ 2 keeps "02": DAVI's only finding is his overtime event.
     const int davi = int(achados.indexOf(QStringLiteral("0000004-DAVI")));
     ASSERT_GE(davi, 0);
@@ -225,7 +225,7 @@ TEST_F(RelatorioTCU, PensionistaSemInstituidorEAtivoInstituidor)
     EXPECT_TRUE(achados.contains(QStringLiteral("    Funcionário em Atividade no Sistema(Campo ATIVO Marcado) não pode ser "
                                                 "instituidor de pensão por morte (0000007-GUSTAVO).")));
     EXPECT_TRUE(achados.contains(QStringLiteral("     Data do início beneficio do instituidor de Pensão 0000007-GUSTAVO que "
-                                                "está num vinculo do tipo INATIVO não está preenchida.")));
+                                                "está num vínculo do tipo INATIVO não está preenchida.")));
 }
 
 TEST_F(RelatorioTCU, ArquivoCompactadoComNomeDoMunicipio)
@@ -266,12 +266,12 @@ TEST(RelatorioErrosTexto, SetentaEUmAchadosDaoDuasPaginas)
     ASSERT_EQ(doc.pages().size(), 2u);
     const QStringList p1 = doc.pageText(0);
     const QStringList p2 = doc.pageText(1);
-    EXPECT_EQ(p1.at(2), QStringLiteral("RELATORIO  : ERROS DE GERAÇÃO DO RELATÓRIO FINANCEIRO                  COMPETENCIA: MARÇO DE 2016"));
+    EXPECT_EQ(p1.at(2), QStringLiteral("RELATÓRIO  : ERROS DE GERAÇÃO DO RELATÓRIO FINANCEIRO                  COMPETENCIA: MARÇO DE 2016"));
     EXPECT_EQ(p1.at(3), QString(90, u'-'));
     EXPECT_EQ(p1.at(4), QStringLiteral("achado 1"));
     EXPECT_EQ(p1.at(73), QStringLiteral("achado 70"));
     EXPECT_EQ(p1.at(74), QStringLiteral("Pag.    1"));
-    EXPECT_EQ(p2.at(2), QStringLiteral("RELATORIO  : CRITICAS DO RELATÓRIO FINANCEIRO DO TCU                  COMPETENCIA: MARÇO DE 2016"));
+    EXPECT_EQ(p2.at(2), QStringLiteral("RELATÓRIO  : CRÍTICAS DO RELATÓRIO FINANCEIRO DO TCU                  COMPETENCIA: MARÇO DE 2016"));
     EXPECT_EQ(p2.at(4), QStringLiteral("achado 71"));
 }
 

@@ -70,7 +70,7 @@ TEST_F(DiariasSagresPA, FormaComoDesenhada)
     QDir().mkpath(shots);
     f->grab().save(shots + QStringLiteral("/TfrmDiariasSagresPA.png"));
 
-    EXPECT_EQ(f->windowTitle(), "Cadastro de Diarias Sagres Para");
+    EXPECT_EQ(f->windowTitle(), "Cadastro de Diárias Sagres Para");
     auto* grupo = f->findChild<QGroupBox*>();
     ASSERT_NE(grupo, nullptr);
     EXPECT_EQ(grupo->title(), "Dados do Básicos");
@@ -78,14 +78,14 @@ TEST_F(DiariasSagresPA, FormaComoDesenhada)
     {
         const char* campo;
         const char* dica;
-    } ordem[] = {{"MATRICULA", "Tecle F2 e escolha o funcionario desejado"},
-                 {"DTA_PAGAMENTODIARIA", "Informe a data do Pagamento da Diaria"},
-                 {"VALOR", "Informe o Valor da Diaria"},
-                 {"NUM_ATO", "Informe o Numero do Ato"},
+    } ordem[] = {{"MATRICULA", "Tecle F2 e escolha o funcionário desejado"},
+                 {"DTA_PAGAMENTODIARIA", "Informe a data do Pagamento da Diária"},
+                 {"VALOR", "Informe o Valor da Diária"},
+                 {"NUM_ATO", "Informe o Número do Ato"},
                  {"DTA_ATO", "Informe a data do ato "},
                  {"DESTINO", "Informe o destino da Viagem  "},
-                 {"DTAINIPERIODO", "Inicio da Diaria"},
-                 {"DTAFIMPERIODO", "Fim da Diaria"},
+                 {"DTAINIPERIODO", "Início da Diária"},
+                 {"DTAFIMPERIODO", "Fim da Diária"},
                  {"MOTIVO", "Motivo da liberação das diárias."}};
     QWidget* anterior = nullptr;
     for (const auto& c : ordem) {

@@ -133,7 +133,7 @@ TEST_F(GeraSimPiForm, OkGeraComOBotaoDesabilitado)
     escolher(QStringLiteral("05"), QStringLiteral("2024"));
     f->BTNOK->click();
     EXPECT_EQ(f->ultimaSaida().resultado, data::ResultadoExportacao::Gerada);
-    EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Operacao Completada com Sucesso....."));
+    EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Operação Completada com Sucesso....."));
     EXPECT_FALSE(okHabilitado);
     EXPECT_TRUE(cancelarHabilitado);
     EXPECT_TRUE(status.contains(QStringLiteral("Gerando Folha de Pagamento 2 de 2")));

@@ -18,9 +18,9 @@ protected:
     data::ErrosExportacao erros()
     {
         data::ErrosExportacao e;
-        e.adicionar("ERRO_LOTACAO", "Erros nas Lotacões:", "3", "SEM ESCOLA", "Lotação sem associação com SIOPE.");
-        e.adicionar("ERRO_LOTACAO", "Erros nas Lotacões:", "4", "CURTA", "Código da escola inválido.");
-        e.adicionar("ERRO_FUNCIONARIO", "Erros nos Funcionarios :", "0000002", "BRUNO LIMA",
+        e.adicionar("ERRO_LOTACAO", "Erros nas Lotações:", "3", "SEM ESCOLA", "Lotação sem associação com SIOPE.");
+        e.adicionar("ERRO_LOTACAO", "Erros nas Lotações:", "4", "CURTA", "Código da escola inválido.");
+        e.adicionar("ERRO_FUNCIONARIO", "Erros nos Funcionários :", "0000002", "BRUNO LIMA",
                     "Fonte não informada na competência 2018/02");
         return e;
     }
@@ -42,11 +42,11 @@ TEST_F(RptCriticasEducacao, Siope)
     const QStringList pages = pdfPages(doc, QStringLiteral("siope_criticas.pdf"));
     ASSERT_EQ(pages.size(), 2);
     EXPECT_EQ(missingInOrder(pages[0], {"CÂMARA MUNICIPAL DE TESTE", "RELATÓRIO DE INCONSISTÊNCIAS DO SIOPE",
-                                        "Erros nas Lotacões:", "3", "SEM ESCOLA", "Lotação sem associação com SIOPE.",
+                                        "Erros nas Lotações:", "3", "SEM ESCOLA", "Lotação sem associação com SIOPE.",
                                         "4", "CURTA", "Código da escola inválido.", "TOTAL DE ERROS :", "2"}),
               QString());
     EXPECT_TRUE(pages[0].contains("Página 1 de 2"));
-    EXPECT_EQ(missingInOrder(pages[1], {"Erros nos Funcionarios :", "0000002", "BRUNO LIMA",
+    EXPECT_EQ(missingInOrder(pages[1], {"Erros nos Funcionários :", "0000002", "BRUNO LIMA",
                                         "Fonte não informada na competência 2018/02", "TOTAL DE ERROS :", "1"}),
               QString());
     const QImage p1 = report::renderPage(doc, 0, 80);
@@ -61,7 +61,7 @@ TEST_F(RptCriticasEducacao, Anexo27UnderTheFirstEntity)
     const QStringList pages = pdfPages(doc, QStringLiteral("anexo27_criticas.pdf"));
     ASSERT_EQ(pages.size(), 2);
     EXPECT_EQ(missingInOrder(pages[0], {"CÂMARA MUNICIPAL DE TESTE", "RELATÓRIO DE INCONSISTÊNCIAS DO ANEXO 27",
-                                        "Erros nas Lotacões:", "TOTAL DE ERROS :", "2"}),
+                                        "Erros nas Lotações:", "TOTAL DE ERROS :", "2"}),
               QString());
     EXPECT_TRUE(pages[1].contains("Página 2 de 2"));
     EXPECT_TRUE(desenhada(report::renderPage(doc, 0, 80)));

@@ -21,7 +21,7 @@ TEST_F(RptErroSiai, CabecalhoDoSiai)
     e.adicionar("ERRO_FUNCIONARIO", "Erros nos Funcionários :", "0000002", "JOÃO PENSIONISTA", "CPF Inválido.");
     e.adicionar("ERRO_UG", "Erros Unidade Gestora :", "1", "", "Preencha a Unidade Gestora SIAI no Cadastro de COnfigurações.");
     const report::Report r = TrptErroSiai::definicao();
-    EXPECT_EQ(r.title, QStringLiteral("Relatorios de Erros do SIAI"));
+    EXPECT_EQ(r.title, QStringLiteral("Relatórios de Erros do SIAI"));
     const QStringList pages = pdfPages(TrptErroSiai::documento(e), QStringLiteral("erro_siai.pdf"));
     ASSERT_EQ(pages.size(), 2);
     EXPECT_EQ(missingInOrder(pages[0], {"CLIENTE:", "DODUDI - FOLHA DE PAGAMENTO", "SISTEMA:", "DODUDI - FOLHA DE PAGAMENTO",

@@ -238,7 +238,7 @@ TEST(FieldFilter, ConditionsOverBoundParameters)
         {[](EntradaFiltro& x) { x.igualA = "b"; }, " AND (F.NOME = :FILTRO1)", "B", ""},
         {[](EntradaFiltro& x) { x.nulo = true; }, " AND (F.NOME is NULL )", nullptr, ""},
         {[](EntradaFiltro& x) { x.nulo = true; x.igualA = "b"; }, "", nullptr, "Prencha somente um campo"},
-        {[](EntradaFiltro& x) { x.entreFim = "b"; }, "", nullptr, "Para usar o filtro \"Entre\" preencha os Inicio e Fim"},
+        {[](EntradaFiltro& x) { x.entreFim = "b"; }, "", nullptr, "Para usar o filtro \"Entre\" preencha os Início e Fim"},
         {[](EntradaFiltro& x) { x.entreInicio = "b"; }, "", nullptr, "Prencha um campo"},
         {[](EntradaFiltro&) {}, "", nullptr, "Prencha um campo"},
     };

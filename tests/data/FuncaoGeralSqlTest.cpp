@@ -69,7 +69,7 @@ TEST(FailedStatementFile, NameAndMessageByDay)
     for (const auto& c : cases) {
         EXPECT_EQ(NomeArquivoConsulta(c.day), c.name);
         EXPECT_EQ(MensagemFalhaConsulta(c.day),
-                  QString("Não foi possivel montar a consulta.\rFavor entrar em contato com a Dodid!\r"
+                  QString("Não foi possível montar a consulta.\rFavor entrar em contato com a Dodid!\r"
                           "Identificação:") + c.name);
     }
 }
@@ -135,7 +135,7 @@ TEST(StatementRoutines, BrokenStatementIsSavedByNameAndReportedOnce)
     EXPECT_EQ(e.events, QStringList({"open C", "close", "message"}));
     ASSERT_EQ(e.sink.shown.size(), 1u);
     EXPECT_EQ(e.sink.shown[0].title, "Zevor Ozoze");
-    EXPECT_EQ(e.sink.shown[0].text, "Não foi possivel montar a consulta.\rFavor entrar em contato com a Dodid!\r"
+    EXPECT_EQ(e.sink.shown[0].text, "Não foi possível montar a consulta.\rFavor entrar em contato com a Dodid!\r"
                                     "Identificação:Consulta0703AA00.tbq");
 
     const QByteArray saved = readBytes(e.file());

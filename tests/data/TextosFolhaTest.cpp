@@ -8,8 +8,8 @@ namespace {
 
 TEST(TextosFolha, NotesBenefitsReasonsAndTheBondTypeBlock)
 {
-    EXPECT_EQ(data::notaAfastamento("03"), "LICENÇCA INSS");
-    EXPECT_EQ(data::notaAfastamento(" 17 "), "LIÇENCA REMUNERADA");
+    EXPECT_EQ(data::notaAfastamento("03"), "LICENÇA INSS");
+    EXPECT_EQ(data::notaAfastamento(" 17 "), "LICENÇA REMUNERADA");
     EXPECT_EQ(data::notaAfastamento("13"), "") << "a code without a note";
 
     EXPECT_EQ(data::textoTipoBeneficio(" 5"), "5-Aposentadoria compulsória") << "blanks removed";

@@ -67,7 +67,7 @@ TEST(ConcessaoListas, BaseTypeItemsAndStoredValues)
     EXPECT_EQ(ItemDoTipoBase("12"), 12);
     EXPECT_EQ(ItemDoTipoBase("77"), -1);
     EXPECT_EQ(TipoBaseDoItem("<<NENHUM>>"), "");
-    EXPECT_EQ(TipoBaseDoItem("06 - Base de Calculo do IRRF da Folha Normal"), "06");
+    EXPECT_EQ(TipoBaseDoItem("06 - Base de Cálculo do IRRF da Folha Normal"), "06");
 }
 
 TEST_F(ConcessaoTest, GeneratorGrantsEachCourtItemOncePerBond)

@@ -303,7 +303,7 @@ TEST_F(TFrmFuncionariosTest, StandAloneCourtFormSavesARecordOfABond)
     exec(vinculo(QStringLiteral("0000123"), 1));
     exec(vinculo(QStringLiteral("0000200"), 2));
     auto* f = keep(new employees::forms::TFrmFunc_TCM_CE(env(QStringLiteral("CE"))));
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Agentes Publicos Municipias - TCM-CE"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Agentes Públicos Municipais - TCM-CE"));
     f->BTNnovoClick();
     ds::Dataset& t = dm.dataset(QStringLiteral("TblFunc_TCM_CE"));
     ASSERT_TRUE(t.isEditing());

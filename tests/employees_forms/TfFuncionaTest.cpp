@@ -473,7 +473,7 @@ TEST_F(TfFuncionaTest, PopupOpensRegistersAndRestoresTheKeys)
         captions << a->text();
     ASSERT_EQ(captions.size(), 9);
     f->menuVinculos()->actions().at(5)->trigger();   // "Cadastrar Vínculo"
-    f->menuVinculos()->actions().at(6)->trigger();   // "Cadastrar Nível Salárial"
+    f->menuVinculos()->actions().at(6)->trigger();   // "Cadastrar Nível Salarial"
     EXPECT_EQ(abertos, (QStringList{QStringLiteral("TFrmVinculos:T2368601"),
                                     QStringLiteral("TFrmNiveisSalariais:T2368701")}));
     EXPECT_EQ(f->context().codigoform, QStringLiteral("P7820030"));

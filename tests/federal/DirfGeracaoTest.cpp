@@ -240,9 +240,9 @@ TEST_F(DirfGeracao, ChecagensRegrasEFiltros)
             << f.toStdString();
     EXPECT_EQ(lerLinhas(p.caminho).first(), QStringLiteral("DIRF|2018|2025|X|123456789012|Q84FV63|"));
     EXPECT_EQ(lerLinhas(p.arquivoErros),
-              (QStringList{QStringLiteral("Erro Registro 1  - Identificador de Retificadora Inválido \"X\""),
-                           QStringLiteral("Erro Registro 2  - Natureza de declarante inválida\"7\"")}));
-    EXPECT_EQ(federal::ErroIndRet(QString()), QStringLiteral("Erro Registro 1  - Identificador de Retificadora Inválido \"\""));
+              (QStringList{QStringLiteral("Erro Registro 1 - Identificador de Retificadora Inválido \"X\""),
+                           QStringLiteral("Erro Registro 2 - Natureza de declarante inválida\"7\"")}));
+    EXPECT_EQ(federal::ErroIndRet(QString()), QStringLiteral("Erro Registro 1 - Identificador de Retificadora Inválido \"\""));
     EXPECT_TRUE(federal::ErroIndRet(QStringLiteral("S")).isEmpty());
     // Cents truncated toward zero; a series adding up to zero is not written.
     std::array<Currency, 13> valores{};

@@ -181,8 +181,8 @@ TEST(SefipRegistros, Registro00CriticasEmOrdemComCr)
     const QString m14 = QStringLiteral("Registro 00: Para competências anteriores à 10/1998 o Indicador do recolhimento para previdência deve ser igual a 3");
     const QString m5 = QStringLiteral("Registro 00: É aceito apenas competência maior ou igual a MAR/2000") + CR
         + QStringLiteral("para o código de recolhimento 211");
-    const QString m11 = QStringLiteral("Registro 00: Para FPAS 868 o codigo da modalidade deve ser igual a branco, 7 ou 9");
-    const QString m12 = QStringLiteral("Registro 00: Para competência 13 o codigo da modalidade deve ser igual a branco, 1 ou 9");
+    const QString m11 = QStringLiteral("Registro 00: Para FPAS 868 o código da modalidade deve ser igual a branco, 7 ou 9");
+    const QString m12 = QStringLiteral("Registro 00: Para competência 13 o código da modalidade deve ser igual a branco, 1 ou 9");
     const QString m13 = QStringLiteral("Registro 00: A DATA DE RECOLHIMENTO DO FGTS para o INDICADOR igual a 2 deve ser posterior ao dia 07 do mês seguinte ao da competência");
     const QString m15 = QStringLiteral("Registro 00: Para os códigos de recolhimento exclusivos do FGTS (145, 307, 317, 327, 337, 345, 640 e 660) o Indicador do recolhimento para previdência deve ser igual a 3");
 
@@ -325,7 +325,7 @@ TEST(SefipRegistros, Registro10RegrasQueParamDeixamValoresSemAjuste)
     t.Set10Codigo(QStringLiteral(" "), QStringLiteral("P"), QStringLiteral("0"), QStringLiteral("1"),
                   QStringLiteral("582"), QStringLiteral("00"), QStringLiteral("2402"));
     EXPECT_EQ(t.Header_Empresa(), CR + QStringLiteral("Registro 10: O CNAE FISCAL é obrigatório") + CR
-              + QStringLiteral("Registro 10: O campo (CODIGO DE TERCEIROS) é obrigatório para os") + CR
+              + QStringLiteral("Registro 10: O campo (CÓDIGO DE TERCEIROS) é obrigatório para os") + CR
               + QStringLiteral("códigos de recolhimento 115, 130,135, 150, 155, 211,608 e 650."));
 
     // Record 12 repeats the CNPJ finding and raises only the general flag.
@@ -379,11 +379,11 @@ TEST(SefipRegistros, Registro30SemRegistroPorCategoriaECompetencia)
 
 TEST(SefipRegistros, Registro30CriticasTextosEOrdem)
 {
-    const QString tomador1 = QStringLiteral("O TIPO DE INSCRIÇÃO DO TOMADOR e obrigatorio para os códigos de recolhimento 130,135,211, 150, 155, 317, 337 e 608");
-    const QString tomador2 = QStringLiteral("O CAMPO INSCRIÇÃO DO TOMADOR e obrigatorio para os códigos de recolhimento 130,135,211, 150, 155, 317, 337 e 608 e deve ser válido");
-    const QString catMsg = QStringLiteral("A CATEGORIA DO TRABALHO e obrigatoria e deve ser 01, 02, 03, 04, 05,07, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,21.");
-    const QString ocor26 = QStringLiteral("A OCORRENCIA é obrigatória para a categoria 26 e só poderá ser 05, 06, 07 ou 08.");
-    const QString nasc = QStringLiteral("A DATA DE NASCIMENTO deve ser menor que a ADMISSAO.");
+    const QString tomador1 = QStringLiteral("O TIPO DE INSCRIÇÃO DO TOMADOR é obrigatório para os códigos de recolhimento 130,135,211, 150, 155, 317, 337 e 608");
+    const QString tomador2 = QStringLiteral("O CAMPO INSCRIÇÃO DO TOMADOR é obrigatório para os códigos de recolhimento 130,135,211, 150, 155, 317, 337 e 608 e deve ser válido");
+    const QString catMsg = QStringLiteral("A CATEGORIA DO TRABALHO é obrigatória e deve ser 01, 02, 03, 04, 05,07, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,21.");
+    const QString ocor26 = QStringLiteral("A OCORRÊNCIA é obrigatória para a categoria 26 e só poderá ser 05, 06, 07 ou 08.");
+    const QString nasc = QStringLiteral("A DATA DE NASCIMENTO deve ser menor que a ADMISSÃO.");
     const QString rule19 = QStringLiteral(" Valor da Remuneração sem 13° não pode ser zero para as ocorrências 01,02,03 e 04");
 
     // Code 150 (and a category-1 worker otherwise valid): both service-taker messages.
@@ -428,7 +428,7 @@ TEST(SefipRegistros, Registro30CriticasTextosEOrdem)
                          QDate(1970, 1, 1), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
                          QStringLiteral("02410"));
         EXPECT_EQ(r.Registro30(), CR + catMsg + CR + QStringLiteral("Registro 30: ANA") + CR
-                  + QStringLiteral("A DATA DE OPCAO deve ser maior ou igual a 20/12/2000 quando a categoria de trabalhador for 06."));
+                  + QStringLiteral("A DATA DE OPÇÃO deve ser maior ou igual a 20/12/2000 quando a categoria de trabalhador for 06."));
     }
     // A negative amount is named, and the record is not produced.
     {
@@ -513,7 +513,7 @@ TEST(SefipRegistros, Registro30Competencia13)
     // The categories that carry the base need a positive one.
     trabalhadorValido(r);
     r.Set30Valor(QString(), QString(), {}, {}, {}, {}, {}, {});
-    EXPECT_EQ(r.Registro30(), CR + QStringLiteral(" A BASE DE CALCULO 13º. SALARIO PREV SOC é obrigatório para a competência 13."));
+    EXPECT_EQ(r.Registro30(), CR + QStringLiteral(" A BASE DE CÁLCULO 13º. SALÁRIO PREV SOC é obrigatório para a competência 13."));
     // Category 13 carries none: no message, base written as zeros.
     trabalhadorValido(r, 13);
     r.Set30Valor(QString(), QString(), {}, {}, {}, {}, reais("10"), {});
@@ -526,7 +526,7 @@ TEST(SefipRegistros, Registro32Regras)
 {
     const QString semCodigo = QStringLiteral("Código da movimentação deve ser informado.");
     const QString indObrig = QStringLiteral("O campo 12 - INDICATIVO RECOLHIMENTO FGTS - é obrigatório") + CR
-        + QStringLiteral("para os codigos de movimentacao \"I\" ou \"L\"");
+        + QStringLiteral("para os códigos de movimentação \"I\" ou \"L\"");
     const QString indS = QStringLiteral("O campo 12 - INDICATIVO RECOLHIMENTO FGTS - só poderá") + CR
         + QStringLiteral("ser \"S\" se a categoria do trabalhador for 01, 03, 04.");
     struct Caso { int categoria, cr; const char* codigo; const char* ind; QString esperado; const char* campo134; } casos[] = {

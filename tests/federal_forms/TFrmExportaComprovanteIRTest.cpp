@@ -96,7 +96,7 @@ protected:
 
 TEST_F(FrmExportaComprovante, ListaDePensoesEExportacao)
 {
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Exportar comprovante de redimentos"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Exportar comprovante de rendimentos"));
     EXPECT_TRUE(form->RBTODOS->isChecked());
     EXPECT_FALSE(form->PCFiltros->isVisible());
     EXPECT_FALSE(form->CBF_AVANC->isVisible());

@@ -120,7 +120,7 @@ TEST_F(FrmRais, CabeNaTelaGeraEImprimeOsErros)
     form->resize(1366, 768);
     form->show();
     QApplication::processEvents();
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Gerar Rais "));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Gerar RAIS"));
     EXPECT_EQ(letrasRepetidas(form.get()), QStringList());
     EXPECT_TRUE(form->BtnOK->isVisible());
     EXPECT_TRUE(form->BitBtn1->isVisible());

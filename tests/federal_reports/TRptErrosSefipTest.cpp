@@ -29,7 +29,7 @@ TEST_F(RptErrosSefip, GruposPorMatriculaComRotulosEMensagensEmLinhas)
     const std::vector<ErroSefip> erros = {
         {QStringLiteral("HA00001"), QStringLiteral("00 CAMARA"), QStringLiteral("Registro 00 : O mês da competência deve ser de 1 a 13 e ano maior que 1967")},
         {QStringLiteral("HE00001"), QStringLiteral("10 CAMARA"), QStringLiteral("Registro 10: O CNPJ inválido") + cr + QStringLiteral("Registro 10: O CNAE FISCAL é obrigatório")},
-        {QStringLiteral("0000012"), QStringLiteral("MARIA"), QStringLiteral("A DATA DE NASCIMENTO deve ser menor que a ADMISSAO.")},
+        {QStringLiteral("0000012"), QStringLiteral("MARIA"), QStringLiteral("A DATA DE NASCIMENTO deve ser menor que a ADMISSÃO.")},
         {QStringLiteral("0000012"), QStringLiteral("MARIA"), QStringLiteral("Inss Retido diferente do valor Calculado :  Valor SEFIP =>      75,00 Valor Retido =>     100,00")},
         {QStringLiteral("0000015"), QStringLiteral("MARIA"), QStringLiteral("Servidor com base de cálculo do INSS negativa ou zerada.")},
         {QString(), QString(), QString()},

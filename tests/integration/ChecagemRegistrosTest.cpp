@@ -64,7 +64,7 @@ TEST(ChecagemRegistros, AgentRulesInTheirOrder)
         {"appointment act before 1930", com(agenteValido(), {{"DTA_EXP", "19291231"}}),
          {"Campo \"Data do expediente de nomeação\" com valor inválido : 19291231"}, false},
         {"regime X", com(agenteValido(), {{"REG_JUR", "E"}, {"REG_PRE", "X"}}),
-         {"Campo \"Regime previdenciario\" com valor inválido : X"}, false},
+         {"Campo \"Regime previdenciário\" com valor inválido : X"}, false},
         {"schooling 5 passes", com(agenteValido(), {{"GR_INS", "5"}}), {}, false},
         {"schooling 12 fails", com(agenteValido(), {{"GR_INS", "12"}}), {"Campo \"Grau de instrução\" com valor inválido : 12"}, false},
         {"form of entry underscore passes", com(agenteValido(), {{"FRM_ING", "_"}}), {}, false},
@@ -77,7 +77,7 @@ TEST(ChecagemRegistros, AgentRulesInTheirOrder)
         {"post without type", com(agenteValido(), {{"TP_CAR", ""}}), {"Campo \"Tipo de Cargo\" em branco"}, false},
         {"no CBO, no type asked", com(agenteValido(), {{"COD_CBO", ""}, {"TP_CAR", ""}}), {"Campo \"Código CBO\" em branco"}, false},
         {"legal basis typo kept", com(agenteValido(), {{"TP_ALN", "Q"}}),
-         {"Campo \"Tipo de amparo legal de nomeação\" econ valor inválid: Q"}, false},
+         {"Campo \"Tipo de amparo legal de nomeação\" com valor inválido: Q"}, false},
         {"act with apostrophe, birth before 1910", com(agenteValido(), {{"NUM_EXP", "12'A"}, {"DTA_NAS", "19091231"}}),
          {"Campo \"Número do expediente de nomeação\" com valor inválido: 12'A",
           "Campo \"Data do Nascimento\" com valor inválido : 19091231"},
@@ -193,9 +193,9 @@ TEST_F(Modulo, PostingRecordsFillsTheErrorListAndNeverRefuses)
     EXPECT_EQ(e[0].mensagem, "Campo \"Código do item\" zerado");
     EXPECT_EQ(e[1].mensagem, "Campo \"Código do item\" duplicado");
     EXPECT_EQ(e[2].tipo, "ERRO_FUNCIONARIO");
-    EXPECT_EQ(e[2].tipoDesc, "Erros nos Funcionario :");
+    EXPECT_EQ(e[2].tipoDesc, "Erros nos Funcionários:");
     EXPECT_EQ(e[2].chave, "0000123");
-    EXPECT_EQ(e[2].mensagem, "Campo \"Regime previdenciario\" com valor inválido : X");
+    EXPECT_EQ(e[2].mensagem, "Campo \"Regime previdenciário\" com valor inválido : X");
 
     // Agent messages are trimmed and cut to the column; item messages kept as written.
     integra.insereErroAgente("1", "N", "  " + QString(250, 'x') + " ");

@@ -14,7 +14,7 @@ data::ErroExportacao erro(int i)
             QString::number(i).rightJustified(7, u'0'),
             i % 7 ? QStringLiteral("SERVIDOR JOSÉ ÇÃO %1").arg(i) : QString(),
             QStringLiteral("Campo \"Órgão\" com valor inválido: ") + QString(i % 170, QChar(u'a' + i % 26)),
-            i % 2 ? QStringLiteral("Erros nos Eventos :") : QStringLiteral("Erros nos Funcionario :")};
+            i % 2 ? QStringLiteral("Erros nos Eventos :") : QStringLiteral("Erros nos Funcionários:")};
 }
 
 bool iguais(const data::ErroExportacao& a, const data::ErroExportacao& b)

@@ -99,7 +99,7 @@ TEST_F(Fotos, ByCpfAndByCodeWithTheCheckOfTheRecord)
     EXPECT_EQ(criticas, (QStringList{QStringLiteral("3|Campo \"Data de Nascimento\" com data inválida"),
                                      QStringLiteral("4|Preencha o campo \"RG\""),
                                      QStringLiteral("4|Preencha o campo \"Mãe\""),
-                                     QStringLiteral("|Funcionario não encontrado: 99999999999.bmp")}));
+                                     QStringLiteral("|Funcionário não encontrado: 99999999999.bmp")}));
     EXPECT_EQ(db::scalar(tx, QStringLiteral("SELECT FOTO FROM FUNCIONARIO WHERE MATRICULA = 1")).toBytes(), foto);
     EXPECT_TRUE(db::scalar(tx, QStringLiteral("SELECT FOTO FROM FUNCIONARIO WHERE MATRICULA = 3")).isNull());
     const ResultadoFotos c = importarFotos(tx, dir.path(), {QStringLiteral("x2.bmp")}, ChaveFoto::Codigo);

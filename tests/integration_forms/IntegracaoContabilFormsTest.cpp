@@ -210,7 +210,7 @@ TEST_F(IntegracaoForms, ResumosSeparamTipoDeFolhaEItensSemCadastro)
     EXPECT_NE(no.indexOf("0001 SALARIO BASE 1.700,00 500,00"), -1) << no.toStdString();
     EXPECT_NE(no.indexOf("0007 INSS 90,00"), -1);
     EXPECT_NE(no.indexOf("0099 12,50"), -1);
-    EXPECT_EQ(no.indexOf("Totais por Orgao"), -1);
+    EXPECT_EQ(no.indexOf("Totais por Órgão"), -1);
     EXPECT_NE(no.indexOf("Totais Gerais 2.100,00 500,00 102,50"), -1);
     EXPECT_NE(no.indexOf("Total Líquido -------------------------------------------> 2.497,50"), -1);
 

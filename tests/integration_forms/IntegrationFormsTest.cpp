@@ -168,7 +168,7 @@ TEST_F(IntegrationForms, PortalRecusaSemVinculoEGravaOArquivo)
 {
     auto* f = abrir<TFrmFiltroExportarPortal>(QStringLiteral("TFrmFiltroExportarPortal"));
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Portal do Servidor / Transparéncia"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Portal do Servidor / Transparência"));
     caber(f, QStringLiteral("TFrmFiltroExportarPortal.png"));
 
     f->ECaminho->setText(QStringLiteral("\"") + QDir(saida.path()).filePath(QStringLiteral("portal.txt")) + u'"');

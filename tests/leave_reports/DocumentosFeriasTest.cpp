@@ -278,7 +278,7 @@ TEST_F(Documentos, ReceiptFilterMessages)
     f->EAno->setText(QStringLiteral("25"));
     f->CBMes_ref->setCurrentIndex(7);
     ASSERT_TRUE(f->executarOK());
-    EXPECT_EQ(mensagens.textos.value(1), QStringLiteral("Preencha o mes e ano corretamente"));
+    EXPECT_EQ(mensagens.textos.value(1), QStringLiteral("Preencha o mês e ano corretamente"));
     competencia(*f, QStringLiteral("2025"), 6);
     ASSERT_TRUE(f->executarOK());
     EXPECT_EQ(mensagens.textos.value(2), QStringLiteral("Essa consulta não retornou registros."));

@@ -307,7 +307,7 @@ TEST_F(Previsao, ExpensePreviewIsAThirdOfTheVacationBaseOfTheBondsCompletingThei
     EXPECT_EQ(faltaEmOrdem(t, {"PRÉVIA DE GASTOS COM FÉRIAS", "Orgão:", "SECRETARIA DE ADMINISTRACAO", "Setor:",
                                "PESSOAL", "Matrícula", "Nome", "Vínculo", "Cargo", "1/3 Férias", "0000004",
                                "DUDA OUTRO SETOR", "R$ 333,33", "Setor:", "RECURSOS HUMANOS", "0000001", "ANA JANEIRO",
-                               "EFETIVO", "AUXILIAR ADMINISTRATIVO", "R$ 1.000,00", "R$ 1.000,00", "Qtde. Vinculos", "2",
+                               "EFETIVO", "AUXILIAR ADMINISTRATIVO", "R$ 1.000,00", "R$ 1.000,00", "Qtde. Vínculos", "2",
                                "Valor Total:", "R$ 1.333,33"}),
               QString())
         << t.toStdString();

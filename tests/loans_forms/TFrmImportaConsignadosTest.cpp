@@ -131,7 +131,7 @@ TEST_F(FormConsignados, ImportShowsItsReportAndTheReturnIsWritten)
     const QString um = p[0];
     EXPECT_EQ(reports_fixture::missingInOrder(
                   um, {"CLIENTE:", "MUNICIPIO SINTETICO", "Data/Hora:", "SISTEMA:", "FOLHA DE PAGAMENTO", "Página 1 de 2",
-                       "RELATÓRIO:", "RELATÓRIO DE IMPORTACÃO DAS CONSIGNAÇÕES", "Evento:", "CONSIGNADO FIXO", "599",
+                       "RELATÓRIO:", "RELATÓRIO DE IMPORTAÇÃO DAS CONSIGNAÇÕES", "Evento:", "CONSIGNADO FIXO", "599",
                        "Situação:", "Importados", "Matrícula", "Nome", "CPF", "Valor", "Parcela", "Motivo",
                        matricula(1), "150,00", "003/012", "IMPORTADO", matricula(2), "1.234,56", "Total", "1.384,56",
                        "Situação:", "Não Importados", matricula(5), "20,00", "FORA DE FOLHA", "Total", "20,00",

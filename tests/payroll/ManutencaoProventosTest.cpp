@@ -38,7 +38,7 @@ TEST(ManutencaoRegras, RegistrationPaddedAndMonthNamed)
     EXPECT_EQ(MatriculaTela("123"), "0000123");
     EXPECT_EQ(MatriculaTela("12345678"), "12345678");
     EXPECT_EQ(MesCompetencia("03"), "03 - Março");
-    EXPECT_EQ(MesCompetencia("13"), "13 - 13° Salario");
+    EXPECT_EQ(MesCompetencia("13"), "13 - 13° Salário");
 }
 
 TEST(ManutencaoRegras, TotalsCountOnlyNetItemsAndSkipNulls)

@@ -69,7 +69,7 @@ TEST_F(AutonomosRelatorioTest, OptionalLinesFollowTheBoxes)
     const QString todos = textoPdf(report::layout(TRptAutonomos::definicao(ent, {true, true, true, true}), rows),
                                    "TRptAutonomos");
     EXPECT_TRUE(emOrdem(todos, {"RELATÓRIO DE AUTÔNOMOS", "Nome", "JOSE DA SILVA", "CPF", "52998224725",
-                                "Mês/Ano do Servico", "03/2024", "PIS/PASEP", "12012345672", "RG", "RG77",
+                                "Mês/Ano do Serviço", "03/2024", "PIS/PASEP", "12012345672", "RG", "RG77",
                                 "Nascimento", "01/02/1980", "Categoria", "15- CONTRIBUINTE INDIVIDUAL - TRANSPORTADOR",
                                 "CBO", "000000-", "Remuneração", "1.000,00", "INSS", "110,00", "IRRF", "0,00", "ISS",
                                 "0,00", "Líquido", "890,00", "Descrição do Serviço", "FRETE", "Agente Nocivo",

@@ -84,7 +84,7 @@ protected:
 TEST_F(ReajusteFormTest, PreviewShowsTheFiguresTheRunWrites)
 {
     auto* f = reajuste();
-    EXPECT_EQ(f->windowTitle(), "Reajuste Salárial");
+    EXPECT_EQ(f->windowTitle(), "Reajuste Salarial");
     EXPECT_EQ(nomeform, "FRMREAJUSTE");
     EXPECT_FALSE(f->RbMoeda->isChecked());
     EXPECT_FALSE(f->RbPercentual->isChecked());

@@ -420,7 +420,7 @@ TEST_F(ManuProveForm, MonthThirteenWarnsAboutEventsAndTheAbsenceKindTakesOnlyHOr
     fx.tx.execute("UPDATE PARAMS_SYSTEM SET FALTA = '03'");
     fx.tx.commitRetaining();
     abrir("13");
-    EXPECT_EQ(rotulo("LMes"), "13 - 13° Salario");
+    EXPECT_EQ(rotulo("LMes"), "13 - 13° Salário");
     digitar("11");
     tecla(Qt::Key_Tab);                      // no item in month 13: a new one
     ASSERT_TRUE(form->inserindo());

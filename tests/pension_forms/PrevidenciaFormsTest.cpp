@@ -268,7 +268,7 @@ TEST_F(PrevidenciaForms, PensionContributionsReportAndFile)
     ASSERT_TRUE(f->executarOK());
     ASSERT_EQ(saidas.size(), 1u);
     const QString t = pdf(saidas[0], QStringLiteral("contribuicao_previdenciaria.pdf"));
-    EXPECT_EQ(missingInOrder(t, {QStringLiteral("Relação da Contribuição Previdenciaria"), QStringLiteral("COMPETÊNCIA:"),
+    EXPECT_EQ(missingInOrder(t, {QStringLiteral("Relação da Contribuição Previdenciária"), QStringLiteral("COMPETÊNCIA:"),
                                  QStringLiteral("01 - SECRETARIA DE ADMINISTRACAO"), QStringLiteral("001 - PESSOAL"),
                                  QStringLiteral("ANA"), QStringLiteral("0000001"), QStringLiteral("1.850,00"),
                                  QStringLiteral("370,00")}),

@@ -46,7 +46,7 @@ TEST(ValidarEvento, ChecksInTheirOrderWithTheirMessages)
          evento({{"AC_MARGEM_CONS", "S"}, {"CONSIGNACAO", "S"}, {"CPROV", "HP"}}), false,
          {"Não é permitido que eventos marcados como consignação incidam na Base da Margem Consignada."}},
         {"PM on the own scheme", evento({{"CPROV", "PM"}, {"AC_PMSS", "S"}}), false,
-         {"Eventos com categoria PM não podem ter a incidência Previndência Municipal marcada"}},
+         {"Eventos com categoria PM não podem ter a incidência Previdência Municipal marcada"}},
         {"HP in amount", evento({{"CPROV", "HP"}}), false, {"Eventos com categoria HP devem ter operação percentual."}},
         {"HP debit", evento({{"CPROV", "HP"}, {"OPERACAO", "P"}, {"TIPO", "-"}}), false,
          {"Eventos com categoria HP devem ser do tipo provento."}},
@@ -74,7 +74,7 @@ TEST(ValidarEvento, ChecksInTheirOrderWithTheirMessages)
         {"IN on INSS", evento({{"CPROV", "IN"}, {"INSS", "S"}, {"IR", "S"}}), false,
          {"O INSS só deve incidir sobre o Imposto de Renda e o Valor Líquido"}},
         {"IN without net pay", evento({{"CPROV", "IN"}, {"IR", "S"}, {"ACUM_LIQUIDO", "N"}}), false,
-         {"O INSS deve incidir sobre o Valor Líuido"}},
+         {"O INSS deve incidir sobre o Valor Líquido"}},
         {"IN without income tax", evento({{"CPROV", "IN"}}), false, {"O INSS deve incidir sobre o IRRF"}},
         {"IN on income tax and net pay", evento({{"CPROV", "IN"}, {"IR", "S"}}), true, {}},
         {"IR on itself", evento({{"CPROV", "IR"}, {"IR", "S"}}), false, {"O IRRF só deve incidir sobre o Valor Líquido"}},
@@ -184,9 +184,9 @@ TEST(ProventosRegras, CourtRowsOfPaAndRn)
 
     EXPECT_EQ(validarSiaiRN(true, "X", "", false), "Preencha o tipo de evento do SIAI/RN.");
     EXPECT_EQ(validarSiaiRN(true, "BONUS", "DESCONTO", true),
-              "O Evento BONUS é um provento porém no SIAI esta como Desconto Favor consertar");
+              "O Evento BONUS é um provento porém no SIAI está como Desconto Favor consertar");
     EXPECT_EQ(validarSiaiRN(false, "TAXA", "VANTAGEM", true),
-              "O Evento TAXA é um Desconto porém no SIAI esta como Provento Favor consertar");
+              "O Evento TAXA é um Desconto porém no SIAI está como Provento Favor consertar");
     EXPECT_EQ(validarSiaiRN(false, "TAXA", "DESCONTO", true), QString());
 }
 

@@ -109,7 +109,7 @@ TEST_F(TFormDescPrevTest, OpensOnTheLastRowWithTheMonthList)
     EXPECT_FALSE(m->isEditable());
     ASSERT_EQ(m->count(), 12);
     EXPECT_EQ(m->itemText(0), "01 - Janeiro");
-    EXPECT_EQ(m->itemText(10), "11 - Novenbro");
+    EXPECT_EQ(m->itemText(10), "11 - Novembro");
     EXPECT_EQ(m->itemText(11), "12 - Dezembro");
     EXPECT_EQ(m->currentText(), "01 - Janeiro");
     // A row chosen in the list shows its month.

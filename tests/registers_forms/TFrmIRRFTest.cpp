@@ -67,7 +67,7 @@ TEST_F(TFrmIRRFTest, VersionsByValidityShowTheirDeductions)
     EXPECT_EQ(f->edDedApon->text(), "1903,98");
     auto* mes = qobject_cast<QComboBox*>(f->control("MES_VIRG", 0));
     ASSERT_NE(mes, nullptr);
-    EXPECT_EQ(mes->itemText(10), "11 - Novenbro");
+    EXPECT_EQ(mes->itemText(10), "11 - Novembro");
     EXPECT_EQ(mes->currentText(), "05 - Maio");
     v->first();
     QApplication::processEvents();

@@ -125,7 +125,7 @@ TEST_F(TRptTabelasImpostosTest, TablesOfTheYearWithTheLatestIncomeTax)
                       "1\\.500,00\\s+1\\.600,00\\s+8,00 %", "2\\.666,69\\s+4\\.000,03\\s+12,00 %",
                       "4\\.000,04\\s+7\\.786,02\\s+14,00 %",
                       // The first listed band's ceiling; RAT 2 x FAP 1.2345 = 2.469; 20 + 2.469.
-                      "TETO MÁXIMO -\\s+908,86", "PERCENTUAL PARTRONAL FIXO -\\s+20,00 %",
+                      "TETO MÁXIMO -\\s+908,86", "PERCENTUAL PATRONAL FIXO -\\s+20,00 %",
                       "PERCENTUAL FAP -\\s+1,23 %", "PERCENTUAL RAT -\\s+2,00 %", "RAT ATUALIZADO -\\s+2,47 %",
                       "PERCENTUAL PATRONAL \\+ RAT ATUALIZADO -\\s+22,47 %",
                       "IRRF", "DE\\s+ATÉ\\s+ALÍQUOTA\\s+DEDUÇÃO",

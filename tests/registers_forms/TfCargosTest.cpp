@@ -30,7 +30,7 @@ protected:
     static void fillPost(ds::Dataset* d, const QString& nome)
     {
         set(d, "NOME", nome);
-        set(d, "NCARGO", "5- EXECUCAO");
+        set(d, "NCARGO", "5- EXECUÇÃO");
         set(d, "SALARIO_BASE", "1500");
         set(d, "CBO", "231105");
         set(d, "TIPO_ATS", "5");

@@ -301,7 +301,7 @@ TEST_F(TfrmEventoUsuarioTest, PairsAnEventWithAnOperator)
          "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO) values "
          "(4, 'HORA EXTRA', 'N', 'N', 'N', 'S', 'N', 'N', 'N', 'HE', 'N', 'N', 'N', 'N', 'N', 'O')");
     auto* f = keep(new registers::forms::TfrmEventoUsuario(env()));
-    EXPECT_EQ(f->windowTitle(), "Associar Eventos ao Usuario");
+    EXPECT_EQ(f->windowTitle(), "Associar Eventos ao Usuário");
     f->BTNnovo->click();
     EXPECT_EQ(gate.asks.last(), "K0694390:INSERIR");
     f->dataset(0)->fieldByName("EVENTO").setAsInt(4);

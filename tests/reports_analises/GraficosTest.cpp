@@ -88,7 +88,7 @@ TEST_F(GraficosTest, TheBarsOfEachChart)
          parametros(TipoGrafico::EventoPorFuncionario, "6"),
          B{{"0000001-ANA", M("203.50")}, {"0000002-BRUNO", M("110")}, {"0000003-CARLA", M("110")},
            {"0000004-DAVI", M("220")}, {"0000006-FABIO", M("132")}},
-         "Gráfico de eventos  -   Competência : Março de 2026  Tipo de Folha: N - Folha Normal  Evento: 6 - "},
+         "Gráfico de eventos - Competência: Março de 2026  Tipo de Folha: N - Folha Normal  Evento: 6 - "},
         // A credit event the credited ones; zero rows and other payrolls left out.
         {"credit event",
          parametros(TipoGrafico::EventoPorFuncionario, "1"),
@@ -98,12 +98,12 @@ TEST_F(GraficosTest, TheBarsOfEachChart)
         {"gross by organ",
          parametros(TipoGrafico::BrutoPorOrgao),
          B{{"1-SECRETARIA DE ADMINISTRACAO", M("4050")}, {"2-SECRETARIA DE SAUDE", M("2255")}},
-         "Bruto por Órgão   -   Competência : Março de 2026 - Tipo de Folha: N - Folha Normal"},
+         "Bruto por Órgão - Competência: Março de 2026 - Tipo de Folha: N - Folha Normal"},
         // Only the events that count for net pay.
         {"net by organ",
          parametros(TipoGrafico::LiquidoPorOrgao),
          B{{"1-SECRETARIA DE ADMINISTRACAO", M("3274.50")}, {"2-SECRETARIA DE SAUDE", M("2035")}},
-         "Líquido por Órgão   -   Competência : Março de 2026 - Tipo de Folha: N - Folha Normal"},
+         "Líquido por Órgão - Competência: Março de 2026 - Tipo de Folha: N - Folha Normal"},
         // BRUNO's debits only in sector 12.
         {"organ and sector chosen", porOrgao, B{{"1-SECRETARIA DE ADMINISTRACAO", M("0")}}, nullptr},
     };

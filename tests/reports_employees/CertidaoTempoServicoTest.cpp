@@ -228,7 +228,7 @@ TEST_F(CertidaoRel, CertificatePerBondWithTheNetSumInWords)
     // 0000125: 2021 214 - 31 = 183, 2022 59: 242 net days.
     EXPECT_EQ(reports_fixture::missingInOrder(
                   paginas[0], {"CÂMARA MUNICIPAL DE TESTE", "CERTIDÃO DE TEMPO DE CONTRIBUIÇÃO",
-                               "PARA OS EFEITOS DA LEI N°6.226/75, COM ALTERAÇÕES DA LEI°6864/80,",
+                               "PARA OS EFEITOS DA LEI Nº 6.226/75, COM ALTERAÇÕES DA LEI Nº 6.864/80,",
                                "ÓRGÃO EXPEDIDOR: Depto. de Recursos Humanos", "Nome do Interessado:", "ANA LIMA",
                                "Matrícula:", "0000125", "Cargo ou Função:", "AUXILIAR", "RG:",
                                "Período Compreendido nesta certidão:", "01/06/2021 à 01/03/2022", "FREQUÊNCIA",

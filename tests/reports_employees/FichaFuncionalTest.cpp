@@ -23,10 +23,10 @@ using reports_employees::OpcoesFichaFuncional;
 TEST(FichaFuncionalTextos, DecodingTables)
 {
     EXPECT_EQ(reports_employees::grauInstrucaoTexto("07"), "ENSINO MÉDIO");
-    EXPECT_EQ(reports_employees::grauInstrucaoTexto("03"), "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4º SÈRIE");
+    EXPECT_EQ(reports_employees::grauInstrucaoTexto("03"), "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4º SÉRIE");
     EXPECT_EQ(reports_employees::grauInstrucaoTexto("10"), "");
     EXPECT_EQ(reports_employees::estadoCivilTexto("Casado(a)"), "Casado");
-    EXPECT_EQ(reports_employees::estadoCivilTexto("E"), "União Estavel");
+    EXPECT_EQ(reports_employees::estadoCivilTexto("E"), "União Estável");
     EXPECT_EQ(reports_employees::estadoCivilTexto("X"), "");
     EXPECT_EQ(reports_employees::nacionalidadeTexto("1-BRASILEIRO(A)"), "1-BRASILEIRO(A)");
     EXPECT_EQ(reports_employees::nacionalidadeTexto(""), "");
@@ -97,9 +97,9 @@ TEST_F(FichaFuncionalRel, PersonsChosenOnceByTheirBonds)
     // ANA once for two bonds; CARLA's municipality is unknown.
     EXPECT_EQ(nomes(tipo1()), (QStringList{"ANA LIMA", "BRUNO COSTA"}));
     auto e = tipo1();
-    e.ordem = "3 - Admissao";
+    e.ordem = "3 - Admissão";
     EXPECT_EQ(nomes(e), (QStringList{"BRUNO COSTA", "ANA LIMA"}));
-    e.ordem = "2 - Matricula";
+    e.ordem = "2 - Matrícula";
     EXPECT_EQ(nomes(e), (QStringList{"ANA LIMA", "BRUNO COSTA"}));
     // "Inativo" counts with the basic filters only.
     e = tipo1();
@@ -130,10 +130,10 @@ TEST_F(FichaFuncionalRel, SectionPerPersonWithItsBondsAndClosingBlock)
     ASSERT_EQ(paginas.size(), 2);
     const QString& ana = paginas[0];
     EXPECT_EQ(reports_fixture::missingInOrder(
-                  ana, {"CÂMARA MUNICIPAL DE TESTE", "FICHA FUNCIONAL", "N° de Identificação:", "7", "Grau de Instrução:",
+                  ana, {"CÂMARA MUNICIPAL DE TESTE", "FICHA FUNCIONAL", "Nº de Identificação:", "7", "Grau de Instrução:",
                         "ENSINO MÉDIO", "ANA LIMA", "Feminino", "Casado", "Idade:", "46 Anos", "1-BRASILEIRO(A)",
                         "FORTALEZA-CE", "Rua A,1,Centro,60000000 - FORTALEZA - CE", "Dependentes:", "PEDRO LIMA", "13 Anos",
-                        "Vinculos do Funcionário:", "0000123", "1-EFETIVO", "411010", "1-AUXILIAR", "C COMIS:", "200 horas",
+                        "Vínculos do Funcionário:", "0000123", "1-EFETIVO", "411010", "1-AUXILIAR", "C COMIS:", "200 horas",
                         "01/02/2020", "Ferias:", "01/02/2020", "31/01/2021", "01/03/2021", "30/03/2021", "0000125", "Ferias:",
                         "01/07/2022", "Afastamentos:", "03/04/2023", "DOENCA", "Ao assinar abaixo",
                         "Ass. Empregado.:", "FORTALEZA - CE,"}),

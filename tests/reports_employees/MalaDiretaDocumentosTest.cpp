@@ -126,7 +126,7 @@ TEST_F(MalaDireta, ContractFileColumnsAndCodesInWords)
     EXPECT_EQ(ana["GRAU_INSTRUCAO"], "ENSINO MÉDIO");
     EXPECT_EQ(ana["SEXO"], "FEMININO");
     EXPECT_EQ(ana["FORMA_INGRESSO"], "CARGO EFETIVO");
-    EXPECT_EQ(ana["TIPO_DESLIG"], "PERDE DE BENEFICIO");
+    EXPECT_EQ(ana["TIPO_DESLIG"], "PERDA DE BENEFÍCIO");
     EXPECT_EQ(ana["TIPO_EXPED_NOMEACAO"], "PORTARIA");
     EXPECT_EQ(ana["TIPO_AMPARO"], "LEI MUNICIPAL");
     EXPECT_EQ(ana["SITUCAO_FUNCIONAL"], "ATIVO");
@@ -147,7 +147,7 @@ TEST_F(MalaDireta, ContractFileColumnsAndCodesInWords)
     EXPECT_EQ(bruno["FORMA_INGRESSO"], "");
 
     // Ordered by registration, by admission and by act number too.
-    e.ordem = "2 - Matricula";
+    e.ordem = "2 - Matrícula";
     EXPECT_EQ(linha(lerArquivo(gerarContrato(ctx(), e, pasta, mensagens).arquivo), 1)["MATRICULA"], "0000123");
 
     // A competence without remuneration: nothing written.

@@ -162,8 +162,8 @@ TEST_F(SelecaoFuncionarios, OrderingsAndThePersonTotal)
     };
     // By name and by person number ANA's two bonds stay together.
     EXPECT_EQ(ordem("").mid(2), (QStringList{"0000124", "0000126"}));
-    EXPECT_EQ(ordem("2 - Matricula").mid(2), (QStringList{"0000124", "0000126"}));
-    EXPECT_EQ(ordem("3 - Admissao"), (QStringList{"0000126", "0000123", "0000124", "0000125"}));
+    EXPECT_EQ(ordem("2 - Matrícula").mid(2), (QStringList{"0000124", "0000126"}));
+    EXPECT_EQ(ordem("3 - Admissão"), (QStringList{"0000126", "0000123", "0000124", "0000125"}));
     // By the appointment act's number; the bond without court data comes first (nulls first).
     EXPECT_EQ(ordem("4 - Nr. Contrato"), (QStringList{"0000125", "0000124", "0000126", "0000123"}));
 
@@ -210,7 +210,7 @@ TEST_F(SelecaoFuncionarios, ColumnsInOrderAndCodesInWords)
     EXPECT_EQ(texto("SEXO"), "FEMININO");
     EXPECT_EQ(texto("TURNO"), "MANHÃ");
     EXPECT_EQ(texto("FORMA_INGRESSO"), "CARGO EFETIVO");
-    EXPECT_EQ(texto("TIPO_DESLIG"), "PERDE DE BENEFICIO");
+    EXPECT_EQ(texto("TIPO_DESLIG"), "PERDA DE BENEFÍCIO");
     EXPECT_EQ(texto("TIPO_REL_SERV_PUBLICO"), "CARGO EFETIVO");
     EXPECT_EQ(texto("RELACAO_FUNCIONAL"), "ESTATUTARIO");
     EXPECT_EQ(texto("REG_PREV"), "PROPRIO");
@@ -238,18 +238,18 @@ TEST_F(SelecaoFuncionarios, AnalyticReportPersonBlocksBondBlocksAndTotals)
     EXPECT_TRUE(texto.contains("DIREITO PUBLICO"));
     EXPECT_EQ(reports_fixture::missingInOrder(texto, {"ANA LIMA", "0000123", "0000125", "BRUNO COSTA", "0000124",
                                                       "CARLA DIAS", "0000126", "Total de Funcionarios:", "3",
-                                                      "Total de Vinculos:", "4"}),
+                                                      "Total de Vínculos:", "4"}),
               QString());
 
     // With the court panel; by admission ANA's bonds are apart and her block prints twice.
     auto e = todos();
-    e.ordem = "3 - Admissao";
+    e.ordem = "3 - Admissão";
     const QString tcm =
         pdfPages(reports_employees::documentoAnalitico(ctx(), e, true, "maria"), "funcionarios_analitico_tcm.pdf")
             .join("\f");
     EXPECT_EQ(tcm.count("DADOS PESSOAIS"), 4);
     EXPECT_EQ(tcm.count("Dados do Vínculo (TCM)"), 4);
-    EXPECT_TRUE(tcm.contains("PERDE DE BENEFICIO"));
+    EXPECT_TRUE(tcm.contains("PERDA DE BENEFÍCIO"));
     EXPECT_TRUE(tcm.contains("Dados do Amparo de Reingresso"));
 }
 

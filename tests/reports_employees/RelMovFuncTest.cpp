@@ -67,7 +67,7 @@ TEST_F(MovFuncRel, FirstPlacementAndEachChange)
     e.vinculos = {1};
     const QString texto =
         pdfPages(reports_employees::documentoMovFunc(ctx(), e, "maria"), "movimentacoes.pdf").join("\f");
-    EXPECT_TRUE(texto.contains("MOVIMENTAÇÔES DE FUNCIONÁRIOS"));
+    EXPECT_TRUE(texto.contains("MOVIMENTAÇÕES DE FUNCIONÁRIOS"));
     EXPECT_EQ(texto.count("Competência"), 4);
     EXPECT_EQ(reports_fixture::missingInOrder(texto, {"0000123", "ANA LIMA", "Janeiro de 2026", "AUXILIAR",
                                                       "Fevereiro de 2026", "CHEFE", "Março de 2026", "AUXILIAR",

@@ -72,7 +72,7 @@ TEST_F(OcorrenciasRel, DatesOccurrenceAndOrderings)
 {
     EXPECT_EQ(titulos(todos()), (QStringList{"ELOGIO", "ATRASO", "ADVERTENCIA"}));
     auto porVinculo = todos();
-    porVinculo.ordem = "2 - Matricula";
+    porVinculo.ordem = "2 - Matrícula";
     EXPECT_EQ(titulos(porVinculo), (QStringList{"ATRASO", "ELOGIO", "ADVERTENCIA"}));
     auto dia = todos();
     dia.inicio = dia.fim = QDate(2026, 3, 10);

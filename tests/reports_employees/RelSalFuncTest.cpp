@@ -87,8 +87,8 @@ TEST_F(SalFuncRel, AmountKindsAndRange)
     };
     const Caso casos[] = {
         {"", {"0000123 202603 1200.00", "0000124 202603 1000.01"}},
-        {"1 - Salario Bruto", {"0000123 202603 1200.00", "0000124 202603 1000.01"}},
-        {"2 - Salario Líquido", {"0000123 202603 1100.00", "0000124 202603 1000.01"}},
+        {"1 - Salário Bruto", {"0000123 202603 1200.00", "0000124 202603 1000.01"}},
+        {"2 - Salário Líquido", {"0000123 202603 1100.00", "0000124 202603 1000.01"}},
         {"3 - Remuneração", {"0000123 202603 1000.00", "0000124 202603 1000.01"}},
         {"4 - Base IRRF", {"0000123 202603 900.00", "0000124 202603 1000.01"}},
         {"5 - Salário Base", {"0000123 202603 1000.00", "0000124 202603 1000.01"}},
@@ -105,7 +105,7 @@ TEST_F(SalFuncRel, AmountKindsAndRange)
     EXPECT_EQ(valores(faixa).size(), 2);
 
     // The year alone: every competence of it.
-    auto ano = marco("1 - Salario Bruto");
+    auto ano = marco("1 - Salário Bruto");
     ano.base.mes.clear();
     EXPECT_EQ(valores(ano), (QStringList{"0000123 202603 1200.00", "0000124 202603 1000.01", "0000124 202604 700.00"}));
     // Another payroll type finds nothing.

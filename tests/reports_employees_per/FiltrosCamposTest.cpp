@@ -44,7 +44,7 @@ TEST(FiltrosCampos, DialogChecksConditionsAndDescriptions)
         {com([](auto& e) { e.vazios = EntradaFiltroCampo::Sim; e.igual = "x"; }), "STRING", "Prencha somente um campo", "", ""},
         {EntradaFiltroCampo{}, "STRING", "Prencha um campo", "", ""},
         {com([](auto& e) { e.entreIni = "1"; }), "STRING", "Prencha um campo", "", ""},
-        {com([](auto& e) { e.entreFim = "9"; }), "STRING", "Para usar o filtro \"Entre\" preencha os Inicio e Fim", "", ""},
+        {com([](auto& e) { e.entreFim = "9"; }), "STRING", "Para usar o filtro \"Entre\" preencha os Início e Fim", "", ""},
         {com([](auto& e) { e.iniciadoCom = "AN"; }), "STRING", "", "(NOME LIKE 'AN%')", "Iniciado com :AN"},
         {com([](auto& e) { e.terminadoCom = "VA"; }), "STRING", "", "(NOME LIKE '%VA')", "Terminado com :VA"},
         {com([](auto& e) { e.contendo = "D'A"; }), "STRING", "", "(NOME LIKE '%D''A%')", "Contendo :D'A"},

@@ -600,7 +600,7 @@ TEST_F(EncargosTest, ListingPrintsTheSectorLinesAndTheOrgansSummaryInOrder)
             "Pague-se em __/__/____", "JOSE DA SILVA",
             // The second organ.
             "2 SECRETARIA DE SAUDE", "3 POSTO DE SAUDE", "Total S. Maternidade INSS", "400,00",
-            "4 AMBULATORIO", "Total S. Mat. Prev. Munícipal", "900,00", "RESUMO GERAL", "Total de Vínculos"});
+            "4 AMBULATORIO", "Total S. Mat. Prev. Municipal", "900,00", "RESUMO GERAL", "Total de Vínculos"});
     EXPECT_TRUE(falta.isEmpty()) << "missing or out of order: " << falta.toStdString() << "\n" << t.toStdString();
     // Sector 5 has no FGTS and no general-scheme base to speak of: no FGTS line in it.
     const qsizetype s5 = t.indexOf("5 ALMOXARIFADO");

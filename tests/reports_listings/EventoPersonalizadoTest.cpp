@@ -170,7 +170,7 @@ TEST_F(EventoPersonalizadoTest, TablesJoinedOnceAsWholeNamesAndOrderingOverCatal
 TEST_F(EventoPersonalizadoTest, OkPrintsTheChosenFieldsWithTheDialogsConditions)
 {
     TFrmFiltroRptEvePer* f = abrir();
-    EXPECT_EQ(f->windowTitle(), "Relatório Personalisado");
+    EXPECT_EQ(f->windowTitle(), "Relatório Personalizado");
     EXPECT_EQ(f->EAno->text(), "2026");
     EXPECT_EQ(f->CBMes_ref->currentIndex(), 3);
     EXPECT_EQ(f->CBBTIPOFOLHA->currentText(), "N-Normal");

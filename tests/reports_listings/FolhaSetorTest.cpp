@@ -82,7 +82,7 @@ TEST_F(FolhaSetorTest, PrintsTheSectorsEmployeesListsAndSummariesInOrder)
          "N - NORMAL", "Emissão:", "31/03/2026", "1 PESSOAL", "REF PESSOAL",
          // ANA: heading rows, event lines with their references, totals, bases.
          "0000001", "ANA", "AUXILIAR ADMINISTRATIVO", "Vínc.:", "CELETISTA", "Lotação.:", "CH:", "200",
-         "Dta. Admiss.:", "10/01/2020", "Nivel Salarial:", "1.500,00 - NS-01", "Cargo 2", "ASSESSOR ESPECIAL", "CHP:",
+         "Dta. Admiss.:", "10/01/2020", "Nível Salarial:", "1.500,00 - NS-01", "Cargo 2", "ASSESSOR ESPECIAL", "CHP:",
          "20", "JORNADA:", "220", "Exp. Nomeação:", "123/2020", "Data:", "05/01/2020", "Tipo:", "P-Portaria",
          "Tipo de Benefício : 1-Aposentadoria voluntária por", "contribuição", "Cód.",
          "Evento", "Referência", "Proventos", "Descontos", "Valor Líquido", "SALARIO BASE", "30d", "1.500,00",

@@ -70,7 +70,7 @@ TEST_F(FolhaVinculoTest, PrintsEachOrgansBondTypesWithTheirOwnSummaries)
          "3-ESTATUTARIO", "23-CELETISTA", "Órgão:", "1 SECRETARIA DE ADMINISTRACAO", "Competência:",
          "Março de 2026", "Tipo:", "N - NORMAL", "Emissão:", "31/03/2026", "12 COMPRAS",
          // BRUNO: a bond type without FGTS shows 0,00; his PIS/PASEP still prints.
-         "0000002", "BRUNO", "Vínc.:", "ESTATUTARIO", "CH:", "200", "Nivel Salarial:", "1.500,00 - NS-01", "Cargo 2",
+         "0000002", "BRUNO", "Vínc.:", "ESTATUTARIO", "CH:", "200", "Nível Salarial:", "1.500,00 - NS-01", "Cargo 2",
          "ASSESSOR ESPECIAL", "INSS", "110,00", "IRRF", "20,00", "Totais", "FGTS", "0,00", "PisPasep", "12000000002",
          "Assinatura: ____", "0000003", "CARLA", "RESUMO DO VÍNCULO", "SALARIO BASE", "1", "1.000,00", "INSS", "2",
          "220,00", "Total de Proventos", "1.000,00", "Total de Descontos", "240,00", "Total Líquido", "760,00",

@@ -158,7 +158,7 @@ TEST_F(PlanilhaFolhaTest, OneTypedRowPerBondWithTheEventsInPrintOrder)
     EXPECT_EQ(texto("Z3"), "-130");
     EXPECT_EQ(texto("AA3"), "0");
     // CARLA: the dismissal text replaces the leave; the dismissal date.
-    EXPECT_EQ(texto("R4"), " DESLIGADO - Exoneracao a Pedido");
+    EXPECT_EQ(texto("R4"), " DESLIGADO - Exoneração a Pedido");
     EXPECT_EQ(numero("K4", "dd/mm/yyyy"), serial(2026, 3, 31).toStdString());
     // DAVI: the leave of lowest CODIGO; the overtime row of zero is a value.
     EXPECT_EQ(texto("R5"), "AFASTADO - 08 - LICENÇA MÉDICA");
@@ -198,7 +198,7 @@ TEST_F(PlanilhaFolhaTest, TheBankRestrictsTheBondsAndTheEventColumns)
     // BRUNO's columns: the two deductions he has, then net and gross.
     const auto p = planilha_test::lerPlanilha(arquivo)[0];
     EXPECT_EQ(p[QStringLiteral("S1")].texto.toStdString(), "6-INSS");
-    EXPECT_EQ(p[QStringLiteral("U1")].texto.toStdString(), "VALOR LIQUIDO");
+    EXPECT_EQ(p[QStringLiteral("U1")].texto.toStdString(), "VALOR LÍQUIDO");
 }
 
 TEST_F(PlanilhaFolhaTest, RefusalsAndFailuresLeaveNoFile)

@@ -168,7 +168,7 @@ TEST_F(FiltroFolhaCentralTest, PartialPercentageOnlyThroughOperation001)
     // Cancelled: nothing (the cancelled box no longer proceeds as "001").
     respostas = {std::nullopt};
     f->operacoesAdicionais();
-    EXPECT_EQ(perguntas, QStringList{"Operações adicionais|Digite o codigo do movimento|001"});
+    EXPECT_EQ(perguntas, QStringList{"Operações adicionais|Digite o código do movimento|001"});
     EXPECT_TRUE(f->valorParcial().isZero());
     // Another operation: nothing.
     respostas = {QStringLiteral("002")};
@@ -266,7 +266,7 @@ TEST_F(FiltroFolhaCentralTest, NegativeNetListingLineByLine)
     EXPECT_EQ(doc.pageText(0), (QStringList{
                                    "SISTEMA    : FOLHA DE PAGAMENTO",
                                    "CLIENTE    : CÂMARA MUNICIPAL DE TESTE",
-                                   "RELATORIO DE INCONSISTENCIAS DA FOLHA",
+                                   "RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA",
                                    "DESCRICAO :FUNCIONARIOS COM VALORES LIQUIDOS NEGATIVOS",
                                    "MatriculaNome                          Liquido",
                                    "------- ------------------------------ -----------",
@@ -300,7 +300,7 @@ TEST_F(FiltroFolhaCentralTest, NegativeNetPagesOf61And62Lines)
     ASSERT_EQ(b.pages().size(), 2u);
     EXPECT_EQ(b.pageText(0).last(), QStringLiteral("Pag.    1"));
     EXPECT_EQ(b.pageText(1), (QStringList{"SISTEMA    : FOLHA DE PAGAMENTO", "CLIENTE    : X",
-                                          "RELATORIO DE INCONSISTENCIAS DA FOLHA", QString(90, u'-'),
+                                          "RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA", QString(90, u'-'),
                                           "DESCRICAO :FUNCIONARIOS COM VALORES LIQUIDOS NEGATIVOS",
                                           "MatriculaNome                           Liquido",
                                           "------- ------------------------------ -----------",

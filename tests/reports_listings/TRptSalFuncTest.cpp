@@ -101,13 +101,13 @@ TEST_F(SalFuncTest, WithoutGroupingOnlyTheInnerTotalsAndTheFilterBand)
     o.vinculos = {3, 23};
     o.sal1 = listagem_fixture::M("0.5");
     o.sal2 = listagem_fixture::M("2000");
-    o.tipoSalario = "1 - Salario Bruto";
+    o.tipoSalario = "1 - Salário Bruto";
     const QStringList p = paginas(o, QStringLiteral("salfunc-sem.pdf"));
     ASSERT_EQ(p.size(), 2);
     EXPECT_EQ(missingInOrder(p[0], {"FILTROS:", "ÓRGÃO:", "SECRETARIA DE ADMINISTRACAO", "FONTE:", "TODAS", "DEPTO:",
                                     "TODOS", "LOTAÇÃO:", "TODAS", "VÍNCULOS:", "3-ESTATUTARIO", "23-CELETISTA",
                                     "SALÁRIO MÍNIMO: 0,50", "SALÁRIO MÁXIMO: 2.000,00", "TIPO DE SALÁRIO",
-                                    "1 - Salario Bruto", "ANA", "BRUNO", ",50", "CARLA", "Total de Vínculos :", "3",
+                                    "1 - Salário Bruto", "ANA", "BRUNO", ",50", "CARLA", "Total de Vínculos :", "3",
                                     "Valor Total:", "3.500,50"}),
               "")
         << p[0].toStdString();

@@ -402,8 +402,8 @@ TEST_F(ResumoGeralTest, IntervalModeAndPartialFactor)
     const auto linhas = summaries::linhasResumoTotal(cheio.taxas());
     data::ValoresGrupo tot = cheio.intervalo();
     EXPECT_EQ(linhaGeralDe(linhas, "Inss Empresa")->valor(tot), summaries::percentual(tot.valor("totalInss"), M("20")));
-    EXPECT_EQ(linhaGeralDe(linhas, "Aliquota RAT")->valor(tot), summaries::percentual(rat[0], M("2.1")));
-    EXPECT_EQ(linhaGeralDe(linhas, "Aliquota RAT")->taxa(tot), QStringLiteral("(RAT X FAP 2% X 1,05 )"));
+    EXPECT_EQ(linhaGeralDe(linhas, "Alíquota RAT")->valor(tot), summaries::percentual(rat[0], M("2.1")));
+    EXPECT_EQ(linhaGeralDe(linhas, "Alíquota RAT")->taxa(tot), QStringLiteral("(RAT X FAP 2% X 1,05 )"));
     EXPECT_EQ(linhaGeralDe(linhas, "Total Líquido")->valor(tot), totais[0] - totais[1]);
 
     // The partial factor at 50 %: the scaled sums halved (maternity with ABATER_LM13 too), the rest kept.
@@ -428,11 +428,11 @@ TEST_F(ResumoGeralTest, IntervalModeAndPartialFactor)
     EXPECT_TRUE(paginas[1].contains("Março de 2026"));
     const QString fim = paginas.mid(1).join(u'\n');
     EXPECT_EQ(reports_fixture::missingInOrder(fim, {"RESUMO TOTAL", "Cod.", "Descricao", "Total de Proventos",
-                                                    "Total de Descontos", "Total Líquido", "Base de Calculo p/ Inss",
-                                                    "Inss Empresa", "Aliquota RAT", "FGTS", "Pagamento em Banco",
-                                                    "Pagamento em Contra Cheque", "Total de Vinculos:"}),
+                                                    "Total de Descontos", "Total Líquido", "Base de Cálculo p/ Inss",
+                                                    "Inss Empresa", "Alíquota RAT", "FGTS", "Pagamento em Banco",
+                                                    "Pagamento em Contra Cheque", "Total de Vínculos:"}),
               QString());
-    EXPECT_TRUE(reports_fixture::lineWith(fim, "Base de Calculo p/ Inss")
+    EXPECT_TRUE(reports_fixture::lineWith(fim, "Base de Cálculo p/ Inss")
                     .contains(report::formatNumber(tot.valor("totalInss"), "###,###,##0.00")));
 }
 
@@ -548,8 +548,8 @@ TEST_F(ResumoGeralTest, ReportsReadBack)
                           "Base de Cálculo p/ Inss", "Total Sal. Maternidade INSS", "Inss Empresa",
                           "Alíquota RAT X FAP", "Total Outras Entidades", "Base p/ Prev. Municipal",
                           "Total Líquido menos Sal. Fam., Lic. Mat e Faltas",
-                          "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total Orçamentario",
-                          "Total Extra-Orçamentario", "Total de Vínculos:", "FILTROS:", "VÍNCULOS:"}),
+                          "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total Orçamentário",
+                          "Total Extra-Orçamentário", "Total de Vínculos:", "FILTROS:", "VÍNCULOS:"}),
                   QString());
         // DS 6.600,00 less the advance 1.000,00; the base 3.800,00 less the advance.
         EXPECT_TRUE(reports_fixture::lineWith(t, "Parc. Final 13° c/Adiant").contains("5.600,00"));

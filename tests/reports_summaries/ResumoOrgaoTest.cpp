@@ -423,7 +423,7 @@ TEST_F(ResumoOrgaoTest, OrgansPagesReadBack)
                                "Total Sal. Família INSS", "Inss Empresa", "Alíquota RAT (RAT 2% )",
                                "Total Outras Entidades", "Base p/ Prev. Municipal", "Valor Patronal Prev. Municipal",
                                "Fundo Reserva Prev. Municipal", "Total Proventos menos Sal. Fam , Lic Mat e Faltas",
-                               "Valor Orçamentario", "Valor ExtraOrçamentario", "Total de Vínculos:",
+                               "Valor Orçamentário", "Valor Extra-Orçamentário", "Total de Vínculos:",
                                "Pagamento em Banco:", "Pagamento em Contra Cheque:", "FILTROS:",
                                "Evento: 21 - SALARIO FAMILIA", "VÍNCULOS:", "Obs.:", "CONFERIDO PELO RH"};
     EXPECT_EQ(reports_fixture::missingInOrder(paginas[0], ordem), QString()) << paginas[0].toStdString();

@@ -484,8 +484,8 @@ TEST_F(ResumoVinculoSiopeTest, BondTypePagesReadBack)
                                "Total de Descontos", "Total Líquido", "Base de Cálculo p/ Inss", "Inss Empresa",
                                "Alíquota RAT (RAT 2% )", "Total Outras Entidades",
                                "Total Líquido menos Sal Fam, Lic. Mat e Faltas",
-                               "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total Orcamentario",
-                               "Total Extra Orçamentario", "Total de Vínculos:", "Filtros:", "Evento: 21 - SALARIO FAMILIA",
+                               "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total Orçamentário",
+                               "Total Extra Orçamentário", "Total de Vínculos:", "Filtros:", "Evento: 21 - SALARIO FAMILIA",
                                "VÍNCULOS:"};
     const int tipo23 = int(std::find_if(paginas.begin(), paginas.end(), [](const QString& s) {
                                return s.contains("Vinculo:") && s.contains(" 23 - ");

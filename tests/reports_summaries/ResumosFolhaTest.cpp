@@ -308,7 +308,7 @@ TEST(ResumosLinhas, EdgeCasesOfTheClosingLines)
                           Caso{"Total Outras Entidades", "outras", "0", false},
                           Caso{"Total FGTS", "fgts", "0", false}, Caso{"Total FGTS", "fgts", "1", true},
                           Caso{"Pagamento em Banco:", "banco", "0", false},
-                          Caso{"Total Orçamentario", "orcamentario", "0", true}}) {
+                          Caso{"Total Orçamentário", "orcamentario", "0", true}}) {
         data::ValoresGrupo g;
         g.definir(QString::fromLatin1(c.figura), M(c.valor));
         EXPECT_EQ(linhaDe(linhas, c.rotulo).mostrada(g), c.mostrada) << c.rotulo << " " << c.valor;
@@ -461,20 +461,20 @@ TEST_F(ResumosTest, LayoutOfEachSummary)
     };
     const QStringList fechamentoSetor = {"Total de Proventos", "Total de Descontos", "Total Líquido",
                                          "Base de Cálculo p/ Inss", "Total Sal. Família INSS", "Inss Empresa",
-                                         "Alíquota RAT", "Bruto menos SF, LM e FA", "Total FGTS", "Total Orçamentario",
-                                         "Total Extra-Orçamentario", "Pagamento em Banco:", "Total de Vínculos:",
+                                         "Alíquota RAT", "Bruto menos SF, LM e FA", "Total FGTS", "Total Orçamentário",
+                                         "Total Extra-Orçamentário", "Pagamento em Banco:", "Total de Vínculos:",
                                          "FILTROS:", "VÍNCULOS:", "Obs.:"};
     for (const Caso& c :
          {Caso{Variante::Setor, "resumo-setor.pdf", "Setor:", 3, fechamentoSetor, true},
           Caso{Variante::Fonte, "resumo-fonte.pdf", "Fonte:", 4,
                {"Total de Proventos", "Inss Empresa", "Alíquota RAT", "Total Outras Entidades",
                 "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total FGTS",
-                "Total Líquido menos Sal Fam, Lic. Mat e Faltas", "Valor Orçamentario", "Valor Extra Orçamentario",
+                "Total Líquido menos Sal Fam, Lic. Mat e Faltas", "Valor Orçamentário", "Valor Extra Orçamentário",
                 "Total de Vínculos:", "FILTROS:", "VÍNCULOS:", "Obs.:"},
                false},
           Caso{Variante::Lotacao, "resumo-lotacao.pdf", "Lotação:", 4,
-               {"Total de Proventos", "Alíquota RAT", "Total Outras Entidades", "Total Orçamentario",
-                "Total ExtraOrçamentario", "Total de Vínculos:", "Vínculos Selecionados:", "VÍNCULOS:", "FILTROS:",
+               {"Total de Proventos", "Alíquota RAT", "Total Outras Entidades", "Total Orçamentário",
+                "Total Extra-Orçamentário", "Total de Vínculos:", "Vínculos Selecionados:", "VÍNCULOS:", "FILTROS:",
                 "Obs.:"},
                true}}) {
         SCOPED_TRACE(c.arquivo);

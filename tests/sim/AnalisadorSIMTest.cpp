@@ -248,7 +248,7 @@ TEST_F(AnalisadorSIMTeste, LoadsTheFilesAndListsEveryRefusalByReason)
 
     // The report: every error file present, in its order, the IR file never.
     const QStringList relatorio = sim::relatorioErrosSIM(raiz.path());
-    EXPECT_EQ(relatorio.first(), QStringLiteral("Relatorio de Erros do SIM"));
+    EXPECT_EQ(relatorio.first(), QStringLiteral("Relatório de Erros do SIM"));
     QStringList titulos;
     for (const QString& l : relatorio)
         if (l.startsWith(QStringLiteral("Erros do ")))

@@ -45,16 +45,16 @@ TEST_F(CriticaFixture, PublicAgentBlockByteForByte)
         QStringLiteral("\r"),
         QStringLiteral("000000-2 SERVIDOR 000002"),
         QStringLiteral("\r"),
-        QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM"),
+        QStringLiteral("    Erro: Funcionário não informado no cadastro do TCM"),
         QStringLiteral("\r"),
         QStringLiteral("000000-3 SERVIDOR 000003"),
-        QStringLiteral("   Erro: Valor do Campo Numero do Expediente de Nomeação em Branco(  )"),
+        QStringLiteral("   Erro: Valor do Campo Número do Expediente de Nomeação em Branco(  )"),
         QStringLiteral("   Erro: Valor do Campo Data da Posse inválido ( 19050101 )"),
         QStringLiteral("   Erro: Valor do Campo Regime Previdenciário inválido ( X )"),
         QStringLiteral("   Erro: Valor do Campo Grau de Instrução inválido (  ) "),
         QStringLiteral("\r"),
         kTracos,
-        QStringLiteral("Erros: 0000005   Avisos: 0000000   Total de funcionarios: 0000002"),
+        QStringLiteral("Erros: 0000005   Avisos: 0000000   Total de funcionários: 0000002"),
         kTracos,
         QStringLiteral("\r"),
     });
@@ -72,7 +72,7 @@ TEST_F(CriticaFixture, RegimeFindingThatWritesTheHeaderIsFollowedByASpacer)
     ASSERT_GE(i, 0);
     EXPECT_EQ(l.at(i + 1), QStringLiteral("   Erro: Valor do Campo Relação Funcional inválido ( X )"));
     EXPECT_EQ(l.at(i + 2), QStringLiteral("   Erro: Valor do Campo Regime Previdenciário inválido ( X )"));
-    EXPECT_TRUE(contem(l, QStringLiteral("Erros: 0000002   Avisos: 0000000   Total de funcionarios: 0000001")));
+    EXPECT_TRUE(contem(l, QStringLiteral("Erros: 0000002   Avisos: 0000000   Total de funcionários: 0000001")));
 
     sql("UPDATE FUNCIONARIO_TCMCE SET REG_FUNC = 'E' WHERE MATRICULA = '0000001'");
     const QStringList s = uma([](sim::CriticaSIM& c) { return c.Critica_AGPM(QStringLiteral("AP")); });
@@ -88,7 +88,7 @@ TEST_F(CriticaFixture, ValidBondsGiveNoFinding)
     const QStringList l = uma([](sim::CriticaSIM& c) { return c.Critica_AGPM(QStringLiteral("AP")); }, &resultado);
     EXPECT_FALSE(resultado);
     EXPECT_EQ(l.size(), 8) << l.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(contem(l, QStringLiteral("Erros: 0000000   Avisos: 0000000   Total de funcionarios: 0000000")));
+    EXPECT_TRUE(contem(l, QStringLiteral("Erros: 0000000   Avisos: 0000000   Total de funcionários: 0000000")));
 }
 
 TEST_F(CriticaFixture, WarningsOnlyWithTheirBox)
@@ -112,8 +112,8 @@ TEST_F(CriticaFixture, WarningsOnlyWithTheirBox)
         // Rule 28 is no warning: the grade's first two characters are no grade.
         EXPECT_TRUE(contem(l, QStringLiteral("   Erro: Valor do Campo Grau de Instrução inválido ( A ) ")));
         // Warnings counted: grade (29), father (31), telephone (34); the mother (30) counts nothing.
-        EXPECT_TRUE(contem(l, avisar ? QStringLiteral("Erros: 0000002   Avisos: 0000003   Total de funcionarios: 0000001")
-                                     : QStringLiteral("Erros: 0000001   Avisos: 0000000   Total de funcionarios: 0000001")))
+        EXPECT_TRUE(contem(l, avisar ? QStringLiteral("Erros: 0000002   Avisos: 0000003   Total de funcionários: 0000001")
+                                     : QStringLiteral("Erros: 0000001   Avisos: 0000000   Total de funcionários: 0000001")))
             << l.join(QLatin1Char('\n')).toStdString();
     }
     sql("UPDATE FUNCIONARIO SET TELEFONE1 = NULL, PAI = 'PAI', MAE = 'MAE', T_ELEITOR = '999999999999999', "
@@ -176,7 +176,7 @@ TEST_F(CriticaFixture, EmptyListValuesFailTheirRules)
     const QStringList l = uma([](sim::CriticaSIM& c) { return c.Critica_AGPM(QStringLiteral("AP")); });
     for (const char* esperada : {
              "   Erro: Valor do Campo Forma de Ingresso inválido(  )",
-             "   Erro: Valor do Campo Tipo de Relação com o serviço Publico inválido(  )",
+             "   Erro: Valor do Campo Tipo de Relação com o serviço Público inválido(  )",
              "   Erro: Valor do Campo Tipo de Expediente de Nomeação inválido (  )",
              "   Erro: Valor do Campo Tipo do Amparo Legal inválido (  )",
              "   Erro: Valor do Campo Situação Funcional inválido (  )",
@@ -287,7 +287,7 @@ TEST_F(CriticaJaneiro, OfficeHoldersCountedInJanuary)
             EXPECT_EQ(l.at(l.indexOf(linha) + 1), QStringLiteral("\r"));
         // They raise nothing and count nothing.
         EXPECT_FALSE(resultado);
-        EXPECT_TRUE(contem(l, QStringLiteral("Erros: 0000000   Avisos: 0000000   Total de funcionarios: 0000000")));
+        EXPECT_TRUE(contem(l, QStringLiteral("Erros: 0000000   Avisos: 0000000   Total de funcionários: 0000000")));
     }
     // Two chamber presidents; a bond without court data adds to no count.
     sql("UPDATE FUNCIONARIO_TCMCE SET TIPO_DE_CARGO = '02' WHERE MATRICULA IN ('0000001', '0000002')");
@@ -361,12 +361,12 @@ TEST_F(CriticaFixture, ItemRules)
     const QStringList achados = l.filter(QStringLiteral("Erro:"));
     EXPECT_EQ(achados, (QStringList{
                            QStringLiteral("   Erro: Item 1 ITEM não foi cadastrado na tabela do TCM"),
-                           QStringLiteral("   Erro: Item 2 ITEM Valor do Campo Numero do decreto ()"),
+                           QStringLiteral("   Erro: Item 2 ITEM Valor do Campo Número do decreto ()"),
                            QStringLiteral("   Erro: Item 2 ITEM Valor do Campo Classificação Inválido (X)"),
                            QStringLiteral("   Erro: Item 3 ITEM Valor do Campo Tipo de Amparo legal Inválido (X)"),
-                           QStringLiteral("   Erro: Item 3 ITEM Valor do Campo Numero do decreto ()"),
+                           QStringLiteral("   Erro: Item 3 ITEM Valor do Campo Número do decreto ()"),
                            QStringLiteral("   Erro: Item 3 ITEM Valor do Campo Classificação Inválido para o item ITEM"),
-                           QStringLiteral("   Erro: Item 4 ITEM Valor do Campo Numero do decreto ()"),
+                           QStringLiteral("   Erro: Item 4 ITEM Valor do Campo Número do decreto ()"),
                            QStringLiteral("   Erro: Item 4 ITEM Valor do Campo Classificação Inválido para o item ITEM"),
                        }))
         << l.join(QLatin1Char('\n')).toStdString();
@@ -396,21 +396,21 @@ TEST_F(CriticaFixture, ConcessionsOfTheItemsPaid)
             QStringLiteral("0000002 SERVIDOR 000002"),
         };
         if (avisar)
-            esperado << QStringLiteral("   Aviso: Valor do Campo Numero do Expediente de Concessão do Evento")
-                     << QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento 1-SALARIO")
-                     << QStringLiteral("          a Numero do Expediente do Contrato do Funcionario");
+            esperado << QStringLiteral("   Aviso: Valor do Campo Número do Expediente de Concessão do Evento")
+                     << QStringLiteral("          está em Branco caso não seja preenchido será adicionado o evento 1-SALARIO")
+                     << QStringLiteral("          a Número do Expediente do Contrato do Funcionário");
         esperado << QStringLiteral("   Erro: Valor do Campo Tipo de Expediente de Concessão inválido para o item SALARIO ( Z )");
         if (avisar)
             esperado << QStringLiteral("   Aviso: Valor do Campo Data do Expediente de Concessão do Evento")
-                     << QStringLiteral("          está em Branco caso não seja preenchido será adcionado o evento 1-SALARIO")
-                     << QStringLiteral("          a Data de Expediente do Contrato do Funcionario");
+                     << QStringLiteral("          está em Branco caso não seja preenchido será adicionado o evento 1-SALARIO")
+                     << QStringLiteral("          a Data de Expediente do Contrato do Funcionário");
         esperado << QStringLiteral("   Erro: Valor do Campo Data da Publicação do Expediente de Concessão inválida para o item "
                                    "SALARIO ( 19050201 )");
         // The inactive bond 3 is never examined.
         EXPECT_EQ(l.mid(4, esperado.size()), esperado) << l.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(l.at(4 + esperado.size()), kTracos);
-        EXPECT_TRUE(contem(l, avisar ? QStringLiteral("Erros: 0000003   Avisos: 0000002 Total de funcionarios: 0000002")
-                                     : QStringLiteral("Erros: 0000003   Avisos: 0000000 Total de funcionarios: 0000002")));
+        EXPECT_TRUE(contem(l, avisar ? QStringLiteral("Erros: 0000003   Avisos: 0000002 Total de funcionários: 0000002")
+                                     : QStringLiteral("Erros: 0000003   Avisos: 0000000 Total de funcionários: 0000002")));
         EXPECT_TRUE(resultado);
         EXPECT_EQ(aviso, avisar);
     }
@@ -476,7 +476,7 @@ TEST_F(CriticaFixture, ConcessionsSharingACourtCode)
                 r << l[i - 1].left(7) + l[i]; // the line before names the bond when it is its only finding
         return r;
     };
-    EXPECT_EQ(duplicadas(), QStringList{QStringLiteral("0000002   Erro: Chave primária Duplicada para o item Codigo TCM 101 - SALARIO")});
+    EXPECT_EQ(duplicadas(), QStringList{QStringLiteral("0000002   Erro: Chave primária Duplicada para o item Código TCM 101 - SALARIO")});
     // "000" as the paid item's first code counts nothing.
     sql("UPDATE IR_TCM_CE SET CD_TCM = '000' WHERE CODIGO IN (1, 3)");
     EXPECT_EQ(duplicadas(), QStringList());
@@ -500,7 +500,7 @@ TEST_F(CriticaFixture, AgentValuesOfInactiveItems)
     const QStringList esperado{
         QStringLiteral("000000-1 SERVIDOR 000001"), inativo, inativo,
         QStringLiteral("000000-2 SERVIDOR 000002"), QStringLiteral("\r"),
-        QStringLiteral("    Erro: Funcionário não infomado no cadastro do TCM"), inativo,
+        QStringLiteral("    Erro: Funcionário não informado no cadastro do TCM"), inativo,
         QStringLiteral("000000-3 SERVIDOR 000003"), inativo,
     };
     EXPECT_EQ(l.mid(4, esperado.size()), esperado) << l.join(QLatin1Char('\n')).toStdString();
@@ -524,10 +524,10 @@ TEST_F(CriticaFixture, ExtinctionsAndSuspensionsNeverRaiseTheResult)
     EXPECT_FALSE(resultado);
     EXPECT_EQ(l.filter(QStringLiteral("Erro:")),
               (QStringList{
-                  QStringLiteral("   Erro: Valor do Campo Numero do Amparo de Extinção em Branco para o item GRAT"),
+                  QStringLiteral("   Erro: Valor do Campo Número do Amparo de Extinção em Branco para o item GRAT"),
                   QStringLiteral("   Erro: Valor do Campo Tipo de Amparo de Extinção em Branco para o item GRAT"),
                   QStringLiteral("   Erro: Valor do Campo Data da Publicação do Amparo de Extinção em Branco para o item GRAT"),
-                  QStringLiteral("   Erro: Valor do Campo Numero da Norma de Extinção em Branco para o item GRAT"),
+                  QStringLiteral("   Erro: Valor do Campo Número da Norma de Extinção em Branco para o item GRAT"),
                   QStringLiteral("   Erro: Valor do Campo Data da Norma de Extinção em Branco para o item GRAT"),
                   QStringLiteral("   Erro: Valor do Campo Data de Publicação Norma de Extinção em Branco para o item GRAT"),
               }));
@@ -541,7 +541,7 @@ TEST_F(CriticaFixture, ExtinctionsAndSuspensionsNeverRaiseTheResult)
     EXPECT_EQ(l.mid(4, 2), (QStringList{QStringLiteral("000000-2 SERVIDOR 000002"),
                                         QStringLiteral("   Erro: Valor do Campo Data da Publicação do Expediente de "
                                                        "Suspensão em Branco para o item GRAT")}));
-    EXPECT_TRUE(contem(l, QStringLiteral("Erros: 0000001   Avisos: 0000000 Total de Funcionarios: 0000001")));
+    EXPECT_TRUE(contem(l, QStringLiteral("Erros: 0000001   Avisos: 0000000 Total de Funcionários: 0000001")));
 }
 
 TEST_F(CriticaFixture, DismissalsWithAndWithoutCourtData)
@@ -566,10 +566,10 @@ TEST_F(CriticaFixture, DismissalsWithAndWithoutCourtData)
         QStringLiteral("   Erro: Funcionário com data do desligamento preenchida em sem dados do TCM"),
         QStringLiteral("000000-3 SERVIDOR 000003"),
         QStringLiteral("\r"),
-        QStringLiteral("   Erro: Dados do Pensionista só devem ser informados para deligamentos do tipo O(Morte)"),
+        QStringLiteral("   Erro: Dados do Pensionista só devem ser informados para desligamentos do tipo O(Morte)"),
         QStringLiteral("\r"),
         kTracos,
-        QStringLiteral("Erros: 0000002   Avisos: 0000000 Total de Funcionarios: 0000002"),
+        QStringLiteral("Erros: 0000002   Avisos: 0000000 Total de Funcionários: 0000002"),
     };
     EXPECT_EQ(l.mid(4, esperado.size()), esperado) << l.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(resultado);
@@ -590,7 +590,7 @@ TEST_F(CriticaFixture, IncompleteDismissalDataWithItsGuidance)
         QStringLiteral("         Número do Expediente de Desligamento,Tipo do Expediente de Desligamento,Tipo de Desligamento,"),
         QStringLiteral("         Data do Expediente de Desligamento e Data de Publicação do Expediente de Desligamento")};
     QStringList esperado{QStringLiteral("000000-1 SERVIDOR 000001"),
-                         QStringLiteral("   Erro: Valor do Campo Numero do Expediente de Desligamento em Branco(  )")};
+                         QStringLiteral("   Erro: Valor do Campo Número do Expediente de Desligamento em Branco(  )")};
     esperado << orientacao << QStringLiteral("   Erro: Valor do Campo Tipo de Expediente de Desligamento inválido (  )")
              << QStringLiteral("\r") << QStringLiteral("   Erro: Valor do Campo Tipo de Expediente de Desligamento em Branco")
              << orientacao << QStringLiteral("   Erro: Valor do Campo Tipo de Desligamento inválido ( Q )") << QStringLiteral("\r")
@@ -631,7 +631,7 @@ TEST_F(CriticaFixture, DismissalNotTakenIntoTheIntegration)
         EXPECT_EQ(textos, naIntegracao ? QStringList() : QStringList{texto});
         // Nothing in the file, no count, no result.
         EXPECT_FALSE(resultado);
-        EXPECT_TRUE(contem(l, QStringLiteral("Erros: 0000000   Avisos: 0000000 Total de Funcionarios: 0000000")));
+        EXPECT_TRUE(contem(l, QStringLiteral("Erros: 0000000   Avisos: 0000000 Total de Funcionários: 0000000")));
     }
 }
 
@@ -657,7 +657,7 @@ TEST_F(CriticaFixture, PensionSchemeBenefitsAndPensioners)
         QStringLiteral("000000-1 SERVIDOR 000001"), QStringLiteral("\r"),
         QStringLiteral("    Erro: Servidor Aposentado sem os dados do benefício informados."), QStringLiteral("\r"),
         QStringLiteral("000000-2 SERVIDOR 000002"), QStringLiteral("\r"), ano, QStringLiteral("\r"), kTracos,
-        QStringLiteral("Erros: 0000002   Avisos: 0000000   Total de funcionarios: 0000002"),
+        QStringLiteral("Erros: 0000002   Avisos: 0000000   Total de funcionários: 0000002"),
     };
     EXPECT_EQ(pn.mid(4, esperado.size()), esperado) << pn.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(pn.at(1), QStringLiteral("Arquivo AP202405.CPF Versão do Orçamento: 202401"));

@@ -106,8 +106,8 @@ TEST_F(FormSIM, PreAnalysisOfJanuaryReadsMonthZero)
     EXPECT_EQ(q.value(QStringLiteral("C30")).toString(), QStringLiteral("MARIA JOSÉ"));
     q.close();
     EXPECT_EQ(contar(tx, QStringLiteral("SELECT COUNT(*) FROM CR WHERE COMP = '202400'")), 2);
-    EXPECT_EQ(progresso.textos.first(), QStringLiteral("Status : Executando Pré-analise do arquivo AP Registro 1 de 3"));
-    EXPECT_EQ(progresso.textos.last(), QStringLiteral("Status : Executando Pré-analise do arquivo CR Registro 2 de 2"));
+    EXPECT_EQ(progresso.textos.first(), QStringLiteral("Status : Executando Pré-análise do arquivo AP Registro 1 de 3"));
+    EXPECT_EQ(progresso.textos.last(), QStringLiteral("Status : Executando Pré-análise do arquivo CR Registro 2 de 2"));
 }
 
 TEST_F(FormSIM, PreAnalysisWithoutThePublicAgentFileReadsNoConcessions)

@@ -181,7 +181,7 @@ TEST_F(GeradoresCadastro, AgentesPagosNaoPagosEImportados)
         if (atual == maximo)
             fins << std::pair{atual, maximo};
     EXPECT_EQ(fins, (QList<std::pair<int, int>>{{3, 3}, {2, 2}, {1, 1}}));
-    EXPECT_EQ(progresso.ultimo, u"Status: Gerando Arquivo AP202405.CPF(Dados Importados)     Funcionario 1 de 1");
+    EXPECT_EQ(progresso.ultimo, u"Status: Gerando Arquivo AP202405.CPF(Dados Importados)     Funcionário 1 de 1");
 
     // Bond 1 paid in two organs gives two lines with their own organs; bonds 2 (active, unpaid)
     // and 4 (dismissed on the last day) are there; bond 5, admitted next month, is not.

@@ -301,7 +301,7 @@ TEST_F(GeradoresFolha, SummaryOfTheGeneration)
     const auto celulas = [&](const char* a, const char* b, const char* d) {
         return cel(a) + u' ' + cel(b) + u' ' + cel(d);
     };
-    EXPECT_EQ(r.cabecalho.at(2), QStringLiteral("RELATORIO  : RESUMO DA GERACAO DO SIM") + QString(18, u' ')
+    EXPECT_EQ(r.cabecalho.at(2), QStringLiteral("RELATÓRIO  : RESUMO DA GERAÇÃO DO SIM") + QString(18, u' ')
                                      + QStringLiteral("COMPETENCIA: DEZEMBRO DE 2024"));
     const QStringList& l = r.linhas;
     // December takes month 13 in; the final 13th less the advance and the twelfth.
@@ -337,7 +337,7 @@ TEST_F(GeradoresFolha, SummaryOfTheGeneration)
     EXPECT_EQ(doc.pageText(2).at(4), r.linhas.at(141));
     EXPECT_FALSE(doc.pageText(2).join(u'\n').contains(QStringLiteral("Pag.")));
     const QStringList geral = doc.pageText(3);
-    EXPECT_EQ(geral.at(4), QStringLiteral("RESUMO GERAL DA GERACAO DO SIM"));
+    EXPECT_EQ(geral.at(4), QStringLiteral("RESUMO GERAL DA GERAÇÃO DO SIM"));
     EXPECT_TRUE(geral.last().startsWith(QString(30, u'-')));
 }
 

@@ -159,10 +159,10 @@ TEST(ImportacaoSIMLinhas, PublicAgentFields)
     namespace t = importacaosimteste;
     t::conferir(ArquivoImportacaoSIM::AP, t::agente(), {
         {1, "952", " Erro: Campo 1(Tipo do Documento) com valor diferente de 951 (952)"},
-        {2, "124", " Erro: Campo 2(Codigo do Município) com valor diferente de 123(124)"},
-        {3, "202402", " Erro: Campo 3(Versao do Orçamento) com valor diferente de 202401(202402)"},
-        {4, "02", " Erro: Campo 4(Codigo do Orgao) com valor diferente de 01 (02)"},
-        {5, "02", " Erro: Campo 5(Codigo da Unidade Orçamentária) com valor diferente de 01 (02)"},
+        {2, "124", " Erro: Campo 2(Código do Município) com valor diferente de 123(124)"},
+        {3, "202402", " Erro: Campo 3(Versão do Orçamento) com valor diferente de 202401(202402)"},
+        {4, "02", " Erro: Campo 4(Código do Órgão) com valor diferente de 01 (02)"},
+        {5, "02", " Erro: Campo 5(Código da Unidade Orçamentária) com valor diferente de 01 (02)"},
         {6, "5299822472", " Erro: Campo 6(CPF do Agente Público) com tamanho diferente de 11 (5299822472)"},
         {6, "52998224726", " Erro: Campo 6(CPF do Agente Público) CPF Inválido(52998224726)"},
         {6, "11111111111", ""}, // equal digits whose check digits hold
@@ -180,9 +180,9 @@ TEST(ImportacaoSIMLinhas, PublicAgentFields)
         {11, "20230230", " Erro: Campo 11(Data do Expeditente de Nomeação) Valor Inválido(20230230)"},
         {11, "2023021", " Erro: Campo 11(Data do Expeditente de Nomeação) com tamanho diferente de 8 (2023021)"},
         {16, "99991231", ""},
-        {17, "", " Erro: Campo 17(Matricula) em branco ()"},
-        {17, "1234567890123456", " Erro: Campo 17(Matricula) com tamanho maior que 15 (1234567890123456)"},
-        {19, "X", " Erro: Campo 19(Regime Juridico) Valor Inválido(X)"},
+        {17, "", " Erro: Campo 17(Matrícula) em branco ()"},
+        {17, "1234567890123456", " Erro: Campo 17(Matrícula) com tamanho maior que 15 (1234567890123456)"},
+        {19, "X", " Erro: Campo 19(Regime Jurídico) Valor Inválido(X)"},
         {20, "GP", " Erro: Campo 20 (Regime Previdenciário) com tamanho diferente de 1 (GP)"},
         {21, "41101", " Erro: Campo 21 (CBO) com tamanho diferente de 6 (41101)"},
         {21, "999999", " Erro: Campo 21 (CBO) Valor Inválido(999999)"},
@@ -192,7 +192,7 @@ TEST(ImportacaoSIMLinhas, PublicAgentFields)
         {24, "XYZ", ""}, // the PIS/PASEP pair is not checked
         {26, " ", " Erro: Campo 24 (RG) em Branco  ( )"},
         {28, "", ""},
-        {28, "1234567890123456", " Erro: Campo 26 (Titulo de Eleitor) com quantidade de Caracteres maior que 15 (1234567890123456)"},
+        {28, "1234567890123456", " Erro: Campo 26 (Título de Eleitor) com quantidade de Caracteres maior que 15 (1234567890123456)"},
         {31, "3", " Erro: Campo 29 (Sexo) Valor Inválido(3)"},
         {32, "12345678901234567890123456789012345678901",
          " Erro: Campo 30 (Nome) com quantidade de Caracteres maior que 40 (12345678901234567890123456789012345678901)"},
@@ -215,13 +215,13 @@ TEST(ImportacaoSIMLinhas, PublicAgentFields)
     QStringList curto = importacaosimteste::agente();
     curto[3] = curto[4] = QStringLiteral("1");
     EXPECT_EQ(importacaosimteste::criticar(ArquivoImportacaoSIM::AP, curto, p),
-              (QStringList{QStringLiteral("Registro: 7 Erro: Campo 4(Codigo do Orgao) com tamanho diferente de 2 (1)"),
+              (QStringList{QStringLiteral("Registro: 7 Erro: Campo 4(Código do Órgão) com tamanho diferente de 2 (1)"),
                            QStringLiteral("Registro: 7 Erro: Campo 5(Codigo da Unidade Orçamentária) com tamanho "
                                           "diferente de 2 (1)")}));
     p.orgao = p.unidade = QStringLiteral("09");
     curto[3] = curto[4] = QStringLiteral("09");
     EXPECT_EQ(importacaosimteste::criticar(ArquivoImportacaoSIM::AP, curto, p),
-              (QStringList{QStringLiteral("Registro: 7 Erro: Campo 4(Codigo do Orgao) Orgão nao cadastrado no sistema(09)"),
+              (QStringList{QStringLiteral("Registro: 7 Erro: Campo 4(Código do Órgão) Órgão não cadastrado no sistema(09)"),
                            QStringLiteral("Registro: 7 Erro: Campo 5(Codigo da Unidade Orçamentária) Unidade "
                                           "Orçamentária nao cadastrada no sistema(09)")}));
 }
@@ -231,13 +231,13 @@ TEST(ImportacaoSIMLinhas, ConcessionFields)
     namespace t = importacaosimteste;
     t::conferir(ArquivoImportacaoSIM::CR, t::concessao(), {
         {1, "951", " Erro: Campo 1 (Tipo do Documento) com valor diferente de 956 (951)"},
-        {2, "12", " Erro: Campo 2(Codigo do Município) com valor diferente de 123(12)"},
-        {5, "03", " Erro: Campo 5(Codigo do Unidade Orçamentária) com valor diferente de 01 (03)"},
+        {2, "12", " Erro: Campo 2(Código do Município) com valor diferente de 123(12)"},
+        {5, "03", " Erro: Campo 5(Código do Unidade Orçamentária) com valor diferente de 01 (03)"},
         {10, "1033", ""},  // court code 33 as a number
         {10, "1001", ""},  // own code 1 with court code "000"
-        {10, "1002", " Erro: Campo 10(Codigo do Item) Item não encontrado  (1002)"},
-        {10, "1A01", " Erro: Campo 10(Codigo do Item) Item não encontrado  (1A01)"},
-        {10, "001", " Erro: Campo 10(Codigo do Item) com quantidade de caracteres diferente de 4 (001)"},
+        {10, "1002", " Erro: Campo 10(Código do Item) Item não encontrado  (1002)"},
+        {10, "1A01", " Erro: Campo 10(Código do Item) Item não encontrado  (1A01)"},
+        {10, "001", " Erro: Campo 10(Código do Item) com quantidade de caracteres diferente de 4 (001)"},
         {11, "", " Erro: Campo 11(Número do Expediente de Concessão) em branco ()"},
         {12, "AA", " Erro: Campo 12(Tipo de Expediente de Concessão)com tamanho diferente de 1 (AA)"},
         {12, "_", ""},
@@ -250,8 +250,8 @@ TEST(ImportacaoSIMLinhas, RemunerationItemFields)
 {
     namespace t = importacaosimteste;
     t::conferir(ArquivoImportacaoSIM::IR, t::item(), {
-        {2, "321", " Erro: Campo 2 (Codigo do Município) com valor diferente de 123(321)"},
-        {3, "045", " Erro: Campo 3(Codigo do Item) com quantidade de caracteres diferente de 4 (045)"},
+        {2, "321", " Erro: Campo 2 (Código do Município) com valor diferente de 123(321)"},
+        {3, "045", " Erro: Campo 3(Código do Item) com quantidade de caracteres diferente de 4 (045)"},
         {4, "_", " Erro: Campo 4(Tipo do Item) diferente do item cadastrado no sistema  (_)"},
         {4, "D", " Erro: Campo 4(Tipo do Item) diferente do item cadastrado no sistema  (D)"},
         {4, "X", " Erro: Campo 4(Tipo do Item) com Valor Inválido  (X)"},
@@ -276,7 +276,7 @@ TEST(ImportacaoSIMLinhas, RemunerationItemFields)
     ausente[3] = QStringLiteral("X");
     ausente[12] = QStringLiteral("X");
     EXPECT_EQ(t::criticar(ArquivoImportacaoSIM::IR, ausente),
-              QStringList{QStringLiteral("Registro: 7 Erro: Campo 3(Codigo do Item) Item não encontrado  (1099)")});
+              QStringList{QStringLiteral("Registro: 7 Erro: Campo 3(Código do Item) Item não encontrado  (1099)")});
 }
 
 // Random and mutated lines through the three checks: per-line reports, never a crash.
@@ -437,8 +437,8 @@ TEST_F(ImportacaoBanco, StoresTheCheckedFilesAndReplacesTheCompetencesImport)
     sim::CriticasImportacaoSIM c = sim::criticarImportacaoSIM(tx, p, nullptr);
     EXPECT_TRUE(c.ap.isEmpty()) << c.ap.join(u'\n').toStdString();
     EXPECT_TRUE(c.cr.isEmpty()) << c.cr.join(u'\n').toStdString();
-    EXPECT_EQ(c.ir, (QStringList{QStringLiteral("Registro: 1 Erro: Campo 3(Codigo do Item) Item não encontrado  (1045)"),
-                                 QStringLiteral("Registro: 2 Erro: Campo 3(Codigo do Item) Item não encontrado  (1045)")}));
+    EXPECT_EQ(c.ir, (QStringList{QStringLiteral("Registro: 1 Erro: Campo 3(Código do Item) Item não encontrado  (1045)"),
+                                 QStringLiteral("Registro: 2 Erro: Campo 3(Código do Item) Item não encontrado  (1045)")}));
     tx.execute(QStringLiteral("UPDATE PROVENTOS SET INF_TCM = 'S' WHERE CODIGO = 2"));
     tx.commitRetaining();
     c = sim::criticarImportacaoSIM(tx, p, nullptr);

@@ -183,7 +183,7 @@ TEST_F(Liquidacoes, SectorMembersTotalPairsAndTheAdvanceOnlyWithoutTheYearsShare
     const QStringList d = rodar(sim::MembroLiquidacao::Setor).linhas;
     EXPECT_TRUE(d.contains(QStringLiteral("    1014 13 SALARIO").leftJustified(44) + u' '
                            + celulas("50,00", "0,00", "0,00")));
-    EXPECT_TRUE(d.contains(QStringLiteral("TOTAL DO ORGAO").leftJustified(44) + u' '
+    EXPECT_TRUE(d.contains(QStringLiteral("TOTAL DO ÓRGÃO").leftJustified(44) + u' '
                            + celulas("2.010,00", "300,00", "80,00")));
     EXPECT_EQ(d.constLast(), QStringLiteral("TOTAL GERAL").leftJustified(44) + u' ' + celulas("2.010,00", "300,00", "80,00"));
     EXPECT_TRUE(d.contains(QStringLiteral("    1.") + QStringLiteral("SETOR 1").leftJustified(50) + u' '));
@@ -313,13 +313,13 @@ TEST(ListagemCriticasSIM, ErrorFilePagesAtSixtyOneAndSixtyWithSpacerLines)
         EXPECT_EQ(linhas.at(1), QString());
         const textprint::TextDocument doc = sim::documentoCriticasSIM(QStringLiteral("PREFEITURA"), linhas);
         ASSERT_EQ(int(doc.pages().size()), n == 61 ? 2 : 3);
-        EXPECT_EQ(doc.pageText(0).at(2), QStringLiteral("RELATORIO: CRITICAS/AVISOS DA GERACAO DO SIM"));
+        EXPECT_EQ(doc.pageText(0).at(2), QStringLiteral("RELATÓRIO: CRÍTICAS/AVISOS DA GERAÇÃO DO SIM"));
         EXPECT_EQ(doc.pageText(0).at(3), QString(80, u'-'));
         EXPECT_EQ(doc.pageText(0).size(), 4 + 61 + 1);
         const QStringList ultima = doc.pageText(int(doc.pages().size()) - 1);
         EXPECT_EQ(ultima, (QStringList{QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO"),
                                        QStringLiteral("CLIENTE    : PREFEITURA"),
-                                       QStringLiteral("RELATORIO DE CRITICAS DO SIM"), QString(90, u'-')}));
+                                       QStringLiteral("RELATÓRIO DE CRÍTICAS DO SIM"), QString(90, u'-')}));
         if (n == 121)
             EXPECT_EQ(doc.pageText(1).size(), 4 + 60 + 1);
     }

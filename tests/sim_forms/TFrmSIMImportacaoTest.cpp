@@ -145,7 +145,7 @@ TEST_F(FrmSIMImportacao, TabControlsBrowsingAndRefusals)
     f->EpathFp->clear();
     f->EOrg->clear();
     f->TBXButton1Click();
-    EXPECT_EQ(mensagens.vistas, QStringList{QStringLiteral("Selecione o Orgão e a Unidade Orçamentária")});
+    EXPECT_EQ(mensagens.vistas, QStringList{QStringLiteral("Selecione o Órgão e a Unidade Orçamentária")});
     f->EOrg->setText(QStringLiteral("01"));
     f->EANo->setText(QStringLiteral("24"));
     f->TBXButton1Click();
@@ -170,7 +170,7 @@ TEST_F(FrmSIMImportacao, FaultsArePrintedAndNothingIsTouched)
     const QStringList pagina = impressos.front().pageText(0);
     ASSERT_GE(pagina.size(), 6);
     EXPECT_EQ(pagina.at(1), QStringLiteral("CLIENTE    : MUNICIPIO SINTETICO"));
-    EXPECT_EQ(pagina.at(3), QStringLiteral("CRITICAS DO ARQUIVO AP"));
+    EXPECT_EQ(pagina.at(3), QStringLiteral("CRÍTICAS DO ARQUIVO AP"));
     EXPECT_EQ(pagina.at(5), f->stCrit_AP_OUT.first());
     EXPECT_TRUE(perguntas.isEmpty());
     EXPECT_TRUE(direitosPedidos.isEmpty());
@@ -223,21 +223,21 @@ TEST(ErrosImportacaoSIM, SectionsPageAtSixtyOneThenSixtyAndPrint)
     ASSERT_EQ(doc.pages().size(), 5u);
     const auto cabecalho = [](const QString& cliente, const char* titulo) {
         return QStringList{QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO"), QStringLiteral("CLIENTE    : ") + cliente,
-                           QStringLiteral("RELATORIO: CRITICAS/AVISOS DA GERACAO DO SIM"), QLatin1String(titulo),
+                           QStringLiteral("RELATÓRIO: CRÍTICAS/AVISOS DA GERAÇÃO DO SIM"), QLatin1String(titulo),
                            QString(80, u'-')};
     };
     // AP: 61 lines, the page line, then a page of headings alone.
     const QStringList p1 = doc.pageText(0);
     ASSERT_EQ(p1.size(), 5 + 61 + 1);
-    EXPECT_EQ(p1.mid(0, 5), cabecalho(QStringLiteral("CLIENTE 1"), "CRITICAS DO ARQUIVO AP"));
+    EXPECT_EQ(p1.mid(0, 5), cabecalho(QStringLiteral("CLIENTE 1"), "CRÍTICAS DO ARQUIVO AP"));
     EXPECT_EQ(p1.at(65), QStringLiteral("Registro: 61 Erro: AP"));
     EXPECT_EQ(p1.at(66), QStringLiteral("Pag.    1"));
-    EXPECT_EQ(doc.pageText(1), cabecalho(QStringLiteral("CLIENTE 1"), "CRITICAS DO ARQUIVO AP"));
+    EXPECT_EQ(doc.pageText(1), cabecalho(QStringLiteral("CLIENTE 1"), "CRÍTICAS DO ARQUIVO AP"));
     // IR: empty, headings only, on its own page.
-    EXPECT_EQ(doc.pageText(2), cabecalho(QStringLiteral("CLIENTE 2"), "CRITICAS DO ARQUIVO IR"));
+    EXPECT_EQ(doc.pageText(2), cabecalho(QStringLiteral("CLIENTE 2"), "CRÍTICAS DO ARQUIVO IR"));
     // CR: the 62nd line opens its second page.
     EXPECT_EQ(doc.pageText(3).size(), 5 + 61 + 1);
-    EXPECT_EQ(doc.pageText(4), cabecalho(QStringLiteral("CLIENTE 3"), "CRITICAS DO ARQUIVO CR")
+    EXPECT_EQ(doc.pageText(4), cabecalho(QStringLiteral("CLIENTE 3"), "CRÍTICAS DO ARQUIVO CR")
                                    << QStringLiteral("Registro: 62 Erro: CR"));
 
     // As printer bytes: a form feed between pages, the page line blank-filled to 90.
@@ -251,9 +251,9 @@ TEST(ErrosImportacaoSIM, SectionsPageAtSixtyOneThenSixtyAndPrint)
     ASSERT_TRUE(report::writePdf(textprint::canvasDocument(doc), pdf));
     const QStringList paginas = reports_fixture::textoPdf(pdf);
     ASSERT_EQ(paginas.size(), 5);
-    EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("CRITICAS DO ARQUIVO AP")));
+    EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("CRÍTICAS DO ARQUIVO AP")));
     EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("Registro: 61 Erro: AP")));
-    EXPECT_TRUE(paginas.at(2).contains(QStringLiteral("CRITICAS DO ARQUIVO IR")));
+    EXPECT_TRUE(paginas.at(2).contains(QStringLiteral("CRÍTICAS DO ARQUIVO IR")));
     EXPECT_TRUE(paginas.at(4).contains(QStringLiteral("Registro: 62 Erro: CR")));
     const QString png = qEnvironmentVariable("ZZ_GRAB_DIR");
     if (!png.isEmpty())

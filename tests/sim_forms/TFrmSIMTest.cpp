@@ -202,7 +202,7 @@ TEST_F(FrmSIM, OkChecksInOrderAndStopsAtTheFirstFailure)
              sql("DELETE FROM COMP_SIM");
              preencher(*f, QStringLiteral("2024"), 7);
          },
-         QStringLiteral("Não Existem registros de folha de pagamento na competencia 202407")},
+         QStringLiteral("Não Existem registros de folha de pagamento na competência 202407")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -299,7 +299,7 @@ TEST_F(FrmSIM, TheSummaryAloneSkipsTheHistoryAndTheGenerationAndRecordsTheCompet
     preencher(*f, QStringLiteral("2024"), 7);
     f->BTNOKClick();
     EXPECT_EQ(mensagens.vistas,
-              QStringList{QStringLiteral("Não Existem registros de folha de pagamento na competencia 202407")});
+              QStringList{QStringLiteral("Não Existem registros de folha de pagamento na competência 202407")});
     EXPECT_TRUE(impressos.empty());
 }
 
@@ -334,7 +334,7 @@ TEST_F(FrmSIM, TheDayComboAndTheRoutinesNoCommandReach)
     sim::GeraArquivoSIM({linhaAP(p)}, QDir(pasta).filePath(QStringLiteral("AP202404.CPF")));
     f->PreAnalisar(QStringLiteral("05"), QStringLiteral("2024"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AP WHERE COMP = '202404'")), 1);
-    EXPECT_EQ(f->LProgresso->text(), QStringLiteral("Status : Executando Pré-analise do arquivo AP Registro 1 de 1"));
+    EXPECT_EQ(f->LProgresso->text(), QStringLiteral("Status : Executando Pré-análise do arquivo AP Registro 1 de 1"));
 
     // One line in the file and none in the history: the counts differ, except for another year.
     f->EANo->setText(QStringLiteral("2024"));

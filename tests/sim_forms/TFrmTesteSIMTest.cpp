@@ -126,7 +126,7 @@ TEST_F(FrmTesteSIM, FindingsArePreviewedOnePairABandInOrder)
     const QString pdf = saida.filePath(QStringLiteral("teste.pdf"));
     ASSERT_TRUE(report::writePdf(relatorios.front(), pdf));
     const QString texto = reports_fixture::textoPdf(pdf).join(u'\n');
-    EXPECT_TRUE(texto.contains(QStringLiteral("RELATÓRIO DE CRITICAS DOS ARQUIVOS DO SIM")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("RELATÓRIO DE CRÍTICAS DOS ARQUIVOS DO SIM")));
     const qsizetype ap = texto.indexOf(QStringLiteral("AP0007"));
     const qsizetype fp = texto.indexOf(QStringLiteral("FP0014"));
     ASSERT_GE(ap, 0);

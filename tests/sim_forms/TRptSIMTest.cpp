@@ -89,8 +89,8 @@ TEST_F(RptSIM, RefusesAMissingYearOrMonthAndAnEmptyBondList)
     for (int i = 0; i < f->CLBVinculo->count(); ++i)
         f->CLBVinculo->item(i)->setCheckState(Qt::Unchecked);
     f->BTNOKClick();
-    EXPECT_EQ(mensagens.vistas, (QStringList{QStringLiteral("Prenche os campos Ano e Mês"),
-                                             QStringLiteral("Prenche os campos Ano e Mês"),
+    EXPECT_EQ(mensagens.vistas, (QStringList{QStringLiteral("Preencha os campos Ano e Mês"),
+                                             QStringLiteral("Preencha os campos Ano e Mês"),
                                              QStringLiteral("Selecione pelo menos um tipo de vínculo.")}));
     EXPECT_TRUE(impressos.empty());
 }
@@ -161,7 +161,7 @@ TEST_F(RptSIM, TheCritiqueKindPrintsTheErrorFileSaysThereIsNothingOrOnlyReportsA
     QStringList texto;
     for (int p = 0; p < int(impressos.front().pages().size()); ++p)
         texto += impressos.front().pageText(p);
-    EXPECT_EQ(texto.at(2), QStringLiteral("RELATORIO: CRITICAS/AVISOS DA GERACAO DO SIM"));
+    EXPECT_EQ(texto.at(2), QStringLiteral("RELATÓRIO: CRÍTICAS/AVISOS DA GERAÇÃO DO SIM"));
     EXPECT_EQ(texto.at(3), QString(80, u'-'));
     EXPECT_TRUE(texto.contains(
         QStringLiteral("   Erro: Funcionário com Chave Duplicada Duplicado (ORGAO+UNIDADE+CPF+NUM_EXPED)")));

@@ -46,9 +46,9 @@ TEST(CodePickerLists, CaptionsCountsAndEntriesAreThoseOfEachTable)
         const char* ultima;
     };
     const Caso casos[] = {
-        {kTipoServico, "Tipo de Serviço", 15, "01 - Cobranca", "98 - Pagamento Diversos"},
-        {kFormaLancamento, "Forma de Lançamento", 8, "01 - Credito em Conta Corrente",
-         "31 - Pagamento de Titulos de outros Bancos"},
+        {kTipoServico, "Tipo de Serviço", 15, "01 - Cobrança", "98 - Pagamento Diversos"},
+        {kFormaLancamento, "Forma de Lançamento", 8, "01 - Crédito em Conta Corrente",
+         "31 - Pagamento de Títulos de outros Bancos"},
         {kCategoriaEvento, "Categoria do Evento", 46, "SB - Salário Base", "DE - Duênio"},
         {kDesligamento, "Selecione o tipo de Desligamento", 24,
          "10 - Rescisão com justa causa por iniciativa do empregador ou servidor demitido.",
@@ -99,9 +99,9 @@ TEST(CodePickerLists, FixedEntriesHandBackTheirPartsToTheCallingControls)
         {kDesligamento, "90 \u2013 Desligamento por Acordo entre empregado e empregador , art. 484-A da Lei 13.467/17",
          {}, par({{"CBECod_Deslig", "90"}})},
         {kAdmissao, "35 - Reintegração", {}, par({{"CEAdm", "35"}})},
-        {kTipoServico, "30 - Pagamento Salarios", QStringLiteral("ETipoServico"), par({{"ETipoServico", "30"}})},
+        {kTipoServico, "30 - Pagamento Salários", QStringLiteral("ETipoServico"), par({{"ETipoServico", "30"}})},
         {kFormaLancamento, "03 - DOC/TED", QStringLiteral("EFormaLanc"), par({{"EFormaLanc", "03"}})},
-        {kTipoServico, "30 - Pagamento Salarios", {}, {}},
+        {kTipoServico, "30 - Pagamento Salários", {}, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -285,7 +285,7 @@ TEST_F(CodePickerAccounts, ListsTheAccountsOfTheBankAndHandsBackTheChosenOne)
 {
     Recebido r;
     ui::TFArvore caixa(contexto(kContaCaixa, QStringLiteral("PCAIXA"), &r));
-    EXPECT_EQ(caixa.windowTitle(), QStringLiteral("Contas da Caixa Economica"));
+    EXPECT_EQ(caixa.windowTitle(), QStringLiteral("Contas da Caixa Econômica"));
     ASSERT_EQ(caixa.quantidade(), 2);
     EXPECT_EQ(caixa.textoEntrada(0), QStringLiteral("A: 12345 C: 123456789012 Conv.: 000012 D: CONTA DA FOLHA DE PA"));
     EXPECT_EQ(caixa.textoEntrada(1), QStringLiteral("A: 00077 C: 000000000555 Conv.: 000000 D: CAIXA DOIS"));

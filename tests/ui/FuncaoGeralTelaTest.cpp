@@ -373,7 +373,7 @@ TEST_F(FiltroDialog, OkGivesTheConditionOrRefusesABrokenRule)
          "Prencha somente um campo"},
         {"nada", [](D&) {}, "", {}, "Prencha um campo"},
         {"so o fim do entre", [](D& d) { QTest::keyClicks(d.EEntreFim, "m"); }, "", {},
-         "Para usar o filtro \"Entre\" preencha os Inicio e Fim"},
+         "Para usar o filtro \"Entre\" preencha os Início e Fim"},
         {"so o inicio do entre", [](D& d) { QTest::keyClicks(d.EEntreInicio, "a"); }, "", {}, "Prencha um campo"},
     };
     for (const CasoFiltro& c : casos) {

@@ -205,8 +205,8 @@ TEST_F(FiltroForm, RefusedOkShowsOneMessageAndStopsTheDerivedForm)
         {"no bond type on a form of bonds", [](auto& f) {
              for (int i = 0; i < f.CLBVinculo->count(); ++i) f.CLBVinculo->item(i)->setCheckState(Qt::Unchecked); },
          "Selecione pelo menos um tipo de vínculo.", "FrmFiltroVinculos"},
-        {"empty year", [](auto& f) { f.EAno->clear(); }, "Preencha o ano, mes e tipo de folha"},
-        {"no month", [](auto& f) { f.CBMes_ref->setCurrentIndex(0); }, "Preencha o ano, mes e tipo de folha"},
+        {"empty year", [](auto& f) { f.EAno->clear(); }, "Preencha o ano, mês e tipo de folha"},
+        {"no month", [](auto& f) { f.CBMes_ref->setCurrentIndex(0); }, "Preencha o ano, mês e tipo de folha"},
         {"month not required", [](auto& f) {
              f.CBMes_ref->setProperty("tag", 1); f.CBMes_ref->setCurrentIndex(0); f.CBBTIPOFOLHA->setCurrentIndex(0); },
          "Preencha o ano e tipo de folha"},

@@ -881,7 +881,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         piloto.fotografar(r, "remessa-bb-resumo");
         clicar(r, "Imprimir Relatório");
     });
-    piloto.responder("Deseja Imprimir o Relatorio do Pagamento ?", QMessageBox::No);
+    piloto.responder("Deseja Imprimir o Relatório do Pagamento ?", QMessageBox::No);
     ASSERT_TRUE(janela.executarComando({"&Utilitários", "E&xportação de Dados", "&Banco do Brasil S.A.", "&Pagamento",
                                         "&Remessa"}));
     EXPECT_TRUE(filtroBB && contaEscolhida && arquivoEscolhido && resumo) << ditas();

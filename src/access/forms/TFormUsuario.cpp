@@ -77,7 +77,7 @@ TFormUsuario::TFormUsuario(TDm& dm, UsuariosFormContext context, QWidget* parent
         m_context.question = m_ownQuestion.get();
     }
     setObjectName(QStringLiteral("FormUsuario"));
-    setWindowTitle(QStringLiteral("Cadastro de Usuarios"));
+    setWindowTitle(QStringLiteral("Cadastro de Usuários"));
     setModal(true);
     if (m_context.nomeform)
         *m_context.nomeform = kNomeformUsuarios;

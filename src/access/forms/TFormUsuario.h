@@ -1,5 +1,5 @@
 #pragma once
-// "Cadastro de Usuarios": the operators' accounts. New accounts are created
+// "Cadastro de Usuários": the operators' accounts. New accounts are created
 // here with a profile ("Cliente" gets every right except on the users and
 // permission forms; "Personalizado" none); accounts are deleted with their
 // rights; the password change and the permission form are opened from here

@@ -221,7 +221,7 @@ void TFrmAnexarBaseDados::buildUi()
     };
     botao(BtnSalvar, "Salvar Configurações", &TFrmAnexarBaseDados::BtnSalvarClick);
     botao(BtnCarregar, "Carregar Configurações", &TFrmAnexarBaseDados::BtnCarregarClick);
-    botao(BtnImportarFuncionarios, "Importar Funcionarios", &TFrmAnexarBaseDados::BtnImportarFuncionariosClick);
+    botao(BtnImportarFuncionarios, "Importar Funcionários", &TFrmAnexarBaseDados::BtnImportarFuncionariosClick);
     botao(BtnImportarVinculos, "Importar Vinc Func", &TFrmAnexarBaseDados::BtnImportarVinculosClick);
     botao(BtnImportarFolhas, "Importar Folhas", &TFrmAnexarBaseDados::BtnImportarFolhasClick);
     botao(BtnImportarDependentes, "Importar Dependentes", &TFrmAnexarBaseDados::BtnImportarDependentesClick);
@@ -241,7 +241,7 @@ void TFrmAnexarBaseDados::buildUi()
         {"Cadastrar Cargo", QKeySequence(Qt::SHIFT | Qt::Key_F4), nullptr},
         {"Cadastrar Departamento", QKeySequence(Qt::SHIFT | Qt::Key_F5), nullptr},
         {"Cadastrar Vínculo", QKeySequence(Qt::SHIFT | Qt::Key_F6), nullptr},
-        {"Cadastrar Nível Salárial", QKeySequence(Qt::SHIFT | Qt::Key_F7), nullptr},
+        {"Cadastrar Nível Salarial", QKeySequence(Qt::SHIFT | Qt::Key_F7), nullptr},
         {"Cadastrar Setor", QKeySequence(Qt::SHIFT | Qt::Key_F8), &TFrmAnexarBaseDados::CadastrarSetor},
         {"Cadastrar Fonte", QKeySequence(Qt::SHIFT | Qt::Key_F9), nullptr},
     };
@@ -497,7 +497,7 @@ void TFrmAnexarBaseDados::BtnImportarFuncionariosClick()
 {
     if (!podeGravar())
         return;
-    guarded([&] { mostrarResultado(QStringLiteral("Importar Funcionarios"), m_regras->importarFuncionarios()); });
+    guarded([&] { mostrarResultado(QStringLiteral("Importar Funcionários"), m_regras->importarFuncionarios()); });
 }
 
 void TFrmAnexarBaseDados::BtnImportarVinculosClick()

@@ -74,7 +74,7 @@ TFrmFiltroBanPara::TFrmFiltroBanPara(ui::FiltroBaseContext context, QWidget* par
     CBFuncSemConta = caixa("CBFuncSemConta", QStringLiteral("Funcionários com conta &zerada"));
     CBFuncComConta = caixa("CBFuncComConta", QStringLiteral("Funcionários sem conta zerada"));
     cbGeraInfoRG = caixa("cbGeraInfoRG", QStringLiteral("Novo la&yout de geração"));
-    cbGeraInfoRG->setToolTip(QStringLiteral("Gera o arquivo com  as informações de Órg. Emissor e UF do RG"));
+    cbGeraInfoRG->setToolTip(QStringLiteral("Gera o arquivo com as informações de Órg. Emissor e UF do RG"));
     EDtaHorGer = new QLineEdit(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), area);
     EDtaHorGer->setObjectName(QStringLiteral("EDtaHorGer"));
     EDtaHorGer->hide();

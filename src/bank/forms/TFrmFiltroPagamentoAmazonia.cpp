@@ -62,7 +62,7 @@ TFrmFiltroPagamentoAmazonia::TFrmFiltroPagamentoAmazonia(ui::FiltroBaseContext c
     CBBFormaLanc->addItems({QStringLiteral("01 - Crédito em conta-corrente"), QStringLiteral("05 - Crédito em conta-poupança")});
     CBBNIVEL = new QComboBox(area);
     CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
-    CBBNIVEL->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
+    CBBNIVEL->addItems({QStringLiteral("Nível médio"), QStringLiteral("Nível Superior"), QStringLiteral("Nenhum")});
     CBBNIVEL->setCurrentIndex(-1);
     CBFuncSemConta = caixa("CBFuncSemConta", QStringLiteral("Funcionários com conta &zerada"));
     CBFuncComConta = caixa("CBFuncComConta", QStringLiteral("Funcionários sem conta zerada"));
@@ -102,9 +102,9 @@ SelecaoRemessa TFrmFiltroPagamentoAmazonia::selecao() const
     s.filtro = escolhas();
     s.banco = QStringLiteral("003");
     const QString nivel = CBBNIVEL->currentText();
-    if (nivel == u"Nivel Superior")
+    if (nivel == u"Nível Superior")
         s.nivel = QStringLiteral("S");
-    else if (nivel == u"Nivel médio")
+    else if (nivel == u"Nível médio")
         s.nivel = QStringLiteral("N");
     s.agruparOrgaoSetor = CBBAgrupar->isChecked();
     s.contaZerada = CBFuncSemConta->isChecked();

@@ -153,7 +153,7 @@ void TFrmFiltroPagamentoBB::montarControles()
     ECodMov->hide();
     CBBNIVEL = new QComboBox(area);
     CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
-    CBBNIVEL->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
+    CBBNIVEL->addItems({QStringLiteral("Nível médio"), QStringLiteral("Nível Superior"), QStringLiteral("Nenhum")});
     CBBNIVEL->setCurrentIndex(-1);
     CBBAgrupar = caixa(area, "CBBAgrupar", QStringLiteral("Agrupar por Órgão/Setor"));
     CBUnificarMatricula = caixa(area, "CBUnificarMatricula", QStringLiteral("Unificar matrículas"));
@@ -169,7 +169,7 @@ void TFrmFiltroPagamentoBB::montarControles()
     RgGroup->setObjectName(QStringLiteral("RgGroup"));
     RgGroupItens = new QButtonGroup(RgGroup);
     auto* rg = new QVBoxLayout(RgGroup);
-    const char* itens[] = {"Por Orgão.", "Por Fonte.", "Por Setor.", "Por Lotação.", "Por Cargo.", "Nenhum."};
+    const char* itens[] = {"Por Órgão.", "Por Fonte.", "Por Setor.", "Por Lotação.", "Por Cargo.", "Nenhum."};
     for (int i = 0; i < 6; ++i) {
         auto* b = new QRadioButton(QString::fromUtf8(itens[i]), RgGroup);
         RgGroupItens->addButton(b, i);
@@ -269,9 +269,9 @@ SelecaoRemessa TFrmFiltroPagamentoBB::selecao() const
     s.filtro = escolhas();
     s.banco = QStringLiteral("001");
     const QString nivel = CBBNIVEL->currentText();
-    if (nivel == u"Nivel Superior")
+    if (nivel == u"Nível Superior")
         s.nivel = QStringLiteral("S");
-    else if (nivel == u"Nivel médio")
+    else if (nivel == u"Nível médio")
         s.nivel = QStringLiteral("N");
     s.unificarMatriculas = CBUnificarMatricula->isChecked();
     s.agruparOrgaoSetor = CBBAgrupar->isChecked() && !s.unificarMatriculas;

@@ -77,7 +77,7 @@ TFrmFiltroPagamentoCaixa::TFrmFiltroPagamentoCaixa(ui::FiltroBaseContext context
     RgGroupItens = new QButtonGroup(RgGroup);
     auto* rg = new QGridLayout(RgGroup);
     rg->setContentsMargins(4, 2, 4, 2);
-    const char* itens[] = {"Por Orgão.", "Por Fonte.", "Por Setor.", "Por Lotação.", "Por Cargo.", "Nenhum."};
+    const char* itens[] = {"Por Órgão.", "Por Fonte.", "Por Setor.", "Por Lotação.", "Por Cargo.", "Nenhum."};
     for (int i = 0; i < 6; ++i) {
         auto* b = new QRadioButton(QString::fromUtf8(itens[i]), RgGroup);
         RgGroupItens->addButton(b, i);

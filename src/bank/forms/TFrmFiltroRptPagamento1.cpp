@@ -50,7 +50,7 @@ TFrmFiltroRptPagamento1::TFrmFiltroRptPagamento1(ui::FiltroBaseContext context, 
     RgGroup->setObjectName(QStringLiteral("RgGroup"));
     RgGroupItens = new QButtonGroup(RgGroup);
     auto* rg = new QGridLayout(RgGroup);
-    const char* itens[] = {"Por Orgão.", "Por Fonte.", "Por Setor.", "Por Lotação.", "Por Cargo.", "Nenhum."};
+    const char* itens[] = {"Por Órgão.", "Por Fonte.", "Por Setor.", "Por Lotação.", "Por Cargo.", "Nenhum."};
     for (int i = 0; i < 6; ++i) {
         auto* b = new QRadioButton(QString::fromUtf8(itens[i]), RgGroup);
         RgGroupItens->addButton(b, i);

@@ -177,7 +177,7 @@ void TFrmPagCaixaCNAB150::montar()
     });
     CBF_AVANC = new QCheckBox(QStringLiteral("Utilizar Filtro Avançado "), gf);
     CBF_AVANC->setObjectName(QStringLiteral("CBF_AVANC"));
-    BtnF_Avanc = new QPushButton(QStringLiteral("&Filtro Avancado"), gf);
+    BtnF_Avanc = new QPushButton(QStringLiteral("&Filtro Avançado"), gf);
     BtnF_Avanc->setObjectName(QStringLiteral("BtnF_Avanc"));
     lf->addWidget(CBF_AVANC, linha, 0, 1, 2);
     lf->addWidget(BtnF_Avanc, linha, 2, Qt::AlignLeft);
@@ -206,7 +206,7 @@ void TFrmPagCaixaCNAB150::montar()
     TBXButton1->setToolTip(QStringLiteral("Contas da Caixa"));
     CBBNIVEL = new QComboBox(gg);
     CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
-    CBBNIVEL->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
+    CBBNIVEL->addItems({QStringLiteral("Nível médio"), QStringLiteral("Nível Superior"), QStringLiteral("Nenhum")});
     CBBNIVEL->setCurrentIndex(-1);
     lg->addWidget(rotulo(QStringLiteral("Cód.Convênio"), EcodConv), 0, 0);
     lg->addWidget(EcodConv, 0, 1);
@@ -477,9 +477,9 @@ SelecaoRemessa TFrmPagCaixaCNAB150::selecao() const
     }
     s.banco = QStringLiteral("104");
     const QString nivel = CBBNIVEL->currentText();
-    if (nivel == u"Nivel Superior")
+    if (nivel == u"Nível Superior")
         s.nivel = QStringLiteral("S");
-    else if (nivel == u"Nivel médio")
+    else if (nivel == u"Nível médio")
         s.nivel = QStringLiteral("N");
     return s;
 }
@@ -686,7 +686,7 @@ void TFrmPagCaixaCNAB150::resumo(const SelecaoRemessa& s, const ResultadoRemessa
     ui::IQuestion* q = m_ctx.question ? m_ctx.question : &propria;
     reports::ParametrosPagamento p;
     p.tipocont = QStringLiteral("REMPAGCX150");
-    if (q->askYesNo(QStringLiteral("Confirmação"), QStringLiteral("Deseja Imprimir o Relatorio do Pagamento ?"))) {
+    if (q->askYesNo(QStringLiteral("Confirmação"), QStringLiteral("Deseja Imprimir o Relatório do Pagamento ?"))) {
         // The report with nothing of the summary filled.
         const report::Document d = reports::TRptPagamento::documentoRemessa(db(), m_ctx.dm->operatorName(), p, s);
         if (mostrarDocumento)
@@ -709,18 +709,18 @@ void TFrmPagCaixaCNAB150::resumo(const SelecaoRemessa& s, const ResultadoRemessa
 const QStringList& TFArvoreInstMov::entradas()
 {
     static const QStringList l{
-        QStringLiteral("00 - Inclusao de Registro Detalhe Liberado"),
-        QStringLiteral("09 - Inclusao do Registro Detalhe Bloqueado"),
-        QStringLiteral("10 - Alteracao do Pagamento Liberado para Bloqueado /Bloqueio/"),
-        QStringLiteral("11 - Alteracao do Pagamento Bloqueado para liberado /Liberacao/"),
-        QStringLiteral("17 - Alteracao do Valor do Titulo"),
-        QStringLiteral("19 - Alteracao da Data de Pagamento"),
+        QStringLiteral("00 - Inclusão de Registro Detalhe Liberado"),
+        QStringLiteral("09 - Inclusão do Registro Detalhe Bloqueado"),
+        QStringLiteral("10 - Alteração do Pagamento Liberado para Bloqueado /Bloqueio/"),
+        QStringLiteral("11 - Alteração do Pagamento Bloqueado para liberado /Liberação/"),
+        QStringLiteral("17 - Alteração do Valor do Título"),
+        QStringLiteral("19 - Alteração da Data de Pagamento"),
         QStringLiteral("23 - Pagamento Direto ao Fornecedor - Baixar"),
-        QStringLiteral("25 - Manutencao em Carteira - Não Pagar"),
-        QStringLiteral("27 - Retirada de Carteira - Nao Pagar"),
-        QStringLiteral("33 - Estorno por Devolucao da Camara Centralizadora /somente para Movimento do tipo 3/"),
-        QStringLiteral("40 - Alegacao do Sacado"),
-        QStringLiteral("99 - Exclusao do registro detalhe incluido"),
+        QStringLiteral("25 - Manutenção em Carteira - Não Pagar"),
+        QStringLiteral("27 - Retirada de Carteira - Não Pagar"),
+        QStringLiteral("33 - Estorno por Devolução da Câmara Centralizadora /somente para Movimento do tipo 3/"),
+        QStringLiteral("40 - Alegação do Sacado"),
+        QStringLiteral("99 - Exclusão do registro detalhe incluído"),
     };
     return l;
 }

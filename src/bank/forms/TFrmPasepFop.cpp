@@ -57,8 +57,8 @@ TFrmPasepFop::TFrmPasepFop(ui::FiltroBaseContext context, QWidget* parent) : QDi
     EAno->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EAno));
     CBFiltro = new QComboBox(this);
     CBFiltro->setObjectName(QStringLiteral("CBFiltro"));
-    CBFiltro->addItems({QStringLiteral("por Órgão"), QStringLiteral("por Lotação"), QStringLiteral("por Setor"),
-                        QStringLiteral("por Depto"), QStringLiteral("nenhum")});
+    CBFiltro->addItems({QStringLiteral("Por Órgão"), QStringLiteral("Por Lotação"), QStringLiteral("Por Setor"),
+                        QStringLiteral("Por Depto"), QStringLiteral("Nenhum")});
     CBFiltro->setCurrentIndex(4);
     ECodigo = edit("ECodigo", 9);
     ECodigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ECodigo));

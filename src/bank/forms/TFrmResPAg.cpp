@@ -53,7 +53,7 @@ void TFrmResPAg::mostrarTotais(sys::Currency total, qint64 vinculos)
 void TFrmResPAg::bsSkinButton1Click()
 {
     const QString titulo = QStringLiteral("Confirmação");
-    const QString texto = QStringLiteral("Deseja Imprimir o Relatorio do Pagamento ?");
+    const QString texto = QStringLiteral("Deseja Imprimir o Relatório do Pagamento ?");
     ui::MessageBoxQuestion propria(this);
     const bool sim = (pergunta ? pergunta : &propria)->askYesNo(titulo, texto);
     // Either answer closes the summary, also when the report fails.

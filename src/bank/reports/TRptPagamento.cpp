@@ -23,7 +23,7 @@ using namespace report;
 const QString kMascaraValor = QStringLiteral("###,###,###,##0.00");
 const QString kAutorizacao = QStringLiteral(
     "SOLICITAMOS E AUTORIZAMOS A LIBERAÇÃO PARA PROCESSAMENTO DO ARQUIVO GERADO PELO PROGRAMA, APLICATIVO, "
-    "TRANSMITIDO ELETRONICAMENTE EM  <DTAGER> CONTENDO <NUM_REG> LANÇAMENTOS, NO VALOR TOTAL DE <VLRPAG> COM DATA "
+    "TRANSMITIDO ELETRONICAMENTE EM <DTAGER> CONTENDO <NUM_REG> LANÇAMENTOS, NO VALOR TOTAL DE <VLRPAG> COM DATA "
     "DE CRÉDITO EM <DTAPAG>, EM FAVOR DOS ACIMA RELACIONADOS.\n\nPREFIXO DA AGÊNCIA....: <AGFOPAG>\n"
     "CONTA CORRENTE DESTINADA : <CCFOPAG>");
 
@@ -410,11 +410,11 @@ report::Document TRptPagamento::documento(const FuncaoGeral::DbCtx& c, const QSt
             q.bind(QStringLiteral("C"), FuncaoGeral::ParamInteiro(codigo));
             q.execute();
             if (q.next())
-                t = QStringLiteral("Órgao/Setor : ") + q.value(2).toString() + QStringLiteral(" - ")
+                t = QStringLiteral("Órgão/Setor : ") + q.value(2).toString() + QStringLiteral(" - ")
                     + q.value(3).toString().left(30) + u'/' + q.value(0).toString() + QStringLiteral(" - ")
                     + q.value(1).toString().left(30);
             else
-                t = QStringLiteral("Órgao/Setor : ");
+                t = QStringLiteral("Órgão/Setor : ");
         } else {
             for (const Titulo& ti : titulos)
                 if (campo == QLatin1String(ti.campo)) {

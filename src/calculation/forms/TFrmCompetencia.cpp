@@ -73,7 +73,7 @@ TFrmCompetencia::TFrmCompetencia(CompetenciaContext c, QWidget* parent) : QDialo
     form->addRow(QStringLiteral("Tipo de Folha"), JvDBLookupCombo1);
     lay->addLayout(form);
     CBFuncCampAnt = new QCheckBox(QStringLiteral("Transferir somente funcionários da competência anterior"), this);
-    CBFolComp = new QCheckBox(QStringLiteral("Transferir infomações de folhas complementares da competência anterior"), this);
+    CBFolComp = new QCheckBox(QStringLiteral("Transferir informações de folhas complementares da competência anterior"), this);
     CBFuncCampAnt->hide();
     CBFolComp->hide();
     auto* botoes = new QHBoxLayout;

@@ -242,7 +242,7 @@ void TFrmFiltroIN51::BTNOKClick()
     try {
         if (RBServid->isChecked()) {
             if (cesma::existemOrgaosSemUnidade(c)) {
-                sink().show(data::kAppTitle, QStringLiteral("Existem Orgãos sem a informação da Unidade CESMA. Clique em "
+                sink().show(data::kAppTitle, QStringLiteral("Existem Órgãos sem a informação da Unidade CESMA. Clique em "
                                                             "OK para ver o relatório."));
                 RelCriticasOrgaoiIN51();
                 throw data::Abort();

@@ -45,7 +45,7 @@ TFrmFiltroRptFinanceiro::TFrmFiltroRptFinanceiro(ui::FiltroBaseContext context, 
     auto* grade = new QGridLayout(area);
     grade->setContentsMargins(0, 0, 0, 0);
 
-    auto* lt = new QLabel(QStringLiteral("Teto Remuneratóio"), area);
+    auto* lt = new QLabel(QStringLiteral("Teto Remuneratório"), area);
     ETeto = new QLineEdit(area);
     ETeto->setObjectName(QStringLiteral("ETeto"));
     ETeto->setReadOnly(true);

@@ -26,7 +26,7 @@ public:
     TFrmFiltroRptFinanceiro(ui::FiltroBaseContext context, QString uf, QWidget* parent = nullptr);
     ~TFrmFiltroRptFinanceiro() override;
 
-    QLineEdit* ETeto = nullptr;     // "Teto Remuneratóio", read-only
+    QLineEdit* ETeto = nullptr;     // "Teto Remuneratório", read-only
     QLineEdit* deArquivo = nullptr; // the folder
     QRadioButton* RBTxt = nullptr;
     QRadioButton* RBTxtCompact = nullptr;

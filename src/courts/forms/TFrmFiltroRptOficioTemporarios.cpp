@@ -125,7 +125,7 @@ TFrmFiltroRptOficioTemporarios::TFrmFiltroRptOficioTemporarios(ui::FiltroBaseCon
     campo(cdsCsvTempQuad, "REMUNERACAO", "Remuneração Mensal", K::Numeric, 0);
     campo(cdsCsvTempQuad, "CARGO_REM", "Cargo/Remuneração do Paradigma", K::Text, 80);
     campo(cdsCsvTempQuad, "ENCARGOS",
-          "Despesas com encargos previdenciarios do contratante e  do contratado", K::Numeric, 0);
+          "Despesas com encargos previdenciários do contratante e do contratado", K::Numeric, 0);
     campo(cdsCsvMensal, "ORDEM", "Nº Ordem", K::Text, 20);
     campo(cdsCsvMensal, "NOME", "", K::Text, 60);
     campo(cdsCsvMensal, "CPF", "", K::Text, 11);

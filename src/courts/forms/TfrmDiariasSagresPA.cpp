@@ -45,7 +45,7 @@ registers::RegisterDescription descricaoDiariasSagresPA()
 {
     registers::RegisterDescription d;
     d.formClass = QStringLiteral("TfrmDiariasSagresPA");
-    d.caption = QStringLiteral("Cadastro de Diarias Sagres Para");
+    d.caption = QStringLiteral("Cadastro de Diárias Sagres Para");
     registers::SourceDescription s;
     s.dataset = kDataset;
     s.listSql = kTodas;
@@ -57,12 +57,12 @@ registers::RegisterDescription descricaoDiariasSagresPA()
     matricula.maxLength = 8;
     d.fields = {matricula,
                 campo("DTA_PAGAMENTODIARIA", "Data do pagamento*", ControlKind::Date),
-                campo("VALOR", "Valor da Diaria*", ControlKind::Money),
+                campo("VALOR", "Valor da Diária*", ControlKind::Money),
                 campo("NUM_ATO", "Número do Ato*", ControlKind::UpperText),
                 campo("DTA_ATO", "Data do Ato*", ControlKind::Date),
                 campo("DESTINO", "Destino*", ControlKind::UpperText),
-                campo("DTAINIPERIODO", "Inicio do Periodo*", ControlKind::Date),
-                campo("DTAFIMPERIODO", "Fim do Periodo*", ControlKind::Date),
+                campo("DTAINIPERIODO", "Início do Período*", ControlKind::Date),
+                campo("DTAFIMPERIODO", "Fim do Período*", ControlKind::Date),
                 motivo};
     d.focusOnNew = QStringLiteral("MATRICULA");
     d.focusOnEdit = QStringLiteral("MATRICULA");
@@ -77,14 +77,14 @@ TfrmDiariasSagresPA::TfrmDiariasSagresPA(registers::forms::RegisterEnv env, QWid
     : TfrmCadastro(descricaoDiariasSagresPA(), std::move(env), parent)
 {
     const std::pair<const char*, const char*> dicas[] = {
-        {"MATRICULA", "Tecle F2 e escolha o funcionario desejado"},
-        {"DTA_PAGAMENTODIARIA", "Informe a data do Pagamento da Diaria"},
-        {"VALOR", "Informe o Valor da Diaria"},
-        {"NUM_ATO", "Informe o Numero do Ato"},
+        {"MATRICULA", "Tecle F2 e escolha o funcionário desejado"},
+        {"DTA_PAGAMENTODIARIA", "Informe a data do Pagamento da Diária"},
+        {"VALOR", "Informe o Valor da Diária"},
+        {"NUM_ATO", "Informe o Número do Ato"},
         {"DTA_ATO", "Informe a data do ato "},
         {"DESTINO", "Informe o destino da Viagem  "},
-        {"DTAINIPERIODO", "Inicio da Diaria"},
-        {"DTAFIMPERIODO", "Fim da Diaria"},
+        {"DTAINIPERIODO", "Início da Diária"},
+        {"DTAFIMPERIODO", "Fim da Diária"},
         {"MOTIVO", "Motivo da liberação das diárias."}};
     for (const auto& [field, dica] : dicas)
         if (QWidget* w = control(QString::fromLatin1(field)))

@@ -1,5 +1,5 @@
 #pragma once
-// "Cadastro de Diarias Sagres Para": the per diems of a bond as the court's per-diem record asks
+// "Cadastro de Diárias Sagres Para": the per diems of a bond as the court's per-diem record asks
 // for them (DIARIAS_SAGRESPA). The bond's registration is typed or chosen with F2 over the bond
 // list; the person's name shows beside it when the form opens, after a search and after an F2
 // choice. "Localizar" lists the per diems by registration, name or code and loads every per diem

@@ -27,7 +27,7 @@ TfrmGerarAnexo27::TfrmGerarAnexo27(GerarAnexo27Context ctx, QWidget* parent) : Q
     setObjectName(QStringLiteral("TfrmGerarAnexo27"));
     setWindowTitle(QStringLiteral("Gera Anexo 27"));
 
-    auto* grupo = new QGroupBox(QStringLiteral("Geraçao do Anexo 27"), this);
+    auto* grupo = new QGroupBox(QStringLiteral("Geração do Anexo 27"), this);
     eano = new QLineEdit(grupo);
     eano->setObjectName(QStringLiteral("eano"));
     eano->setMaxLength(4);

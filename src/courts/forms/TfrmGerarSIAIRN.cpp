@@ -113,12 +113,12 @@ TfrmGerarSIAIRN::TfrmGerarSIAIRN(GerarSIAIRNContext ctx, QWidget* parent) : QDia
     cbretificacao = new QCheckBox(QStringLiteral("&Retificação"), grupo);
     cbretificacao->setObjectName(QStringLiteral("cbretificacao"));
 
-    auto* geral = new QGroupBox(QStringLiteral("Responsável  Geral"), grupo);
+    auto* geral = new QGroupBox(QStringLiteral("Responsável Geral"), grupo);
     edtNomeGeral = caixaSiai(geral, "edtNomeGeral", true);
     edtCpfgeral = caixaSiai(geral, "edtCpfgeral", true);
     edtEmailGeral = caixaSiai(geral, "edtEmailGeral", true);
     MaskEdit1 = telefoneSiai(geral, "MaskEdit1");
-    auto* envio = new QGroupBox(QStringLiteral("Responsável  pelo Envio"), grupo);
+    auto* envio = new QGroupBox(QStringLiteral("Responsável pelo Envio"), grupo);
     edtNomeEnvio = caixaSiai(envio, "edtNomeEnvio", true);
     edtCpfEnvio = caixaSiai(envio, "edtCpfEnvio", true);
     edtEmailEnvio = caixaSiai(envio, "edtEmailEnvio", true);

@@ -23,7 +23,7 @@ TfrmSiope::TfrmSiope(SiopeContext ctx, QWidget* parent) : QDialog(parent), m_ctx
     setObjectName(QStringLiteral("TfrmSiope"));
     setWindowTitle(QStringLiteral("SIOPE"));
 
-    auto* grupo = new QGroupBox(QStringLiteral("Geraçao do SIOPE"), this);
+    auto* grupo = new QGroupBox(QStringLiteral("Geração do SIOPE"), this);
     Cbano = new QComboBox(grupo);
     Cbano->setObjectName(QStringLiteral("Cbano"));
     // From the first year of the system up to the current one.

@@ -25,9 +25,9 @@ textprint::TextDocument relatorioErrosTexto(const QString& cliente, const QStrin
 
 QString tituloErrosTCU(const QString& competencia, bool primeiraPagina)
 {
-    return (primeiraPagina ? QStringLiteral("RELATORIO  : ERROS DE GERAÇÃO DO RELATÓRIO FINANCEIRO")
-                           : QStringLiteral("RELATORIO  : CRITICAS DO RELATÓRIO FINANCEIRO DO TCU"))
-           + QStringLiteral("                  COMPETENCIA: ") + FuncaoGeral::Comp_Extenso(competencia).toUpper();
+    return (primeiraPagina ? QStringLiteral("RELATÓRIO  : ERROS DE GERAÇÃO DO RELATÓRIO FINANCEIRO")
+                           : QStringLiteral("RELATÓRIO  : CRÍTICAS DO RELATÓRIO FINANCEIRO DO TCU"))
+           + QStringLiteral("                  COMPETÊNCIA: ") + FuncaoGeral::Comp_Extenso(competencia).toUpper();
 }
 
 } // namespace courts::reports

@@ -71,7 +71,7 @@ void blocos(Report& r, std::initializer_list<Par> pares, double altura)
 
 Report TRptCriticasOrgaoIN51::definicao(const EntityInfo& entidade)
 {
-    Report r = base(entidade, QStringLiteral("INCONSISTÊNCIAS CESMA - ORGÃOS"));
+    Report r = base(entidade, QStringLiteral("INCONSISTÊNCIAS CESMA - ÓRGÃOS"));
     Group g;
     g.name = QStringLiteral("orgao");
     g.fields = {QStringLiteral("CODIGO")};

@@ -9,7 +9,7 @@
 
 namespace courts::cesma::reports {
 
-// "INCONSISTÊNCIAS CESMA - ORGÃOS" over courts::cesma::orgaosSemUnidade.
+// "INCONSISTÊNCIAS CESMA - ÓRGÃOS" over courts::cesma::orgaosSemUnidade.
 struct TRptCriticasOrgaoIN51
 {
     static report::Report definicao(const report::EntityInfo& entidade);

@@ -154,7 +154,7 @@ report::Report TRptOficioContratosTemporarios::definicao(TipoOficio tipo, const 
     Band assinatura(QStringLiteral("RLBAssinatura"), BandKind::GroupFooter, 36, 0);
     assinatura.add(Element::label(localEData, QRectF(0, 4, w, 5), Align::Center).withFont(Font::courier(10)));
     assinatura.add(Element::label(QString(60, u'_'), QRectF(0, 22, w, 5), Align::Center).withFont(Font::courier(10)));
-    assinatura.add(Element::label(QStringLiteral("ASSINATURA DO ORDERNADOR DE DESPESAS RESPONSÁVEL"),
+    assinatura.add(Element::label(QStringLiteral("ASSINATURA DO ORDENADOR DE DESPESAS RESPONSÁVEL"),
                                   QRectF(0, 27, w, 5), Align::Center)
                        .withFont(Font::courier(10, true)));
     r.addBand(assinatura);

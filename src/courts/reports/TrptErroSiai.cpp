@@ -17,7 +17,7 @@ report::Report TrptErroSiai::definicao()
     cab.legendaTitulo = QStringLiteral("RELATÓRIO:");
     report::Report r = data::reports::TRptErrosSagresPI::definicao(
         cliente, QStringLiteral("RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA"), cab);
-    r.title = QStringLiteral("Relatorios de Erros do SIAI");
+    r.title = QStringLiteral("Relatórios de Erros do SIAI");
     return r;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// "Relatorios de Erros do SIAI": the findings of the SIAI-RN checks in the shared error
+// "Relatórios de Erros do SIAI": the findings of the SIAI-RN checks in the shared error
 // report of the court exports, under its own header: the system's name after "CLIENTE:" and
 // "SISTEMA:", and "RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA" after "RELATÓRIO:".
 

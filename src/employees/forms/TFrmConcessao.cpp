@@ -42,7 +42,7 @@ RegisterDescription descricaoConcessao()
     s.rereadAfterInsert = false;   // the save shows the bond's grants itself
     d.sources = {s};
 
-    FieldDescription vinculo{QStringLiteral("MATRICULA"), QStringLiteral("Funcionario (F2 para Pesquisar)"), ControlKind::Code};
+    FieldDescription vinculo{QStringLiteral("MATRICULA"), QStringLiteral("Funcionário (F2 para Pesquisar)"), ControlKind::Code};
     vinculo.searchList = QStringLiteral("cdsFindVincFunc");
     vinculo.searchKey = QStringLiteral("MATRICULA");
     vinculo.nameSql = QStringLiteral("SELECT F.NOME FROM VINCULOS_FUNCIONARIO V JOIN FUNCIONARIO F ON F.MATRICULA = "
@@ -252,7 +252,7 @@ TFrmGerConc::TFrmGerConc(registers::forms::RegisterEnv env, std::function<void()
                                  "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
     for (int i = 0; i < 12; ++i)
         cbMes->addItem(QStringLiteral("%1 - %2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(meses[i])));
-    cbMes->addItem(QStringLiteral("13 - 13° Salario"));
+    cbMes->addItem(QStringLiteral("13 - 13° Salário"));
     BTNOk = new QPushButton(QStringLiteral("&OK"), this);
     l->addRow(QStringLiteral("Ano"), edAno);
     l->addRow(QStringLiteral("Mês"), cbMes);

@@ -15,7 +15,7 @@ registers::RegisterDescription descricaoFuncTcmCe()
 {
     registers::RegisterDescription d;
     d.formClass = QStringLiteral("TFrmFunc_TCM_CE");
-    d.caption = QStringLiteral("Agentes Publicos Municipias - TCM-CE");
+    d.caption = QStringLiteral("Agentes Públicos Municipais - TCM-CE");
     d.width = 1100;
     d.height = 760;
     registers::SourceDescription s;

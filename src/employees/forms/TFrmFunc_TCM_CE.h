@@ -1,5 +1,5 @@
 #pragma once
-// "Agentes Publicos Municipias - TCM-CE": the court records of the bonds
+// "Agentes Públicos Municipais - TCM-CE": the court records of the bonds
 // (FUNCIONARIO_TCMCE) one by one over all rows. No menu entry opens it; it is
 // registered by its class name only.
 

@@ -211,7 +211,7 @@ void TFrmFuncionarios::montarTela()
     aba(kSubComplementar, {QStringLiteral("Previdência e Impostos"), QStringLiteral("Situação")});
     if (ce())
         aba(kSubTcm, {QStringLiteral(" Dados do Expeditente de Nomeação "),
-                      QStringLiteral(" Dados do Amparo Legal do Expedinte de Nomeação "),
+                      QStringLiteral(" Dados do Amparo Legal do Expediente de Nomeação "),
                       QStringLiteral(" Dados do Desligamento "), QStringLiteral("Dados do Cargo Comissionado"),
                       QStringLiteral(" Dados do Reingresso ")});
     m_abaBeneficio = aba(kSubBeneficio, kGruposBeneficio);
@@ -226,7 +226,7 @@ void TFrmFuncionarios::montarTela()
     if (pa())
         aba(QStringLiteral("EContas/PA"), {QStringLiteral("Dados eContas")});
     if (uf() == QLatin1String("RN"))
-        aba(QStringLiteral("SIAI"), {QStringLiteral("SIAI- Insituidor da Pensão"), QStringLiteral(" Forma de Afastamento ")});
+        aba(QStringLiteral("SIAI"), {QStringLiteral("SIAI- Instituidor da Pensão"), QStringLiteral(" Forma de Afastamento ")});
     if (uf() == QLatin1String("PI") || uf() == QLatin1String("PB") || uf() == QLatin1String("PE"))
         aba(QStringLiteral("Sagres"), {QStringLiteral(" Informação da Situação Funcional do Sagres ")});
     if (uf() == QLatin1String("MA"))

@@ -90,7 +90,7 @@ registers::RegisterDescription descricaoFuncionarios()
     using namespace funcionarios_desc;
     registers::RegisterDescription d;
     d.formClass = QStringLiteral("TFrmFuncionarios");
-    d.caption = QStringLiteral("Cadastro de Funcionarios ");
+    d.caption = QStringLiteral("Cadastro de Funcionários ");
     d.codigoform = QStringLiteral("P7820030");
     d.width = 1180;
     d.height = 780;
@@ -142,7 +142,7 @@ registers::RegisterDescription descricaoFuncionarios()
                       {QStringLiteral("M"), QStringLiteral("F")}));
     const QStringList nacionalidades = {QStringLiteral("1-BRASILEIRO(A)"), QStringLiteral("2-ESTRANGEIRO C/ V.PERMANENTE"),
                                         QStringLiteral("3-ESTRANGEIRO C/ V.TEMPORARIO"), QStringLiteral("4-NATURALIZADO(A)"),
-                                        QStringLiteral("5-PORTUGUES C/RESID PERMANENTE")};
+                                        QStringLiteral("5-PORTUGUÊS C/RESID PERMANENTE")};
     f.push_back(lista(0, bas, "NACIONALIDADE", QStringLiteral("Nacionalidade"), nacionalidades, nacionalidades));
     f.push_back(lista(0, bas, "ESTADO_CIVIL", QStringLiteral("Estado Civil"),
                       {QStringLiteral("Solteiro(a)"), QStringLiteral("Casado(a)"), QStringLiteral("Viúvo(a)"),
@@ -231,7 +231,7 @@ registers::RegisterDescription descricaoFuncionarios()
     f.push_back(campo(0, doc, "RG_UFORGEMIS", QStringLiteral("UF")));
     f.push_back(campo(0, doc, "DATA_EMISS_RG", QStringLiteral("Emissão"), ControlKind::Date));
 
-    const QString conselho = QStringLiteral(" N° Conselho ");
+    const QString conselho = QStringLiteral(" Nº Conselho ");
     f.push_back(campo(0, conselho, "POREM", QStringLiteral("Número")));
     f.push_back(campo(0, conselho, "DTA_VAL_NRCONSELHO", QStringLiteral("Validade"), ControlKind::Date));
 
@@ -399,9 +399,9 @@ registers::RegisterDescription descricaoFuncionarios()
         x.lookupShow = QStringLiteral("TEXTO");
         return x;
     };
-    const QString siai = QStringLiteral("SIAI- Insituidor da Pensão");
+    const QString siai = QStringLiteral("SIAI- Instituidor da Pensão");
     const QString afast = QStringLiteral(" Forma de Afastamento ");
-    porEstados(campo(1, siai, "DTA_INCLUSAO_SIAI", QStringLiteral("Inicio da Pensão"), ControlKind::Date),
+    porEstados(campo(1, siai, "DTA_INCLUSAO_SIAI", QStringLiteral("Início da Pensão"), ControlKind::Date),
                {QStringLiteral("RN")});
     porEstados(listaDeVinculos(siai, "INSTITUIDOR_PENSAO_SIAI", QStringLiteral("Servidor")), {QStringLiteral("RN")});
     const QStringList formas = {QStringLiteral("01 - Exoneração"), QStringLiteral("02 - Demissão"),
@@ -451,7 +451,7 @@ registers::RegisterDescription descricaoFuncionarios()
     porEstados(campo(1, legislacao, "DATA_LEI", QStringLiteral("Dta.:*"), ControlKind::Date), {QStringLiteral("MA")});
     porEstados(campo(1, legislacao, "DATA_PUBLIC", QStringLiteral("Dta. Public.:*"), ControlKind::Date),
                {QStringLiteral("MA")});
-    porEstados(campo(1, demonstrativos, "DATA_INSCR_SEGURADO_DEMONS", QStringLiteral("Dta. Incrição*"), ControlKind::Date),
+    porEstados(campo(1, demonstrativos, "DATA_INSCR_SEGURADO_DEMONS", QStringLiteral("Dta. Inscrição*"), ControlKind::Date),
                {QStringLiteral("MA")});
     porEstados(campo(1, demonstrativos, "DATA_CONSESSAO_SEGURADO_DEMONS", QStringLiteral("Dta. Concessão.:*"),
                      ControlKind::Date),
@@ -459,7 +459,7 @@ registers::RegisterDescription descricaoFuncionarios()
 
     // ---- the court record (CE): "Dados TCM-CE"
     const QString nom = QStringLiteral(" Dados do Expeditente de Nomeação ");
-    const QString amp = QStringLiteral(" Dados do Amparo Legal do Expedinte de Nomeação ");
+    const QString amp = QStringLiteral(" Dados do Amparo Legal do Expediente de Nomeação ");
     const QString des = QStringLiteral(" Dados do Desligamento ");
     const QString com = QStringLiteral("Dados do Cargo Comissionado");
     const QString rei = QStringLiteral(" Dados do Reingresso ");

@@ -64,7 +64,7 @@ const QString kAbaDadosVinculo = QStringLiteral("Dados do Vínculo - (F6)");
 const QString kPaginaBasicos = QStringLiteral("Dados Básicos (F9)");
 const QString kPaginaComplementares = QStringLiteral("Dados Complementares(F10)");
 const QString kPaginaOcorrencias = QStringLiteral("Ocorrências");
-const QString kAbaEventos = QStringLiteral("Dados dos Eventos  - (F8)");
+const QString kAbaEventos = QStringLiteral("Dados dos Eventos - (F8)");
 const QString kAbaTcm = QStringLiteral("Dados do Tcm - (F7)");
 const QString kAbaBeneficio = QStringLiteral("Dados Aposentados (F11)");
 
@@ -257,7 +257,7 @@ void TfFunciona::montarTela()
     m_bondGrid->setColumns({QStringLiteral("MATRICULA"), QStringLiteral("NOMEVINC"), QStringLiteral("NOME_ORG"),
                             QStringLiteral("NOMELOT"), QStringLiteral("NOMECA"), QStringLiteral("NOMESET"),
                             QStringLiteral("NOMEDEPTO"), QStringLiteral("NOMEFONT")},
-                           {QStringLiteral("Matricula"), QStringLiteral("Vinculo"), QStringLiteral("Orgão"),
+                           {QStringLiteral("Matrícula"), QStringLiteral("Vínculo"), QStringLiteral("Órgão"),
                             QStringLiteral("Lotação"), QStringLiteral("Cargo"), QStringLiteral("Setor"),
                             QStringLiteral("Departamento"), QStringLiteral("Fonte")});
     m_bondGrid->fixarLinhas(4);
@@ -382,7 +382,7 @@ void TfFunciona::montarTela()
         {"Cadastrar Cargo", "T2367501", "TfCargos"},
         {"Cadastrar Departamento", "T2367701", "TfDepartamento"},
         {"Cadastrar Vínculo", "T2368601", "TFrmVinculos"},
-        {"Cadastrar Nível Salárial", "T2368701", "TFrmNiveisSalariais"},
+        {"Cadastrar Nível Salarial", "T2368701", "TFrmNiveisSalariais"},
         {"Cadastrar Setor", "T2367101", "TfSetor"},
         {"Cadastrar Fonte", "T2367201", "TfFonte"},
     };

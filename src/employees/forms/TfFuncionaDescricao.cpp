@@ -224,7 +224,7 @@ registers::RegisterDescription descricaoFunciona()
     f.push_back(lista(P, id, "NACIONALIDADE", QStringLiteral("Nacionalidade"),
                       {QStringLiteral("1-BRASILEIRO(A)"), QStringLiteral("2-ESTRANGEIRO C/ V.PERMANENTE"),
                        QStringLiteral("3-ESTRANGEIRO C/ V.TEMPORARIO"), QStringLiteral("4-NATURALIZADO(A)"),
-                       QStringLiteral("5-PORTUGUES C/RESID PERMANENTE")},
+                       QStringLiteral("5-PORTUGUÊS C/RESID PERMANENTE")},
                       0));
     f.push_back(codigo(P, id, "CD_NATURALIDADE", QStringLiteral("Naturalidade"), "cdsFindMunicipio", kMunicipio,
                        "COD_IBGE"));

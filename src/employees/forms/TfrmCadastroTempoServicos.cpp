@@ -59,8 +59,8 @@ RegisterDescription descricaoTempoServicos()
     pessoa.searchKey = QStringLiteral("MATRICULA");
     pessoa.nameSql = QStringLiteral("SELECT NOME FROM FUNCIONARIO WHERE MATRICULA = :CODIGO");
     d.fields = {pessoa,
-                campo("DTA_INICIO", "Data Inicio", ControlKind::Date),
-                campo("DTA_FINAL", "Data  Final", ControlKind::Date),
+                campo("DTA_INICIO", "Data Início", ControlKind::Date),
+                campo("DTA_FINAL", "Data Final", ControlKind::Date),
                 campo("QTDE_FALTAS", "Qtde Faltas", ControlKind::Number),
                 campo("QTDE_LICENCA", "Licenças", ControlKind::Number),
                 campo("QTDE_SUSPENSAO", "Suspensões", ControlKind::Number),

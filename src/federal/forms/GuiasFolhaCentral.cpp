@@ -48,7 +48,7 @@ QString subentidade(const FuncaoGeral::DbCtx& c, const data::FiltroBaseEscolhas&
 
 QStringList vinculos(db::Transaction& tx, const QList<std::int64_t>& codigos)
 {
-    QStringList l{QStringLiteral("Vinculos:")};
+    QStringList l{QStringLiteral("Vínculos:")};
     FuncaoGeral::QryTemp q(tx);
     for (const std::int64_t v : codigos) {
         q.open(QStringLiteral("SELECT NOME FROM VINCULOS WHERE CODIGO = :C"), {{QStringLiteral("C"), db::Value(v)}});

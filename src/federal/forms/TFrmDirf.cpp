@@ -89,8 +89,8 @@ TFrmDirf::TFrmDirf(DirfContext contexto, QWidget* parent) : QDialog(parent), m_c
     CBBNatureza = new QComboBox(dados);
     CBBNatureza->setObjectName(QStringLiteral("CBBNatureza"));
     CBBNatureza->addItems({QStringLiteral("Pessoa jurídica de direito privado"),
-                           QStringLiteral("Orgão, autarquia ou fundação pública federal"),
-                           QStringLiteral("Orgão, autarquia ou fundação pública estadual ou municipal"),
+                           QStringLiteral("Órgão, autarquia ou fundação pública federal"),
+                           QStringLiteral("Órgão, autarquia ou fundação pública estadual ou municipal"),
                            QStringLiteral("Pessoa jurídica de direito privado da administração pública federal"),
                            QStringLiteral("Pessoa jurídica de direito privado da estadual ou municipal"),
                            QStringLiteral("Outra(Restrito)")});

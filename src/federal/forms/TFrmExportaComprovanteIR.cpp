@@ -26,7 +26,7 @@ TFrmExportaComprovanteIR::TFrmExportaComprovanteIR(ui::FiltroBaseContext context
     : ui::TFrmFiltroBase(std::move(context), parent)
 {
     setObjectName(QStringLiteral("FrmExportaComprovanteIR"));
-    setWindowTitle(QStringLiteral("Exportar comprovante de redimentos"));
+    setWindowTitle(QStringLiteral("Exportar comprovante de rendimentos"));
     // The base filters take no part: their pages, the order and the advanced switch are out of view.
     PCFiltros->setVisible(false);
     CBBORDEM->setVisible(false);

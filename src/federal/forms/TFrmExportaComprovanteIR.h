@@ -1,5 +1,5 @@
 #pragma once
-// "Exportar comprovante de redimentos": the year, the alimony events, the
+// "Exportar comprovante de rendimentos": the year, the alimony events, the
 // beneficiary rule, the person responsible and the path of the income
 // statements file; OK writes it (the base filters do not apply: its own OK
 // replaces the base one).

@@ -91,7 +91,7 @@ TFrmGerManad::TFrmGerManad(GerManadContext contexto, QWidget* parent) : QDialog(
     CBBFinalidade->setObjectName(QStringLiteral("CBBFinalidade"));
     CBBFinalidade->addItems(
         {QStringLiteral("61 - Solicitação de Auditor-Fiscal da Secretaria da Receita Previdenciária através de MPF."),
-         QStringLiteral("62 - Entrega  na  Secretaria  da  Receita  Previdenciária  Movimento  anual  de  órgão "
+         QStringLiteral("62 - Entrega na Secretaria da Receita Previdenciária Movimento anual de órgão "
                         "público, conforme intimação."),
          QStringLiteral("90 - Dados Internos UF.")});
     CBBFinalidade->setCurrentIndex(1);
@@ -101,9 +101,9 @@ TFrmGerManad::TFrmGerManad(GerManadContext contexto, QWidget* parent) : QDialog(
     EAnoBase->setMaximumWidth(70);
     CBBCENTRALIZACAO = new QComboBox(dados);
     CBBCENTRALIZACAO->setObjectName(QStringLiteral("CBBCENTRALIZACAO"));
-    CBBCENTRALIZACAO->addItems({QStringLiteral("0 -  Estabelecimento  sem  centralização  de escrituração."),
-                                QStringLiteral("1-  Estabelecimento  centralizador  de escrituração."),
-                                QStringLiteral("2-  Estabelecimento  com  escrituração centralizada.")});
+    CBBCENTRALIZACAO->addItems({QStringLiteral("0 - Estabelecimento sem centralização de escrituração."),
+                                QStringLiteral("1 - Estabelecimento centralizador de escrituração."),
+                                QStringLiteral("2 - Estabelecimento com escrituração centralizada.")});
     CBBCENTRALIZACAO->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     CBBCENTRALIZACAO->setMinimumContentsLength(30);
     auto* lFin = new QLabel(QStringLiteral("Finalidade da Geração"), dados);
@@ -164,7 +164,7 @@ TFrmGerManad::TFrmGerManad(GerManadContext contexto, QWidget* parent) : QDialog(
 
     // ---- technical firm
     auto* gEmp =
-        new QGroupBox(QStringLiteral(" Dados da Empresa Técnica Reponsável pela geração do arquivo digital "), dados);
+        new QGroupBox(QStringLiteral(" Dados da Empresa Técnica Responsável pela geração do arquivo digital "), dados);
     vd->addWidget(gEmp);
     auto* le = new QGridLayout(gEmp);
     ENomeEmpTec = edit(gEmp, "ENomeEmpTec");

@@ -198,7 +198,7 @@ void TFrmGeradorSefip::criarDados(QWidget* p)
     CBMes_ref = novoCombo(folha, "CBMes_ref", meses);
     CBMes_ref->setCurrentIndex(-1);
     CBBTIPOFOLHA = novoCombo(folha, "CBBTIPOFOLHA",
-                             {"N-Normal", "C-Complementar", "D-Decimo Terceiro ", "P -Pagamento Pasep"});
+                             {"N-Normal", "C-Complementar", "D-Décimo Terceiro ", "P -Pagamento Pasep"});
     CBBTIPOFOLHA->setCurrentIndex(-1);
     CBParcFinal = novaCaixa(folha, "CBParcFinal", QStringLiteral("Parcela &Final ?"));
     CBParcFinal->setVisible(false);
@@ -350,7 +350,7 @@ void TFrmGeradorSefip::criarFiltros(QWidget* p)
         for (int k = 0; k < CLBVinculo->count(); ++k)
             CLBVinculo->item(k)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
     });
-    CBFuncExcluidos = novaCaixa(p, "CBFuncExcluidos", QStringLiteral("E&xcluir Funcionarios Filtrados"));
+    CBFuncExcluidos = novaCaixa(p, "CBFuncExcluidos", QStringLiteral("E&xcluir Funcionários Filtrados"));
     CBF_AVANC = novaCaixa(p, "CBF_AVANC", QStringLiteral("Utili&zar Filtro Avançado "));
     g->addWidget(lVinc, 0, 0);
     g->addWidget(ComboBox1, 1, 0);

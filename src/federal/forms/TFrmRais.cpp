@@ -63,7 +63,7 @@ TFrmRais::TFrmRais(RaisContext contexto, QWidget* parent) : QDialog(parent), m_c
     if (!m_ctx.tx)
         throw std::logic_error("TFrmRais: no transaction");
     setObjectName(QStringLiteral("FrmRais"));
-    setWindowTitle(QStringLiteral("Gerar Rais "));
+    setWindowTitle(QStringLiteral("Gerar RAIS"));
     auto* raiz = new QVBoxLayout(this);
     campos = new ui::CamposCodigo(this, ui::pesquisaPadrao(m_ctx.pesquisar, m_ctx.pesquisas, this, m_ctx.env), {});
 
@@ -119,7 +119,7 @@ TFrmRais::TFrmRais(RaisContext contexto, QWidget* parent) : QDialog(parent), m_c
     auto* lp = new QVBoxLayout(gProp);
     Eproprietarios = edit(gProp, "Eproprietarios", 2);
     Eproprietarios->setMaximumWidth(60);
-    lp->addWidget(rotulo(gProp, QStringLiteral("Informe a  quantidade\nde proprietários"), Eproprietarios));
+    lp->addWidget(rotulo(gProp, QStringLiteral("Informe a quantidade\nde proprietários"), Eproprietarios));
     lp->addWidget(Eproprietarios);
     meio->addWidget(gProp);
     meio->addStretch(1);

@@ -1,5 +1,5 @@
 #pragma once
-// "Gerar Rais ": the sub-entity (F2 searches it), base year, rectification,
+// "Gerar RAIS": the sub-entity (F2 searches it), base year, rectification,
 // data-base month, owners, time-keeping type and path of the RAIS declaration.
 // "&OK" refuses an empty path or a base year that is not four digits, writes
 // the declaration and the errors file "Erros.txt" beside it, and

@@ -7,11 +7,11 @@ namespace federal::reports {
 textprint::TextDocument documentoErrosRais(const QString& cliente, const QStringList& linhas)
 {
     const QStringList tres = {QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO"), QStringLiteral("CLIENTE    : ") + cliente,
-                              QStringLiteral("RELATORIO  : RELATORIO DE ERROS DA GERACAO DA RAIS                  ")};
+                              QStringLiteral("RELATÓRIO  : RELATÓRIO DE ERROS DA GERAÇÃO DA RAIS                  ")};
     textprint::PagedListing p;
     p.firstHeader = tres;
     p.firstHeader << QStringLiteral("OBS        : OS ERROS LISTADOS NESSE RELATÓRIO NÃO IMPEDIRAM A GERAÇÃO DO ARQUIVO ")
-                  << QStringLiteral("             SÃO APENAS UMA PRÉVIA DAS INCOSISTÊNCIAS QUE PODERÃO SER DETECTADAS  ")
+                  << QStringLiteral("             SÃO APENAS UMA PRÉVIA DAS INCONSISTÊNCIAS QUE PODERÃO SER DETECTADAS  ")
                   << QStringLiteral("             PELO GERADOR DE DECLARAÇÕES DA RAIS(GDRAIS)  ") << QString(80, u'-');
     p.nextHeader = tres;
     p.nextHeader << QString(90, u'-');

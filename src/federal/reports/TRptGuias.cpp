@@ -249,7 +249,7 @@ void copiaDarf(Band& b, double y, double w, const QString& periodo, const QStrin
     campo(b, QStringLiteral("TELEFONE"), QRectF(2, y + 33, esq - 4, 4), {}, Align::Left, 8);
     b.add(Element::box(QRectF(0, y + 40, esq, 40)));
     texto(b, QStringLiteral("ATENÇÃO"), QRectF(2, y + 42, esq - 4, 4), 8, true);
-    const char* aviso[] = {"E vedade o recolhimento de tributos e contribuições ",
+    const char* aviso[] = {"É vedado o recolhimento de tributos e contribuições ",
                            "administrativas pela Secretaria da Receita Federal cujo valor ",
                            "inferior a R$ 10,00. Ocorrendo tal situação, adicione esse valor ",
                            "ao tributo/contribuição de mesmo código de períodos",
@@ -420,8 +420,8 @@ report::Report TFrmGPS::definicao(const OpcoesGuia& o, bool porSetor)
                           QStringLiteral("GUIA DA PREVIDÊNCIA SOCIAL - GPS")};
     std::vector<Rotulo> det{{QStringLiteral("Valor Patronal:"), QStringLiteral("PATRONAL")},
                             {QStringLiteral("Contrib. Empregados:"), QStringLiteral("EMPREGADOS")},
-                            {QStringLiteral("Salario Familia"), QStringLiteral("SAL_FAM")},
-                            {QStringLiteral("Licenca Maternidade"), QStringLiteral("LIC_MAT")}};
+                            {QStringLiteral("Salário Família"), QStringLiteral("SAL_FAM")},
+                            {QStringLiteral("Licença Maternidade"), QStringLiteral("LIC_MAT")}};
     if (!porSetor)
         det.push_back({QStringLiteral("Base de cálculo:"), QStringLiteral("BASE")});
     return duasCopias(QStringLiteral("Guia da Previdência Social"), PageSetup::letter().margins(10, 8, 10, 8),
@@ -466,7 +466,7 @@ report::Report TFrmRptGPM::definicao(const OpcoesGuia& o, const ValoresGpmDetalh
          QStringLiteral("PATRONAL")},
         {QStringLiteral("Contrib. empregados (%1 %):").arg(formatNumber(v.aliquotaEmpregado, QStringLiteral("0.00"))),
          QStringLiteral("EMPREGADOS")},
-        {QStringLiteral("Salario Familia"), QStringLiteral("SAL_FAM")},
+        {QStringLiteral("Salário Família"), QStringLiteral("SAL_FAM")},
         {QStringLiteral("Licença Maternidade"), QStringLiteral("LIC_MAT")},
         {QStringLiteral("Auxílio Doença"), QStringLiteral("AUX_DOENCA")},
         {QStringLiteral("Base de cálculo:"), QStringLiteral("BASE")}};

@@ -30,7 +30,7 @@ TFrmFiltroExportaDadosPM::TFrmFiltroExportaDadosPM(ui::FiltroBaseContext context
     auto* g = new QGridLayout(area);
     g->setContentsMargins(0, 0, 0, 0);
 
-    auto* sistema = new QGroupBox(QStringLiteral("Sistema Previdênciário"), area);
+    auto* sistema = new QGroupBox(QStringLiteral("Sistema Previdenciário"), area);
     auto* ls = new QVBoxLayout(sistema);
     CBBTipo = new QComboBox(sistema);
     CBBTipo->setObjectName(QStringLiteral("CBBTipo"));
@@ -43,7 +43,7 @@ TFrmFiltroExportaDadosPM::TFrmFiltroExportaDadosPM(ui::FiltroBaseContext context
     auto* la = new QVBoxLayout(GBArquivos);
     cbArquivos = new QListWidget(GBArquivos);
     cbArquivos->setObjectName(QStringLiteral("cbArquivos"));
-    for (const char* nome : {"Servidores", "Dependentes", "Órgaos", "Carreiras", "Cargos", "Históricos Funcionais",
+    for (const char* nome : {"Servidores", "Dependentes", "Órgãos", "Carreiras", "Cargos", "Históricos Funcionais",
              "Históricos Financeiros"}) {
         auto* item = new QListWidgetItem(QString::fromUtf8(nome), cbArquivos);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -71,7 +71,7 @@ TFrmFiltroExportaDadosPM::TFrmFiltroExportaDadosPM(ui::FiltroBaseContext context
                     QStringLiteral("03 - Dados Arrecadação")},
                    2, RgTipoItens);
     RGArrecadacao = grupo(QStringLiteral(" Modelo Arrecadação "), QStringLiteral("RGArrecadacao"),
-                          {QStringLiteral("01 - Simplificado"), QStringLiteral("02 - Analitico")}, 0,
+                          {QStringLiteral("01 - Simplificado"), QStringLiteral("02 - Analítico")}, 0,
                           RGArrecadacaoItens);
 
     auto* lSalvar = new QLabel(QStringLiteral("Salvar em:"), area);

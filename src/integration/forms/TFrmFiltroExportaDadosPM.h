@@ -37,7 +37,7 @@ public:
     // "03 - Dados Arrecadação" (chosen when the form opens).
     QGroupBox* RgTipo = nullptr;
     QList<QRadioButton*> RgTipoItens;
-    // " Modelo Arrecadação ": "01 - Simplificado" (chosen when the form opens), "02 - Analitico".
+    // " Modelo Arrecadação ": "01 - Simplificado" (chosen when the form opens), "02 - Analítico".
     QGroupBox* RGArrecadacao = nullptr;
     QList<QRadioButton*> RGArrecadacaoItens;
 

@@ -18,7 +18,7 @@ TFrmFiltroExportarPortal::TFrmFiltroExportarPortal(ui::FiltroBaseContext context
     : ui::TFrmFiltroBase(std::move(context), parent)
 {
     setObjectName(QStringLiteral("FrmFiltroExportarPortal"));
-    setWindowTitle(QStringLiteral("Portal do Servidor / Transparéncia"));
+    setWindowTitle(QStringLiteral("Portal do Servidor / Transparência"));
     QWidget* area = areaPropria();
     auto* g = new QGridLayout(area);
     g->setContentsMargins(0, 0, 0, 0);

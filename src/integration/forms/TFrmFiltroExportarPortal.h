@@ -1,5 +1,5 @@
 #pragma once
-// "Portal do Servidor / Transparéncia": the portal register file of one competence and
+// "Portal do Servidor / Transparência": the portal register file of one competence and
 // payroll type. OK refuses a run without a bond type, writes the whole file (nothing is
 // left of it when the run fails) and reports the end.
 

@@ -93,7 +93,7 @@ Band colunasItens(const QString& nome, int grupo)
     Band colunas(nome, BandKind::ColumnHeader, 6, grupo);
     colunas.add(Element::label(QStringLiteral("Cód. Item"), QRectF(0, 1, 20, 4.5)).bold());
     colunas.add(Element::label(QStringLiteral("Desc. Item"), QRectF(20, 1, 100, 4.5)).bold());
-    colunas.add(Element::label(QStringLiteral("Total Orçcamentário"), QRectF(kOrc, 1, kLargura, 4.5), Align::Right).bold());
+    colunas.add(Element::label(QStringLiteral("Total Orçamentário"), QRectF(kOrc, 1, kLargura, 4.5), Align::Right).bold());
     colunas.add(
         Element::label(QStringLiteral("Total Extra Orçamentário"), QRectF(kExtra, 1, kLargura, 4.5), Align::Right).bold());
     colunas.add(Element::label(QStringLiteral("Total de descontos"), QRectF(kDsp, 1, kLargura, 4.5), Align::Right).bold());
@@ -155,7 +155,7 @@ report::Report TRptIntegracaoOrgao(const report::EntityInfo& entidade)
 
     r.addBand(totais(QStringLiteral("totVinculo"), BandKind::GroupFooter, 3, QStringLiteral("Totais por Vínculo"), 3));
     r.addBand(totais(QStringLiteral("totSetor"), BandKind::GroupFooter, 2, QStringLiteral("Totais por Setor"), 2));
-    r.addBand(totais(QStringLiteral("totOrgao"), BandKind::GroupFooter, 1, QStringLiteral("Totais por Orgao"), 1));
+    r.addBand(totais(QStringLiteral("totOrgao"), BandKind::GroupFooter, 1, QStringLiteral("Totais por Órgão"), 1));
     r.addBand(totais(QStringLiteral("totGeral"), BandKind::Summary, -1, QStringLiteral("Totais Gerais"), -1));
 
     for (const char* campo : kValores)

@@ -22,7 +22,7 @@ TFrmEveFeriasRescisao::TFrmEveFeriasRescisao(const QString& nomeCategoria, const
 
     m_grid = new QTableWidget(int(eventos.size()), 2, this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Codigo"), QStringLiteral("Evento")});
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Evento")});
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->hide();

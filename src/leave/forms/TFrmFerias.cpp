@@ -67,8 +67,8 @@ TFrmFerias::TFrmFerias(registers::forms::RegisterEnv env, QWidget* parent)
     const Historico h = criarHistorico(
         this, QStringLiteral(" Histórico de Afastamentos por Férias "), sqlHistoricoFerias(),
         {QStringLiteral("INIAQUIS"), QStringLiteral("FIMAQUISI"), QStringLiteral("GOZOINI"), QStringLiteral("GOZOFIM")},
-        {QStringLiteral("Inicio Periodo Aquisitivo"), QStringLiteral("Fim Periodo Aquisitivo"),
-         QStringLiteral("Inicio do Periodo de Gozo"), QStringLiteral("Fim do Periodo de Gozo")},
+        {QStringLiteral("Início Período Aquisitivo"), QStringLiteral("Fim Período Aquisitivo"),
+         QStringLiteral("Início do Período de Gozo"), QStringLiteral("Fim do Período de Gozo")},
         [this] { historicoEscolhido(); });
     m_historico = h.dataset;
     m_grupoHistorico = h.grupo;

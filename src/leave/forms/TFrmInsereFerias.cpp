@@ -59,8 +59,8 @@ void TFrmInsereFerias::build()
         g->addWidget(fim, 1, 1);
         layout->addWidget(box);
     };
-    grupo(QStringLiteral(" Periodo Aquisitivo "), m_aquisIni, m_aquisFim, QStringLiteral("Aquisicao"));
-    grupo(QStringLiteral(" Periodo de Gozo "), m_gozoIni, m_gozoFim, QStringLiteral("Gozo"));
+    grupo(QStringLiteral(" Período Aquisitivo "), m_aquisIni, m_aquisFim, QStringLiteral("Aquisicao"));
+    grupo(QStringLiteral(" Período de Gozo "), m_gozoIni, m_gozoFim, QStringLiteral("Gozo"));
     auto* botoes = new QHBoxLayout;
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);

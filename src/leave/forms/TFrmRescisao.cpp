@@ -62,7 +62,7 @@ TFrmRescisao::TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent)
     CBBTIPO_RESC->setObjectName(QStringLiteral("CBBTIPO_RESC"));
     CBBTIPO_RESC->addItems(itensTipoRescisao());
     CBBTIPO_RESC->setCurrentIndex(-1);
-    form->addRow(QStringLiteral("Tipo de Rescisao"), CBBTIPO_RESC);
+    form->addRow(QStringLiteral("Tipo de Rescisão"), CBBTIPO_RESC);
     CBBT_Aviso = new QComboBox(dados);
     CBBT_Aviso->setObjectName(QStringLiteral("CBBT_Aviso"));
     CBBT_Aviso->addItems(itensAvisoPrevio());
@@ -124,7 +124,7 @@ TFrmRescisao::TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent)
 
     const Historico h = criarHistorico(this, QStringLiteral(" Histórico de Rescisões "), sqlHistoricoRescisoes(),
                                        {QStringLiteral("DTA_ADMISS"), QStringLiteral("DATA_DESLIG")},
-                                       {QStringLiteral("Dta. Admissao"), QStringLiteral("Dta. Desligamento")},
+                                       {QStringLiteral("Dta. Admissão"), QStringLiteral("Dta. Desligamento")},
                                        [this] { historicoEscolhido(); });
     m_historico = h.dataset;
     m_grupoHistorico = h.grupo;

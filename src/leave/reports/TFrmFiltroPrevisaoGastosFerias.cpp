@@ -40,7 +40,7 @@ void TFrmFiltroPrevisaoGastosFerias::BTNOKClick()
     bool okAno = false;
     const int ano = e.ano.toInt(&okAno);
     if (!okAno || e.ano.size() != 4 || e.mes.isEmpty() || e.tipoFolha.isEmpty())
-        recusar(QStringLiteral("Preencha o ano, mes e tipo de folha"));
+        recusar(QStringLiteral("Preencha o ano, mês e tipo de folha"));
     data::CondicaoFiltro f;
     try {
         f = filtroBase(data::FiltroSobre::Folha, true);

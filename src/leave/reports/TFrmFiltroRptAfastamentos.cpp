@@ -54,7 +54,7 @@ TFrmFiltroRptAfastamentos::TFrmFiltroRptAfastamentos(ui::FiltroBaseContext conte
     EBanco = new QLineEdit(area);
     EBanco->setObjectName(QStringLiteral("EBanco"));
     EBanco->setMaxLength(3);
-    g->addWidget(new QLabel(QStringLiteral("Tipo Afastamanto"), area), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("Tipo Afastamento"), area), 0, 0);
     g->addWidget(DBLkpTipoAfast, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Banco"), area), 0, 4);
     g->addWidget(EBanco, 0, 5);

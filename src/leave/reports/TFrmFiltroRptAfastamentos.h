@@ -27,7 +27,7 @@ public:
     explicit TFrmFiltroRptAfastamentos(ui::FiltroBaseContext context, QWidget* parent = nullptr);
     ~TFrmFiltroRptAfastamentos() override;
 
-    QComboBox* DBLkpTipoAfast = nullptr;     // "Tipo Afastamanto": empty item, then the types
+    QComboBox* DBLkpTipoAfast = nullptr;     // "Tipo Afastamento": empty item, then the types
     QLineEdit* EBanco = nullptr;             // "Banco"
     ui::CampoData* DtLicencaIni = nullptr;   // " Período de Licença "
     ui::CampoData* DtLicencaFim = nullptr;

@@ -110,7 +110,7 @@ void TFrmFiltroRptReciboFerias::BTNOKClick()
     }
     const TRptReciboFerias::Escolha e = escolha();
     if (e.mes.isEmpty() || e.ano.isEmpty() || e.ano.size() != 4) {
-        mensagem(QStringLiteral("Preencha o mes e ano corretamente"));
+        mensagem(QStringLiteral("Preencha o mês e ano corretamente"));
         return;
     }
     report::DataSource rows = TRptReciboFerias::linhas(db(), e);

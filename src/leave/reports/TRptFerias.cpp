@@ -42,7 +42,7 @@ report::Report TRptFerias::definicao(const report::EntityInfo& entidade)
     cabVin.add(Element::column(QStringLiteral("NOME"), QRectF(19, 1, 90, 4.5)).withFont(rot));
     cabVin.add(Element::label(QStringLiteral("Cargo:"), QRectF(0, 5.5, 12, 4.5)).withFont(rot));
     cabVin.add(Element::column(QStringLiteral("CNOME"), QRectF(12, 5.5, 70, 4.5)).withFont(cor));
-    cabVin.add(Element::label(QStringLiteral("Vinculo:"), QRectF(84, 5.5, 14, 4.5)).withFont(rot));
+    cabVin.add(Element::label(QStringLiteral("Vínculo:"), QRectF(84, 5.5, 14, 4.5)).withFont(rot));
     cabVin.add(Element::column(QStringLiteral("VNOME"), QRectF(98, 5.5, 40, 4.5)).withFont(cor));
     cabVin.add(Element::label(QStringLiteral("Fonte:"), QRectF(140, 5.5, 12, 4.5)).withFont(rot));
     cabVin.add(Element::column(QStringLiteral("NFONTE"), QRectF(152, 5.5, w - 152, 4.5)).withFont(cor));

@@ -40,7 +40,7 @@ report::Report TRptFeriasSintetico::definicao(const report::EntityInfo& entidade
     cab.add(Element::label(QStringLiteral("ÓRGÃO:"), QRectF(1, 1, 16, 5)).withFont(Font::arial(9, true)));
     cab.add(Element::column(QStringLiteral("ONOME"), QRectF(18, 1, w - 20, 5)).withFont(Font::arial(9, true)));
     cab.add(Element::box(QRectF(0, 7, w, 5.5), 0.2, QColor(225, 225, 225)));
-    const QString caps[] = {QStringLiteral("Matríc."), QStringLiteral("Nome"), QStringLiteral("Vinculo:"),
+    const QString caps[] = {QStringLiteral("Matríc."), QStringLiteral("Nome"), QStringLiteral("Vínculo:"),
                             QStringLiteral("Cargo:"), QStringLiteral("Período Aquisitivo"), QStringLiteral("Período de Gozo")};
     for (int i = 0; i < 6; ++i)
         cab.add(Element::label(caps[i], QRectF(xs[i], 7.5, (i < 5 ? xs[i + 1] : w) - xs[i] - 1, 4.5)).withFont(rot));

@@ -49,7 +49,7 @@ report::Report TRptLicenca::definicao(const report::EntityInfo& entidade)
         double x;
         double largura;
     };
-    const Coluna cols[] = {{"MATRÍCULA", 1, 20}, {"NOME", 22, 62}, {"CARGO", 85, 62}, {"Dta. INICIO", 149, 20},
+    const Coluna cols[] = {{"MATRÍCULA", 1, 20}, {"NOME", 22, 62}, {"CARGO", 85, 62}, {"Dta. INÍCIO", 149, 20},
                            {"Dta. FIM", 170, 20}};
 
     Group tipo;

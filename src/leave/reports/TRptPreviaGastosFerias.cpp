@@ -80,7 +80,7 @@ report::Report TRptPreviaGastosFerias::definicao(const report::EntityInfo& entid
     const double xs[] = {1, 22, 110, 160, w - 40};
 
     Band cabOrg(QStringLiteral("cabOrgao"), BandKind::GroupHeader, 7, 0);
-    cabOrg.add(Element::label(QStringLiteral("Orgão:"), QRectF(1, 1, 14, 5)).withFont(Font::arial(9, true)));
+    cabOrg.add(Element::label(QStringLiteral("Órgão:"), QRectF(1, 1, 14, 5)).withFont(Font::arial(9, true)));
     cabOrg.add(Element::column(QStringLiteral("NOME_ORGAO"), QRectF(16, 1, w - 17, 5)).withFont(Font::arial(9, true)));
     r.addBand(cabOrg);
     Band cabSet(QStringLiteral("cabSetor"), BandKind::GroupHeader, 12, 1);
@@ -107,7 +107,7 @@ report::Report TRptPreviaGastosFerias::definicao(const report::EntityInfo& entid
     r.addBand(rodSet);
     Band rodOrg(QStringLiteral("totOrgao"), BandKind::GroupFooter, 7, 0);
     rodOrg.add(Element::hline(0, 0.5, w));
-    rodOrg.add(Element::label(QStringLiteral("Qtde. Vinculos"), QRectF(1, 1.5, 28, 4.5)).withFont(rot));
+    rodOrg.add(Element::label(QStringLiteral("Qtde. Vínculos"), QRectF(1, 1.5, 28, 4.5)).withFont(rot));
     rodOrg.add(Element::sum(QStringLiteral("QTDE_ORGAO"), QRectF(29, 1.5, 20, 4.5), QStringLiteral("0"), Align::Left).withFont(rot));
     rodOrg.add(Element::label(QStringLiteral("Valor Total:"), QRectF(xs[4] - 30, 1.5, 29, 4.5), Align::Right).withFont(rot));
     rodOrg.add(Element::sum(QStringLiteral("SOMA_ORGAO"), QRectF(xs[4], 1.5, 39, 4.5), moeda).withFont(rot));

@@ -119,7 +119,7 @@ void TFrmFIltroRptMargemConsig::montarControles()
     RgGroup->setObjectName(QStringLiteral("RgGroup"));
     grupoAgrupamento = new QButtonGroup(RgGroup);
     auto* la = new QGridLayout(RgGroup);
-    const char* itens[] = {"Por Or&gão.", "Por &Fonte.", "Por Se&tor.", "Por &Lotação.", "Por Car&go.", "Nen&hum."};
+    const char* itens[] = {"Por Ór&gão.", "Por &Fonte.", "Por Se&tor.", "Por &Lotação.", "Por Car&go.", "Nen&hum."};
     for (int i = 0; i < 6; ++i) {
         auto* b = new QRadioButton(QString::fromUtf8(itens[i]).remove(u'&'), RgGroup);
         grupoAgrupamento->addButton(b, i);

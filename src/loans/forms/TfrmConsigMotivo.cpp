@@ -42,8 +42,8 @@ TfrmConsigMotivo::TfrmConsigMotivo(db::Transaction& tx, data::MessageSink& mensa
         atalho->setContext(Qt::WidgetWithChildrenShortcut);
         connect(atalho, &QShortcut::activated, this, acao);
     }
-    Label1 = new QLabel(QStringLiteral("Ultilize F1 para Editar o registro"), this);
-    Label2 = new QLabel(QStringLiteral("Ultilize F2 para Salvar o Registro"), this);
+    Label1 = new QLabel(QStringLiteral("Utilize F1 para Editar o registro"), this);
+    Label2 = new QLabel(QStringLiteral("Utilize F2 para Salvar o Registro"), this);
     v->addWidget(DBGrid1, 1);
     v->addWidget(Label1);
     v->addWidget(Label2);

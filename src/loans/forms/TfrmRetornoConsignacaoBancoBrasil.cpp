@@ -23,7 +23,7 @@ TfrmRetornoConsignacaoBancoBrasil::TfrmRetornoConsignacaoBancoBrasil(RetornoCons
     : QDialog(parent), m_ctx(std::move(context))
 {
     setObjectName(QStringLiteral("frmRetornoConsignacaoBancoBrasil"));
-    setWindowTitle(QStringLiteral("Retorno Consignacao Banco Brasil"));
+    setWindowTitle(QStringLiteral("Retorno Consignação Banco Brasil"));
     auto* g = new QGridLayout(this);
 
     auto* lArquivo = new QLabel(QStringLiteral("Caminho do arquivo de &Movimento:"), this);

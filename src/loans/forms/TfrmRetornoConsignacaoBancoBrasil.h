@@ -1,5 +1,5 @@
 #pragma once
-// "Retorno Consignacao Banco Brasil": the bank's movement file checked against the deductions
+// "Retorno Consignação Banco Brasil": the bank's movement file checked against the deductions
 // of an event in the latest normal competence, written as a text report.
 
 #include "data/FuncaoGeralLookups.h"

@@ -161,7 +161,7 @@ report::Report TRptImportacaoConsig::definicao(const CabecalhoConsig& c)
 {
     using namespace report;
     Report r = relatorios::base(c, kTitulo, QStringLiteral("FOLHA DE PAGAMENTO"),
-                                QStringLiteral("RELATÓRIO DE IMPORTACÃO DAS CONSIGNAÇÕES"));
+                                QStringLiteral("RELATÓRIO DE IMPORTAÇÃO DAS CONSIGNAÇÕES"));
     const double w = r.width();
     const Font rot = Font::arial(8, true);
     const Font txt = Font::arial(8);

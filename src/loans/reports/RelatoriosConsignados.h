@@ -22,7 +22,7 @@ struct CabecalhoConsig
 class TRptInconsistenciaConsig
 {
 public:
-    static inline const QString kTitulo = QStringLiteral("Relatórios de Incosistências do arquivo");
+    static inline const QString kTitulo = QStringLiteral("Relatórios de Inconsistências do arquivo");
     static report::Report servidores(const CabecalhoConsig& c);
     static report::Report eventos(const CabecalhoConsig& c);
     // The instalments with errors, then the events with errors; a part with no row is left out.

@@ -97,10 +97,10 @@ registers::RegisterDescription descricaoAutonomos()
                     QStringLiteral("09- Exposto Duplo Vínculo - ( aposentadoria especial 25 anos de trabalho )")};
     agente.storeChars = 2;
     FieldDescription categoria = campo("CATEGORIA", "Categoria* ", ControlKind::List, 1, kPagina2);
-    categoria.items = {QStringLiteral("13 - CONTRIBUINTE INDIVIDUAL - TRABALHADOR AUTONOMO OU A ESTE EQUIPARADO, "
-                                      "INCLUSIVE O OPERADO DE MAQUINA, COM CONTRIBUICAO SOBRE REMUNERACAO TRABALHADOR "
-                                      "ASSOCIADO A COOPERATIVA DE PRODUCAO."),
-                       QStringLiteral("15 - CONTRIBUINTE INDIVIDUAL - TRANSPORTADOR AUTONOMO, COM CONTRIBUICAO SOBRE "
+    categoria.items = {QStringLiteral("13 - CONTRIBUINTE INDIVIDUAL - TRABALHADOR AUTÔNOMO OU A ESTE EQUIPARADO, "
+                                      "INCLUSIVE O OPERADO DE MÁQUINA, COM CONTRIBUIÇÃO SOBRE REMUNERAÇÃO TRABALHADOR "
+                                      "ASSOCIADO A COOPERATIVA DE PRODUÇÃO."),
+                       QStringLiteral("15 - CONTRIBUINTE INDIVIDUAL - TRANSPORTADOR AUTÔNOMO, COM CONTRIBUIÇÃO SOBRE "
                                       "REMUNERACAO.")};
     categoria.values = {QStringLiteral("13"), QStringLiteral("15")};
 

@@ -29,9 +29,9 @@ namespace payroll::forms {
 
 namespace {
 
-const QStringList kTiposFechamento = {QStringLiteral("Geral"),      QStringLiteral("por Órgão"),
-                                      QStringLiteral("por Lotação"), QStringLiteral("por Setor"),
-                                      QStringLiteral("por Fonte"),   QStringLiteral("por Depto")};
+const QStringList kTiposFechamento = {QStringLiteral("Geral"),      QStringLiteral("Por Órgão"),
+                                      QStringLiteral("Por Lotação"), QStringLiteral("Por Setor"),
+                                      QStringLiteral("Por Fonte"),   QStringLiteral("Por Depto")};
 
 QString textoDe(const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 

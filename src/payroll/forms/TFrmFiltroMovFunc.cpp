@@ -41,7 +41,7 @@ TFrmFiltroMovFunc::TFrmFiltroMovFunc(registers::forms::RegisterEnv env, QWidget*
     CBBMov->setObjectName(QStringLiteral("CBBMov"));
     CBBMov->addItems({QStringLiteral("01 - Cargo"), QStringLiteral("02 - Lotação"), QStringLiteral("03 - Fonte"),
                       QStringLiteral("04 - Unidade Orçamentária"), QStringLiteral("05- Departamento"),
-                      QStringLiteral("06 - Setor"), QStringLiteral("07 - Função"), QStringLiteral("08 - Nível Salárial"),
+                      QStringLiteral("06 - Setor"), QStringLiteral("07 - Função"), QStringLiteral("08 - Nível Salarial"),
                       QStringLiteral("09 - Órgão"), QStringLiteral("10 - Horários de Trabalho")});
     CBBMov2 = new QComboBox(this);
     CBBMov2->setObjectName(QStringLiteral("CBBMov2"));

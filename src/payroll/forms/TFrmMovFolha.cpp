@@ -143,8 +143,8 @@ TFrmFiltroMovFolha::TFrmFiltroMovFolha(MovFolhaContext contexto, QWidget* parent
     CBBMov = new QComboBox(this);
     CBBMov->setObjectName(QStringLiteral("CBBMov"));
     CBBMov->addItems({QStringLiteral("1 - Excluir Evento"), QStringLiteral("2 - Incluir Evento"),
-                      QStringLiteral("3 - Excluir Funcionario"), QStringLiteral("4 - Recalcular"),
-                      QStringLiteral("5 - Alterar Evento"), QStringLiteral("6 - Afastar Funcionarios")});
+                      QStringLiteral("3 - Excluir Funcionário"), QStringLiteral("4 - Recalcular"),
+                      QStringLiteral("5 - Alterar Evento"), QStringLiteral("6 - Afastar Funcionários")});
     CBBMov->setCurrentIndex(-1);
     topo->addWidget(CBBMov, 0, 1);
     topo->addWidget(new QLabel(QStringLiteral("Tipo de Folha"), this), 1, 0);
@@ -198,7 +198,7 @@ TFrmFiltroMovFolha::TFrmFiltroMovFolha(MovFolhaContext contexto, QWidget* parent
     gSal->addWidget(new QLabel(QStringLiteral("Tipo de Salário"), this), 0, 4);
     CBBSalBruto = new QComboBox(this);
     CBBSalBruto->setObjectName(QStringLiteral("CBBSalBruto"));
-    CBBSalBruto->addItems({QStringLiteral("1 - Salario Bruto"), QStringLiteral("2 - Salario Líquido"),
+    CBBSalBruto->addItems({QStringLiteral("1 - Salário Bruto"), QStringLiteral("2 - Salário Líquido"),
                            QStringLiteral("3 - Remuneração"), QStringLiteral("4 - Sal. Base")});
     CBBSalBruto->setCurrentIndex(-1);
     gSal->addWidget(CBBSalBruto, 0, 5);

@@ -26,7 +26,7 @@ class CamposCodigo;
 
 namespace payroll::forms {
 
-inline const QString kTituloMovimentacao = QStringLiteral("Zevor Ozoze - Movimentação de Funcionarios");
+inline const QString kTituloMovimentacao = QStringLiteral("Zevor Ozoze - Movimentação de Funcionários");
 inline const QString kMsgConfirmaMovimentacao =
     QStringLiteral("Essas alterações afetarão a Folha mais atual tem certeza que deseja executar essas alterações ?");
 inline const QString kMsgMovimentacaoCancelada = QStringLiteral("Operação cancelada pelo usuário.");

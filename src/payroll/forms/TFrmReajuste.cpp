@@ -48,7 +48,7 @@ std::optional<sys::Currency> lerValorReajuste(const QString& texto)
 TFrmReajuste::TFrmReajuste(ReajusteContext contexto, QWidget* parent) : QDialog(parent), m_ctx(std::move(contexto))
 {
     setObjectName(QStringLiteral("FrmReajuste"));
-    setWindowTitle(QStringLiteral("Reajuste Salárial"));
+    setWindowTitle(QStringLiteral("Reajuste Salarial"));
     if (!m_ctx.pergunta) {
         m_perguntaPadrao = std::make_unique<ui::MessageBoxQuestion>(this);
         m_ctx.pergunta = m_perguntaPadrao.get();
@@ -80,7 +80,7 @@ TFrmReajuste::TFrmReajuste(ReajusteContext contexto, QWidget* parent) : QDialog(
                                      k(Cadastro::Fonte, &EFonte, "EFonte")},
                                     grade, linha, gFiltros, ui::DisposicaoCampos::NomeAoLado);
 
-    grade->addWidget(new QLabel(QStringLiteral("Periodo da Admissão"), gFiltros), linha, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Período da Admissão"), gFiltros), linha, 0);
     DeIniPeriodo = new ui::CampoData(gFiltros);
     DeIniPeriodo->setObjectName(QStringLiteral("DeIniPeriodo"));
     DEFimPeriodo = new ui::CampoData(gFiltros);
@@ -122,7 +122,7 @@ TFrmReajuste::TFrmReajuste(ReajusteContext contexto, QWidget* parent) : QDialog(
     CBBTPSAL = new QComboBox(gFiltros);
     CBBTPSAL->setObjectName(QStringLiteral("CBBTPSAL"));
     CBBTPSAL->setEditable(true);
-    CBBTPSAL->addItems({QStringLiteral("SB - Salário Base"), QStringLiteral("CS - Complemento Salárial")});
+    CBBTPSAL->addItems({QStringLiteral("SB - Salário Base"), QStringLiteral("CS - Complemento Salarial")});
     CBBTPSAL->setCurrentIndex(-1);
     grade->addWidget(CBBTPSAL, linha++, 1);
     raiz->addWidget(gFiltros);
@@ -265,7 +265,7 @@ void TFrmReajuste::BtnOKClick()
             }
             GProg->setValue(0);
             status = new ui::TFrmStatus(this);
-            status->setWindowTitle(QStringLiteral("Reajuste Salárial"));
+            status->setWindowTitle(QStringLiteral("Reajuste Salarial"));
             status->permitirCancelar();
             status->show();
             try {

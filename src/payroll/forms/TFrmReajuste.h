@@ -1,5 +1,5 @@
 #pragma once
-// "Reajuste Salárial": raises (or lowers) by an amount or a percentage the base
+// "Reajuste Salarial": raises (or lowers) by an amount or a percentage the base
 // of the base-salary or salary-complement rows of the latest competence that
 // match the filters, and recomputes each bond touched; "&Imprimir" previews
 // the same rows and figures. The run is one transaction: "Cancelar" or a

@@ -323,7 +323,7 @@ void TfManuProve::montarTela()
     QPalette p = lobs->palette();
     p.setColor(QPalette::Window, Qt::white);
     lobs->setPalette(p);
-    auto* liniT = new QLabel(QStringLiteral("Inicio:"), gLista);
+    auto* liniT = new QLabel(QStringLiteral("Início:"), gLista);
     liniT->setObjectName(QStringLiteral("LInicioTitulo"));
     auto* lfimT = new QLabel(QStringLiteral("Fim:"), gLista);
     lfimT->setObjectName(QStringLiteral("LFimTitulo"));

@@ -219,7 +219,7 @@ QWidget* TfrmDesligamento::montarFiltros()
     tipo->addWidget(new QLabel(QStringLiteral("Tipo de Folha"), pagina));
     CBBTIPOFOLHA = comboNomeado(pagina, "CBBTIPOFOLHA",
                                 {QString(), QStringLiteral("N-Normal"), QStringLiteral("C-Complementar"),
-                                 QStringLiteral("D-Decimo Terceiro "), QStringLiteral("P -Pagamento Pasep")});
+                                 QStringLiteral("D-Décimo Terceiro "), QStringLiteral("P -Pagamento Pasep")});
     tipo->addWidget(CBBTIPOFOLHA, 1);
     esquerda->addLayout(tipo);
     auto* gVinc = new QGroupBox(QStringLiteral("Selecione os Vínculos "), pagina);
@@ -231,7 +231,7 @@ QWidget* TfrmDesligamento::montarFiltros()
     lv->addWidget(ComboBox1);
     lv->addWidget(CLBVinculo);
     esquerda->addWidget(gVinc);
-    cbbexcluireventos = new QCheckBox(QStringLiteral("Excluir os Eventos da Folha  ?"), pagina);
+    cbbexcluireventos = new QCheckBox(QStringLiteral("Excluir os Eventos da Folha ?"), pagina);
     cbbexcluireventos->setObjectName(QStringLiteral("cbbexcluireventos"));
     cbBuscaNumExped = new QCheckBox(QStringLiteral("Buscar Núm. Exped. automático ?"), pagina);
     cbBuscaNumExped->setObjectName(QStringLiteral("cbBuscaNumExped"));

@@ -27,7 +27,7 @@ TFrmFiltroRptDiarias2::TFrmFiltroRptDiarias2(ui::FiltroBaseContext context, QWid
     row->insertWidget(row->count() - 1, CBValorUnit);
     row->insertWidget(row->count() - 1, CBObs);
     CBBORDEM->clear();
-    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matricula"), QStringLiteral("3 - Admissao"),
+    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matrícula"), QStringLiteral("3 - Admissão"),
                         QStringLiteral("4 - Data Pgto")});
     CBBORDEM->setCurrentIndex(0);
     mostrarRelatorio = [this](const report::Report& r, const report::DataSource& rows) {

@@ -129,7 +129,7 @@ report::Report TRptAutonomos::definicao(const report::EntityInfo& entidade, cons
     campo(QStringLiteral("NOME"), 13, 80);
     rotulo(QStringLiteral("CPF"), 95, 8);
     campo(QStringLiteral("CPF"), 103, 28);
-    rotulo(QStringLiteral("Mês/Ano do Servico"), 132, 30);
+    rotulo(QStringLiteral("Mês/Ano do Serviço"), 132, 30);
     expr([](const DataSource& d, int row) { return Value(texto(d, row, "MES_REF") + "/" + texto(d, row, "ANO_REF")); },
          162, 25);
     y += passo;

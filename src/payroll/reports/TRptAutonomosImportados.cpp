@@ -125,7 +125,7 @@ report::Report TRptAutonomosImportados::definicao(const report::EntityInfo& enti
     y += 4;
     const char* const declaracao[] = {
         "Declaramos para os devidos fins que as informações importadas do sistema de",
-        "contabilidade para a geração da GFIP são verdadeiras e autêncicas.", "",
+        "contabilidade para a geração da GFIP são verdadeiras e autênticas.", "",
         "Nada mais a declarar, e ciente das responsabilidades pelas informações ", "prestadas, firmamos a presente."};
     for (const char* linha : declaracao) {
         tot.add(Element::label(QString::fromUtf8(linha), QRectF(10, y, w - 20, 4)).withFont(txt));

@@ -31,7 +31,7 @@ namespace payslips::forms {
 
 namespace exporta_form {
 
-const char* const kGrupos[] = {"Por Orgão.", "Por Fonte.", "Por Setor.", "Por Lotação.", "Por Cargo.", "Nenhum."};
+const char* const kGrupos[] = {"Por Órgão.", "Por Fonte.", "Por Setor.", "Por Lotação.", "Por Cargo.", "Nenhum."};
 const GrupoExportacao kGrupoDe[] = {GrupoExportacao::Orgao,   GrupoExportacao::Fonte, GrupoExportacao::Setor,
                                     GrupoExportacao::Lotacao, GrupoExportacao::Cargo, GrupoExportacao::Nenhum};
 

@@ -48,7 +48,7 @@ public:
     QPushButton* BTNProcurar = nullptr;
     QDoubleSpinBox* ceMargem = nullptr;
     QGroupBox* RgGroup = nullptr;
-    QList<QRadioButton*> itensGrupo; // 'Por Orgão.' ... 'Nenhum.'
+    QList<QRadioButton*> itensGrupo; // 'Por Órgão.' ... 'Nenhum.'
     QProgressBar* GProg = nullptr;
     QLabel* LProg = nullptr;
     QPushButton* BTNOK = nullptr;

@@ -24,11 +24,11 @@ TFrmFiltroCalculaAtuarial::TFrmFiltroCalculaAtuarial(ui::FiltroBaseContext conte
     auto* g = new QGridLayout(area);
     g->setContentsMargins(0, 0, 0, 0);
 
-    auto* lPens = new QLabel(QStringLiteral("Código do Vinculos dos Pensionistas\r\n(Separado por vírgulas)"), area);
+    auto* lPens = new QLabel(QStringLiteral("Códigos dos Vínculos dos Pensionistas\r\n(Separado por vírgulas)"), area);
     EPensionistas = new QLineEdit(area);
     EPensionistas->setObjectName(QStringLiteral("EPensionistas"));
     lPens->setBuddy(EPensionistas);
-    auto* lApos = new QLabel(QStringLiteral("Código do Vinculos dos Aposentados\r\n(Separado por vírgulas)"), area);
+    auto* lApos = new QLabel(QStringLiteral("Códigos dos Vínculos dos Aposentados\r\n(Separado por vírgulas)"), area);
     EAposentados = new QLineEdit(area);
     EAposentados->setObjectName(QStringLiteral("EAposentados"));
     lApos->setBuddy(EAposentados);

@@ -65,7 +65,7 @@ registers::RegisterDescription descricaoBeneficioRPPS()
     s.gridGroup = QStringLiteral(" Visualização ");
     d.sources = {s};
 
-    d.fields.push_back(matricula(kBeneficiario, "MATRICULA", QStringLiteral("Matrícular( F2 - para Pesquisar)")));
+    d.fields.push_back(matricula(kBeneficiario, "MATRICULA", QStringLiteral("Matrícula (F2 para Pesquisar)")));
 
     d.fields.push_back(lista(kPensao, "TPDEP", QStringLiteral("Tipo de Dependência"), employees::ItensRelacaoPensionista(), 2));
     d.fields.push_back(campo(kPensao, "DTCONSBENEF", QStringLiteral("Dta. Concessão"), ControlKind::Date));

@@ -27,7 +27,7 @@ TfrmfiltroRptContribuicaoPrevidenciaria::TfrmfiltroRptContribuicaoPrevidenciaria
     : ui::TFrmFiltroBase(std::move(context), parent)
 {
     setObjectName(QStringLiteral("frmfiltroRptContribuicaoPrevidenciaria"));
-    setWindowTitle(QStringLiteral("Relação das Contribuições Previdenciarias"));
+    setWindowTitle(QStringLiteral("Relação das Contribuições Previdenciárias"));
     mostrarRelatorio = [this](const report::Report& r, const report::DataSource& rows) {
         report::PreviewDialog::preview(r, rows, this);
     };

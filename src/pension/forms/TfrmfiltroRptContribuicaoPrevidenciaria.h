@@ -1,5 +1,5 @@
 #pragma once
-// "Relação das Contribuições Previdenciarias": each bond's contribution base and
+// "Relação das Contribuições Previdenciárias": each bond's contribution base and
 // contributions by organ and sector, one line per organ ("Por Órgão"), or the
 // selection written to a CSV file ("Gerar CSV").
 

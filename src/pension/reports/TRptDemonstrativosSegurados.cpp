@@ -75,10 +75,10 @@ report::Report TRptDemonstrativo14::definicao(const CabecalhoDemonstrativo& c)
          {"CPF", "CPF", 22},
          {"PISPASEP", "PIS_PASEP", 20},
          {"TIPO ADMISSÃO", "TPADMMARANHAODEMONSTRATIVO", 22},
-         {"DATA ADMISSAO", "DAT_ADMISS", 20, QStringLiteral("dd/mm/yyyy")},
+         {"DATA ADMISSÃO", "DAT_ADMISS", 20, QStringLiteral("dd/mm/yyyy")},
          {"CARGO", "CNOME", 40},
-         {"ORGÃO - LOTAÇÃO", "OSNOME", 56},
-         {"REMUNERAÇAO", "TOTAL", 24, QStringLiteral("###,##0.00"), report::Align::Right}});
+         {"ÓRGÃO - LOTAÇÃO", "OSNOME", 56},
+         {"REMUNERAÇÃO", "TOTAL", 24, QStringLiteral("###,##0.00"), report::Align::Right}});
 }
 
 report::Report TrptDemonstrativoN15::definicao(const CabecalhoDemonstrativo& c)
@@ -86,12 +86,12 @@ report::Report TrptDemonstrativoN15::definicao(const CabecalhoDemonstrativo& c)
     using segurados_rpt_impl::Coluna;
     return segurados_rpt_impl::tabela(
         c, QStringLiteral("15"), QStringLiteral("DEMONSTRATIVO Nº 15: RELAÇÃO DE SEGURADOS E PENSIONISTAS"),
-        {{"Beneficiario", "NOME", 75},
+        {{"Beneficiário", "NOME", 75},
          {"CPF", "CPF", 25},
          {"Data Inscrição Segurado", "DATA_INSCR_SEGURADO_DEMONS", 38, QStringLiteral("dd/mm/yyyy")},
-         {"Data da Concessão Beneficio", "DATA_CONSESSAO_SEGURADO_DEMONS", 40, QStringLiteral("dd/mm/yyyy")},
-         {"Tipo Beneficio", "TPBENEFICIOMARANHAODEMONST", 32},
-         {"Valor Beneficio", "TOTAL", 29, QStringLiteral("###,##0.00"), report::Align::Right}});
+         {"Data da Concessão Benefício", "DATA_CONSESSAO_SEGURADO_DEMONS", 40, QStringLiteral("dd/mm/yyyy")},
+         {"Tipo Benefício", "TPBENEFICIOMARANHAODEMONST", 32},
+         {"Valor Benefício", "TOTAL", 29, QStringLiteral("###,##0.00"), report::Align::Right}});
 }
 
 report::Report TrptDemonstrativo25::definicao(const CabecalhoDemonstrativo& c, const QString& foraDaPatronal)
@@ -101,11 +101,11 @@ report::Report TrptDemonstrativo25::definicao(const CabecalhoDemonstrativo& c, c
     report::Report r = segurados_rpt_impl::tabela(
         c, QStringLiteral("25"), QStringLiteral("DEMONSTRATIVO Nº 25: CONTRIBUIÇÕES PREVIDENCIÁRIAS SOBRE A FOLHA"),
         {{"COMPETENCIA", "COMPETENCIA", 24},
-         {"ORGÃO", "ONOME_RELATORIO", 70},
+         {"ÓRGÃO", "ONOME_RELATORIO", 70},
          {"FOLHA DE PAGAMENTO", "TPFOLHA", 32},
          {"COTA PARTE EMPREGADOS", "COTA_EMPREGADO", 36, m, report::Align::Right},
          {"COTA PARTE EMPREGADOR", "COTA_EMPREGADOR", 36, m, report::Align::Right},
-         {"REGIME PREVIDENCIA", "REGIME", 30},
+         {"REGIME PREVIDÊNCIA", "REGIME", 30},
          {"DOCUMENTO", "", 30}}); // left blank for the document written by hand
     if (!foraDaPatronal.isEmpty()) {
         report::Band fim(QStringLiteral("foraDaPatronal"), report::BandKind::Summary, 10);

@@ -12,7 +12,7 @@ report::Report TrptContribuicaoPrevidenciaria::definicao(const CabecalhoPadrao& 
     report::Report r;
     r.page = report::PageSetup::letter(report::Orientation::Landscape);
     CabecalhoPadrao c = cab;
-    c.titulo = QStringLiteral("Relação da Contribuição Previdenciaria");
+    c.titulo = QStringLiteral("Relação da Contribuição Previdenciária");
     c.tituloLegenda = QStringLiteral("RELATÓRIO:");
     c.comLegendas = false;
     adicionarCabecalhoPadrao(r, c);

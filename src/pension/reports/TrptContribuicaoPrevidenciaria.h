@@ -1,5 +1,5 @@
 #pragma once
-// "Relação da Contribuição Previdenciaria": per bond, grouped by organ and sector
+// "Relação da Contribuição Previdenciária": per bond, grouped by organ and sector
 // (each group on a new page), or one line per organ.
 
 #include "pension/reports/CabecalhoPadrao.h"

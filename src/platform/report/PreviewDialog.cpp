@@ -28,8 +28,8 @@ namespace report {
 
 PreviewDialog::PreviewDialog(Document doc, QWidget* parent) : QDialog(parent), m_doc(std::move(doc))
 {
-    setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("Visualização de impressão")
-                                         : QStringLiteral("Visualização de impressão - ") + m_doc.title);
+    setWindowTitle(m_doc.title.trimmed().isEmpty() ? QStringLiteral("Visualização de impressão")
+                                         : QStringLiteral("Visualização de impressão - ") + m_doc.title.simplified());
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     auto* bar = new QHBoxLayout;
     auto tool = [&](const QString& text, const QString& tip) {

@@ -10,7 +10,7 @@ namespace registers::forms {
 namespace {
 
 const QString kGrupoPosicional = QStringLiteral("Posicional");
-const QString kGrupoColunas = QStringLiteral("Separado por ponto e virgula");
+const QString kGrupoColunas = QStringLiteral("Separado por ponto e vírgula");
 
 struct Par
 {
@@ -50,7 +50,7 @@ RegisterDescription descricaoLayoutsEventos()
     tipoEvento.items = {QStringLiteral("Provento"), QStringLiteral("Desconto")};
     tipoEvento.values = {QStringLiteral("P"), QStringLiteral("D")};
     FieldDescription tipoLayout{QStringLiteral("TIPO_LAYOUT"), QStringLiteral("Tipo de Layout"), ControlKind::List};
-    tipoLayout.items = {QStringLiteral("1 - Posicional"), QStringLiteral("2 - Separado por ponto e virgula.")};
+    tipoLayout.items = {QStringLiteral("1 - Posicional"), QStringLiteral("2 - Separado por ponto e vírgula.")};
     tipoLayout.values = {QStringLiteral("1"), QStringLiteral("2")};
     FieldDescription ponto{QStringLiteral("TIPO_PONTOFLUTUANTE"), QStringLiteral("Car. Ponto Flutuante"),
                            ControlKind::List};

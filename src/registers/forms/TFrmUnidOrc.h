@@ -1,5 +1,5 @@
 #pragma once
-// " Cadastro de Unidades Orçamentária ": a new unit needs its organ; in the
+// "Cadastro de Unidades Orçamentárias": a new unit needs its organ; in the
 // numbered structure the organ is typed by its number and a new unit takes
 // the next number of its organ; every save copies the organ's court code.
 

@@ -1,5 +1,5 @@
 #pragma once
-// "Cadastro de LOTAÇÃO", the older posting form: the court box written as 'S'/'N' and the form check.
+// "Cadastro de Lotação", the older posting form: the court box written as 'S'/'N' and the form check.
 
 #include "registers/forms/EstruturaFormsSupport.h"
 

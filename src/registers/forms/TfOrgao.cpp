@@ -106,7 +106,7 @@ TfOrgao::TfOrgao(RegisterEnv env, QWidget* parent)
         if (QWidget* tcm = control(QStringLiteral("CDORG_TCM")))
             if (auto* form = qobject_cast<QFormLayout*>(tcm->parentWidget()->layout()))
                 if (auto* label = qobject_cast<QLabel*>(form->labelForField(tcm)))
-                    label->setText(QStringLiteral("Codigo Orgão"));
+                    label->setText(QStringLiteral("Código Órgão"));
         // The organ's e-Contas row, and the court's municipal organs of the body's municipality.
         m_sagres = std::make_unique<ds::Dataset>(dm().VADIravid);
         m_sagres->setSql(QStringLiteral("select * from orgao_sagrespa os where os.cd_orgao = :CD_ORGAO"));
@@ -126,7 +126,7 @@ TfOrgao::TfOrgao(RegisterEnv env, QWidget* parent)
         combo->setObjectName(QStringLiteral("cbOrgMunSagres"));
         run([&] { m_municipais->open(); });
         combo->setLookup(m_municipais.get(), QStringLiteral("CODIGO"), QStringLiteral("DESC_NUM"));
-        form->addRow(QStringLiteral("Orgão do Município no EContas*"), combo);
+        form->addRow(QStringLiteral("Órgão do Município no EContas*"), combo);
         static_cast<QVBoxLayout*>(firstPage->layout())->insertWidget(firstPage->layout()->count() - 1, box);
     }
     connect(dsbase, &ui::DataSource::dataChanged, this, [this](ds::Field* f) {

@@ -85,7 +85,7 @@ TfProventos::TfProventos(RegisterEnv env, QWidget* parent)
     connect(CBECProv, &QLineEdit::textChanged, this, [this] { updateTipoBase(); });
 
     if (uf() == QLatin1String("CE")) {
-        BTNItensRemuneratorios = new QPushButton(QStringLiteral("Ítens Remuneratórios"), Panel4);
+        BTNItensRemuneratorios = new QPushButton(QStringLiteral("Itens Remuneratórios"), Panel4);
         BTNItensRemuneratorios->setObjectName(QStringLiteral("BTNItensRemuneratorios"));
         Panel4->layout()->addWidget(BTNItensRemuneratorios);
         connect(BTNItensRemuneratorios, &QPushButton::clicked, this, [this] {

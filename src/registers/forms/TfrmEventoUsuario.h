@@ -1,5 +1,5 @@
 #pragma once
-// "Associar Eventos ao Usuario": pairs of an event and an operator. Reached
+// "Associar Eventos ao Usuário": pairs of an event and an operator. Reached
 // from no menu command; the form registry knows it by name.
 
 #include "registers/forms/TfrmCadastro.h"

@@ -51,8 +51,8 @@ RegisterDescription descricaoTotalizadores()
     FieldDescription descricao{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Totalizador"),
                                ControlKind::Text};
     FieldDescription fixo{QStringLiteral("TOT_FIXO"), QStringLiteral("Totalizadores Fixos"), ControlKind::List};
-    fixo.items = {QStringLiteral("0 - Nenhum"), QStringLiteral("1 - Salario Bruto"),
-                  QStringLiteral("2 - Salario Líquido"), QStringLiteral("3 - Remuneração INSS"),
+    fixo.items = {QStringLiteral("0 - Nenhum"), QStringLiteral("1 - Salário Bruto"),
+                  QStringLiteral("2 - Salário Líquido"), QStringLiteral("3 - Remuneração INSS"),
                   QStringLiteral("4 - Remuneração Previdência Municipal"), QStringLiteral("5 - Base IRRF"),
                   QStringLiteral("6 - Salário Base")};
     fixo.storeChars = 1;

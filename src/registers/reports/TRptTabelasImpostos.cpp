@@ -212,7 +212,7 @@ report::Report TRptTabelasImpostos::definicao(const report::EntityInfo& entidade
     r.children << filho(QStringLiteral("inssRodape"), d.parametros,
                         valores(QStringLiteral("inssRodape"), BandKind::ChildDetail,
                                 {{QStringLiteral("TETO MÁXIMO -"), QStringLiteral("TETOMAX"), kValor},
-                                 {QStringLiteral("PERCENTUAL PARTRONAL FIXO -"), QStringLiteral("INSS_EMPRESA"), kPercentual},
+                                 {QStringLiteral("PERCENTUAL PATRONAL FIXO -"), QStringLiteral("INSS_EMPRESA"), kPercentual},
                                  {QStringLiteral("PERCENTUAL FAP -"), QStringLiteral("FAP"), kPercentual},
                                  {QStringLiteral("PERCENTUAL RAT -"), QStringLiteral("RAT"), kPercentual},
                                  {QStringLiteral("RAT ATUALIZADO -"), QStringLiteral("RAT_ATUALIZADO"), kPercentual},

@@ -256,7 +256,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasSetor(bool decimo, 
     }
     l.push_back(linha("Total Líquido", "liquido"));
     l.push_back(comBase(linha("Base P/Cálculo do INSS", "baseInss")));
-    l.push_back(linha("Total S. Mat. Prev. Munícipal", "salmatPm", ExibirLinha::MaiorQueZero));
+    l.push_back(linha("Total S. Mat. Prev. Municipal", "salmatPm", ExibirLinha::MaiorQueZero));
     l.push_back(curta(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero)));
@@ -301,7 +301,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasOrgao(bool decimo, 
     }
     l.push_back(linha("Base P/Cálculo Prev. Municipal", "pm", ExibirLinha::MaiorQueZero));
     l.push_back(linha("Total S. Família Prev. Municipal", "salfamPm", ExibirLinha::MaiorQueZero));
-    l.push_back(linha("Total S. Mat. Prev. Munícipal", "salmatPm", ExibirLinha::MaiorQueZero));
+    l.push_back(linha("Total S. Mat. Prev. Municipal", "salmatPm", ExibirLinha::MaiorQueZero));
     l.push_back(taxa(linha("Valor Patronal Prev. Municipal", "ptrPm", ExibirLinha::MaiorQueZero),
                      QStringLiteral("( ") + data::textoTaxa(m_taxas.percPmss) + QStringLiteral("% )")));
     l.push_back(linha("Fundo de Reserva Prev. Municipal", "reservaPm"));
@@ -392,7 +392,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasVinculo(bool decimo
     }
     l.push_back(linha("Total Líquido", "liquido"));
     l.push_back(comBase(linha("Base P/Cálculo do INSS", "baseInss")));
-    l.push_back(linha("Total S. Mat. Prev. Munícipal", "salmatPm", ExibirLinha::MaiorQueZero));
+    l.push_back(linha("Total S. Mat. Prev. Municipal", "salmatPm", ExibirLinha::MaiorQueZero));
     l.push_back(curta(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero)));

@@ -91,7 +91,7 @@ public:
     BasesListagem bases(const QString& ano, const QString& mes, const QString& tipoFolha, const QString& matricula,
                         std::int64_t tipoVinculo);
 
-    // "Nivel Salarial:" text of a salary level: its SALARIO ("###,###,##0.00"), " - ", REF.
+    // "Nível Salarial:" text of a salary level: its SALARIO ("###,###,##0.00"), " - ", REF.
     QString nivelSalarial(std::int64_t nivel);
 
     // The reference text of a pay row in the listing's variant.

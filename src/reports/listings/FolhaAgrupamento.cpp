@@ -538,7 +538,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaAgrupamento::linhas() const
     l.push_back(linha("Total de Descontos", "descontos"));
     l.push_back(linha("Total Líquido", "liquido"));
     l.push_back(comBase(linha("Base P/Cálculo do INSS", "inss")));
-    l.push_back(linha("Total S. Mat. Prev. Munícipal", "salmatPm", ExibirLinha::MaiorQueZero));
+    l.push_back(linha("Total S. Mat. Prev. Municipal", "salmatPm", ExibirLinha::MaiorQueZero));
     l.push_back(curta(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero)));

@@ -179,13 +179,13 @@ QString anosMeses(int meses)
 QString motivoDesligamento(const QString& codigo)
 {
     static const std::map<QString, QString> t = {
-        {QStringLiteral("10"), QStringLiteral(" DESLIGADO - Recisão com justa causa por iniciativa empregador")},
-        {QStringLiteral("11"), QStringLiteral(" DESLIGADO - Recisão sem justa causa por iniciativa empregador")},
-        {QStringLiteral("12"), QStringLiteral(" DESLIGADO - Termino de Contrato")},
-        {QStringLiteral("20"), QStringLiteral(" DESLIGADO - Recisão Indireta")},
-        {QStringLiteral("21"), QStringLiteral(" DESLIGADO - Exoneracao a Pedido")},
-        {QStringLiteral("30"), QStringLiteral(" DESLIGADO - Transferencia/movimentacao do empregado")},
-        {QStringLiteral("40"), QStringLiteral(" DESLIGADO - Mudanca de regime Trabalhista")},
+        {QStringLiteral("10"), QStringLiteral(" DESLIGADO - Rescisão com justa causa por iniciativa empregador")},
+        {QStringLiteral("11"), QStringLiteral(" DESLIGADO - Rescisão sem justa causa por iniciativa empregador")},
+        {QStringLiteral("12"), QStringLiteral(" DESLIGADO - Término de Contrato")},
+        {QStringLiteral("20"), QStringLiteral(" DESLIGADO - Rescisão Indireta")},
+        {QStringLiteral("21"), QStringLiteral(" DESLIGADO - Exoneração a Pedido")},
+        {QStringLiteral("30"), QStringLiteral(" DESLIGADO - Transferência/movimentação do empregado")},
+        {QStringLiteral("40"), QStringLiteral(" DESLIGADO - Mudança de regime Trabalhista")},
         {QStringLiteral("50"), QStringLiteral(" DESLIGADO - Reforma de Militar")},
         {QStringLiteral("60"), QStringLiteral(" DESLIGADO - falecimento")},
     };
@@ -274,7 +274,7 @@ ResultadoPlanilha gravarPlanilhaFolha(db::Transaction& tx, const OpcoesPlanilhaF
         wb.setText(sheet, 0, c, fixos[c]);
     for (int c = 0; c < rotulosEventos.size(); ++c)
         wb.setText(sheet, 0, cEventos + c, rotulosEventos[c]);
-    wb.setText(sheet, 0, cLiquido, QStringLiteral("VALOR LIQUIDO"));
+    wb.setText(sheet, 0, cLiquido, QStringLiteral("VALOR LÍQUIDO"));
     wb.setText(sheet, 0, cBruto, QStringLiteral("VALOR BRUTO"));
 
     auto passo = [&](int linha) {

@@ -64,7 +64,7 @@ report::Report definicaoResumoPor(const ConteudoResumoPor& c, const FigurasPorTi
     report::FrameOptions fo;
     fo.title = titulo;
     fo.showOperator = true;
-    fo.operatorCaption = QStringLiteral("Usuario: ");
+    fo.operatorCaption = QStringLiteral("Usuário: ");
     // By bond type the date and hour always print; by modality "Data/Hora" hides them, the caption kept.
     fo.dateTime = true;
     fo.info = p.informacao;
@@ -109,14 +109,14 @@ report::Report definicaoResumoPor(const ConteudoResumoPor& c, const FigurasPorTi
         t.add(rotuloPor(QStringLiteral("Tipo:"), 128, 1, 12));
         t.add(rotuloPor(c.tipoFolha, 140, 1, W - 140, false).named(QStringLiteral("tipo")));
         if (porVinculo) {
-            t.add(rotuloPor(QStringLiteral("Vinculo:"), 0, 6, 18));
+            t.add(rotuloPor(QStringLiteral("Vínculo:"), 0, 6, 18));
             t.add(campoPor([](const DataSource& s, int row) {
                           return textoPor(s, row, QStringLiteral("CODVINC")) + QStringLiteral(" - ")
                                  + textoPor(s, row, QStringLiteral("VNOME"));
                       }, 18, 6, W - 18, "vinculo"));
         } else {
             const bool num = c.numerado;
-            t.add(rotuloPor(QStringLiteral("Órgao:"), 0, 6, 26));
+            t.add(rotuloPor(QStringLiteral("Órgão:"), 0, 6, 26));
             t.add(campoPor([num](const DataSource& s, int row) {
                           return textoPor(s, row, num ? QStringLiteral("NUM_ORGAO") : QStringLiteral("OCODIGO")) + u' '
                                  + textoPor(s, row, QStringLiteral("ONOME"));

@@ -54,7 +54,7 @@ report::Report definicaoResumo(const ConteudoResumo& c, const FigurasResumo& fig
     report::FrameOptions fo;
     fo.title = d.titulo;
     fo.showOperator = d.usuario;
-    fo.operatorCaption = QStringLiteral("Usuario: ");
+    fo.operatorCaption = QStringLiteral("Usuário: ");
     fo.dateTime = p.dataHora || d.rotuloDataHora;
     fo.info = p.informacao;
     fo.headerHeight = report::pxToMm(p.informacao.isEmpty() ? 50 : 66);
@@ -106,7 +106,7 @@ report::Report definicaoResumo(const ConteudoResumo& c, const FigurasResumo& fig
             t.add(rotulo(emissao, 178, 1, W - 178, false).named(QStringLiteral("emissao")));
         }
         const bool orgaoNum = c.numerado;
-        t.add(rotulo(QStringLiteral("Órgao:"), 0, 6, 28));
+        t.add(rotulo(QStringLiteral("Órgão:"), 0, 6, 28));
         t.add(Element::expr([orgaoNum](const DataSource& s, int row) -> Value {
                   return texto(s, row, orgaoNum ? QStringLiteral("NUM_ORGAO") : QStringLiteral("OCODIGO")) + u' '
                          + texto(s, row, QStringLiteral("ONOME"));

@@ -11,13 +11,13 @@ QString tituloGrafico(const ParametrosGrafico& p)
     const QString comp = FuncaoGeral::Comp_Extenso(p.ano + p.mes);
     switch (p.tipo) {
     case TipoGrafico::EventoPorFuncionario:
-        return QStringLiteral("Gráfico de eventos  -   Competência : ") + comp + QStringLiteral("  Tipo de Folha: ")
+        return QStringLiteral("Gráfico de eventos - Competência: ") + comp + QStringLiteral("  Tipo de Folha: ")
                + p.tipoFolhaTexto + QStringLiteral("  Evento: ") + p.evento + QStringLiteral(" - ") + p.eventoNome;
     case TipoGrafico::BrutoPorOrgao:
-        return QStringLiteral("Bruto por Órgão   -   Competência : ") + comp + QStringLiteral(" - Tipo de Folha: ")
+        return QStringLiteral("Bruto por Órgão - Competência: ") + comp + QStringLiteral(" - Tipo de Folha: ")
                + p.tipoFolhaTexto;
     case TipoGrafico::LiquidoPorOrgao:
-        return QStringLiteral("Líquido por Órgão   -   Competência : ") + comp + QStringLiteral(" - Tipo de Folha: ")
+        return QStringLiteral("Líquido por Órgão - Competência: ") + comp + QStringLiteral(" - Tipo de Folha: ")
                + p.tipoFolhaTexto;
     }
     return {};

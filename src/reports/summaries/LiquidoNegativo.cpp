@@ -12,11 +12,11 @@ void cabecalho(textprint::TextDocument& d, const QString& razaoSocial)
 {
     d.print(0, QStringLiteral("SISTEMA    : Folha de Pagamento"));
     d.print(0, QStringLiteral("CLIENTE    : ") + razaoSocial);
-    d.print(0, QStringLiteral("RELATORIO DE INCONSISTENCIAS DA FOLHA"));
+    d.print(0, QStringLiteral("RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA"));
     d.print(0, QStringLiteral("DESCRICAO :FUNCIONARIOS COM VALORES LIQUIDOS NEGATIVOS"));
-    d.print(0, FuncaoGeral::PadRightChar(QStringLiteral("Matricula"), u' ', 9)
+    d.print(0, FuncaoGeral::PadRightChar(QStringLiteral("Matrícula"), u' ', 9)
                    + FuncaoGeral::PadRightChar(QStringLiteral("Nome"), u' ', 31)
-                   + FuncaoGeral::PadRightChar(QStringLiteral("Liquido"), u' ', 12));
+                   + FuncaoGeral::PadRightChar(QStringLiteral("Líquido"), u' ', 12));
     d.print(0, QString(7, u'-') + u' ' + QString(30, u'-') + u' ' + QString(11, u'-') + u' ');
 }
 

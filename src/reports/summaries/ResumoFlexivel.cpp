@@ -474,7 +474,7 @@ bool ResumoFlexivel::gerar(const std::vector<NivelFlexivel>& niveis)
                 + QStringLiteral(" )"),
             QStringLiteral("TOTAL OUTRAS ENTIDADES ( ") + taxa(taxas[1]) + QStringLiteral("% )"),
             QStringLiteral("TOTAL EMPREGADOS"),
-            QStringLiteral("SALARIO FAMÍLIA"),
+            QStringLiteral("SALÁRIO FAMÍLIA"),
             QStringLiteral("LICENÇA MATERNIDADE"),
             QStringLiteral("ADIC. EXP. AGENTES NOCIVOS"),
         };

@@ -30,28 +30,28 @@ const DescricaoVariante kSetor{
     /*quebraPorOrgao*/ true, /*usuario*/ true, /*rotuloDataHora*/ true, /*outrasAposRat*/ false,
     /*outrasSoSelecao*/ false, /*maternidadeDaLinha*/ true, /*agenteSemCompetencia*/ false,
     /*parcialEIntervalo*/ true, /*quarentaPorCento*/ false,
-    QStringLiteral("Bruto menos SF, LM e FA"), /*liquidoMenos*/ false, QStringLiteral("Total Orçamentario"),
-    QStringLiteral("Total Extra-Orçamentario"), /*vinculosSelecionados*/ false, /*vinculosAntesFiltros*/ false,
+    QStringLiteral("Bruto menos SF, LM e FA"), /*liquidoMenos*/ false, QStringLiteral("Total Orçamentário"),
+    QStringLiteral("Total Extra-Orçamentário"), /*vinculosSelecionados*/ false, /*vinculosAntesFiltros*/ false,
     /*numeroSetor*/ true, /*dotacao*/ true};
 const DescricaoVariante kFonte{
     Variante::Fonte, QStringLiteral("RESUMO DA GERAL DA FOLHA DE PAGAMENTO"), QStringLiteral("F.CD_FONTE"),
     QStringLiteral("FOCODIGO"), QStringLiteral("FONOME"), QStringLiteral("Fonte:"),
     false, false, false, true, true, false, true, false, true,
-    QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), true, QStringLiteral("Valor Orçamentario"),
-    QStringLiteral("Valor Extra Orçamentario"), false, false, false, false};
+    QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), true, QStringLiteral("Valor Orçamentário"),
+    QStringLiteral("Valor Extra Orçamentário"), false, false, false, false};
 const DescricaoVariante kLotacao{
     Variante::Lotacao, QStringLiteral("RESUMO DA GERAL DA FOLHA DE PAGAMENTO"), QStringLiteral("F.CD_LOTA"),
     QStringLiteral("LCODIGO"), QStringLiteral("LNOME"), QStringLiteral("Lotação:"),
     false, true, false, true, true, false, false, false, true,
-    QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), false, QStringLiteral("Total Orçamentario"),
-    QStringLiteral("Total ExtraOrçamentario"), true, true, false, false};
+    QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), false, QStringLiteral("Total Orçamentário"),
+    QStringLiteral("Total Extra-Orçamentário"), true, true, false, false};
 const DescricaoVariante kOrgao{
     Variante::Orgao, QStringLiteral("RESUMO DA GERAL DA FOLHA DE PAGAMENTO"), QString(), QString(), QString(),
     QString(), /*quebraPorOrgao*/ false, /*usuario*/ true, /*rotuloDataHora*/ false, /*outrasAposRat*/ true,
     /*outrasSoSelecao*/ true, /*maternidadeDaLinha*/ false, /*agenteSemCompetencia*/ true,
     /*parcialEIntervalo*/ false, /*quarentaPorCento*/ true,
     QStringLiteral("Total Proventos menos Sal. Fam , Lic Mat e Faltas"), /*liquidoMenos*/ false,
-    QStringLiteral("Valor Orçamentario"), QStringLiteral("Valor ExtraOrçamentario"), /*vinculosSelecionados*/ false,
+    QStringLiteral("Valor Orçamentário"), QStringLiteral("Valor Extra-Orçamentário"), /*vinculosSelecionados*/ false,
     /*vinculosAntesFiltros*/ false, /*numeroSetor*/ false, /*dotacao*/ false};
 
 SelecaoFigura selecao(QStringList categorias, RegimeFigura regime)

@@ -534,8 +534,8 @@ std::vector<LinhaFechamento> linhasResumoGeral(const TaxasGeral& t, bool decimoF
         return fig(g, "proventos") - fig(g, "salfamPm") - fig(g, "salmatPm") - fig(g, "salfam") - fig(g, "salmat") - fig(g, "faltas");
     }));
     l.push_back(linhaGeral("Total FGTS", "fgts", ExibirLinha::DiferenteDeZero, "qtdeFgts"));
-    l.push_back(linhaGeral("Total Orçamentario", "orcamentario", ExibirLinha::Sempre));
-    l.push_back(linhaGeral("Total Extra-Orçamentario", "extraorcamentario", ExibirLinha::Sempre));
+    l.push_back(linhaGeral("Total Orçamentário", "orcamentario", ExibirLinha::Sempre));
+    l.push_back(linhaGeral("Total Extra-Orçamentário", "extraorcamentario", ExibirLinha::Sempre));
     l.push_back(linhaGeral("Pagamento em Banco:", "banco", ExibirLinha::DiferenteDeZero, "qtdeBanco", kForcado));
     l.push_back(linhaGeral("Pagamento em Contra Cheque:", "contraCheque", ExibirLinha::DiferenteDeZero, "qtdeContraCheque",
                       kForcado));
@@ -549,7 +549,7 @@ std::vector<LinhaFechamento> linhasResumoTotal(const TaxasGeral& t)
     l.push_back(linhaGeral("Total de Proventos", "totprovgeral", ExibirLinha::Sempre));
     l.push_back(linhaGeral("Total de Descontos", "totdspgeral", ExibirLinha::Sempre));
     l.push_back(formulaGeral("Total Líquido", [](const ValoresGrupo& g) { return fig(g, "totprovgeral") - fig(g, "totdspgeral"); }));
-    l.push_back(linhaGeral("Base de Calculo p/ Inss", "totalInss", ExibirLinha::Sempre));
+    l.push_back(linhaGeral("Base de Cálculo p/ Inss", "totalInss", ExibirLinha::Sempre));
     // The employer's share alone: RAT has a line of its own.
     LinhaFechamento empresa = formulaGeral("Inss Empresa", [t](const ValoresGrupo& g) {
         return percentual(fig(g, "totalInss"), t.inssEmpresa);
@@ -561,7 +561,7 @@ std::vector<LinhaFechamento> linhasResumoTotal(const TaxasGeral& t)
     // RAT with the entity's FAP.
     const bool comFap = t.fapEntidade > Currency();
     LinhaFechamento rat = formulaGeral(
-        "Aliquota RAT",
+        "Alíquota RAT",
         [t, comFap](const ValoresGrupo& g) {
             return comFap ? Currency::fromRaw(sys::divRoundHalfAway(__int128(fig(g, "baseRat").raw()) * t.rat.raw()
                                                                         * t.fapEntidade.raw(),

@@ -293,7 +293,7 @@ std::vector<LinhaFechamento> linhasResumoGeralOrgao(const TaxasOrgao& t, bool de
         })));
     l.push_back(linhaOrgao("Base P/Cálculo Prev. Municipal", "basePm", ExibirLinha::MaiorQueZero));
     l.push_back(linhaOrgao("Total S. Família Prev. Municipal", "salfamPm", ExibirLinha::MaiorQueZero));
-    l.push_back(linhaOrgao("Total S. Mat. Prev. Munícipal", "salmatPm", ExibirLinha::MaiorQueZero));
+    l.push_back(linhaOrgao("Total S. Mat. Prev. Municipal", "salmatPm", ExibirLinha::MaiorQueZero));
     l.push_back(linhaOrgao("Valor Patronal Prev. Municipal", "ptrPm", ExibirLinha::MaiorQueZero));
     l.push_back(linhaOrgao("Fundo de Reserva Prev. Municipal", "reservaPm", ExibirLinha::Sempre));
     LinhaFechamento fgts = linhaOrgao("Total FGTS", "fgts", ExibirLinha::DiferenteDeZero);
@@ -334,14 +334,14 @@ report::ChildReport resumoGeralOrgao(const report::DataSource* eventos, const Fi
         h.add(Element::column(QStringLiteral("COMP"), QRectF(148, 1, W - 148, 4)).withFont(Font::courier(8)));
         h.add(Element::label(QStringLiteral("RESUMO GERAL"), QRectF(0, 6, W, 5), Align::Center)
                   .withFont(Font::courier(10, true)));
-        h.add(rotuloOrgao(QStringLiteral("Orgão:"), 0, 11.5, 16));
+        h.add(rotuloOrgao(QStringLiteral("Órgão:"), 0, 11.5, 16));
         h.add(Element::expr([](const report::DataSource& s, int row) -> report::Value {
                   return report::keyText(s.value(row, QStringLiteral("OCODIGO"))) + QStringLiteral(" - ")
                          + report::keyText(s.value(row, QStringLiteral("ONOME")));
               }, QRectF(16, 11.5, W - 16, 4)).withFont(Font::courier(8)));
         h.add(Element::hline(0, 16, W));
         h.add(rotuloOrgao(QStringLiteral("Cod."), 0, 16.5, 12));
-        h.add(rotuloOrgao(QStringLiteral("Descricao"), 14, 16.5, 60));
+        h.add(rotuloOrgao(QStringLiteral("Descrição"), 14, 16.5, 60));
         h.add(rotuloOrgao(QStringLiteral("Qtde."), 90, 16.5, 20, true, Align::Right));
         h.add(rotuloOrgao(QStringLiteral("Proventos"), 112, 16.5, 28, true, Align::Right));
         h.add(rotuloOrgao(QStringLiteral("Descontos"), 142, 16.5, 28, true, Align::Right));

@@ -742,8 +742,8 @@ std::vector<data::LinhaFechamento> linhasResumoPor(ResumoPor por, const TaxasRes
     }
     l.push_back(linhaPor("Total FGTS", "fgts", ExibirLinha::DiferenteDeZero, "qtdeFgts"));
     if (porVinculo) {
-        l.push_back(linhaPor("Total Orcamentario", "orcamentario", ExibirLinha::Sempre));
-        l.push_back(linhaPor("Total Extra Orçamentario", "extraorcamentario", ExibirLinha::Sempre));
+        l.push_back(linhaPor("Total Orçamentário", "orcamentario", ExibirLinha::Sempre));
+        l.push_back(linhaPor("Total Extra Orçamentário", "extraorcamentario", ExibirLinha::Sempre));
     }
     l.push_back(linhaPor("Total de Vínculos:", "vinculos", ExibirLinha::Sempre, nullptr, "0"));
     l.push_back(linhaPor("Pagamento em Banco:", "banco", ExibirLinha::DiferenteDeZero, "qtdeBanco", kForcado));

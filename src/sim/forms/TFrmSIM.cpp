@@ -252,9 +252,9 @@ void TFrmSIM::montarControles()
         {"CBFP", "EFP", "Folhas de Pagamento", &CBFP, &EFP},
         {"CBCR", "ECR", "Concessão de Itens Remuneratórios", &CBCR, &ECR},
         {"CBDS", "EDS", "Desligamentos de Agentes Públicos", &CBDS, &EDS},
-        {"CBRA", "ERA", "Reingresso de Agentes Publicos", &CBRA, &ERA},
-        {"CBER", "EER", "Extinção de Itens Remunetarórios", &CBER, &EER},
-        {"CBSR", "eSR", "Suspensão de Itens Remunetarórios", &CBSR, &eSR},
+        {"CBRA", "ERA", "Reingresso de Agentes Públicos", &CBRA, &ERA},
+        {"CBER", "EER", "Extinção de Itens Remuneratórios", &CBER, &EER},
+        {"CBSR", "eSR", "Suspensão de Itens Remuneratórios", &CBSR, &eSR},
     };
     int y = 22;
     for (const auto& l : linhas) {
@@ -371,7 +371,7 @@ void TFrmSIM::BTNOKClick()
                        QStringLiteral("SELECT FIRST 1 1 FROM FOLHA WHERE ANO_REF = :ANO AND MES_REF = :MES"),
                        {{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}})
                 .isNull()) {
-            mensagem(QStringLiteral("Não Existem registros de folha de pagamento na competencia ") + ano + mes);
+            mensagem(QStringLiteral("Não Existem registros de folha de pagamento na competência ") + ano + mes);
             return;
         }
         if (!classico) {
@@ -398,7 +398,7 @@ void TFrmSIM::BTNOKClick()
             saidas.mostrarErros = mostrarErrosIntegracao;
             saidas.imprimirErros = [&](const QStringList& linhas) {
                 textprint::TextDocument doc;
-                doc.title = QStringLiteral("Relatorio de Erros do SIM");
+                doc.title = QStringLiteral("Relatório de Erros do SIM");
                 for (const QString& l : linhas)
                     doc.print(0, l);
                 if (imprimir)
@@ -445,7 +445,7 @@ void TFrmSIM::BTNOKClick()
         };
         saidas.imprimirErros = [&](const QStringList& linhas) {
             textprint::TextDocument doc;
-            doc.title = QStringLiteral("Relatorio de Erros do SIM");
+            doc.title = QStringLiteral("Relatório de Erros do SIM");
             for (const QString& l : linhas)
                 doc.print(0, l);
             if (imprimir)

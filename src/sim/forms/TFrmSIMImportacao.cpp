@@ -189,7 +189,7 @@ void TFrmSIM::Erros_importa()
 void TFrmSIM::TBXButton1Click()
 {
     if (EOrg->text().isEmpty() || EUnidOrc->text().isEmpty()) {
-        mensagem(QStringLiteral("Selecione o Orgão e a Unidade Orçamentária"));
+        mensagem(QStringLiteral("Selecione o Órgão e a Unidade Orçamentária"));
         return;
     }
     const QString ano = EANo->text();

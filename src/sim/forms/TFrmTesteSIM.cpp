@@ -58,7 +58,7 @@ TFrmTesteSIM::TFrmTesteSIM(TesteSIMContext context, QWidget* parent) : QDialog(p
         l->adjustSize();
         return l;
     };
-    rotulo(QStringLiteral("Mes"), 8, 8)->setObjectName(QStringLiteral("Label1"));
+    rotulo(QStringLiteral("Mês"), 8, 8)->setObjectName(QStringLiteral("Label1"));
     CBBMes = new QComboBox(this);
     CBBMes->setObjectName(QStringLiteral("CBBMes"));
     CBBMes->setEditable(true);

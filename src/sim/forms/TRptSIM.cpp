@@ -113,7 +113,7 @@ TRptSIM::~TRptSIM() = default;
 void TRptSIM::montarControles()
 {
     setFixedSize(420, 400);
-    Label1 = rotulo(this, "Label1", QStringLiteral("Mes"), 8, 8);
+    Label1 = rotulo(this, "Label1", QStringLiteral("Mês"), 8, 8);
     CBBMes = new QComboBox(this);
     CBBMes->setObjectName(QStringLiteral("CBBMes"));
     CBBMes->addItems({QStringLiteral("01 - Janeiro"), QStringLiteral("02 - Fevereiro"), QStringLiteral("03 - Março"),
@@ -145,7 +145,7 @@ void TRptSIM::montarControles()
     DeDFComp = new ui::CampoData(this);
     DeDFComp->setObjectName(QStringLiteral("DeDFComp"));
     DeDFComp->setGeometry(176, 72, 150, 24);
-    Label18 = rotulo(this, "Label18", QStringLiteral("Dta. Folha de Decimo"), 176, 96);
+    Label18 = rotulo(this, "Label18", QStringLiteral("Dta. Folha de Décimo"), 176, 96);
     DEFDecimo = new ui::CampoData(this);
     DEFDecimo->setObjectName(QStringLiteral("DEFDecimo"));
     DEFDecimo->setGeometry(176, 112, 150, 24);
@@ -161,7 +161,7 @@ void TRptSIM::montarControles()
     RBCamara->setObjectName(QStringLiteral("RBCamara"));
     RBCamara->setGeometry(220, 144, 100, 22);
 
-    auto* grupo = new QGroupBox(QStringLiteral("Selecione os Vinculos "), this);
+    auto* grupo = new QGroupBox(QStringLiteral("Selecione os Vínculos "), this);
     grupo->setObjectName(QStringLiteral("GroupBox2"));
     grupo->setGeometry(8, 170, 404, 150);
     ComboBox1 = new QComboBox(grupo);
@@ -194,7 +194,7 @@ void TRptSIM::BTNOKClick()
     const QString ano = EANo->text().trimmed();
     const QString mes = CBBMes->currentText().left(2);
     if (ano.isEmpty() || CBBMes->currentText().trimmed().isEmpty()) {
-        aviso(QStringLiteral("Prenche os campos Ano e Mês"));
+        aviso(QStringLiteral("Preencha os campos Ano e Mês"));
         return;
     }
     const QList<std::int64_t> marcados = ui::vinculosMarcados(CLBVinculo);

@@ -13,15 +13,15 @@ textprint::TextDocument documentoErrosImportacaoSIM(const std::function<QString(
     {
         const char* titulo;
         const QStringList& linhas;
-    } secoes[] = {{"CRITICAS DO ARQUIVO AP", criticas.ap},
-                  {"CRITICAS DO ARQUIVO IR", criticas.ir},
-                  {"CRITICAS DO ARQUIVO CR", criticas.cr}};
+    } secoes[] = {{"CRÍTICAS DO ARQUIVO AP", criticas.ap},
+                  {"CRÍTICAS DO ARQUIVO IR", criticas.ir},
+                  {"CRÍTICAS DO ARQUIVO CR", criticas.cr}};
     bool primeira = true;
     for (const auto& s : secoes) {
         textprint::PagedListing p;
         p.firstHeader = {QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO"),
                          QStringLiteral("CLIENTE    : ") + (cliente ? cliente() : QString()),
-                         QStringLiteral("RELATORIO: CRITICAS/AVISOS DA GERACAO DO SIM"), QLatin1String(s.titulo),
+                         QStringLiteral("RELATÓRIO: CRÍTICAS/AVISOS DA GERAÇÃO DO SIM"), QLatin1String(s.titulo),
                          QString(80, u'-')};
         p.nextHeader = p.firstHeader;
         p.firstPageLines = 61;

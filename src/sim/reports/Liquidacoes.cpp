@@ -712,7 +712,7 @@ private:
 
 QString titulo(const QString& assunto, int brancos, const QString& competencia)
 {
-    return QStringLiteral("RELATORIO  : ") + assunto + QString(brancos, u' ') + QStringLiteral("COMPETENCIA: ")
+    return QStringLiteral("RELATÓRIO  : ") + assunto + QString(brancos, u' ') + QStringLiteral("COMPETÊNCIA: ")
            + competencia;
 }
 
@@ -777,7 +777,7 @@ RelatorioLiquidacao montarLiquidacao(const ContextoLiquidacao& ctx, MembroLiquid
                                                                : QStringLiteral("Fonte");
             extra << QStringLiteral("ORG").leftJustified(4) + u' ' + rotulo.leftJustified(5) + u' '
                          + QStringLiteral("Emissão   ") + u' ' + QStringLiteral("TP") + u' '
-                         + QStringLiteral("Vl. Orcam").rightJustified(13) + u' '
+                         + QStringLiteral("Vl. Orçam").rightJustified(13) + u' '
                          + QStringLiteral("Vl. Extra").rightJustified(13) + u' '
                          + QStringLiteral("Vl. Deduc").rightJustified(13);
         }
@@ -803,7 +803,7 @@ RelatorioLiquidacao montarLiquidacao(const ContextoLiquidacao& ctx, MembroLiquid
                 cab += n + u'/';
             cab.chop(1);
             r.linhas << cab;
-            r.linhas << QStringLiteral("Data de Emissao: ") + emissao + QStringLiteral(" Tipo: ") + tipo;
+            r.linhas << QStringLiteral("Data de Emissão: ") + emissao + QStringLiteral(" Tipo: ") + tipo;
             r.linhas << colunasDetalhe() << reguaDetalhe();
             resumo << cab.left(30).leftJustified(30);
         } else {
@@ -818,7 +818,7 @@ RelatorioLiquidacao montarLiquidacao(const ContextoLiquidacao& ctx, MembroLiquid
             if (detalhado) {
                 const Nomes::Registro s = g.temCodigo ? nomes.registro(membro, g.codigo) : Nomes::Registro{};
                 r.linhas << recuo + s.codigo + u'.' + s.nome.left(50).leftJustified(50) + u' ' + s.ref;
-                r.linhas << recuo + QStringLiteral("Data de Emissao: ") + emissao + QStringLiteral(" Tipo: ") + tipo;
+                r.linhas << recuo + QStringLiteral("Data de Emissão: ") + emissao + QStringLiteral(" Tipo: ") + tipo;
                 r.linhas << recuo + colunasDetalhe() << recuo + reguaDetalhe();
             }
         }
@@ -877,7 +877,7 @@ RelatorioLiquidacao montarLiquidacao(const ContextoLiquidacao& ctx, MembroLiquid
             const bool fimPar = gi + 1 == total || grupos[size_t(gi + 1)].orgao != g.orgao
                                 || grupos[size_t(gi + 1)].unidade != g.unidade;
             if (fimPar) {
-                r.linhas << QStringLiteral("TOTAL DO ORGAO").leftJustified(detalhado ? 44 : 24) + u' ' + celulas(par);
+                r.linhas << QStringLiteral("TOTAL DO ÓRGÃO").leftJustified(detalhado ? 44 : 24) + u' ' + celulas(par);
                 r.linhas << QString() << QString();
                 par = {};
             }

@@ -25,9 +25,9 @@ textprint::TextDocument documentoCriticasSIM(const QString& cliente, const Linha
     const QString sistema = QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO");
     const QString linhaCliente = QStringLiteral("CLIENTE    : ") + cliente;
     textprint::PagedListing p;
-    p.firstHeader = {sistema, linhaCliente, QStringLiteral("RELATORIO: CRITICAS/AVISOS DA GERACAO DO SIM"),
+    p.firstHeader = {sistema, linhaCliente, QStringLiteral("RELATÓRIO: CRÍTICAS/AVISOS DA GERAÇÃO DO SIM"),
                      QString(80, u'-')};
-    p.nextHeader = {sistema, linhaCliente, QStringLiteral("RELATORIO DE CRITICAS DO SIM"), QString(90, u'-')};
+    p.nextHeader = {sistema, linhaCliente, QStringLiteral("RELATÓRIO DE CRÍTICAS DO SIM"), QString(90, u'-')};
     p.firstPageLines = 61;
     p.pageLines = 60;
     p.breakWhenFull = true;

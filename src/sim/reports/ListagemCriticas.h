@@ -17,8 +17,8 @@ namespace sim {
 LinhasArquivo lerArquivoErrosSIM(const QString& caminho);
 
 // The document: "SISTEMA    : FOLHA DE PAGAMENTO", "CLIENTE    : " + `cliente`,
-// "RELATORIO: CRITICAS/AVISOS DA GERACAO DO SIM" and 80 "-" on page 1; the continuation
-// pages say "RELATORIO DE CRITICAS DO SIM" over 90 "-".
+// "RELATÓRIO: CRÍTICAS/AVISOS DA GERAÇÃO DO SIM" and 80 "-" on page 1; the continuation
+// pages say "RELATÓRIO DE CRÍTICAS DO SIM" over 90 "-".
 textprint::TextDocument documentoCriticasSIM(const QString& cliente, const LinhasArquivo& linhas);
 
 } // namespace sim

@@ -186,8 +186,8 @@ RelatorioLiquidacao montar(const ContextoLiquidacao& ctx, const ParametrosLiquid
 
     RelatorioLiquidacao r;
     r.cabecalho = {QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO"), QStringLiteral("CLIENTE    : ") + cliente,
-                   QStringLiteral("RELATORIO  : RESUMO DA GERACAO DO SIM") + QString(18, u' ')
-                       + QStringLiteral("COMPETENCIA: ") + competenciaMaiuscula(p.ano, p.mes),
+                   QStringLiteral("RELATÓRIO  : RESUMO DA GERAÇÃO DO SIM") + QString(18, u' ')
+                       + QStringLiteral("COMPETÊNCIA: ") + competenciaMaiuscula(p.ano, p.mes),
                    QString(90, u'-')};
     r.cabecalhoContinuacao = r.cabecalho;
     const QString colunas = QStringLiteral("DESCRICAO").leftJustified(40) + u' '
@@ -208,7 +208,7 @@ RelatorioLiquidacao montar(const ContextoLiquidacao& ctx, const ParametrosLiquid
         cab.chop(1);
         const QString rotulo = rotuloTipo(g);
         const QString emissao = textoEmissao(g, p);
-        r.linhas << cab << QStringLiteral("Data de Emissao: ") + emissao + QStringLiteral(" Tipo: ") + rotulo << colunas
+        r.linhas << cab << QStringLiteral("Data de Emissão: ") + emissao + QStringLiteral(" Tipo: ") + rotulo << colunas
                  << regua;
         ColunasLiquidacao soma;
         for (const Item& d : itens.value(chave(g.orgao, g.unidade, g.tipo, g.situacao))) {
@@ -231,14 +231,14 @@ RelatorioLiquidacao montar(const ContextoLiquidacao& ctx, const ParametrosLiquid
         geral += soma;
         if (ctx.progresso) {
             ctx.progresso->posicao(gi + 1, total);
-            ctx.progresso->status(QStringLiteral("Orgão %1 de %2").arg(gi + 1).arg(total));
+            ctx.progresso->status(QStringLiteral("Órgão %1 de %2").arg(gi + 1).arg(total));
         }
     }
 
     r.comResumo = true;
     const QString reguaGeral = QString(30, u'-') + u' ' + QString(13, u'-') + u' ' + QString(13, u'-') + u' '
                                + QString(13, u'-') + QStringLiteral(" --") + u' ' + QString(10, u'-');
-    r.resumo << QStringLiteral("RESUMO GERAL DA GERACAO DO SIM") << reguaGeral
+    r.resumo << QStringLiteral("RESUMO GERAL DA GERAÇÃO DO SIM") << reguaGeral
              << QStringLiteral("ORGAO").leftJustified(30) + u' ' + QStringLiteral("Vr. ORC.").leftJustified(13) + u' '
                     + QStringLiteral("Vr.EXTRA ORC.").leftJustified(13) + u' '
                     + QStringLiteral("DESCONTOS").leftJustified(13) + QStringLiteral(" TP") + u' '

@@ -14,10 +14,10 @@ report::Report TRptTesteSim::definicao(const report::EntityInfo& entidade)
     Report r;
     r.page = PageSetup::a4(Orientation::Portrait).margins(10, 8, 10, 8);
     FrameOptions fo;
-    fo.title = QStringLiteral("RELATÓRIO DE CRITICAS DOS ARQUIVOS DO SIM");
+    fo.title = QStringLiteral("RELATÓRIO DE CRÍTICAS DOS ARQUIVOS DO SIM");
     fo.showCnpjInFooter = false;
     addPageFrame(r, entidade, fo);
-    r.title = QStringLiteral("Relátório de Inconsistência dos Arquivos do SIM ");
+    r.title = QStringLiteral("Relatório de Inconsistência dos Arquivos do SIM ");
     if (Element* s = r.element(kFrameHeader, QStringLiteral("frameSystem")))
         s->text = QStringLiteral("FOLHA DE PAGAMENTO");
     const double w = r.width();

@@ -1,5 +1,5 @@
 #pragma once
-// "Relátório de Inconsistência dos Arquivos do SIM ": the findings of the SIM file integrity test,
+// "Relatório de Inconsistência dos Arquivos do SIM ": the findings of the SIM file integrity test,
 // one band per file type and code (AP0007), with the catalogue's description and the lines.
 // A finding whose pair has no catalogue row is not printed.
 

@@ -43,7 +43,7 @@ QStringList gradeFrequencia(int ano, int mes, bool turnoUnico, bool feriado, con
     l << tracos(88);
     if (turnoUnico) {
         l << bar + pad(QStringLiteral("DIA"), 4) + bar + pad(QStringLiteral("Entrada"), 10) + bar +
-                 pad(QStringLiteral("  ASSINATURA"), 29) + bar + pad(QStringLiteral("Saida"), 10) + bar +
+                 pad(QStringLiteral("  ASSINATURA"), 29) + bar + pad(QStringLiteral("Saída"), 10) + bar +
                  pad(QStringLiteral("  ASSINATURA"), 29);
         l << bar + tracos(4) + bar + tracos(10) + bar + tracos(29) + bar + tracos(10) + bar + tracos(29);
     } else {

@@ -322,7 +322,7 @@ report::Report definicaoCertidao(const report::EntityInfo& entidade)
     cab.add(Element::label(QStringLiteral("CERTIDÃO DE TEMPO DE CONTRIBUIÇÃO"), centro.translated(0, 8),
                            report::Align::Center)
                 .withFont(titulo));
-    cab.add(Element::label(QStringLiteral("PARA OS EFEITOS DA LEI N°6.226/75, COM ALTERAÇÕES DA LEI°6864/80,"),
+    cab.add(Element::label(QStringLiteral("PARA OS EFEITOS DA LEI Nº 6.226/75, COM ALTERAÇÕES DA LEI Nº 6.864/80,"),
                            QRectF(0, 24, w, 5), report::Align::Center)
                 .withFont(negrito));
     cab.add(Element::label(QStringLiteral("ÓRGÃO EXPEDIDOR: Depto. de Recursos Humanos"), QRectF(0, 30, w, 5),

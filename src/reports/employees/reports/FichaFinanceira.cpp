@@ -775,7 +775,7 @@ TFrmFiltroRptFichaFinanceira::TFrmFiltroRptFichaFinanceira(ui::FiltroBaseContext
         if (l->buddy() == CBMes_ref || l->buddy() == CBBTIPOFOLHA)
             l->hide();
     CBBORDEM->clear();
-    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matricula")});
+    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matrícula")});
     CBBORDEM->setCurrentIndex(-1);
 
     QWidget* area = areaPropria();
@@ -851,7 +851,7 @@ TFrmFiltroRptFichaFinanceira::TFrmFiltroRptFichaFinanceira(ui::FiltroBaseContext
     deFimFiltro = data(QStringLiteral("Fim"), "deFimFiltro");
     g->addWidget(periodo, 3, 1, 1, 2);
 
-    CBFUNCDIRF = new QCheckBox(QStringLiteral("Imprimir apenas funcionários que atigem o piso para a DIRF"), area);
+    CBFUNCDIRF = new QCheckBox(QStringLiteral("Imprimir apenas funcionários que atingem o piso para a DIRF"), area);
     CBFUNCDIRF->setObjectName(QStringLiteral("CBFUNCDIRF"));
     CBRend = new QCheckBox(QStringLiteral("Exibir Rendimentos IRRF"), area);
     CBRend->setObjectName(QStringLiteral("CBRend"));

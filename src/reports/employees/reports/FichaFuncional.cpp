@@ -172,8 +172,8 @@ QString grauInstrucaoTexto(const QString& codigo)
 {
     return ficha_funcional_impl::decodifica(codigo.trimmed(), {{"01", "ANALFABETO"},
                                                                {"02", "ENSINO INFANTIL INCOMPLETO"},
-                                                               {"03", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4º SÈRIE"},
-                                                               {"04", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8º SÈRIE"},
+                                                               {"03", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4º SÉRIE"},
+                                                               {"04", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8º SÉRIE"},
                                                                {"05", "ENSINO FUNDAMENTAL"},
                                                                {"06", "ENSINO MÉDIO INCOMPLETO"},
                                                                {"07", "ENSINO MÉDIO"},
@@ -185,9 +185,9 @@ QString estadoCivilTexto(const QString& estadoCivil)
 {
     return ficha_funcional_impl::decodifica(estadoCivil.trimmed().left(1), {{"S", "Solteiro"},
                                                                            {"C", "Casado"},
-                                                                           {"V", "Viuvo"},
+                                                                           {"V", "Viúvo"},
                                                                            {"D", "Divorciado"},
-                                                                           {"E", "União Estavel"}});
+                                                                           {"E", "União Estável"}});
 }
 
 QString nacionalidadeTexto(const QString& nacionalidade)
@@ -196,7 +196,7 @@ QString nacionalidadeTexto(const QString& nacionalidade)
                                                                              {"2", "2-ESTRANGEIRO C/ V.PERMANENTE"},
                                                                              {"3", "3-ESTRANGEIRO C/ V.TEMPORARIO"},
                                                                              {"4", "4-NATURALIZADO(A)"},
-                                                                             {"5", "5-PORTUGUES C/RESID PERMANENTE"}});
+                                                                             {"5", "5-PORTUGUÊS C/RESID PERMANENTE"}});
 }
 
 QString textoCodigoBarras(const QString& nome, const QString& cpf)
@@ -312,9 +312,9 @@ report::Report definicaoFichaFuncional(const FuncaoGeral::DbCtx& c, const DadosF
     foto.keepAspect = false;
     cab.add(foto);
     double y = 20;
-    par(cab, QStringLiteral("N° de Identificação:"), 0, y, 30, col("CD_FUNCIONA"), 20);
+    par(cab, QStringLiteral("Nº de Identificação:"), 0, y, 30, col("CD_FUNCIONA"), 20);
     par(cab, QStringLiteral("CTPS:"), 55, y, 10, col("CTPS"), 25);
-    par(cab, QStringLiteral("Serie:"), 95, y, 10, col("SERIE_CTPS"), 20);
+    par(cab, QStringLiteral("Série:"), 95, y, 10, col("SERIE_CTPS"), 20);
     y += 4.5;
     par(cab, QStringLiteral("RG.:"), 0, y, 8, col("RG"), 25);
     par(cab, QStringLiteral("Org Emiss.:"), 35, y, 16, col("ORG_EMISSOR"), 18);
@@ -324,7 +324,7 @@ report::Report definicaoFichaFuncional(const FuncaoGeral::DbCtx& c, const DadosF
     par(cab, QStringLiteral("PIS/PASEP.:"), 0, y, 17, col("PIS_PASEP"), 30);
     par(cab, QStringLiteral("CPF.:"), 55, y, 9, Element::column(QStringLiteral("CPF"), {}, QStringLiteral("999.999.999-99")), 30);
     y += 4.5;
-    par(cab, QStringLiteral("Titulo de Eleitor:"), 0, y, 25, col("T_ELEITOR"), 28);
+    par(cab, QStringLiteral("Título de Eleitor:"), 0, y, 25, col("T_ELEITOR"), 28);
     par(cab, QStringLiteral("Zona Eleitoral.:"), 60, y, 22, col("ZONA_ELEITORAL"), 12);
     par(cab, QStringLiteral("Seção Eleitoral.:"), 100, y, 23, col("SECAO_ELEITORAL"), 12);
     y += 4.5;
@@ -434,7 +434,7 @@ report::Report definicaoFichaFuncional(const FuncaoGeral::DbCtx& c, const DadosF
     vin.attachGroup = 0;
     vin.afterHeader = true;
     Band vh(QStringLiteral("vinculosTitulo"), BandKind::ChildHeader, 7);
-    vh.add(Element::label(QStringLiteral("Vinculos do Funcionário:"), QRectF(0, 2, 80, 4)).withFont(Font::arial(8, true)));
+    vh.add(Element::label(QStringLiteral("Vínculos do Funcionário:"), QRectF(0, 2, 80, 4)).withFont(Font::arial(8, true)));
     vin.bands.append(vh);
     const auto codNome = [&](const char* codigo, const char* nome) {
         const QString cc = QString::fromLatin1(codigo), nn = QString::fromLatin1(nome);
@@ -445,8 +445,8 @@ report::Report definicaoFichaFuncional(const FuncaoGeral::DbCtx& c, const DadosF
     Band vb(QStringLiteral("vinculo"), BandKind::ChildDetail, 28);
     vb.add(Element::hline(0, 0.5, w));
     y = 1.5;
-    par(vb, QStringLiteral("Matricula:"), 0, y, 15, col("MATRICULA"), 20);
-    par(vb, QStringLiteral("Vinculo:"), 40, y, 12, codNome("VINCULO", "VNOME"), 50);
+    par(vb, QStringLiteral("Matrícula:"), 0, y, 15, col("MATRICULA"), 20);
+    par(vb, QStringLiteral("Vínculo:"), 40, y, 12, codNome("VINCULO", "VNOME"), 50);
     par(vb, QStringLiteral("CBO:"), 110, y, 8, col("CBO"), 20);
     y += 4.2;
     par(vb, QStringLiteral("Órgão:"), 0, y, 10, codNome("ORGAO", "NORGAO"), 80);
@@ -492,12 +492,12 @@ report::Report definicaoFichaFuncional(const FuncaoGeral::DbCtx& c, const DadosF
     par(tcm, QStringLiteral("Data:"), 45, 13, 9, dataCol("DATA_AMPARO"), 20);
     par(tcm, QStringLiteral("Tipo:"), 78, 13, 9,
         ex([](const report::DataSource& ds, int row) -> report::Value {
-            return decodifica(texto(ds, row, "TIPO_AMPARO"), {{"J", "DECISAO JUDICIAL"},
+            return decodifica(texto(ds, row, "TIPO_AMPARO"), {{"J", "DECISÃO JUDICIAL"},
                                                               {"M", "LEI MUNICIPAL"},
                                                               {"E", "LEI ESTADUAL"},
                                                               {"F", "LEI FEDERAL"},
                                                               {"G", "CLT"},
-                                                              {"C", "CONSTITUICAO FEDERAL"}});
+                                                              {"C", "CONSTITUIÇÃO FEDERAL"}});
         }),
         40);
     par(tcm, QStringLiteral("Data Publicação:"), 130, 13, 23, dataCol("DATA_PUBLI_AMPARO"), 20);
@@ -516,8 +516,8 @@ report::Report definicaoFichaFuncional(const FuncaoGeral::DbCtx& c, const DadosF
     fer.visible = !o.semFerias;
     Band fh(QStringLiteral("feriasTitulo"), BandKind::ChildHeader, 9);
     fh.pageBreakBefore = o.feriasOutraPagina;
-    fh.add(Element::label(QStringLiteral("Ferias:"), QRectF(0, 0.5, 40, 4)).withFont(rot));
-    const QStringList colunasFerias = {"Inicio P/Aquisitivo", "Fim P/Aquisitivo", "Inicio P/Gozo", "Fim P/Gozo"};
+    fh.add(Element::label(QStringLiteral("Férias:"), QRectF(0, 0.5, 40, 4)).withFont(rot));
+    const QStringList colunasFerias = {"Início P/Aquisitivo", "Fim P/Aquisitivo", "Início P/Gozo", "Fim P/Gozo"};
     for (int i = 0; i < 4; ++i)
         fh.add(Element::label(colunasFerias[i], QRectF(10 + i * 40, 4.5, 38, 4)).withFont(rot));
     fh.beforePrint = [feriasNaPessoa](report::PrintContext&) { *feriasNaPessoa = true; };
@@ -618,7 +618,7 @@ TFrmFiltroRptFichaFuncional::TFrmFiltroRptFichaFuncional(ui::FiltroBaseContext c
     setObjectName(QStringLiteral("FrmFiltroRptFichaFuncional"));
     setWindowTitle(QStringLiteral("Ficha Funcional"));
     CBBORDEM->clear();
-    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matricula"), QStringLiteral("3 - Admissao"),
+    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matrícula"), QStringLiteral("3 - Admissão"),
                         QStringLiteral("4 - Nr. Contrato")});
     CBBORDEM->setCurrentIndex(-1);
 

@@ -21,7 +21,7 @@ namespace reports_employees {
 data::CondicaoFiltro condicaoBancoDigitado(const data::FiltroBaseEscolhas& base, const QString& banco);
 
 // The competence in words of the receipts: "Janeiro de 2024" ... (the file's
-// own month texts, "Feveveiro de " included); empty for a month out of 1..12.
+// own month texts, "Fevereiro de " included); empty for a month out of 1..12.
 QString mesExtensoRecibo(const QString& mes, const QString& ano);
 
 // The per-diem total: with both dates valid, the departure before the return

@@ -256,7 +256,7 @@ TFrmFiltroRptDependentes1::TFrmFiltroRptDependentes1(ui::FiltroBaseContext conte
     setObjectName(QStringLiteral("FrmFiltroRptDependentes1"));
     setWindowTitle(QStringLiteral("Relatório de dependentes"));
     CBBORDEM->clear();
-    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matricula")});
+    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matrícula")});
     CBBORDEM->setCurrentIndex(0);
     QWidget* area = areaPropria();
     auto* l = new QHBoxLayout(area);

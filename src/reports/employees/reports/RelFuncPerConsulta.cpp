@@ -72,7 +72,7 @@ QStringList itensAgrupamento()
             QStringLiteral("3 - Fonte"),         QStringLiteral("4 - Depto"),
             QStringLiteral("5 - Cargo"),         QStringLiteral("6 - Lotação"),
             QStringLiteral("7 - Unidade Orçamentária"), QStringLiteral("8 - Fonte/Setor"),
-            QStringLiteral("9 - Nivel Salárial"), QStringLiteral("10 - Lotação/Cargo"),
+            QStringLiteral("9 - Nível Salarial"), QStringLiteral("10 - Lotação/Cargo"),
             QStringLiteral("11 - Cargo/Setor"),  QStringLiteral("12 - Órgão/Cargo"),
             QStringLiteral("13 - Órgão/Lotação")};
 }
@@ -128,7 +128,7 @@ Agrupamento agrupamento(int n, bool comp)
     switch (n) {
     case 1:
         define(OG, jOG, QStringLiteral(" ORDER BY OG.CODIGO"));
-        interno("CD_ORG_GRUP", "NOME_ORG_GRUP", QStringLiteral("Orgao:"));
+        interno("CD_ORG_GRUP", "NOME_ORG_GRUP", QStringLiteral("Órgão:"));
         break;
     case 2:
         define(OG + SG, jOG + jSG, QStringLiteral(" ORDER BY OG.CODIGO,SG.CODIGO"));
@@ -149,7 +149,7 @@ Agrupamento agrupamento(int n, bool comp)
         break;
     case 6:
         define(LG, jLG, QStringLiteral(" ORDER BY  LG.CODIGO"));
-        interno("CD_LOT_GRUP", "NOME_LOT_GRUP", QStringLiteral("Lotacao:"));
+        interno("CD_LOT_GRUP", "NOME_LOT_GRUP", QStringLiteral("Lotação:"));
         break;
     case 7:
         define(UOG + OG, jOG + jUOG, QStringLiteral(" ORDER BY  OG.CODIGO,UOG.CODIGO"));

@@ -33,7 +33,7 @@ SaidaFiltroCampo filtroDoDialogo(const QString& campo, const QString& tipo, cons
     }
     s.andOr = e.e ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
     if (e.entreIni.isEmpty() != e.entreFim.isEmpty()) {
-        s.erro = QStringLiteral("Para usar o filtro \"Entre\" preencha os Inicio e Fim");
+        s.erro = QStringLiteral("Para usar o filtro \"Entre\" preencha os Início e Fim");
         return s;
     }
     // A quote typed in a value is doubled, so the value stays one literal.
@@ -60,7 +60,7 @@ SaidaFiltroCampo filtroDoDialogo(const QString& campo, const QString& tipo, cons
         s.descricao = QStringLiteral("Maior que:") + e.maior;
     } else if (!e.igual.isEmpty()) {
         s.condicao = u'(' + campo + QStringLiteral(" = '") + q(e.igual) + QStringLiteral("')");
-        s.descricao = QStringLiteral("Igua a:") + e.igual;
+        s.descricao = QStringLiteral("Igual a:") + e.igual;
     } else if (!e.diferente.isEmpty()) {
         s.condicao = u'(' + campo + QStringLiteral(" <> '") + q(e.diferente) + QStringLiteral("')");
         s.descricao = QStringLiteral("Diferente de:") + e.diferente;

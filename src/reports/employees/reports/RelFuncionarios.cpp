@@ -55,7 +55,7 @@ report::FrameOptions moldura(const QString& titulo)
     fo.title = titulo;
     fo.dateTime = false;
     fo.showOperator = true;
-    fo.operatorCaption = QStringLiteral("Usuario: ");
+    fo.operatorCaption = QStringLiteral("Usuário: ");
     fo.showCnpjInFooter = false;
     return fo;
 }
@@ -154,7 +154,7 @@ report::Report definicaoAnalitico(const report::EntityInfo& entidade, const Opco
         b.par(QStringLiteral("RG:"), QStringLiteral("RG"), c3 - 20, 19, 6, c2);
         b.par(QStringLiteral("Órgão Emissor:"), QStringLiteral("ORG_EMISSOR"), c4, 19, 20, c2 - 20);
         b.par(QStringLiteral("Rua:"), QStringLiteral("RUA"), 0, 23, 7, c2 + 10);
-        b.par(QStringLiteral("N°:"), QStringLiteral("NRUA"), c2 + 20, 23, 6, 14);
+        b.par(QStringLiteral("Nº:"), QStringLiteral("NRUA"), c2 + 20, 23, 6, 14);
         b.par(QStringLiteral("Complemento:"), QStringLiteral("COMPLEMENTO"), c3, 23, 18, c2 - 18);
         b.par(QStringLiteral("Bairro:"), QStringLiteral("BAIRRO"), c4, 23, 10, c2 - 10);
         b.par(QStringLiteral("Cidade:"), QStringLiteral("NOME_MUNICIPIO"), 0, 27, 10, c2 + 6);
@@ -175,7 +175,7 @@ report::Report definicaoAnalitico(const report::EntityInfo& entidade, const Opco
         Bloco b{vinc};
         b.titulo(QStringLiteral("Dados do Vínculo(Empresa)"), 0, 0.5, 60, 7.5);
         b.par(QStringLiteral("Matrícula:"), QStringLiteral("MATRICULA"), 0, 5, 14, 18);
-        b.par(QStringLiteral("Vinculo:"), QStringLiteral("VNOME"), 34, 5, 12, 46);
+        b.par(QStringLiteral("Vínculo:"), QStringLiteral("VNOME"), 34, 5, 12, 46);
         b.par(QStringLiteral("Dta. Admissão:"), QStringLiteral("DAT_ADMISS"), 94, 5, 20, 18);
         b.par(QStringLiteral("C. Horária :"), QStringLiteral("HORAS_TRAB"), 134, 5, 16, 8);
         b.par(QStringLiteral("Turno:"), QStringLiteral("TURNO"), 160, 5, 9, w - 169);
@@ -191,7 +191,7 @@ report::Report definicaoAnalitico(const report::EntityInfo& entidade, const Opco
             vinc.add(Element::box(QRectF(0, y0 - 0.5, w, altTcm - 1), 0.2));
             b.titulo(QStringLiteral("Dados do Vínculo (TCM)"), 1, y0, 60, 7.5);
             b.par(QStringLiteral("Forma de Ingresso:"), QStringLiteral("FORMA_INGRESSO"), 1, y0 + 4, 25, c3 - 27);
-            b.par(QStringLiteral("Reg. Previdênciário:"), QStringLiteral("REG_PREV"), c3, y0 + 4, 27, c3 - 28);
+            b.par(QStringLiteral("Reg. Previdenciário:"), QStringLiteral("REG_PREV"), c3, y0 + 4, 27, c3 - 28);
             b.par(QStringLiteral("Tipo Rel. C/Serv. Público:"), QStringLiteral("TIPO_REL_SERV_PUBLICO"), 1, y0 + 8, 35,
                   c3 - 37);
             b.par(QStringLiteral("Relação Funcional:"), QStringLiteral("RELACAO_FUNCIONAL"), c3, y0 + 8, 25, c3 - 26);
@@ -241,11 +241,11 @@ report::Report definicaoAnalitico(const report::EntityInfo& entidade, const Opco
 
     Band soma(QStringLiteral("summary"), BandKind::Summary, 12);
     soma.add(Element::hline(0, 0.5, w));
-    soma.add(Element::label(QStringLiteral("Total de Funcionarios: "), QRectF(0, 2, 40, 4)).withFont(Font::arial(8, true)));
+    soma.add(Element::label(QStringLiteral("Total de Funcionários: "), QRectF(0, 2, 40, 4)).withFont(Font::arial(8, true)));
     soma.add(Element::label(QString::number(o.totalPessoas), QRectF(40, 2, 20, 4), Align::Right)
                  .withFont(Font::arial(8, true))
                  .named(QStringLiteral("totalPessoas")));
-    soma.add(Element::label(QStringLiteral("Total de Vinculos: "), QRectF(0, 7, 40, 4)).withFont(Font::arial(8, true)));
+    soma.add(Element::label(QStringLiteral("Total de Vínculos: "), QRectF(0, 7, 40, 4)).withFont(Font::arial(8, true)));
     soma.add(Element::sum(QStringLiteral("TOTAL_VINCULOS"), QRectF(40, 7, 20, 4)).withFont(Font::arial(8, true)));
     r.addBand(soma);
     return r;

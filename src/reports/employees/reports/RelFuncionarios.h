@@ -29,7 +29,7 @@ struct OpcoesAnalitico
 {
     bool dadosTcm = false;     // print the court panel after each bond block
     QString operador;
-    qint64 totalPessoas = 0;   // "Total de Funcionarios: "
+    qint64 totalPessoas = 0;   // "Total de Funcionários: "
     NomesFormacao formacao;
 };
 

@@ -418,8 +418,8 @@ void TFrmFiltroRelFuncPer::montarFiltros()
                             "09  - SUPERIOR COMPLETO", "10  - MESTRADO COMPLETO", "11  - DOUTORADO COMPLETO"});
     CBBGrauInstr->setCurrentIndex(-1);
     CBBECivil = nome(new QComboBox, "CBBECivil");
-    CBBECivil->addItems({"S-SOLTEIRO(A)", "C-CASADO(A)", "V-VIUVO(A)", "J-SEPARADO JUDICIALMENTE", "D-DIVORCIADO(A)",
-                         "E-UNIAO ESTAVEL"});
+    CBBECivil->addItems({"S-SOLTEIRO(A)", "C-CASADO(A)", "V-VIÚVO(A)", "J-SEPARADO JUDICIALMENTE", "D-DIVORCIADO(A)",
+                         "E-UNIÃO ESTÁVEL"});
     CBBECivil->setCurrentIndex(-1);
     EChSem = nome(new QLineEdit, "EChSem");
     EChMensal = nome(new QLineEdit, "EChMensal");
@@ -447,7 +447,7 @@ void TFrmFiltroRelFuncPer::montarFiltros()
     DeDemiIni = data("DeDemiIni");
     DeDemiFim = data("DeDemiFim");
     CBBORDEM = nome(new QComboBox, "CBBORDEM");
-    CBBORDEM->addItems({"1 - Nome", "2 - Matricula", "3 - Admissao", "4 - Nr. Contrato", "5 - Dta. Posse",
+    CBBORDEM->addItems({"1 - Nome", "2 - Matrícula", "3 - Admissão", "4 - Nr. Contrato", "5 - Dta. Posse",
                         "5 - Dta. Desligamento"});
     CBBORDEM->setCurrentIndex(-1);
     CBBAgrupar = nome(new QComboBox, "CBBAgrupar");
@@ -980,7 +980,7 @@ QStringList TFrmFiltroRelFuncPer::descricoesFiltros() const
         const auto* rot = findChild<QLabel*>(codigo->objectName() + QStringLiteral("Nome"));
         out << linhaFiltro(titulo, num->text().trimmed(), rot ? rot->text() : QString());
     };
-    numerado(QStringLiteral("Orgão"), ENumOrg, EOrg);
+    numerado(QStringLiteral("Órgão"), ENumOrg, EOrg);
     numerado(QStringLiteral("Und. Orc."), ENUM_UO, EUnidOrc);
     numerado(QStringLiteral("Setor"), ENum_Setor, ESetor);
     linha(QStringLiteral("Lotação"), ELotacao);

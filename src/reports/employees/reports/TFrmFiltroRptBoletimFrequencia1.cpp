@@ -129,7 +129,7 @@ report::Report definicaoBoletimFreq(const report::EntityInfo& entidade, const Op
     report::FrameOptions fo;
     fo.title = QStringLiteral("BOLETIM DE FREQUÊNCIA");
     fo.showOperator = true;
-    fo.operatorCaption = QStringLiteral("Usuario: ");
+    fo.operatorCaption = QStringLiteral("Usuário: ");
     fo.showCnpjInFooter = false;
     fo.info = FuncaoGeral::Comp_Extenso(o.base.ano + o.base.mes);
     addPageFrame(r, entidade, fo);

@@ -19,7 +19,7 @@ TFrmFiltroRptContratoWord::TFrmFiltroRptContratoWord(ui::FiltroBaseContext conte
     setWindowTitle(QStringLiteral("Contratos"));
     BTNOK->setText(QStringLiteral("&Gerar"));
     CBBORDEM->clear();
-    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matricula"), QStringLiteral("3 - Admissao"),
+    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matrícula"), QStringLiteral("3 - Admissão"),
                         QStringLiteral("4 - Nr. Contrato")});
     CBBORDEM->setCurrentIndex(-1);
 

@@ -96,7 +96,7 @@ report::Report definicaoAdmissoes(const report::EntityInfo& entidade, const Opco
     cab.add(Element::label(QStringLiteral("NOME DO SERVIDOR"), QRectF(xServ + 1, 3, wServ - 2, 4)).withFont(titulo));
     if (o.admiss)
         cab.add(Element::label(QStringLiteral("Data Admissão"), QRectF(xAdm, 3, wAdm, 4)).withFont(titulo));
-    cab.add(Element::label(QStringLiteral("NOMECLATURA/CLASSE DO CARGO"), QRectF(xCargo, 3, wCargo - 2, 4)).withFont(titulo));
+    cab.add(Element::label(QStringLiteral("NOMENCLATURA/CLASSE DO CARGO"), QRectF(xCargo, 3, wCargo - 2, 4)).withFont(titulo));
     cab.add(Element::label(QStringLiteral("VÍNCULO"), QRectF(xVinc, 3, wVinc - 2, 4)).withFont(titulo));
     if (o.ato)
         cab.add(Element::label(QStringLiteral("ATO LEGAL"), QRectF(xAto, 3, wAto - 2, 4)).withFont(titulo));

@@ -17,7 +17,7 @@ TFrmFiltroRptDiarias::TFrmFiltroRptDiarias(ui::FiltroBaseContext context, QWidge
     setObjectName(QStringLiteral("FrmFiltroRptDiarias"));
     setWindowTitle(QStringLiteral("Relatório de diárias"));
     CBBORDEM->clear();
-    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matricula"), QStringLiteral("3 - Admissao"),
+    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Matrícula"), QStringLiteral("3 - Admissão"),
                         QStringLiteral("4 - Nr. Contrato")});
     CBBORDEM->setCurrentIndex(-1);
 
@@ -63,7 +63,7 @@ TFrmFiltroRptDiarias::TFrmFiltroRptDiarias(ui::FiltroBaseContext context, QWidge
     g->addWidget(DeDtaSaida, 2, 1);
     g->addWidget(rotulo(QStringLiteral("Data Reto&rno"), DeDtaRetorno), 2, 2);
     g->addWidget(DeDtaRetorno, 2, 3);
-    g->addWidget(rotulo(QStringLiteral("Valor da &Diaria "), ceValordiaria), 3, 0);
+    g->addWidget(rotulo(QStringLiteral("Valor da &Diária "), ceValordiaria), 3, 0);
     g->addWidget(ceValordiaria, 3, 1);
     g->addWidget(rotulo(QStringLiteral("Valor Tota&l"), CeValorTotal), 3, 2);
     g->addWidget(CeValorTotal, 3, 3);

@@ -201,7 +201,7 @@ report::Report definicaoFichaFreq2(const data::EntidadeEmUso& entidade, const QB
     const QStringList turnos = {QStringLiteral("Manhã"), QStringLiteral("Tarde"), QStringLiteral("Extra")};
     for (int p = 0; p < pares; ++p)
         gh.add(Element::label(turnos.at(p), QRectF(xCelula(2 * p), 31, 2 * wCelula, 4), Align::Center).withFont(rot));
-    gh.add(Element::label(QStringLiteral("Rúbrica"), QRectF(xRubrica, 31, wRubrica, 4), Align::Center).withFont(rot));
+    gh.add(Element::label(QStringLiteral("Rubrica"), QRectF(xRubrica, 31, wRubrica, 4), Align::Center).withFont(rot));
     QStringList titulos = {QStringLiteral("Entrada 1"), QStringLiteral("Saída"), QStringLiteral("Entrada 2"),
                            QStringLiteral("Saída"), QStringLiteral("Entrada 3"), QStringLiteral("Saída")};
     gh.add(Element::label(QStringLiteral("Data Ponto"), QRectF(xData, 35.5, wData, 4)).withFont(rot));

@@ -32,10 +32,10 @@ const QStringList& entradasAgrupamentoMod3()
 
 AgrupamentoMod3 agrupamentoMod3(int indice)
 {
-    const QString orgao = QStringLiteral("Orgão:"), setor = QStringLiteral("Setor:"), fonte = QStringLiteral("Fonte:"),
+    const QString orgao = QStringLiteral("Órgão:"), setor = QStringLiteral("Setor:"), fonte = QStringLiteral("Fonte:"),
                   depto = QStringLiteral("Departam.:"), cargo = QStringLiteral("Cargo:"), lota = QStringLiteral("Lotação:");
     switch (indice) {
-    case 1: return {"COD_ORG", "Orgão", "VF.ORGAO", "1", orgao, "NOME_ORGAO", {}, {}};
+    case 1: return {"COD_ORG", "Órgão", "VF.ORGAO", "1", orgao, "NOME_ORGAO", {}, {}};
     case 2: return {"COD_SETOR", "Setor", "VF.SETOR", "1", setor, "NOME_SETOR", {}, {}};
     case 3: return {"COD_FONTE;COD_ORG", "Fonte", "VF.FONTE, VF.ORGAO", "1", fonte, "NOME_FONTE", {}, {}};
     case 4: return {"COD_DEPTO;COD_ORG", "Departamento", "VF.DEPARTAMENTO, VF.ORGAO", "1", depto, "NOME_DEPART", {}, {}};
@@ -47,8 +47,8 @@ AgrupamentoMod3 agrupamentoMod3(int indice)
     case 8: return {"COD_FONTE;COD_SETOR", "Fonte/Setor", "VF.FONTE, VF.SETOR", "2", fonte, "NOME_FONTE", setor, "NOME_SETOR"};
     case 9: return {"COD_LOTA;COD_CARGO", "Lotação/Cargo", "VF.LOTACAO, VF.CARGO", "2", lota, "NOME_LOT", cargo, "NOME_CARGO"};
     case 10: return {"COD_CARGO;COD_SETOR", "Cargo/Setor", "VF.CARGO, VF.SETOR", "2", cargo, "NOME_CARGO", setor, "NOME_SETOR"};
-    case 11: return {"COD_ORG;COD_CARGO", "Orgão/Cargo", "VF.ORGAO, VF.CARGO", "2", orgao, "NOME_ORGAO", cargo, "NOME_CARGO"};
-    case 12: return {"COD_ORG;COD_LOTA", "Orgão/Lotação", "VF.ORGAO, VF.LOTACAO", "2", orgao, "NOME_ORGAO", lota, "NOME_LOT"};
+    case 11: return {"COD_ORG;COD_CARGO", "Órgão/Cargo", "VF.ORGAO, VF.CARGO", "2", orgao, "NOME_ORGAO", cargo, "NOME_CARGO"};
+    case 12: return {"COD_ORG;COD_LOTA", "Órgão/Lotação", "VF.ORGAO, VF.LOTACAO", "2", orgao, "NOME_ORGAO", lota, "NOME_LOT"};
     case 13:
         return {"COD_LOTA;COD_DEPTO;COD_ORG", "Lotação/Departamento", "VF.LOTACAO, VF.DEPARTAMENTO", "2", lota,
                 "NOME_LOT", depto, "NOME_DEPART"};

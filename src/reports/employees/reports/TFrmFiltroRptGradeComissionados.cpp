@@ -90,7 +90,7 @@ report::Report definicaoGradeComissionados(const report::EntityInfo& entidade, c
     r.groups << orgao << posto << nivel;
 
     Band cabOrgao(QStringLiteral("orgao"), BandKind::GroupHeader, 7, 0);
-    cabOrgao.add(Element::label(QStringLiteral("Orgão:"), QRectF(0, 1, 14, 4.5)).withFont(Font::arial(9, true)));
+    cabOrgao.add(Element::label(QStringLiteral("Órgão:"), QRectF(0, 1, 14, 4.5)).withFont(Font::arial(9, true)));
     cabOrgao.add(Element::column(QStringLiteral("NOME_ORGAO"), QRectF(14, 1, w - 14, 4.5)).withFont(Font::arial(9, true)));
     r.addBand(cabOrgao);
     Band cabNivel(QStringLiteral("nivel"), BandKind::GroupHeader, 11, 2);

@@ -86,8 +86,8 @@ const QStringList& titulosListagens()
     static const QStringList t = {
         QStringLiteral("LISTAGEM DE FONTES"),       QStringLiteral("LISTAGEM DE CARGOS"),
         QStringLiteral("LISTAGEM DE DEPARTAMENTOS"), QStringLiteral("LISTAGEM DE SETORES"),
-        QStringLiteral("LISTAGEM DE LOTAÇÕES"),     QStringLiteral("LISTAGEM DE ORGÃOS"),
-        QStringLiteral("LISTAGEM DE NIVEIS SALARIAIS"), QStringLiteral("LISTAGEM DE VÍNCULOS"),
+        QStringLiteral("LISTAGEM DE LOTAÇÕES"),     QStringLiteral("LISTAGEM DE ÓRGÃOS"),
+        QStringLiteral("LISTAGEM DE NÍVEIS SALARIAIS"), QStringLiteral("LISTAGEM DE VÍNCULOS"),
         QStringLiteral("LISTAGEM DE EVENTOS"),      QStringLiteral("LISTAGEM DE ANIVERSARIANTES")};
     return t;
 }

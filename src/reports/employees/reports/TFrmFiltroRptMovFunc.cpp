@@ -87,7 +87,7 @@ report::Report definicaoMovFunc(const report::EntityInfo& entidade, const QStrin
     r.page = report::PageSetup::a4(report::Orientation::Portrait).margins(10, 8, 10, 8);
     r.operatorName = operador;
     report::FrameOptions fo;
-    fo.title = QStringLiteral("MOVIMENTAÇÔES DE FUNCIONÁRIOS");
+    fo.title = QStringLiteral("MOVIMENTAÇÕES DE FUNCIONÁRIOS");
     fo.titleCaption = QStringLiteral("RELATÓRIO:");
     fo.showOperator = true;
     fo.showCnpjInFooter = false;

@@ -141,7 +141,7 @@ TFrmFiltroRptSalFunc::TFrmFiltroRptSalFunc(ui::FiltroBaseContext context, QWidge
     CESal2 = moeda(QStringLiteral("CESal2"));
     CBBSalBruto = new QComboBox(faixa);
     CBBSalBruto->setObjectName(QStringLiteral("CBBSalBruto"));
-    CBBSalBruto->addItems({QStringLiteral("1 - Salario Bruto"), QStringLiteral("2 - Salario Líquido"),
+    CBBSalBruto->addItems({QStringLiteral("1 - Salário Bruto"), QStringLiteral("2 - Salário Líquido"),
                            QStringLiteral("3 - Remuneração"), QStringLiteral("4 - Base IRRF"),
                            QStringLiteral("5 - Salário Base")});
     CBBSalBruto->setCurrentIndex(-1);
@@ -166,7 +166,7 @@ TFrmFiltroRptSalFunc::TFrmFiltroRptSalFunc(ui::FiltroBaseContext context, QWidge
     auto* agrup = new QGroupBox(QStringLiteral(" Agrupamento "), area);
     auto* la = new QGridLayout(agrup);
     RgGroup = new QButtonGroup(agrup);
-    const QStringList itens = {QStringLiteral("Por Orgão."),  QStringLiteral("Por Fonte."),
+    const QStringList itens = {QStringLiteral("Por Órgão."),  QStringLiteral("Por Fonte."),
                                QStringLiteral("Por Setor."),  QStringLiteral("Por Lotação."),
                                QStringLiteral("Por Org/Set/Lota"), QStringLiteral("Nenhum.")};
     for (int i = 0; i < itens.size(); ++i) {

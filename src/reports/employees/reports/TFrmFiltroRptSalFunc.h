@@ -21,7 +21,7 @@ struct EscolhaSalFunc
 {
     data::FiltroBaseEscolhas base; // ano (required), mes (empty: the whole year), tipoFolha
     QString banco;
-    QString tipoSalario;           // the amount-kind combo's text ("1 - Salario Bruto" ...; empty: gross)
+    QString tipoSalario;           // the amount-kind combo's text ("1 - Salário Bruto" ...; empty: gross)
     sys::Currency sal1, sal2;      // the range, used when sal2 is not zero
     int agrupamento = -1;          // 0 organ, 1 source, 2 sector, 3 posting, 4 organ/sector/posting, 5 or -1 none
 };

@@ -39,11 +39,11 @@ textprint::TextDocument listagemLiquidosNegativos(const std::vector<LiquidoNegat
 {
     using namespace liquidos_impl;
     textprint::TextDocument doc;
-    doc.title = QStringLiteral("RELATORIO DE INCONSISTENCIAS DA FOLHA");
+    doc.title = QStringLiteral("RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA");
     doc.autoNewPage = false;
     const QString sistema = QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO");
     const QString clienteLinha = QStringLiteral("CLIENTE    : ") + cliente;
-    const QString titulo = QStringLiteral("RELATORIO DE INCONSISTENCIAS DA FOLHA");
+    const QString titulo = QStringLiteral("RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA");
     const QString descricao = QStringLiteral("DESCRICAO :FUNCIONARIOS COM VALORES LIQUIDOS NEGATIVOS");
     auto rodape = [&doc] {
         doc.print(0, pad(QStringLiteral("Pag. ") + QString::number(doc.pageNumber()).rightJustified(4, u' '), 90));
@@ -53,7 +53,7 @@ textprint::TextDocument listagemLiquidosNegativos(const std::vector<LiquidoNegat
     doc.print(0, clienteLinha);
     doc.print(0, titulo);
     doc.print(0, descricao);
-    doc.print(0, pad(QStringLiteral("Matricula"), 9) + pad(QStringLiteral("Nome"), 30) + pad(QStringLiteral("Liquido"), 12));
+    doc.print(0, pad(QStringLiteral("Matrícula"), 9) + pad(QStringLiteral("Nome"), 30) + pad(QStringLiteral("Líquido"), 12));
     doc.print(0, regua());
     int naPagina = 0;
     int limite = 61;
@@ -67,8 +67,8 @@ textprint::TextDocument listagemLiquidosNegativos(const std::vector<LiquidoNegat
             doc.print(0, titulo);
             doc.print(0, QString(90, u'-'));
             doc.print(0, descricao);
-            doc.print(0, pad(QStringLiteral("Matricula"), 9) + pad(QStringLiteral("Nome"), 31)
-                             + pad(QStringLiteral("Liquido"), 12));
+            doc.print(0, pad(QStringLiteral("Matrícula"), 9) + pad(QStringLiteral("Nome"), 31)
+                             + pad(QStringLiteral("Líquido"), 12));
             doc.print(0, regua());
             naPagina = 0;
             limite = 60;

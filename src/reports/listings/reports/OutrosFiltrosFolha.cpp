@@ -27,7 +27,7 @@ OutrosFiltrosFolha OutrosFiltrosFolha::criar(QWidget* pai, const QString& titulo
     });
     o.nivel = new QComboBox(pai);
     o.nivel->setObjectName(QStringLiteral("CBBNIVEL"));
-    o.nivel->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
+    o.nivel->addItems({QStringLiteral("Nível médio"), QStringLiteral("Nível Superior"), QStringLiteral("Nenhum")});
     o.nivel->setCurrentIndex(-1);
 
     o.conta = new QGroupBox(QStringLiteral(" Com conta ?"), pai);

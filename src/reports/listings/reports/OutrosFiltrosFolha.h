@@ -20,7 +20,7 @@ namespace listings::reports {
 struct OutrosFiltrosFolha
 {
     QLineEdit* banco = nullptr;       // "EBanco"
-    QComboBox* nivel = nullptr;       // "CBBNIVEL": "Nivel médio", "Nivel Superior", "Nenhum"; none chosen
+    QComboBox* nivel = nullptr;       // "CBBNIVEL": "Nível médio", "Nível Superior", "Nenhum"; none chosen
     QGroupBox* conta = nullptr;       // "RBGConta"
     QRadioButton* contaSim = nullptr;
     QRadioButton* contaNao = nullptr;

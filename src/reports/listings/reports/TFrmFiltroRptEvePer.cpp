@@ -28,7 +28,7 @@ TFrmFiltroRptEvePer::TFrmFiltroRptEvePer(ui::FiltroBaseContext context, QWidget*
     : ui::TFrmFiltroRptPerBase(parent), m_ctx(std::move(context))
 {
     setObjectName(QStringLiteral("FrmFiltroRptEvePer"));
-    setWindowTitle(QStringLiteral("Relatório Personalisado"));
+    setWindowTitle(QStringLiteral("Relatório Personalizado"));
     // The page of the derived forms' filters is not used here.
     PCRptPer->removeTab(PCRptPer->indexOf(TabSheet2));
     TabSheet2->hide();
@@ -51,7 +51,7 @@ TFrmFiltroRptEvePer::TFrmFiltroRptEvePer(ui::FiltroBaseContext context, QWidget*
     CBBTIPOFOLHA = new QComboBox(GBFolha);
     CBBTIPOFOLHA->setObjectName(QStringLiteral("CBBTIPOFOLHA"));
     CBBTIPOFOLHA->addItems({QString(), QStringLiteral("N-Normal"), QStringLiteral("C-Complementar"),
-                            QStringLiteral("D-Decimo Terceiro "), QStringLiteral("P -Pagamento Pasep")});
+                            QStringLiteral("D-Décimo Terceiro "), QStringLiteral("P -Pagamento Pasep")});
     const auto rotulo = [this](const QString& t, QWidget* buddy) {
         auto* l = new QLabel(t, GBFolha);
         l->setBuddy(buddy);

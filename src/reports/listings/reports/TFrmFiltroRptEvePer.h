@@ -1,5 +1,5 @@
 #pragma once
-// "Relatório Personalisado": the custom event report. The fields are picked from
+// "Relatório Personalizado": the custom event report. The fields are picked from
 // the event catalogue (RptEve.tbq in the configuration folder), conditions come
 // from the field dialog of the chosen fields, and the events may be restricted to
 // those paid in one payroll or in one year; OK builds the statement from the

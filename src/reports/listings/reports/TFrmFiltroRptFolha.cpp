@@ -181,7 +181,7 @@ void TFrmFiltroRptFolha::montarTela()
     nivel->addWidget(new QLabel(QStringLiteral("Nível"), this));
     CBBNIVEL = new QComboBox(this);
     CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
-    CBBNIVEL->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
+    CBBNIVEL->addItems({QStringLiteral("Nível médio"), QStringLiteral("Nível Superior"), QStringLiteral("Nenhum")});
     CBBNIVEL->setCurrentIndex(-1);
     nivel->addWidget(CBBNIVEL, 1);
     direita->addLayout(nivel);
@@ -196,7 +196,7 @@ void TFrmFiltroRptFolha::montarTela()
     direita->addWidget(RBGConta);
     auto* avanc = new QHBoxLayout;
     CBF_AVANC = frmfolha_impl::caixa(this, "CBF_AVANC", QStringLiteral("Utilizar Filtro Avançado "));
-    BtnF_Avanc = new QPushButton(QStringLiteral("&Filtro Avancado"), this);
+    BtnF_Avanc = new QPushButton(QStringLiteral("&Filtro Avançado"), this);
     BtnF_Avanc->setObjectName(QStringLiteral("BtnF_Avanc"));
     avanc->addWidget(CBF_AVANC);
     avanc->addWidget(BtnF_Avanc);
@@ -230,7 +230,7 @@ void TFrmFiltroRptFolha::montarTela()
     auto* go = new QHBoxLayout(GBOrdem);
     CBBORDEM = new QComboBox(GBOrdem);
     CBBORDEM->setObjectName(QStringLiteral("CBBORDEM"));
-    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Orgao"), QStringLiteral("3 - Lotação"),
+    CBBORDEM->addItems({QStringLiteral("1 - Nome"), QStringLiteral("2 - Órgão"), QStringLiteral("3 - Lotação"),
                         QStringLiteral("4 - Depto."), QStringLiteral("5 - Setor"), QStringLiteral("6 - Cargo"),
                         QStringLiteral("7 - Fonte")});
     go->addWidget(CBBORDEM);
@@ -584,7 +584,7 @@ void TFrmFiltroRptFolha::imprimirLiquidosNegativos(const EscolhasFolhaCentral& e
 
 void TFrmFiltroRptFolha::operacoesAdicionais()
 {
-    const auto codigo = perguntar(QStringLiteral("Operações adicionais"), QStringLiteral("Digite o codigo do movimento"),
+    const auto codigo = perguntar(QStringLiteral("Operações adicionais"), QStringLiteral("Digite o código do movimento"),
                                   QStringLiteral("001"));
     if (!codigo || codigo->trimmed() != QLatin1String("001"))
         return; // cancelled, or an operation that does not exist

@@ -106,7 +106,7 @@ public:
     bool executarOK();
     // F10: the additional operations.
     void operacoesAdicionais();
-    // "&Filtro Avancado": the advanced lists (the dialog; replaced in tests by setting them).
+    // "&Filtro Avançado": the advanced lists (the dialog; replaced in tests by setting them).
     void abrirFiltroAvancado();
     void definirListasAvancadas(const data::FiltroBaseEscolhas& listas);
     // F2 in a code edit: the search of that edit; false when it has none or was cancelled.

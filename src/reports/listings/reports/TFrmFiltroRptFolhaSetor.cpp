@@ -78,11 +78,11 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     DeEmiss->setObjectName(QStringLiteral("DeEmiss"));
     CBBNIVEL = new QComboBox(area);
     CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
-    CBBNIVEL->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
+    CBBNIVEL->addItems({QStringLiteral("Nível médio"), QStringLiteral("Nível Superior"), QStringLiteral("Nenhum")});
     CBBNIVEL->setCurrentIndex(-1);
     CBBTipo = new QComboBox(area);
     CBBTipo->setObjectName(QStringLiteral("CBBTipo"));
-    CBBTipo->addItems({QStringLiteral("Geral"), QStringLiteral("Por Orgão"), QStringLiteral("Por Fonte"),
+    CBBTipo->addItems({QStringLiteral("Geral"), QStringLiteral("Por Órgão"), QStringLiteral("Por Fonte"),
                        QStringLiteral("Por Setor"), QStringLiteral("Por Lotação"), QStringLiteral("Por Vínculo")});
     CBBTipo->setCurrentIndex(0);
     CBTPBen = new QCheckBox(QStringLiteral("Mostrar Tipo de Benefício"), area);

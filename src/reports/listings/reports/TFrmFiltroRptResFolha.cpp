@@ -45,7 +45,7 @@ TFrmFiltroRptResFolha::TFrmFiltroRptResFolha(GFolhaContext context, QWidget* par
     CBMes_ref->setCurrentIndex(QDate::currentDate().month() - 1);
     CBBNIVEL = new QComboBox(this);
     CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
-    CBBNIVEL->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
+    CBBNIVEL->addItems({QStringLiteral("Nível médio"), QStringLiteral("Nível Superior"), QStringLiteral("Nenhum")});
     CBBNIVEL->setCurrentIndex(-1);
     Ecodigo = new QLineEdit(this);
     Ecodigo->setObjectName(QStringLiteral("Ecodigo"));
@@ -67,7 +67,7 @@ TFrmFiltroRptResFolha::TFrmFiltroRptResFolha(GFolhaContext context, QWidget* par
     rotuloAno->setBuddy(EAno);
     auto* rotuloMes = new QLabel(QStringLiteral("&Mês"), this);
     rotuloMes->setBuddy(CBMes_ref);
-    auto* rotuloNivel = new QLabel(QStringLiteral("&Nivel"), this);
+    auto* rotuloNivel = new QLabel(QStringLiteral("&Nível"), this);
     rotuloNivel->setBuddy(CBBNIVEL);
     auto* competencia = new QHBoxLayout;
     competencia->addWidget(rotuloAno);
@@ -89,7 +89,7 @@ TFrmFiltroRptResFolha::TFrmFiltroRptResFolha(GFolhaContext context, QWidget* par
     descricao->addWidget(new QLabel(QStringLiteral("Descrição"), this));
     descricao->addWidget(LDescricao, 1);
     grade->addLayout(descricao, 2, 2);
-    auto* rotuloVinculos = new QLabel(QStringLiteral("Selecione os &Vinculos "), this);
+    auto* rotuloVinculos = new QLabel(QStringLiteral("Selecione os &Vínculos "), this);
     rotuloVinculos->setBuddy(CLBVinculo);
     grade->addWidget(rotuloVinculos, 3, 0, 1, 3);
     grade->addWidget(CLBVinculo, 4, 0, 1, 3);

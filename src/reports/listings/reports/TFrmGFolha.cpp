@@ -60,7 +60,7 @@ TFrmGFolha::TFrmGFolha(GFolhaContext context, QWidget* parent) : QDialog(parent)
         e->installEventFilter(this);
         return e;
     };
-    CbOrgao = new QCheckBox(QStringLiteral("Or&gão"), this);
+    CbOrgao = new QCheckBox(QStringLiteral("Ór&gão"), this);
     CbOrgao->setObjectName(QStringLiteral("CbOrgao"));
     EOrgao = codigo("EOrgao");
     LOrgao = new QLabel(this);

@@ -87,7 +87,7 @@ report::Document ExecucaoResumoLotacaoAntigo::documento(const report::EntityInfo
                   .named(QStringLiteral("competencia")));
         const double y = 1 + 2 * h;
         b.add(rotulo(QStringLiteral("Cód."), 0, y, 12));
-        b.add(rotulo(QStringLiteral("Descriçao"), 13, y, 80));
+        b.add(rotulo(QStringLiteral("Descrição"), 13, y, 80));
         b.add(rotulo(QStringLiteral("Qtde."), xQtde, y, 18, Align::Right));
         b.add(rotulo(QStringLiteral("Proventos"), xPro, y, wV, Align::Right));
         b.add(rotulo(QStringLiteral("Descontos"), xDsp, y, wV, Align::Right));

@@ -95,7 +95,7 @@ report::Report TRptFolhaOrgaSetorLota::definicao(const OpcoesFolhaAgrupamento& o
     fo.title = titulo();
     fo.dateTime = false;
     fo.showOperator = true;
-    fo.operatorCaption = QStringLiteral("Usuario: ");
+    fo.operatorCaption = QStringLiteral("Usuário: ");
     fo.info = o.informacoes.trimmed();
     report::addPageFrame(r, entidade, fo);
 

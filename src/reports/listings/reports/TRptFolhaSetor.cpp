@@ -278,7 +278,7 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
             linha2.push_back({QStringLiteral("Dta. Admiss.:"),
                               coluna("DAT_ADMISS", 0, 0, 20, QStringLiteral("dd/mm/yyyy")).named(QStringLiteral("admissao"))});
         if (o.nivelSalarial)
-            linha3.push_back({QStringLiteral("Nivel Salarial:"),
+            linha3.push_back({QStringLiteral("Nível Salarial:"),
                               expressao([f](const DataSource& d, int row) -> Value {
                                   const Value& n = d.value(row, QStringLiteral("CD_NIVSAL"));
                                   return report::isNull(n) ? QString() : f->nivelSalarial(inteiro(d, row, "CD_NIVSAL"));
@@ -645,7 +645,7 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         h.add(rotulo(QStringLiteral("Tipo:"), 126, 5.5, 10));
         h.add(textoFixo(o.tipoFolhaTexto, 136, 5.5, W - 136));
         h.add(rotulo(QStringLiteral("Cod."), kCod, 10, 10));
-        h.add(rotulo(QStringLiteral("Descricao"), kEvento, 10, 60));
+        h.add(rotulo(QStringLiteral("Descrição"), kEvento, 10, 60));
         h.add(rotulo(QStringLiteral("Qtde."), 82, 10, 15, 4, Align::Right));
         h.add(rotulo(QStringLiteral("Proventos"), kProv, 10, kValorW, 4, Align::Right));
         h.add(rotulo(QStringLiteral("Descontos"), kDesc, 10, kValorW, 4, Align::Right));

@@ -45,7 +45,7 @@ TFrmFiltroApropriacoesFunc::TFrmFiltroApropriacoesFunc(ui::FiltroBaseContext con
         if (l->buddy() == CBBORDEM)
             l->setText(QStringLiteral("Tipo:"));
     CBBORDEM->clear();
-    CBBORDEM->addItems({QStringLiteral("1 - Por Funcionário"), QStringLiteral("2 - Analitico")});
+    CBBORDEM->addItems({QStringLiteral("1 - Por Funcionário"), QStringLiteral("2 - Analítico")});
     CBBORDEM->setCurrentIndex(0);
 
     QWidget* area = areaPropria();

@@ -47,7 +47,7 @@ TFrmFiltroRptFuncNegativos::TFrmFiltroRptFuncNegativos(ui::FiltroBaseContext con
     auto* outros = new QGroupBox(QStringLiteral(" Outros Filtros "), area);
     CBBNIVEL = new QComboBox(outros);
     CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
-    CBBNIVEL->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
+    CBBNIVEL->addItems({QStringLiteral("Nível médio"), QStringLiteral("Nível Superior"), QStringLiteral("Nenhum")});
     CBBNIVEL->setCurrentIndex(-1);
     auto* go = new QGridLayout(outros);
     auto* lNivel = new QLabel(QStringLiteral("Níve&l"), outros);

@@ -83,7 +83,7 @@ TFrmFiltroRptGraficos::TFrmFiltroRptGraficos(ui::FiltroBaseContext context, QWid
     auto* tipo = new QGroupBox(QStringLiteral("Tipo "), aba);
     CBBTipoGraf = new QComboBox(tipo);
     CBBTipoGraf->setObjectName(QStringLiteral("CBBTipoGraf"));
-    CBBTipoGraf->addItems({QStringLiteral("Evento por Funcinário"), QStringLiteral("Bruto por órgão"),
+    CBBTipoGraf->addItems({QStringLiteral("Evento por Funcionário"), QStringLiteral("Bruto por órgão"),
                            QStringLiteral("Líquido por órgão")});
     CBBTipoGraf->setCurrentIndex(0);
     (new QVBoxLayout(tipo))->addWidget(CBBTipoGraf);

@@ -1,6 +1,6 @@
 #pragma once
 // "Gráficos da folha de pagamento": the chart filter, a plain form. A competence
-// and payroll type, the chart ("Evento por Funcinário", "Bruto por órgão",
+// and payroll type, the chart ("Evento por Funcionário", "Bruto por órgão",
 // "Líquido por órgão"), codes typed or searched with F2 (organs, budget units and
 // sectors by their numbers when the entity numbers them), the bond types; OK
 // charts the choices and previews them. The form stays open.

@@ -30,7 +30,7 @@ report::Report TRptMultiplosVinculos::definicao(const report::EntityInfo& entida
     const double v = 24; // an amount's width
     const double x0 = w - 5 * v;
     const Coluna colunas[] = {
-        {"Matricula", "MATRICULA", 0, 18, false},   {"Nome", "NOME", 19, 70, false},
+        {"Matrícula", "MATRICULA", 0, 18, false},   {"Nome", "NOME", 19, 70, false},
         {"Cargo", "CARGO", 90, 52, false},          {"Setor", "SETOR", 143, x0 - 144, false},
         {"Rem.", "REMUNERACAO", x0, v, true},       {"Inss", "INSS", x0 + v, v, true},
         {"Irrf", "IRRF", x0 + 2 * v, v, true},      {"Líquido", "LIQUIDO", x0 + 3 * v, v, true},

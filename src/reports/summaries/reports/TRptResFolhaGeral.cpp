@@ -269,7 +269,7 @@ report::Report ExecucaoResumoGeral::definicao(const report::EntityInfo& entidade
                   .withFont(Font::courier(10, true)));
         h.add(Element::hline(0, 6.5, W));
         h.add(rotuloGeral(QStringLiteral("Cod."), 0, 7, 12));
-        h.add(rotuloGeral(QStringLiteral("Descricao"), 14, 7, 60));
+        h.add(rotuloGeral(QStringLiteral("Descrição"), 14, 7, 60));
         h.add(rotuloGeral(QStringLiteral("Qtde."), 90, 7, 20, true, Align::Right));
         h.add(rotuloGeral(QStringLiteral("Proventos"), 112, 7, 28, true, Align::Right));
         h.add(rotuloGeral(QStringLiteral("Descontos"), 142, 7, 28, true, Align::Right));
@@ -332,7 +332,7 @@ report::Report ExecucaoResumoGeral::definicao(const report::EntityInfo& entidade
                    .withFont(Font::courier(8)));
         pag.bands << pd;
         Band pf(QStringLiteral("pagamentosTotal"), BandKind::ChildFooter, 5);
-        pf.add(rotuloGeral(QStringLiteral("Total de Vinculos:"), 0, 0.5, 60));
+        pf.add(rotuloGeral(QStringLiteral("Total de Vínculos:"), 0, 0.5, 60));
         pf.add(Element::sum(QStringLiteral("qtdePagamentos"), QRectF(90, 0.5, 20, 4), QStringLiteral("0"))
                    .withFont(Font::courier(8, true)));
         pag.bands << pf;

@@ -33,7 +33,7 @@ Report desenho(const EntityInfo& entidade, const ConteudoSintetico& c, bool comp
     fo.info = p.informacao;
     fo.headerHeight = pxToMm(p.informacao.isEmpty() ? 51 : 68);
     fo.showOperator = completo;
-    fo.operatorCaption = QStringLiteral("Usuario: ");
+    fo.operatorCaption = QStringLiteral("Usuário: ");
     fo.dateTime = false;
     addPageFrame(r, entidade, fo);
     const double w = r.width();

@@ -84,7 +84,7 @@ TfrmFiltroRptResGeral::TfrmFiltroRptResGeral(ui::FiltroBaseContext context, QWid
     LEve->setMinimumWidth(150);
     CBBTipo = new QComboBox(area);
     CBBTipo->setObjectName(QStringLiteral("CBBTipo"));
-    CBBTipo->addItems({QStringLiteral("Geral"), QStringLiteral("Por Orgão"), QStringLiteral("Por Órgão/Fonte"),
+    CBBTipo->addItems({QStringLiteral("Geral"), QStringLiteral("Por Órgão"), QStringLiteral("Por Órgão/Fonte"),
                        QStringLiteral("Por Órgão/Setor"), QStringLiteral("Por Órgão/Lotação"),
                        QStringLiteral("Por Vínculo"), QStringLiteral("Por Órgão/Mod. Siope")});
     CBBTipo->setCurrentIndex(0);
@@ -130,7 +130,7 @@ TfrmFiltroRptResGeral::TfrmFiltroRptResGeral(ui::FiltroBaseContext context, QWid
     outros->setObjectName(QStringLiteral("GBOutrosFiltros"));
     CBBNIVEL = new QComboBox(outros);
     CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
-    CBBNIVEL->addItems({QStringLiteral("Nivel médio"), QStringLiteral("Nivel Superior"), QStringLiteral("Nenhum")});
+    CBBNIVEL->addItems({QStringLiteral("Nível médio"), QStringLiteral("Nível Superior"), QStringLiteral("Nenhum")});
     CBBNIVEL->setCurrentIndex(-1);
     RBGConta = new QGroupBox(QStringLiteral(" Com conta ?"), outros);
     RBGConta->setObjectName(QStringLiteral("RBGConta"));
@@ -173,7 +173,7 @@ TfrmFiltroRptResGeral::TfrmFiltroRptResGeral(ui::FiltroBaseContext context, QWid
     caixa(CBDataHOra, "CBDataHOra", "Data/Hora", "Marque para exibir a data e a hora");
     caixa(CBFiltros, "CBFiltros", "Exibir Filtros", nullptr);
     caixa(CBQtdeEve, "CBQtdeEve", "Qtde. dos eventos",
-          "Marque se desejar que apareça a quantidade de eventos no campo quantidade, ao invéz da quantidade de "
+          "Marque se desejar que apareça a quantidade de eventos no campo quantidade, em vez da quantidade de "
           "vínculos que recebem o evento.");
     caixa(CBResGEral, "CBResGEral", "Resumo Geral", nullptr);
     CBResGEral->setVisible(false);
