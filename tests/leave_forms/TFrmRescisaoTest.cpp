@@ -238,7 +238,7 @@ TEST_F(TFrmRescisaoTest, ANewRecordStartsWithoutTheNoticeOfTheRecordShownBefore)
     // The kind is required: a save without it names it and keeps the edit.
     f->BTNSalvar->click();
     EXPECT_TRUE(f->dataset(0)->isEditing());
-    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Preencha o campo \"Tipo de Rescisao\"")});
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Preencha o campo \"Tipo de Rescisão\"")});
     EXPECT_EQ(QApplication::focusWidget(), f->CBBTIPO_RESC);
     f->CBBTIPO_RESC->setCurrentIndex(0);   // "1 - Pedido de Demissão."
     grab(f, "rescisao-novo.png");

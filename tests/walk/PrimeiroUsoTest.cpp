@@ -949,7 +949,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
     EXPECT_TRUE(sefip) << ditas();
     EXPECT_TRUE(achados.isEmpty()) << achados.join("\n").toStdString();
     EXPECT_FALSE(piloto.mensagens.join("\n").contains("Valor SEFIP =>")) << ditas();
-    EXPECT_TRUE(piloto.mensagens.contains(QStringLiteral("Atenção | Processo Finalizado com sucesso\n\nArquivo gravado:\n%1")
+    EXPECT_TRUE(piloto.mensagens.contains(QStringLiteral("Atenção | Processo finalizado: 1 trabalhador gravado no arquivo.\n\nArquivo gravado:\n%1")
                                               .arg(QDir::toNativeSeparators(pastaSefip + "/SEFIP.RE"))))
         << ditas();
     {
