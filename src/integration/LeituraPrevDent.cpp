@@ -24,9 +24,10 @@ QStringList lerLinhasPrevDent(textfile::Reader& r, std::vector<LinhaPrevDent>& l
             continue;
         linhas.push_back({l.number, l.field(8, 40), l.field(49, 11), *valor});
     }
-    if (!erros.isEmpty())
-        linhas.clear();
-    return erros.messages();
+    if (erros.isEmpty())
+        return {};
+    linhas.clear();
+    return erros.text().split(u'\r');
 }
 
 } // namespace

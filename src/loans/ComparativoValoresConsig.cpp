@@ -52,7 +52,7 @@ LeituraConsig<LinhaCsvConsig> lerCsvConsig(textfile::Reader& r, const ProgressoL
         ++lidas;
         const std::optional<sys::Currency> valor = f.size() >= 6 ? valorCsv(f.at(4)) : std::nullopt;
         if (!valor) {
-            res.recusadas << QStringLiteral("Linha %1: %2 - %3").arg(l.number).arg(f.value(0), f.value(1));
+            res.recusadas.add(l.number, QStringLiteral("%1 - %2").arg(f.value(0), f.value(1)));
         } else {
             LinhaCsvConsig c;
             c.matricula = f.at(0).left(7);
@@ -84,7 +84,7 @@ LeituraConsig<LinhaTxtConsig> lerTxtConsig(textfile::Reader& r, const ProgressoL
             t.valor = *v;
             res.linhas.push_back(std::move(t));
         } else {
-            res.recusadas << QStringLiteral("Linha %1: %2 - %3").arg(l.number).arg(t.cpf.trimmed(), t.nome.trimmed());
+            res.recusadas.add(l.number, QStringLiteral("%1 - %2").arg(t.cpf.trimmed(), t.nome.trimmed()));
         }
         if (progresso)
             progresso(lidas);

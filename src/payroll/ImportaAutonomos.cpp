@@ -283,7 +283,7 @@ QString validarArquivoAutonomos(const QString& arquivo)
     return {};
 }
 
-std::optional<QStringList> lerArquivoAutonomos(const QString& arquivo, QString* problema)
+std::optional<textfile::LineList> lerArquivoAutonomos(const QString& arquivo, QString* problema)
 {
     QByteArray bytes;
     try {
@@ -293,14 +293,34 @@ std::optional<QStringList> lerArquivoAutonomos(const QString& arquivo, QString* 
             *problema = e.message();
         return std::nullopt;
     }
-    QString texto = sys::fromCp1252(bytes);
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (texto.endsWith(QLatin1Char('\n')))
-        texto.chop(1);
-    if (texto.isEmpty())
-        return QStringList();
-    return texto.split(QLatin1Char('\n'));
+    // A line ends at CR LF, LF or a lone CR; the end of the last line closes it and starts no
+    // empty line after it, and a file of nothing but one line end has no line.
+    qsizetype fimTexto = bytes.size();
+    if (bytes.endsWith("\r\n"))
+        fimTexto -= 2;
+    else if (bytes.endsWith('\r') || bytes.endsWith('\n'))
+        fimTexto -= 1;
+    textfile::LineList linhas;
+    if (fimTexto == 0)
+        return linhas;
+    // Room for every character at once: the text never holds more characters than the file
+    // has bytes, and growing it step by step would hold two copies at the last step.
+    linhas.reserve(fimTexto + 1);
+    QString texto;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0;; ++i) {
+        if (i < fimTexto && bytes.at(i) != '\r' && bytes.at(i) != '\n')
+            continue;
+        sys::fromCp1252(bytes.constData() + inicio, i - inicio, texto);
+        linhas.append(texto);
+        if (i >= fimTexto)
+            break;
+        if (bytes.at(i) == '\r' && i + 1 < fimTexto && bytes.at(i + 1) == '\n')
+            ++i;
+        inicio = i + 1;
+    }
+    linhas.squeeze();
+    return linhas;
 }
 
 std::optional<sys::Currency> valorNotacaoSistema(const QString& texto)
@@ -321,7 +341,7 @@ sys::Currency ResultadoImportacao::segurado() const
     return (baseCalculo * sys::Rate::ratio(11, 100)).roundedTo(2);
 }
 
-ResultadoImportacao ImportadorAutonomos::importar(const QStringList& linhas, const std::function<void(int)>& progresso)
+ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linhas, const std::function<void(int)>& progresso)
 {
     ResultadoImportacao r;
     db::Transaction& tx = m_dm.VADIravid;
@@ -329,12 +349,12 @@ ResultadoImportacao ImportadorAutonomos::importar(const QStringList& linhas, con
     m_dm.commitRetaining();
     Comandos c(tx);
 
-    for (int i = 0; i < linhas.size(); ++i) {
-        const int numero = i + 1;
+    int numero = 0;
+    for (const QString& texto : linhas) {
+        ++numero;
         if (progresso)
             progresso(numero);
         const QString prefixo = QStringLiteral("LINHA %1").arg(numero);
-        const QString& texto = linhas.at(i);
         if (texto.trimmed().isEmpty()) {
             r.erros << prefixo + QStringLiteral(": Linha em branco.");
             continue;

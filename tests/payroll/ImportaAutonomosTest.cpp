@@ -121,12 +121,12 @@ TEST_F(ImportaAutonomosTest, ASecondRunUpdatesTheSameRows)
 // imported row.
 TEST_F(ImportaAutonomosTest, MutatedLinesEachEndAsOneErrorOrOneImport)
 {
-    const QStringList base = *lerArquivoAutonomos(QStringLiteral(ZZ_FIXTURES_DIR "/autonomos.txt"));
+    const textfile::LineList base = *lerArquivoAutonomos(QStringLiteral(ZZ_FIXTURES_DIR "/autonomos.txt"));
     QRandomGenerator rng(31);
     const QString trocas = QStringLiteral(",\" ;\t0123456789/.aÉ");
-    QStringList linhas;
+    textfile::LineList linhas;
     for (int n = 0; n < 300; ++n) {
-        QString l = base.at(int(rng.bounded(base.size())));
+        QString l = base.at(rng.bounded(base.size()));
         const int mudancas = int(rng.bounded(4));
         for (int m = 0; m < mudancas && !l.isEmpty(); ++m) {
             const int i = int(rng.bounded(l.size()));
@@ -136,7 +136,7 @@ TEST_F(ImportaAutonomosTest, MutatedLinesEachEndAsOneErrorOrOneImport)
             default: l.insert(i, l.at(i)); break;
             }
         }
-        linhas << l;
+        linhas.append(l);
     }
     ImportadorAutonomos imp(dm);
     ResultadoImportacao r;

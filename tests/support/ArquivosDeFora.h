@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +85,37 @@ inline qint64 picoDeMemoria()
     struct rusage uso{};
     ::getrusage(RUSAGE_SELF, &uso);
     return qint64(uso.ru_maxrss) * 1024;
+}
+
+// A field of /proc/self/status in bytes ("VmRSS:", "VmHWM:"); 0 where there is none.
+inline qint64 campoDeStatus(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith(campo))
+            return linha.mid(qsizetype(qstrlen(campo))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// How far the resident memory rose, at its highest, above where it stood before `fazer`: the
+// kernel's high-water mark, reset first (memory the allocator kept from earlier work given back
+// before, so reusing it counts too). Where the mark cannot be reset, the growth of the process's
+// peak, which says less.
+template <class Fazer>
+qint64 crescimentoDoPico(Fazer&& fazer)
+{
+    ::malloc_trim(0);
+    const qint64 antes = campoDeStatus("VmRSS:");
+    const qint64 picoAntes = picoDeMemoria();
+    QFile zerar(QStringLiteral("/proc/self/clear_refs"));
+    const bool zerou = zerar.open(QIODevice::WriteOnly) && zerar.write("5") == 1;
+    zerar.close();
+    fazer();
+    if (zerou)
+        return std::max<qint64>(0, campoDeStatus("VmHWM:") - antes);
+    return std::max<qint64>(0, picoDeMemoria() - picoAntes);
 }
 
 } // namespace testsupport
