@@ -94,6 +94,7 @@ ArquivoBanco linhasDoArquivo(const QString& caminho)
 {
     ArquivoBanco r;
     textfile::Reader leitor(caminho, kMaxBytesRespostaConsignacao);
+    r.rodapes.reserve(leitor.size() + 1);
     for (textfile::Line l; leitor.next(l);) {
         if (l.number == 1)
             r.primeira = l.text;

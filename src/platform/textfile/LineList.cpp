@@ -11,6 +11,22 @@ void LineList::append(QStringView linha)
     ++m_total;
 }
 
+void LineList::reserve(qsizetype characters)
+{
+    m_texto.reserve(characters);
+    m_inicios.reserve(characters / kGrupo + 1);
+}
+
+void LineList::squeeze()
+{
+    // Giving room back copies what is kept: worth it only for room well beyond what is used,
+    // never for the little a reserve made for the whole file leaves.
+    if (m_texto.capacity() - m_texto.size() > m_texto.size() / 8)
+        m_texto.squeeze();
+    if (m_inicios.capacity() - m_inicios.size() > m_inicios.size() / 8)
+        m_inicios.squeeze();
+}
+
 QString LineList::at(qsizetype i) const
 {
     Q_ASSERT(i >= 0 && i < m_total);

@@ -21,10 +21,12 @@ public:
     bool isEmpty() const { return m_total == 0; }
     // The line `i` (from 0): found from the start of its group of 16.
     QString at(qsizetype i) const;
-    // Room for `characters` characters of lines and their ends, taken at once.
-    void reserve(qsizetype characters) { m_texto.reserve(characters); }
-    // The text may have kept room to grow; given back once the last line is in.
-    void squeeze() { m_texto.squeeze(); }
+    // Room for `characters` characters of lines and their ends, and for as many lines, taken at
+    // once: the text never grows step by step, holding two copies at the last step. Room not
+    // written stays address space, not memory.
+    void reserve(qsizetype characters);
+    // The room not used given back, once the last line is in, when it is much.
+    void squeeze();
 
     // Walks the lines in order, each found from where the last one ended.
     class const_iterator

@@ -144,8 +144,16 @@ bool Reader::next(Line& line)
     if (!nextBytes(data, size))
         return false;
     line.number = m_number;
-    sys::fromCp1252(data, size, line.text);
+    if (size > 0)
+        sys::fromCp1252(data, size, line.text);
+    else if (!line.text.isEmpty())
+        line.text.resize(0); // its room kept for the next line
     return true;
+}
+
+qint64 Reader::size() const
+{
+    return m_device ? m_device->size() : 0;
 }
 
 void Reader::rewind()

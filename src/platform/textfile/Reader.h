@@ -74,6 +74,8 @@ public:
     // How many lines there are, counted from the first under the same limits (for a progress
     // bar, through the one descriptor); the reader is back at its first line after.
     qint64 countLines();
+    // The bytes of the file as opened (a reader that keeps every line makes room for them at once).
+    qint64 size() const;
 
 private:
     Reader() = default;

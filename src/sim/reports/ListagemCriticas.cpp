@@ -10,6 +10,8 @@ LinhasArquivo lerArquivoErrosSIM(const QString& caminho)
 {
     LinhasArquivo linhas;
     textfile::Reader r(caminho, kMaxBytesArquivoSIM);
+    // Every line and its end in one character or more of the file: room for them all at once.
+    linhas.reserve(r.size() + 1);
     for (textfile::Line l; r.next(l);) {
         QStringView t = l.text;
         while (t.endsWith(u'\r'))

@@ -58,6 +58,7 @@ TEST(TextFileReader, FieldsByPositionShortLinesReadEmptyAndAFileReadTwice)
         f.write("00112345JOAO\r\n0021\r\n");
     }
     textfile::Reader r(caminho, 1 << 20);
+    EXPECT_EQ(r.size(), 20);
     textfile::Line l;
     ASSERT_TRUE(r.next(l));
     EXPECT_EQ(l.field(1, 3), QStringLiteral("001"));
