@@ -1,4 +1,5 @@
 #include "bank/RespostaConsignacao.h"
+#include "platform/system/InputFile.h"
 
 #include "bank/returns/LeituraDescontos.h"
 #include "platform/textfile/LineList.h"
@@ -134,7 +135,9 @@ QString caminhoDiferencas(const AmbienteRetorno& amb)
 
 using namespace resposta_consignacao_impl;
 
-std::optional<QString> gerarRespostaConsignacao(const AmbienteRetorno& amb, const PedidoResposta& pedido)
+namespace {
+
+std::optional<QString> gerarRespostaDoArquivo(const AmbienteRetorno& amb, const PedidoResposta& pedido)
 {
     if (pedido.arquivoBanco.trimmed().isEmpty() || pedido.pasta.trimmed().isEmpty()) {
         amb.mensagens->show(data::kAttentionTitle,
@@ -179,6 +182,19 @@ std::optional<QString> gerarRespostaConsignacao(const AmbienteRetorno& amb, cons
         mostrarErro(amb, e.serverText());
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> gerarRespostaConsignacao(const AmbienteRetorno& amb, const PedidoResposta& pedido)
+{
+    // The answer is written under a temporary name and takes its own only when whole.
+    return sys::refusingOnOutOfMemory(
+        pedido.arquivoBanco, [&] { return gerarRespostaDoArquivo(amb, pedido); },
+        [&](const QString& m) -> std::optional<QString> {
+            amb.mensagens->show(data::kAttentionTitle, m, data::MessageSink::Icon::Warning);
+            return std::nullopt;
+        });
 }
 
 std::optional<QString> gerarRespostaTodosEventosBB(const AmbienteRetorno& amb, const QString& arquivoBanco,

@@ -1,4 +1,5 @@
 #include "employees/QualificacaoCadastral.h"
+#include "platform/system/InputFile.h"
 
 #include "platform/db/Db.h"
 #include "platform/system/Cp1252.h"
@@ -164,15 +165,24 @@ std::vector<InconsistenciaCadastral> lerLinhasRetorno(const Texto& texto, Linha 
 std::vector<InconsistenciaCadastral> lerArquivoRetornoQualificacao(const QString& caminho, QString* erro,
                                                                    const std::function<void(int, int)>& progresso)
 {
-    QByteArray bytes;
-    try {
-        bytes = textfile::readWholeFile(caminho, kMaxBytesRetornoQualificacao);
-    } catch (const textfile::Error& e) {
-        if (erro)
-            *erro = e.message();
-        return {};
-    }
-    return lerBytesRetornoQualificacao(bytes, erro, progresso);
+    return sys::refusingOnOutOfMemory(
+        caminho,
+        [&]() -> std::vector<InconsistenciaCadastral> {
+            QByteArray bytes;
+            try {
+                bytes = textfile::readWholeFile(caminho, kMaxBytesRetornoQualificacao);
+            } catch (const textfile::Error& e) {
+                if (erro)
+                    *erro = e.message();
+                return {};
+            }
+            return lerBytesRetornoQualificacao(bytes, erro, progresso);
+        },
+        [&](const QString& m) {
+            if (erro)
+                *erro = m;
+            return std::vector<InconsistenciaCadastral>{};
+        });
 }
 
 std::vector<InconsistenciaCadastral> lerBytesRetornoQualificacao(const QByteArray& bytes, QString* erro,

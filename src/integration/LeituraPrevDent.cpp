@@ -1,4 +1,5 @@
 #include "integration/ImportaPrevDent.h"
+#include "platform/system/InputFile.h"
 
 #include "platform/textfile/Reader.h"
 
@@ -34,8 +35,17 @@ QStringList lerLinhasPrevDent(textfile::Reader& r, std::vector<LinhaPrevDent>& l
 
 QStringList lerPrevDent(const QString& caminho, std::vector<LinhaPrevDent>& linhas)
 {
-    textfile::Reader r(caminho, kMaxBytesPrevDent);
-    return lerLinhasPrevDent(r, linhas);
+    return sys::refusingOnOutOfMemory(
+        caminho,
+        [&] {
+            textfile::Reader r(caminho, kMaxBytesPrevDent);
+            return lerLinhasPrevDent(r, linhas);
+        },
+        [&](const QString& m) -> QStringList {
+            linhas.clear();
+            linhas.shrink_to_fit();
+            throw textfile::Error(m);
+        });
 }
 
 QStringList lerPrevDent(const QByteArray& bytes, std::vector<LinhaPrevDent>& linhas)

@@ -1,4 +1,5 @@
 #include "loans/ComparativoValoresConsig.h"
+#include "platform/system/InputFile.h"
 
 #include <QHash>
 
@@ -39,7 +40,9 @@ void ordenarNomeValor(std::vector<T>& linhas)
 } // namespace comparativo_consig_impl
 } // namespace
 
-LeituraConsig<LinhaCsvConsig> lerCsvConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
+namespace {
+
+LeituraConsig<LinhaCsvConsig> lerLinhasCsvConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
 {
     using namespace comparativo_consig_impl;
     LeituraConsig<LinhaCsvConsig> res;
@@ -70,7 +73,18 @@ LeituraConsig<LinhaCsvConsig> lerCsvConsig(textfile::Reader& r, const ProgressoL
     return res;
 }
 
-LeituraConsig<LinhaTxtConsig> lerTxtConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
+} // namespace
+
+LeituraConsig<LinhaCsvConsig> lerCsvConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
+{
+    return sys::refusingOnOutOfMemory(
+        r.path(), [&] { return lerLinhasCsvConsig(r, progresso); },
+        [](const QString& m) -> LeituraConsig<LinhaCsvConsig> { throw textfile::Error(m); });
+}
+
+namespace {
+
+LeituraConsig<LinhaTxtConsig> lerLinhasTxtConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
 {
     using namespace comparativo_consig_impl;
     LeituraConsig<LinhaTxtConsig> res;
@@ -91,6 +105,15 @@ LeituraConsig<LinhaTxtConsig> lerTxtConsig(textfile::Reader& r, const ProgressoL
     }
     ordenarNomeValor(res.linhas);
     return res;
+}
+
+} // namespace
+
+LeituraConsig<LinhaTxtConsig> lerTxtConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
+{
+    return sys::refusingOnOutOfMemory(
+        r.path(), [&] { return lerLinhasTxtConsig(r, progresso); },
+        [](const QString& m) -> LeituraConsig<LinhaTxtConsig> { throw textfile::Error(m); });
 }
 
 sys::Currency valorExibido(sys::Currency v) { return v.roundedTo(2); }

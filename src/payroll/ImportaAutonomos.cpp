@@ -1,4 +1,5 @@
 #include "payroll/ImportaAutonomos.h"
+#include "platform/system/InputFile.h"
 
 #include "data/FuncaoGeral.h"
 #include "data/TDm.h"
@@ -283,7 +284,9 @@ QString validarArquivoAutonomos(const QString& arquivo)
     return {};
 }
 
-std::optional<textfile::LineList> lerArquivoAutonomos(const QString& arquivo, QString* problema)
+namespace {
+
+std::optional<textfile::LineList> lerLinhasAutonomos(const QString& arquivo, QString* problema)
 {
     QByteArray bytes;
     try {
@@ -321,6 +324,19 @@ std::optional<textfile::LineList> lerArquivoAutonomos(const QString& arquivo, QS
     }
     linhas.squeeze();
     return linhas;
+}
+
+} // namespace
+
+std::optional<textfile::LineList> lerArquivoAutonomos(const QString& arquivo, QString* problema)
+{
+    return sys::refusingOnOutOfMemory(
+        arquivo, [&] { return lerLinhasAutonomos(arquivo, problema); },
+        [&](const QString& m) -> std::optional<textfile::LineList> {
+            if (problema)
+                *problema = m;
+            return std::nullopt;
+        });
 }
 
 std::optional<sys::Currency> valorNotacaoSistema(const QString& texto)

@@ -1,4 +1,5 @@
 #include "registers/ImportaEventosLayout.h"
+#include "platform/system/InputFile.h"
 
 #include "data/OrdemBanco.h"
 #include "data/PayRowStore.h"
@@ -244,7 +245,9 @@ QChar primeira(const QString& s, char padrao)
 
 } // namespace
 
-ResultadoImportacao importarEventos(db::Transaction& tx, const LayoutEventos& layout, const QString& arquivo,
+namespace {
+
+ResultadoImportacao importarEventosDoArquivo(db::Transaction& tx, const LayoutEventos& layout, const QString& arquivo,
                                     std::int64_t codigoEvento, const QString& usuario, const QDate& hoje,
                                     const ImportacaoCallbacks& cb)
 {
@@ -457,6 +460,22 @@ ResultadoImportacao importarEventos(db::Transaction& tx, const LayoutEventos& la
     }
     r.concluida = true;
     return r;
+}
+
+} // namespace
+
+ResultadoImportacao importarEventos(db::Transaction& tx, const LayoutEventos& layout, const QString& arquivo,
+                                    std::int64_t codigoEvento, const QString& usuario, const QDate& hoje,
+                                    const ImportacaoCallbacks& cb)
+{
+    // What was written is rolled back on the way out.
+    return sys::refusingOnOutOfMemory(
+        arquivo, [&] { return importarEventosDoArquivo(tx, layout, arquivo, codigoEvento, usuario, hoje, cb); },
+        [](const QString& m) {
+            ResultadoImportacao r;
+            r.mensagem = m + QStringLiteral(" Nenhum registro foi importado.");
+            return r;
+        });
 }
 
 } // namespace registers

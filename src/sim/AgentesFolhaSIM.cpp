@@ -1,4 +1,5 @@
 #include "sim/AgentesFolhaSIM.h"
+#include "platform/system/InputFile.h"
 
 #include "data/MessageSink.h"
 #include "platform/textfile/Reader.h"
@@ -56,8 +57,13 @@ FolhasDoFP lerFP(textfile::Reader& r)
 
 FolhasDoFP FolhasDoFP::ler(const QString& caminho)
 {
-    textfile::Reader r(caminho, kMaxBytesArquivoSIM);
-    return af_detail::lerFP(r);
+    return sys::refusingOnOutOfMemory(
+        caminho,
+        [&] {
+            textfile::Reader r(caminho, kMaxBytesArquivoSIM);
+            return af_detail::lerFP(r);
+        },
+        [](const QString& m) -> FolhasDoFP { throw textfile::Error(m); });
 }
 
 FolhasDoFP FolhasDoFP::dosBytes(const QByteArray& bytes)

@@ -416,4 +416,61 @@ TEST_F(LeitoresDeFora, MillionsOfEmptyLinesAreReadInBoundedMemory)
     }
 }
 
+// Memory that runs out in the middle of a reading is the reader's refusal, naming the file: the
+// readers that keep every line, or take the file whole, run in a child allowed a few megabytes
+// more than it holds, over the 16 MB of empty lines they need more than that for.
+TEST(LeitoresSemMemoria, AnAllocationFailureIsTheReadersRefusalNamingTheFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
+#endif
+    QTemporaryDir pasta;
+    const QString vazias = pasta.filePath(QStringLiteral("vazias.txt"));
+    {
+        QFile f(vazias);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(16 << 20, '\n')), 16 << 20);
+    }
+    const auto porErro = [](auto&& ler) {
+        return [ler](const QString& c) -> QString {
+            try {
+                ler(c);
+                return QString();
+            } catch (const textfile::Error& e) {
+                return e.message();
+            }
+        };
+    };
+    const std::vector<std::pair<const char*, std::function<QString(const QString&)>>> leitores = {
+        {"arquivo do SIM", porErro([](const QString& c) { sim::lerArquivoSIM(c); })},
+        {"críticas do SIM", porErro([](const QString& c) { sim::lerArquivoErrosSIM(c); })},
+        {"autônomos",
+         [](const QString& c) {
+             QString p;
+             payroll::lerArquivoAutonomos(c, &p);
+             return p;
+         }},
+        {"retorno da qualificação cadastral",
+         [](const QString& c) {
+             QString e;
+             employees::lerArquivoRetornoQualificacao(c, &e);
+             return e;
+         }},
+    };
+    for (const auto& [nome, ler] : leitores) {
+        SCOPED_TRACE(nome);
+        const testsupport::FimNaMemoriaEstreita fim =
+            testsupport::emMemoriaEstreita(4LL << 20, [&, ler = ler] { return ler(vazias); });
+        EXPECT_TRUE(fim.terminou) << "the reader let the allocation failure out";
+        EXPECT_TRUE(fim.disse.startsWith(QStringLiteral("Memória insuficiente para ler o arquivo \"%1\"").arg(vazias)))
+            << fim.disse.toStdString();
+    }
+    // With room enough, the same readers take the file: the refusal was the memory's. (Read after
+    // the children: memory this process freed but kept would otherwise be room for them.)
+    for (const auto& [nome, ler] : leitores) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(ler(vazias), QString());
+    }
+}
+
 } // namespace leitores_de_fora

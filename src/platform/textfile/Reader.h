@@ -76,6 +76,8 @@ public:
     qint64 countLines();
     // The bytes of the file as opened (a reader that keeps every line makes room for them at once).
     qint64 size() const;
+    // The file's name as given (empty for bytes already in memory).
+    const QString& path() const { return m_path; }
 
 private:
     Reader() = default;
