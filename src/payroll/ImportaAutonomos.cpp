@@ -360,6 +360,9 @@ sys::Currency ResultadoImportacao::segurado() const
 ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linhas, const std::function<void(int)>& progresso)
 {
     ResultadoImportacao r;
+    // The report's lines for the first bad lines, the rest counted: memory stays the same
+    // whatever the number of bad (or blank) lines.
+    textfile::BadLinesReport erros;
     db::Transaction& tx = m_dm.VADIravid;
     tx.execute(QStringLiteral("DELETE FROM AUTONOMOS_IMPORTADOS"));
     m_dm.commitRetaining();
@@ -372,13 +375,13 @@ ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linh
             progresso(numero);
         const QString prefixo = QStringLiteral("LINHA %1").arg(numero);
         if (texto.trimmed().isEmpty()) {
-            r.erros << prefixo + QStringLiteral(": Linha em branco.");
+            erros.add(prefixo + QStringLiteral(": Linha em branco."));
             continue;
         }
         QStringList f = separarCamposAutonomo(texto);
         const QString primeiro = f.isEmpty() ? QString() : f.first();
         auto invalido = [&](const QString& motivo) {
-            r.erros << prefixo + QStringLiteral(": Caracteres inválidos: ") + primeiro + QStringLiteral(" - ") + motivo;
+            erros.add(prefixo + QStringLiteral(": Caracteres inválidos: ") + primeiro + QStringLiteral(" - ") + motivo);
         };
         if (f.size() < kCampos) {
             invalido(QStringLiteral("a linha tem %1 campos, são esperados %2").arg(f.size()).arg(kCampos));
@@ -387,12 +390,12 @@ ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linh
         const QString& nome = f.at(0);
         const QString& pis = f.at(1);
         if (!pisValido(pis)) {
-            r.erros << prefixo + QStringLiteral(": PIS/PASEP ") + pis + QStringLiteral(" do autônomo ") + nome
-                           + QStringLiteral(" é Inválido!");
+            erros.add(prefixo + QStringLiteral(": PIS/PASEP ") + pis + QStringLiteral(" do autônomo ") + nome
+                           + QStringLiteral(" é Inválido!"));
             continue;
         }
         if (nome.isEmpty()) {
-            r.erros << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem nome. PIS: ") + pis;
+            erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem nome. PIS: ") + pis);
             continue;
         }
         if (f.at(2).isEmpty()) {
@@ -405,8 +408,8 @@ ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linh
         }
         try {
             if (f.at(3) != QLatin1String("000000") && !cboExiste(c, f.at(3))) {
-                r.erros << prefixo + QStringLiteral(": CBO ") + f.at(3) + QStringLiteral(" do autônomo ") + nome
-                               + QStringLiteral(" é Inválido!");
+                erros.add(prefixo + QStringLiteral(": CBO ") + f.at(3) + QStringLiteral(" do autônomo ") + nome
+                               + QStringLiteral(" é Inválido!"));
                 continue;
             }
         } catch (const db::Error& e) {
@@ -414,18 +417,18 @@ ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linh
             continue;
         }
         if (f.at(4).isEmpty()) {
-            r.erros << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem remuneração");
+            erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem remuneração"));
             continue;
         }
         if (!competenciaValida(f.at(5))) {
-            r.erros << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" está com mês (")
+            erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" está com mês (")
                            + f.at(5).left(2) + QStringLiteral(") ou ano (") + f.at(5).mid(3, 4)
-                           + QStringLiteral(") inválido!");
+                           + QStringLiteral(") inválido!"));
             continue;
         }
         if (!FuncaoGeral::VeriCPF(f.at(10))) {
-            r.erros << prefixo + QStringLiteral(": CPF ") + f.at(10) + QStringLiteral(" do autônomo ") + nome
-                           + QStringLiteral(" é Inválido!");
+            erros.add(prefixo + QStringLiteral(": CPF ") + f.at(10) + QStringLiteral(" do autônomo ") + nome
+                           + QStringLiteral(" é Inválido!"));
             continue;
         }
 
@@ -448,6 +451,7 @@ ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linh
         r.totalRemuneracao += l.remuneracao;
         r.baseCalculo += l.categoria == 15 ? (l.remuneracao * sys::Rate::ratio(20, 100)).roundedTo(2) : l.remuneracao;
     }
+    r.erros = erros.lines();
     return r;
 }
 

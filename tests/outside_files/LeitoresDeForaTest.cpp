@@ -39,6 +39,7 @@
 #include "platform/textfile/Reader.h"
 #include "registers/ImportaEventosLayout.h"
 #include "sim/AgentesFolhaSIM.h"
+#include "sim/ImportacaoSIM.h"
 #include "sim/IntegridadeSIM.h"
 #include "sim/LinhaSIM.h"
 #include "sim/reports/ListagemCriticas.h"
@@ -260,6 +261,18 @@ protected:
                  }
              },
              true},
+            {"crítica da importação do SIM", sim::kMaxBytesArquivoSIM, ".txt", L::UmaAUma,
+             [](const QString& c) {
+                 return pelaLeitura(c, sim::kMaxBytesArquivoSIM, [](textfile::Reader& r) {
+                     const QStringList relatorio = sim::criticarArquivoImportacaoSIM(
+                         sim::ArquivoImportacaoSIM::AP, r, 0, sim::ParametrosImportacaoSIM{},
+                         sim::ReferenciasImportacaoSIM{}, nullptr);
+                     // A report of the first bad lines and a count of the rest: its last line,
+                     // or the whole of it when it is longer than that.
+                     return relatorio.size() > textfile::BadLinesReport::kMaxLines + 1 ? relatorio.join(u'\r')
+                                                                                      : relatorio.value(relatorio.size() - 1);
+                 });
+             }},
             {"folhas do SIM", sim::kMaxBytesArquivoSIM, ".txt", L::UmaAUma,
              [](const QString& c) {
                  try {

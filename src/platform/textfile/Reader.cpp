@@ -224,15 +224,39 @@ bool AmountTotal::add(qint64 line, sys::Currency amount, LineErrors& errors)
     return true;
 }
 
+QString moreLinesWithErrors(qint64 more)
+{
+    return QStringLiteral("… e mais %1 %2 com erro")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(more),
+             more == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"));
+}
+
 QString LineErrors::text() const
 {
     QString t = m_messages.join(u'\r');
     const qint64 mais = m_count - m_messages.size();
     if (mais > 0)
-        t += QStringLiteral("\r… e mais %1 %2 com erro")
-                 .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(mais),
-                      mais == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"));
+        t += u'\r' + moreLinesWithErrors(mais);
     return t;
+}
+
+void BadLinesReport::add(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    ++m_count;
+    if (m_counted == 0 && m_lines.size() + lines.size() <= m_maxLines)
+        m_lines << lines;
+    else
+        ++m_counted;
+}
+
+QStringList BadLinesReport::lines() const
+{
+    QStringList l = m_lines;
+    if (m_counted > 0)
+        l << moreLinesWithErrors(m_counted);
+    return l;
 }
 
 // ------------------------------------------------------------------ field readers

@@ -127,6 +127,37 @@ private:
     qint64 m_count = 0;
 };
 
+// "… e mais 49.999.980 linhas com erro": the bad lines a bounded list left out.
+QString moreLinesWithErrors(qint64 more);
+
+// The report of a file's bad lines, each bad line giving one report line or a few: the report
+// lines of the first bad lines are kept while they fit in `maxLines`, the bad lines after them
+// only counted, so a file of millions of bad lines costs no more than a report's worth.
+class BadLinesReport
+{
+public:
+    static constexpr int kMaxLines = 1000;
+
+    explicit BadLinesReport(int maxLines = kMaxLines) : m_maxLines(maxLines) {}
+    // The report lines of one bad line (none: the line was sound).
+    void add(const QStringList& lines);
+    void add(const QString& line) { add(QStringList{line}); }
+    bool isEmpty() const { return m_count == 0; }
+    // Every bad line, the ones left out too.
+    qint64 count() const { return m_count; }
+    // The lines kept and, when bad lines were left out, "… e mais N linhas com erro".
+    QStringList lines() const;
+    // The lines kept, and how many bad lines were left out after them.
+    const QStringList& kept() const { return m_lines; }
+    qint64 leftOut() const { return m_counted; }
+
+private:
+    QStringList m_lines;
+    qint64 m_count = 0;
+    qint64 m_counted = 0; // bad lines left out
+    int m_maxLines = kMaxLines;
+};
+
 // The running total of the amounts a file's lines carry, counted without their signs, kept by
 // the pass that checks the file: an amount that would take it beyond the money type's range is
 // its line's error, so every later sum of the same amounts (totals, subtotals) fits.
