@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     textfile::Reader rt = textfile::Reader::fromBytes(bytes);
     qint64 linhas = 0;
     LeituraConsig<LinhaTxtConsig> txt = lerTxtConsig(rt, [&](qint64 n) { linhas = n; });
-    if (qint64(txt.linhas.size()) + txt.recusadas.size() != linhas)
+    if (qint64(txt.linhas.size()) + txt.recusadas.count() != linhas)
         std::abort();
     for (const LinhaCsvConsig& c : csv.linhas)
         if (c.matricula.size() > 7 || c.nome.size() > 60 || c.cpf.size() > 11 || c.ref.size() > 10 || c.ocorrencia.size() > 30)

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     textfile::LineErrors erros;
     int esperados = 0;
     for (textfile::Line l; r.next(l);) {
-        const int antes = erros.count();
+        const qint64 antes = erros.count();
         if (auto a = lerSegmentoA(l, erros)) {
             exigir(a->agencia.size() <= 6 && a->conta.size() <= 12 && a->nome.size() <= 30 && a->data.size() <= 10);
             exigir(a->ocorrencia.size() <= 2 && a->valor >= sys::Currency());

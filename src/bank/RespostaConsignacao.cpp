@@ -1,6 +1,9 @@
 #include "bank/RespostaConsignacao.h"
+#include "platform/system/InputFile.h"
 
 #include "bank/returns/LeituraDescontos.h"
+#include "platform/textfile/LineList.h"
+#include "platform/textfile/Reader.h"
 #include "platform/textfile/Writer.h"
 
 #include <QDir>
@@ -79,12 +82,29 @@ private:
     QString m_mes;
 };
 
-QStringList linhasDoArquivo(const QString& caminho)
+// What the answer takes from the bank's file: its first two lines and its trailers (the lines
+// starting with "3"), read as they come; the rest of the file is not kept.
+struct ArquivoBanco
 {
-    QStringList r;
+    QString primeira;
+    QString segunda;
+    textfile::LineList rodapes;
+};
+
+ArquivoBanco linhasDoArquivo(const QString& caminho)
+{
+    ArquivoBanco r;
     textfile::Reader leitor(caminho, kMaxBytesRespostaConsignacao);
-    for (textfile::Line l; leitor.next(l);)
-        r << l.text;
+    r.rodapes.reserve(leitor.size() + 1);
+    for (textfile::Line l; leitor.next(l);) {
+        if (l.number == 1)
+            r.primeira = l.text;
+        else if (l.number == 2)
+            r.segunda = l.text;
+        if (l.text.startsWith(u'3'))
+            r.rodapes.append(l.text);
+    }
+    r.rodapes.squeeze();
     return r;
 }
 
@@ -94,10 +114,10 @@ void mostrarErro(const AmbienteRetorno& amb, const QString& detalhe)
                         data::MessageSink::Icon::Error);
 }
 
-void escreverRespostaBB(textfile::Writer& w, const QStringList& banco, std::vector<LinhaResposta>& rows, Descontado& descontado)
+void escreverRespostaBB(textfile::Writer& w, const ArquivoBanco& banco, std::vector<LinhaResposta>& rows, Descontado& descontado)
 {
-    w.write(returns::primeiraRespostaBB(banco.value(0)));
-    w.write(returns::segundaRespostaBB(banco.value(1)));
+    w.write(returns::primeiraRespostaBB(banco.primeira));
+    w.write(returns::segundaRespostaBB(banco.segunda));
     for (const LinhaResposta& l : rows)
         w.write(returns::detalheRespostaBB(l.texto, descontado(l)));
 }
@@ -115,7 +135,9 @@ QString caminhoDiferencas(const AmbienteRetorno& amb)
 
 using namespace resposta_consignacao_impl;
 
-std::optional<QString> gerarRespostaConsignacao(const AmbienteRetorno& amb, const PedidoResposta& pedido)
+namespace {
+
+std::optional<QString> gerarRespostaDoArquivo(const AmbienteRetorno& amb, const PedidoResposta& pedido)
 {
     if (pedido.arquivoBanco.trimmed().isEmpty() || pedido.pasta.trimmed().isEmpty()) {
         amb.mensagens->show(data::kAttentionTitle,
@@ -127,7 +149,7 @@ std::optional<QString> gerarRespostaConsignacao(const AmbienteRetorno& amb, cons
     try {
         db::Transaction& tx = *amb.tx;
         const QString comp = competenciaResposta(tx);
-        const QStringList banco = linhasDoArquivo(pedido.arquivoBanco);
+        const ArquivoBanco banco = linhasDoArquivo(pedido.arquivoBanco);
         if (!QDir().mkpath(pedido.pasta))
             throw textfile::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(pedido.pasta));
         std::vector<LinhaResposta> rows = evento ? linhasResposta(tx, comp, evento) : std::vector<LinhaResposta>();
@@ -138,7 +160,7 @@ std::optional<QString> gerarRespostaConsignacao(const AmbienteRetorno& amb, cons
         textfile::Writer& w = saida.open(QDir(pedido.pasta).filePath(nome), {.lineLength = caixa ? 150 : 240});
         if (caixa) {
             const QDate hoje = amb.hoje ? amb.hoje() : QDate::currentDate();
-            w.write(returns::cabecalhoRespostaCaixa(banco.value(0), hoje));
+            w.write(returns::cabecalhoRespostaCaixa(banco.primeira, hoje));
             qint64 sim = 0, nao = 0;
             for (const LinhaResposta& l : rows) {
                 const bool d = descontado(l);
@@ -148,9 +170,8 @@ std::optional<QString> gerarRespostaConsignacao(const AmbienteRetorno& amb, cons
                 w.write(returns::detalheRespostaCaixa(l.texto, d));
                 (d ? sim : nao) += *c;
             }
-            for (const QString& b : banco)
-                if (b.startsWith(u'3'))
-                    w.write(returns::rodapeRespostaCaixa(b, nao, sim));
+            for (const QString& b : banco.rodapes)
+                w.write(returns::rodapeRespostaCaixa(b, nao, sim));
         } else {
             escreverRespostaBB(w, banco, rows, descontado);
         }
@@ -163,13 +184,26 @@ std::optional<QString> gerarRespostaConsignacao(const AmbienteRetorno& amb, cons
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<QString> gerarRespostaConsignacao(const AmbienteRetorno& amb, const PedidoResposta& pedido)
+{
+    // The answer is written under a temporary name and takes its own only when whole.
+    return sys::refusingOnOutOfMemory(
+        pedido.arquivoBanco, [&] { return gerarRespostaDoArquivo(amb, pedido); },
+        [&](const QString& m) -> std::optional<QString> {
+            amb.mensagens->show(data::kAttentionTitle, m, data::MessageSink::Icon::Warning);
+            return std::nullopt;
+        });
+}
+
 std::optional<QString> gerarRespostaTodosEventosBB(const AmbienteRetorno& amb, const QString& arquivoBanco,
                                                    const QString& arquivo)
 {
     try {
         db::Transaction& tx = *amb.tx;
         const QString comp = competenciaResposta(tx);
-        const QStringList banco = linhasDoArquivo(arquivoBanco);
+        const ArquivoBanco banco = linhasDoArquivo(arquivoBanco);
         std::vector<LinhaResposta> rows = linhasResposta(tx, comp, std::nullopt);
         Descontado descontado(tx, comp);
         const QString dif = caminhoDiferencas(amb);

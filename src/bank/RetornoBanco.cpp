@@ -1,4 +1,5 @@
 #include "bank/RetornoBanco.h"
+#include "platform/system/InputFile.h"
 
 #include "bank/RetornoDescontos.h"
 #include "data/PayRowStore.h"
@@ -468,7 +469,9 @@ QString clienteRetorno(db::Transaction& tx)
     return q.next() ? q.value(0).toString() : QString();
 }
 
-std::optional<ListagemRetorno> executarRetorno(const AmbienteRetorno& amb, const PedidoRetorno& pedido)
+namespace {
+
+std::optional<ListagemRetorno> executarRetornoDoArquivo(const AmbienteRetorno& amb, const PedidoRetorno& pedido)
 {
     if (pedido.arquivo.trimmed().isEmpty()) {
         amb.mensagens->show(data::kAttentionTitle, QStringLiteral("Informe o caminho do arquivo."),
@@ -534,6 +537,19 @@ std::optional<ListagemRetorno> executarRetorno(const AmbienteRetorno& amb, const
                             data::MessageSink::Icon::Error);
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<ListagemRetorno> executarRetorno(const AmbienteRetorno& amb, const PedidoRetorno& pedido)
+{
+    // Each writing pass rolls back on the way out.
+    return sys::refusingOnOutOfMemory(
+        pedido.arquivo, [&] { return executarRetornoDoArquivo(amb, pedido); },
+        [&](const QString& m) -> std::optional<ListagemRetorno> {
+            amb.mensagens->show(data::kAttentionTitle, m, data::MessageSink::Icon::Warning);
+            return std::nullopt;
+        });
 }
 
 } // namespace bank

@@ -1,4 +1,5 @@
 #include "courts/ImportaEscolasINEP.h"
+#include "platform/system/InputFile.h"
 
 #include "platform/db/Db.h"
 #include "platform/textfile/Reader.h"
@@ -17,7 +18,9 @@ void mostrar(const FuncaoGeral::DbCtx& c, const QString& texto, data::MessageSin
 
 using namespace inep_impl;
 
-ResultadoINEP importar(const FuncaoGeral::DbCtx& c, const QString& caminho, qint64 orgao, bool forcarLotacoes,
+namespace {
+
+ResultadoINEP importarDoArquivo(const FuncaoGeral::DbCtx& c, const QString& caminho, qint64 orgao, bool forcarLotacoes,
                        const Progresso& progresso)
 {
     ResultadoINEP r;
@@ -144,6 +147,23 @@ ResultadoINEP importar(const FuncaoGeral::DbCtx& c, const QString& caminho, qint
     if (c.env.mensagens)
         c.env.mensagens->show(data::kAppTitle, kSucesso, data::MessageSink::Icon::Information);
     return r;
+}
+
+} // namespace
+
+ResultadoINEP importar(const FuncaoGeral::DbCtx& c, const QString& caminho, qint64 orgao, bool forcarLotacoes,
+                       const Progresso& progresso)
+{
+    // The writing pass rolls back and says so itself; memory that runs out while the file is
+    // checked is the file's refusal.
+    return sys::refusingOnOutOfMemory(
+        caminho, [&] { return importarDoArquivo(c, caminho, orgao, forcarLotacoes, progresso); },
+        [&](const QString& m) {
+            ResultadoINEP r;
+            r.erro = kArquivoInvalido + QLatin1Char('\r') + m;
+            mostrar(c, r.erro, data::MessageSink::Icon::Warning);
+            return r;
+        });
 }
 
 } // namespace courts::inep

@@ -1,4 +1,5 @@
 #include "employees/QualificacaoCadastral.h"
+#include "platform/system/InputFile.h"
 
 #include "platform/db/Db.h"
 #include "platform/system/Cp1252.h"
@@ -6,6 +7,9 @@
 #include "platform/textfile/Reader.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <limits>
 
 namespace employees {
 
@@ -75,8 +79,15 @@ std::optional<QString> mensagemQualificacao(int campo, const QString& valor)
         "NOME informado diverge do existente no Cadastro CPF. Obs: Informa o nome que consta no CPF.",
         "Procurar Conveniadas da RFB: Correios, Banco do Brasil ",
     };
+    // Made once: every finding of a flag shares its text.
+    static const QStringList kTextos = [] {
+        QStringList t;
+        for (const char* m : kMensagens)
+            t << QString::fromUtf8(m);
+        return t;
+    }();
     if (campo >= 4 && campo <= 19)
-        return QString::fromUtf8(kMensagens[campo - 4]);
+        return kTextos.at(campo - 4);
     if (campo == 20) {
         bool ok = false;
         const int v = valor.trimmed().toInt(&ok);
@@ -94,54 +105,104 @@ std::optional<QString> mensagemQualificacao(int campo, const QString& valor)
     return QString();
 }
 
+namespace {
+
+// The findings of the answer's line `i` (from 0) of `total`, added to `achados`; false, with
+// `erro` saying why, at a field 20 that is not a whole number.
+bool lerLinhaRetorno(QString linha, int i, int total, std::vector<InconsistenciaCadastral>& achados, QString* erro)
+{
+    if (i < 2 || i >= total - 2)
+        return true;
+    if (linha.endsWith(QLatin1Char('\r')))
+        linha.chop(1);
+    const QStringList campos = linha.split(QLatin1Char(';'));
+    if (campos.size() < 5)
+        return true;
+    for (int c = 4; c < campos.size(); ++c) {
+        if (campos[c] < QLatin1String("1"))
+            continue;
+        const auto msg = mensagemQualificacao(c, campos[c]);
+        if (!msg) {
+            if (erro)
+                *erro = QStringLiteral("Linha %1 do retorno: o campo 20 (\"%2\") não é um número inteiro.")
+                            .arg(i + 1)
+                            .arg(campos[c]);
+            return false;
+        }
+        achados.push_back({campos[0], campos[1], campos[2], *msg});
+    }
+    return true;
+}
+
+// Walks the lines of an answer (a QString or its bytes) where they lie: a list of its lines
+// would cost 24 bytes or more for each, dozens of times the file for a file of empty lines.
+// `linha(inicio, tamanho)` gives the text of one.
+template <class Texto, class Linha>
+std::vector<InconsistenciaCadastral> lerLinhasRetorno(const Texto& texto, Linha linha, QString* erro,
+                                                      const std::function<void(int, int)>& progresso)
+{
+    std::vector<InconsistenciaCadastral> achados;
+    // The last line's end closes it: it starts no empty line after it.
+    const qsizetype contadas = texto.count('\n') + (texto.isEmpty() || texto.endsWith('\n') ? 0 : 1);
+    const int total = int(std::min<qsizetype>(contadas, std::numeric_limits<int>::max()));
+    qsizetype inicio = 0;
+    for (int i = 0; i < total; ++i) {
+        qsizetype fim = texto.indexOf('\n', inicio);
+        if (fim < 0)
+            fim = texto.size();
+        if (progresso)
+            progresso(i + 1, total);
+        const bool dentro = i >= 2 && i < total - 2;
+        if (dentro && !lerLinhaRetorno(linha(inicio, fim - inicio), i, total, achados, erro))
+            return achados;
+        inicio = fim + 1;
+    }
+    return achados;
+}
+
+} // namespace
+
 std::vector<InconsistenciaCadastral> lerArquivoRetornoQualificacao(const QString& caminho, QString* erro,
                                                                    const std::function<void(int, int)>& progresso)
 {
-    QByteArray bytes;
-    try {
-        bytes = textfile::readWholeFile(caminho, kMaxBytesRetornoQualificacao);
-    } catch (const textfile::Error& e) {
-        if (erro)
-            *erro = e.message();
-        return {};
-    }
-    return lerRetornoQualificacao(sys::fromCp1252(bytes), erro, progresso);
+    return sys::refusingOnOutOfMemory(
+        caminho,
+        [&]() -> std::vector<InconsistenciaCadastral> {
+            QByteArray bytes;
+            try {
+                bytes = textfile::readWholeFile(caminho, kMaxBytesRetornoQualificacao);
+            } catch (const textfile::Error& e) {
+                if (erro)
+                    *erro = e.message();
+                return {};
+            }
+            return lerBytesRetornoQualificacao(bytes, erro, progresso);
+        },
+        [&](const QString& m) {
+            if (erro)
+                *erro = m;
+            return std::vector<InconsistenciaCadastral>{};
+        });
+}
+
+std::vector<InconsistenciaCadastral> lerBytesRetornoQualificacao(const QByteArray& bytes, QString* erro,
+                                                            const std::function<void(int, int)>& progresso)
+{
+    QString texto;
+    return lerLinhasRetorno(
+        bytes,
+        [&](qsizetype inicio, qsizetype tamanho) {
+            sys::fromCp1252(bytes.constData() + inicio, tamanho, texto);
+            return texto;
+        },
+        erro, progresso);
 }
 
 std::vector<InconsistenciaCadastral> lerRetornoQualificacao(const QString& texto, QString* erro,
                                                             const std::function<void(int, int)>& progresso)
 {
-    std::vector<InconsistenciaCadastral> achados;
-    QStringList linhas = texto.split(QLatin1Char('\n'));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    const int total = int(linhas.size());
-    for (int i = 0; i < total; ++i) {
-        if (progresso)
-            progresso(i + 1, total);
-        if (i < 2 || i >= total - 2)
-            continue;
-        QString linha = linhas[i];
-        if (linha.endsWith(QLatin1Char('\r')))
-            linha.chop(1);
-        const QStringList campos = linha.split(QLatin1Char(';'));
-        if (campos.size() < 5)
-            continue;
-        for (int c = 4; c < campos.size(); ++c) {
-            if (campos[c] < QLatin1String("1"))
-                continue;
-            const auto msg = mensagemQualificacao(c, campos[c]);
-            if (!msg) {
-                if (erro)
-                    *erro = QStringLiteral("Linha %1 do retorno: o campo 20 (\"%2\") não é um número inteiro.")
-                                .arg(i + 1)
-                                .arg(campos[c]);
-                return achados;
-            }
-            achados.push_back({campos[0], campos[1], campos[2], *msg});
-        }
-    }
-    return achados;
+    return lerLinhasRetorno(
+        texto, [&](qsizetype inicio, qsizetype tamanho) { return texto.mid(inicio, tamanho); }, erro, progresso);
 }
 
 } // namespace employees

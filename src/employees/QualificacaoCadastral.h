@@ -52,6 +52,9 @@ inline constexpr qint64 kMaxBytesRetornoQualificacao = qint64(64) << 20;
 // the line; the findings before it are kept.
 std::vector<InconsistenciaCadastral> lerRetornoQualificacao(const QString& texto, QString* erro,
                                                             const std::function<void(int, int)>& progresso = {});
+// The same from the answer's bytes (Windows-1252), each line decoded as it is read.
+std::vector<InconsistenciaCadastral> lerBytesRetornoQualificacao(const QByteArray& bytes, QString* erro,
+                                                            const std::function<void(int, int)>& progresso = {});
 // The same from the answer's file (Windows-1252), opened once: a file that is not an ordinary one,
 // holds more than kMaxBytesRetornoQualificacao or a line longer than textfile::kMaxLineLength
 // gives nothing, with `erro` saying why.

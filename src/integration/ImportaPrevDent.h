@@ -34,7 +34,8 @@ struct LinhaPrevDent
 // entity's members make a few megabytes. Its lines are held in memory until imported.
 inline constexpr qint64 kMaxBytesPrevDent = qint64(64) << 20;
 
-// The lines of the file, or the problems of its lines ("Linha n: ...", empty when none).
+// The lines of the file, or the problems of its lines as shown (the first twenty "Linha n: ...",
+// then how many more lines have one; empty when none).
 // textfile::Error when the file cannot be read or passes its limits.
 QStringList lerPrevDent(const QString& caminho, std::vector<LinhaPrevDent>& linhas);
 // The same over bytes in memory (the fuzz test).

@@ -1,4 +1,5 @@
 #include "integration/ImportaPrevDent.h"
+#include "platform/system/InputFile.h"
 
 #include "platform/textfile/Reader.h"
 
@@ -24,17 +25,27 @@ QStringList lerLinhasPrevDent(textfile::Reader& r, std::vector<LinhaPrevDent>& l
             continue;
         linhas.push_back({l.number, l.field(8, 40), l.field(49, 11), *valor});
     }
-    if (!erros.isEmpty())
-        linhas.clear();
-    return erros.messages();
+    if (erros.isEmpty())
+        return {};
+    linhas.clear();
+    return erros.text().split(u'\r');
 }
 
 } // namespace
 
 QStringList lerPrevDent(const QString& caminho, std::vector<LinhaPrevDent>& linhas)
 {
-    textfile::Reader r(caminho, kMaxBytesPrevDent);
-    return lerLinhasPrevDent(r, linhas);
+    return sys::refusingOnOutOfMemory(
+        caminho,
+        [&] {
+            textfile::Reader r(caminho, kMaxBytesPrevDent);
+            return lerLinhasPrevDent(r, linhas);
+        },
+        [&](const QString& m) -> QStringList {
+            linhas.clear();
+            linhas.shrink_to_fit();
+            throw textfile::Error(m);
+        });
 }
 
 QStringList lerPrevDent(const QByteArray& bytes, std::vector<LinhaPrevDent>& linhas)

@@ -1,4 +1,5 @@
 #include "loans/ComparativoValoresConsig.h"
+#include "platform/system/InputFile.h"
 
 #include <QHash>
 
@@ -39,7 +40,9 @@ void ordenarNomeValor(std::vector<T>& linhas)
 } // namespace comparativo_consig_impl
 } // namespace
 
-LeituraConsig<LinhaCsvConsig> lerCsvConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
+namespace {
+
+LeituraConsig<LinhaCsvConsig> lerLinhasCsvConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
 {
     using namespace comparativo_consig_impl;
     LeituraConsig<LinhaCsvConsig> res;
@@ -52,7 +55,7 @@ LeituraConsig<LinhaCsvConsig> lerCsvConsig(textfile::Reader& r, const ProgressoL
         ++lidas;
         const std::optional<sys::Currency> valor = f.size() >= 6 ? valorCsv(f.at(4)) : std::nullopt;
         if (!valor) {
-            res.recusadas << QStringLiteral("Linha %1: %2 - %3").arg(l.number).arg(f.value(0), f.value(1));
+            res.recusadas.add(l.number, QStringLiteral("%1 - %2").arg(f.value(0), f.value(1)));
         } else {
             LinhaCsvConsig c;
             c.matricula = f.at(0).left(7);
@@ -70,7 +73,18 @@ LeituraConsig<LinhaCsvConsig> lerCsvConsig(textfile::Reader& r, const ProgressoL
     return res;
 }
 
-LeituraConsig<LinhaTxtConsig> lerTxtConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
+} // namespace
+
+LeituraConsig<LinhaCsvConsig> lerCsvConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
+{
+    return sys::refusingOnOutOfMemory(
+        r.path(), [&] { return lerLinhasCsvConsig(r, progresso); },
+        [](const QString& m) -> LeituraConsig<LinhaCsvConsig> { throw textfile::Error(m); });
+}
+
+namespace {
+
+LeituraConsig<LinhaTxtConsig> lerLinhasTxtConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
 {
     using namespace comparativo_consig_impl;
     LeituraConsig<LinhaTxtConsig> res;
@@ -84,13 +98,22 @@ LeituraConsig<LinhaTxtConsig> lerTxtConsig(textfile::Reader& r, const ProgressoL
             t.valor = *v;
             res.linhas.push_back(std::move(t));
         } else {
-            res.recusadas << QStringLiteral("Linha %1: %2 - %3").arg(l.number).arg(t.cpf.trimmed(), t.nome.trimmed());
+            res.recusadas.add(l.number, QStringLiteral("%1 - %2").arg(t.cpf.trimmed(), t.nome.trimmed()));
         }
         if (progresso)
             progresso(lidas);
     }
     ordenarNomeValor(res.linhas);
     return res;
+}
+
+} // namespace
+
+LeituraConsig<LinhaTxtConsig> lerTxtConsig(textfile::Reader& r, const ProgressoLeitura& progresso)
+{
+    return sys::refusingOnOutOfMemory(
+        r.path(), [&] { return lerLinhasTxtConsig(r, progresso); },
+        [](const QString& m) -> LeituraConsig<LinhaTxtConsig> { throw textfile::Error(m); });
 }
 
 sys::Currency valorExibido(sys::Currency v) { return v.roundedTo(2); }

@@ -52,8 +52,9 @@ template <typename T>
 struct LeituraConsig
 {
     std::vector<T> linhas;
-    // One text per line that could not be stored: "Linha 7: 0000123 - NOME".
-    QStringList recusadas;
+    // The lines that could not be stored: "Linha 7: 0000123 - NOME", the first ones kept, all
+    // counted.
+    textfile::LineErrors recusadas;
 };
 
 // After each line: lines read so far and the lines of the file.

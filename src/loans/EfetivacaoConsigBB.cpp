@@ -1,4 +1,5 @@
 #include "loans/EfetivacaoConsigBB.h"
+#include "platform/system/InputFile.h"
 
 #include "bank/returns/LeituraDescontos.h"
 #include "platform/textfile/Writer.h"
@@ -37,7 +38,9 @@ QString zeros(qint64 v, int largura)
 } // namespace efetivacao_consig_impl
 } // namespace
 
-ResultadoEfetivacao gerarEfetivacaoConsigBB(const EfetivacaoConsigBB& e)
+namespace {
+
+ResultadoEfetivacao gerarEfetivacaoDoArquivo(const EfetivacaoConsigBB& e)
 {
     using namespace efetivacao_consig_impl;
     ResultadoEfetivacao res;
@@ -152,6 +155,19 @@ ResultadoEfetivacao gerarEfetivacaoConsigBB(const EfetivacaoConsigBB& e)
     e.mensagens->show(data::kAttentionTitle, QStringLiteral("Arquivo gerado com sucesso"),
                       data::MessageSink::Icon::Information);
     return res;
+}
+
+} // namespace
+
+ResultadoEfetivacao gerarEfetivacaoConsigBB(const EfetivacaoConsigBB& e)
+{
+    // The file made is written under a temporary name and takes its own only when whole.
+    return sys::refusingOnOutOfMemory(
+        e.origem, [&] { return gerarEfetivacaoDoArquivo(e); },
+        [&](const QString& m) {
+            e.mensagens->show(QStringLiteral("Erro"), m, data::MessageSink::Icon::Error);
+            return ResultadoEfetivacao{};
+        });
 }
 
 } // namespace loans

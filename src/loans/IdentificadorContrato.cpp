@@ -1,4 +1,5 @@
 #include "loans/IdentificadorContrato.h"
+#include "platform/system/InputFile.h"
 
 namespace loans {
 
@@ -50,7 +51,9 @@ LeituraIdentificadores lerIdentificadores(textfile::Reader& arquivo)
     return r;
 }
 
-ResultadoIdentificadores atualizarIdentificadores(db::Transaction& tx, textfile::Reader& arquivo,
+namespace {
+
+ResultadoIdentificadores atualizarIdentificadoresDoArquivo(db::Transaction& tx, textfile::Reader& arquivo,
                                                   const QString& competencia)
 {
     LeituraIdentificadores leitura = lerIdentificadores(arquivo);
@@ -82,6 +85,17 @@ ResultadoIdentificadores atualizarIdentificadores(db::Transaction& tx, textfile:
         throw;
     }
     return r;
+}
+
+} // namespace
+
+ResultadoIdentificadores atualizarIdentificadores(db::Transaction& tx, textfile::Reader& arquivo,
+                                                  const QString& competencia)
+{
+    // What was written is rolled back on the way out.
+    return sys::refusingOnOutOfMemory(
+        arquivo.path(), [&] { return atualizarIdentificadoresDoArquivo(tx, arquivo, competencia); },
+        [](const QString& m) -> ResultadoIdentificadores { throw textfile::Error(m); });
 }
 
 } // namespace loans

@@ -1,4 +1,5 @@
 #include "loans/ImportaConsignados.h"
+#include "platform/system/InputFile.h"
 
 #include "calculation/CalculoLote.h"
 #include "data/AppErrors.h"
@@ -364,7 +365,9 @@ ResultadoGravacao gravarMovimento(const FuncaoGeral::DbCtx& c, LayoutMovimento l
     return r;
 }
 
-ResultadoImportacao importarMovimento(const FuncaoGeral::DbCtx& c, LayoutMovimento layout, const QString& caminho,
+namespace {
+
+ResultadoImportacao importarMovimentoDoArquivo(const FuncaoGeral::DbCtx& c, LayoutMovimento layout, const QString& caminho,
                                       const OpcoesImportacao& opcoes, const PassosImportacao& passos,
                                       data::MessageSink& mensagens)
 {
@@ -440,6 +443,23 @@ ResultadoImportacao importarMovimento(const FuncaoGeral::DbCtx& c, LayoutMovimen
     }
     r.fim = ResultadoImportacao::Fim::Importado;
     return r;
+}
+
+} // namespace
+
+ResultadoImportacao importarMovimento(const FuncaoGeral::DbCtx& c, LayoutMovimento layout, const QString& caminho,
+                                      const OpcoesImportacao& opcoes, const PassosImportacao& passos,
+                                      data::MessageSink& mensagens)
+{
+    // What was written is rolled back on the way out.
+    return sys::refusingOnOutOfMemory(
+        caminho, [&] { return importarMovimentoDoArquivo(c, layout, caminho, opcoes, passos, mensagens); },
+        [&](const QString& m) {
+            mensagens.show(data::kAttentionTitle, m, data::MessageSink::Icon::Warning);
+            ResultadoImportacao r;
+            r.fim = ResultadoImportacao::Fim::Parado;
+            return r;
+        });
 }
 
 void ordenarParaRelatorio(std::vector<ParcelaConsignada>& parcelas)

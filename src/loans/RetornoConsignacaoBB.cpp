@@ -1,4 +1,5 @@
 #include "loans/RetornoConsignacaoBB.h"
+#include "platform/system/InputFile.h"
 
 #include "bank/returns/LeituraDescontos.h"
 #include "platform/report/Format.h"
@@ -41,7 +42,9 @@ QString linhaVerificacaoBB(const QString& matricula, const QString& nome, const 
            + status.leftJustified(11);
 }
 
-bool verificarRetornoBB(const VerificacaoRetornoBB& v)
+namespace {
+
+bool verificarRetornoDoArquivo(const VerificacaoRetornoBB& v)
 {
     using namespace retorno_consignacao_bb_impl;
     const auto aviso = [&](const QString& texto) {
@@ -147,6 +150,19 @@ bool verificarRetornoBB(const VerificacaoRetornoBB& v)
     v.mensagens->show(data::kAttentionTitle, QStringLiteral("Arquivo gerado com sucesso"),
                       data::MessageSink::Icon::Information);
     return true;
+}
+
+} // namespace
+
+bool verificarRetornoBB(const VerificacaoRetornoBB& v)
+{
+    // The file made is written under a temporary name and takes its own only when whole.
+    return sys::refusingOnOutOfMemory(
+        v.movimento, [&] { return verificarRetornoDoArquivo(v); },
+        [&](const QString& m) {
+            v.mensagens->show(QStringLiteral("Erro"), m, data::MessageSink::Icon::Error);
+            return false;
+        });
 }
 
 } // namespace loans

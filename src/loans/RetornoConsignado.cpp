@@ -1,4 +1,5 @@
 #include "loans/RetornoConsignado.h"
+#include "platform/system/InputFile.h"
 
 #include "bank/CamposRemessa.h"
 #include "data/FuncaoGeral.h"
@@ -256,7 +257,9 @@ ResultadoRetorno escreverRetorno(db::Transaction& tx, LayoutMovimento layout, co
     return r;
 }
 
-bool gerarRetorno(const FuncaoGeral::DbCtx& c, LayoutMovimento layout, const QString& movimento,
+namespace {
+
+bool gerarRetornoDoArquivo(const FuncaoGeral::DbCtx& c, LayoutMovimento layout, const QString& movimento,
                   const QString& destino, const QDate& hoje, data::MessageSink& mensagens,
                   const std::function<void(const QString&, qint64, qint64)>& progresso)
 {
@@ -308,6 +311,21 @@ bool gerarRetorno(const FuncaoGeral::DbCtx& c, LayoutMovimento layout, const QSt
     });
     mensagens.show(data::kAttentionTitle, kMsgRetornoSucesso, data::MessageSink::Icon::Warning);
     return true;
+}
+
+} // namespace
+
+bool gerarRetorno(const FuncaoGeral::DbCtx& c, LayoutMovimento layout, const QString& movimento,
+                  const QString& destino, const QDate& hoje, data::MessageSink& mensagens,
+                  const std::function<void(const QString&, qint64, qint64)>& progresso)
+{
+    // What was written is rolled back, and the answer file takes its name only when whole.
+    return sys::refusingOnOutOfMemory(
+        movimento, [&] { return gerarRetornoDoArquivo(c, layout, movimento, destino, hoje, mensagens, progresso); },
+        [&](const QString& m) {
+            mensagens.show(data::kAttentionTitle, m, data::MessageSink::Icon::Warning);
+            return false;
+        });
 }
 
 int analisarConsigReg(db::Transaction& tx, const QString& competencia,

@@ -1,4 +1,5 @@
 #include "payroll/ImportaAutonomos.h"
+#include "platform/system/InputFile.h"
 
 #include "data/FuncaoGeral.h"
 #include "data/TDm.h"
@@ -283,7 +284,9 @@ QString validarArquivoAutonomos(const QString& arquivo)
     return {};
 }
 
-std::optional<QStringList> lerArquivoAutonomos(const QString& arquivo, QString* problema)
+namespace {
+
+std::optional<textfile::LineList> lerLinhasAutonomos(const QString& arquivo, QString* problema)
 {
     QByteArray bytes;
     try {
@@ -293,14 +296,47 @@ std::optional<QStringList> lerArquivoAutonomos(const QString& arquivo, QString* 
             *problema = e.message();
         return std::nullopt;
     }
-    QString texto = sys::fromCp1252(bytes);
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (texto.endsWith(QLatin1Char('\n')))
-        texto.chop(1);
-    if (texto.isEmpty())
-        return QStringList();
-    return texto.split(QLatin1Char('\n'));
+    // A line ends at CR LF, LF or a lone CR; the end of the last line closes it and starts no
+    // empty line after it, and a file of nothing but one line end has no line.
+    qsizetype fimTexto = bytes.size();
+    if (bytes.endsWith("\r\n"))
+        fimTexto -= 2;
+    else if (bytes.endsWith('\r') || bytes.endsWith('\n'))
+        fimTexto -= 1;
+    textfile::LineList linhas;
+    if (fimTexto == 0)
+        return linhas;
+    // Room for every character at once: the text never holds more characters than the file
+    // has bytes, and growing it step by step would hold two copies at the last step.
+    linhas.reserve(fimTexto + 1);
+    QString texto;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0;; ++i) {
+        if (i < fimTexto && bytes.at(i) != '\r' && bytes.at(i) != '\n')
+            continue;
+        sys::fromCp1252(bytes.constData() + inicio, i - inicio, texto);
+        linhas.append(texto);
+        if (i >= fimTexto)
+            break;
+        if (bytes.at(i) == '\r' && i + 1 < fimTexto && bytes.at(i + 1) == '\n')
+            ++i;
+        inicio = i + 1;
+    }
+    linhas.squeeze();
+    return linhas;
+}
+
+} // namespace
+
+std::optional<textfile::LineList> lerArquivoAutonomos(const QString& arquivo, QString* problema)
+{
+    return sys::refusingOnOutOfMemory(
+        arquivo, [&] { return lerLinhasAutonomos(arquivo, problema); },
+        [&](const QString& m) -> std::optional<textfile::LineList> {
+            if (problema)
+                *problema = m;
+            return std::nullopt;
+        });
 }
 
 std::optional<sys::Currency> valorNotacaoSistema(const QString& texto)
@@ -321,28 +357,31 @@ sys::Currency ResultadoImportacao::segurado() const
     return (baseCalculo * sys::Rate::ratio(11, 100)).roundedTo(2);
 }
 
-ResultadoImportacao ImportadorAutonomos::importar(const QStringList& linhas, const std::function<void(int)>& progresso)
+ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linhas, const std::function<void(int)>& progresso)
 {
     ResultadoImportacao r;
+    // The report's lines for the first bad lines, the rest counted: memory stays the same
+    // whatever the number of bad (or blank) lines.
+    textfile::BadLinesReport erros;
     db::Transaction& tx = m_dm.VADIravid;
     tx.execute(QStringLiteral("DELETE FROM AUTONOMOS_IMPORTADOS"));
     m_dm.commitRetaining();
     Comandos c(tx);
 
-    for (int i = 0; i < linhas.size(); ++i) {
-        const int numero = i + 1;
+    int numero = 0;
+    for (const QString& texto : linhas) {
+        ++numero;
         if (progresso)
             progresso(numero);
         const QString prefixo = QStringLiteral("LINHA %1").arg(numero);
-        const QString& texto = linhas.at(i);
         if (texto.trimmed().isEmpty()) {
-            r.erros << prefixo + QStringLiteral(": Linha em branco.");
+            erros.add(prefixo + QStringLiteral(": Linha em branco."));
             continue;
         }
         QStringList f = separarCamposAutonomo(texto);
         const QString primeiro = f.isEmpty() ? QString() : f.first();
         auto invalido = [&](const QString& motivo) {
-            r.erros << prefixo + QStringLiteral(": Caracteres inválidos: ") + primeiro + QStringLiteral(" - ") + motivo;
+            erros.add(prefixo + QStringLiteral(": Caracteres inválidos: ") + primeiro + QStringLiteral(" - ") + motivo);
         };
         if (f.size() < kCampos) {
             invalido(QStringLiteral("a linha tem %1 campos, são esperados %2").arg(f.size()).arg(kCampos));
@@ -351,12 +390,12 @@ ResultadoImportacao ImportadorAutonomos::importar(const QStringList& linhas, con
         const QString& nome = f.at(0);
         const QString& pis = f.at(1);
         if (!pisValido(pis)) {
-            r.erros << prefixo + QStringLiteral(": PIS/PASEP ") + pis + QStringLiteral(" do autônomo ") + nome
-                           + QStringLiteral(" é Inválido!");
+            erros.add(prefixo + QStringLiteral(": PIS/PASEP ") + pis + QStringLiteral(" do autônomo ") + nome
+                           + QStringLiteral(" é Inválido!"));
             continue;
         }
         if (nome.isEmpty()) {
-            r.erros << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem nome. PIS: ") + pis;
+            erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem nome. PIS: ") + pis);
             continue;
         }
         if (f.at(2).isEmpty()) {
@@ -369,8 +408,8 @@ ResultadoImportacao ImportadorAutonomos::importar(const QStringList& linhas, con
         }
         try {
             if (f.at(3) != QLatin1String("000000") && !cboExiste(c, f.at(3))) {
-                r.erros << prefixo + QStringLiteral(": CBO ") + f.at(3) + QStringLiteral(" do autônomo ") + nome
-                               + QStringLiteral(" é Inválido!");
+                erros.add(prefixo + QStringLiteral(": CBO ") + f.at(3) + QStringLiteral(" do autônomo ") + nome
+                               + QStringLiteral(" é Inválido!"));
                 continue;
             }
         } catch (const db::Error& e) {
@@ -378,18 +417,18 @@ ResultadoImportacao ImportadorAutonomos::importar(const QStringList& linhas, con
             continue;
         }
         if (f.at(4).isEmpty()) {
-            r.erros << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem remuneração");
+            erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem remuneração"));
             continue;
         }
         if (!competenciaValida(f.at(5))) {
-            r.erros << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" está com mês (")
+            erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" está com mês (")
                            + f.at(5).left(2) + QStringLiteral(") ou ano (") + f.at(5).mid(3, 4)
-                           + QStringLiteral(") inválido!");
+                           + QStringLiteral(") inválido!"));
             continue;
         }
         if (!FuncaoGeral::VeriCPF(f.at(10))) {
-            r.erros << prefixo + QStringLiteral(": CPF ") + f.at(10) + QStringLiteral(" do autônomo ") + nome
-                           + QStringLiteral(" é Inválido!");
+            erros.add(prefixo + QStringLiteral(": CPF ") + f.at(10) + QStringLiteral(" do autônomo ") + nome
+                           + QStringLiteral(" é Inválido!"));
             continue;
         }
 
@@ -412,6 +451,7 @@ ResultadoImportacao ImportadorAutonomos::importar(const QStringList& linhas, con
         r.totalRemuneracao += l.remuneracao;
         r.baseCalculo += l.categoria == 15 ? (l.remuneracao * sys::Rate::ratio(20, 100)).roundedTo(2) : l.remuneracao;
     }
+    r.erros = erros.lines();
     return r;
 }
 

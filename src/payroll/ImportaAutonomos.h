@@ -7,6 +7,7 @@
 // committed together or not at all.
 
 #include "platform/system/Currency.h"
+#include "platform/textfile/LineList.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,10 +39,10 @@ QString validarArquivoAutonomos(const QString& arquivo);
 // even 100.000 of them make 20 MB. It is read whole, so memory stays a few times this.
 inline constexpr qint64 kMaxBytesArquivoAutonomos = qint64(32) << 20;
 
-// The lines of the file read as Windows-1252; nothing when it cannot be read, with the reason in
-// `problema` (not an ordinary file, larger than kMaxBytesArquivoAutonomos, a line longer than
-// textfile::kMaxLineLength).
-std::optional<QStringList> lerArquivoAutonomos(const QString& arquivo, QString* problema = nullptr);
+// The lines of the file read as Windows-1252 (ended by CR LF, LF or a lone CR), kept compactly;
+// nothing when it cannot be read, with the reason in `problema` (not an ordinary file, larger
+// than kMaxBytesArquivoAutonomos, a line longer than textfile::kMaxLineLength).
+std::optional<textfile::LineList> lerArquivoAutonomos(const QString& arquivo, QString* problema = nullptr);
 
 // An amount written in the system's notation: digits with an optional decimal
 // comma ("1000,50", "-3"); anything else gives nothing.
@@ -67,7 +68,7 @@ public:
 
     // Empties AUTONOMOS_IMPORTADOS (committed) and imports the lines in order;
     // `progresso` gets each line's number from 1.
-    ResultadoImportacao importar(const QStringList& linhas, const std::function<void(int)>& progresso = {});
+    ResultadoImportacao importar(const textfile::LineList& linhas, const std::function<void(int)>& progresso = {});
 
 private:
     TDm& m_dm;

@@ -1,4 +1,5 @@
 #include "registers/ImportaEventosLayout.h"
+#include "platform/system/InputFile.h"
 
 #include "data/OrdemBanco.h"
 #include "data/PayRowStore.h"
@@ -244,7 +245,9 @@ QChar primeira(const QString& s, char padrao)
 
 } // namespace
 
-ResultadoImportacao importarEventos(db::Transaction& tx, const LayoutEventos& layout, const QString& arquivo,
+namespace {
+
+ResultadoImportacao importarEventosDoArquivo(db::Transaction& tx, const LayoutEventos& layout, const QString& arquivo,
                                     std::int64_t codigoEvento, const QString& usuario, const QDate& hoje,
                                     const ImportacaoCallbacks& cb)
 {
@@ -258,16 +261,22 @@ ResultadoImportacao importarEventos(db::Transaction& tx, const LayoutEventos& la
         r.mensagem = e.message() + QStringLiteral(" Nenhum registro foi importado.");
         return r;
     }
-    QList<QByteArray> brutas = bytes.split('\n');
-    if (!brutas.isEmpty() && brutas.last().isEmpty())
-        brutas.removeLast();   // the last line's end
+    // Walked in place, line by line: a list of the lines would cost 24 bytes or more for each,
+    // dozens of times the file for a file of empty lines.
     std::vector<LinhaEvento> linhas;
-    linhas.reserve(std::size_t(brutas.size()));
-    for (qsizetype i = 0; i < brutas.size(); ++i) {
-        QByteArray b = brutas[i];
-        if (b.endsWith('\r'))
-            b.chop(1);
-        const LeituraLinha lida = lerLinhaLayout(layout, sys::fromCp1252(b));
+    QString textoLinha;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; inicio < bytes.size(); ++i) {
+        qsizetype fim = bytes.indexOf('\n', inicio);
+        const qsizetype proximo = fim < 0 ? bytes.size() : fim + 1;
+        if (fim < 0)
+            fim = bytes.size();
+        qsizetype tamanho = fim - inicio;
+        if (tamanho > 0 && bytes.at(fim - 1) == '\r')
+            --tamanho;
+        sys::fromCp1252(bytes.constData() + inicio, tamanho, textoLinha);
+        inicio = proximo;
+        const LeituraLinha lida = lerLinhaLayout(layout, textoLinha);
         switch (lida.tipo) {
         case LeituraLinha::Tipo::Ignorada:
             continue;
@@ -451,6 +460,22 @@ ResultadoImportacao importarEventos(db::Transaction& tx, const LayoutEventos& la
     }
     r.concluida = true;
     return r;
+}
+
+} // namespace
+
+ResultadoImportacao importarEventos(db::Transaction& tx, const LayoutEventos& layout, const QString& arquivo,
+                                    std::int64_t codigoEvento, const QString& usuario, const QDate& hoje,
+                                    const ImportacaoCallbacks& cb)
+{
+    // What was written is rolled back on the way out.
+    return sys::refusingOnOutOfMemory(
+        arquivo, [&] { return importarEventosDoArquivo(tx, layout, arquivo, codigoEvento, usuario, hoje, cb); },
+        [](const QString& m) {
+            ResultadoImportacao r;
+            r.mensagem = m + QStringLiteral(" Nenhum registro foi importado.");
+            return r;
+        });
 }
 
 } // namespace registers

@@ -1,4 +1,5 @@
 #include "sim/AgentesFolhaSIM.h"
+#include "platform/system/InputFile.h"
 
 #include "data/MessageSink.h"
 #include "platform/textfile/Reader.h"
@@ -30,30 +31,39 @@ QString chave(const QString& a, const QString& b) { return a + QChar(0x1f) + b; 
 
 FolhasDoFP::FolhasDoFP(const QStringList& linhas)
 {
-    for (const QString& l : linhas) {
-        const QStringList c = dividirLinhaSIM(l);
-        if (c.size() < 8 || c.at(0) != u"958" || c.at(5).size() != 6)
-            continue;
-        m_chaves.insert(af_detail::chaveFP(c.at(2), c.at(3), c.at(4), c.at(5).left(4), c.at(5).mid(4), c.at(6), c.at(7)));
-    }
+    for (const QString& l : linhas)
+        incluir(l);
+}
+
+void FolhasDoFP::incluir(const QString& linha)
+{
+    const QStringList c = dividirLinhaSIM(linha);
+    if (c.size() < 8 || c.at(0) != u"958" || c.at(5).size() != 6)
+        return;
+    m_chaves.insert(af_detail::chaveFP(c.at(2), c.at(3), c.at(4), c.at(5).left(4), c.at(5).mid(4), c.at(6), c.at(7)));
 }
 
 namespace af_detail {
 
 FolhasDoFP lerFP(textfile::Reader& r)
 {
-    QStringList linhas;
+    FolhasDoFP fp;
     for (textfile::Line l; r.next(l);)
-        linhas << l.text;
-    return FolhasDoFP(linhas);
+        fp.incluir(l.text);
+    return fp;
 }
 
 } // namespace af_detail
 
 FolhasDoFP FolhasDoFP::ler(const QString& caminho)
 {
-    textfile::Reader r(caminho, kMaxBytesArquivoSIM);
-    return af_detail::lerFP(r);
+    return sys::refusingOnOutOfMemory(
+        caminho,
+        [&] {
+            textfile::Reader r(caminho, kMaxBytesArquivoSIM);
+            return af_detail::lerFP(r);
+        },
+        [](const QString& m) -> FolhasDoFP { throw textfile::Error(m); });
 }
 
 FolhasDoFP FolhasDoFP::dosBytes(const QByteArray& bytes)

@@ -22,8 +22,11 @@ namespace sim {
 class FolhasDoFP
 {
 public:
+    FolhasDoFP() = default;
     // The lines of an FP file, split as every reader of SIM files splits them.
     explicit FolhasDoFP(const QStringList& linhas);
+    // Takes one line of an FP file (the readers hand them over as they read them, keeping none).
+    void incluir(const QString& linha);
     // Reads the FP file; textfile::Error with the operator's message when it cannot be read.
     static FolhasDoFP ler(const QString& caminho);
     // The same from the file's bytes.

@@ -337,7 +337,7 @@ const std::vector<Carga>& cargas()
 
 } // namespace analisador_detail
 
-bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& caminho, QStringList& naoGravadas)
+bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& caminho, textfile::BadLinesReport& naoGravadas)
 {
     const analisador_detail::DefChave& propria = analisador_detail::defChave(c.codigo);
     // The positions of the table's own key, to add each stored row to the keys of the run.
@@ -354,7 +354,9 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
         for (int p : r.posicoes)
             minimo = std::max(minimo, p);
 
-    std::vector<QStringList> listas(c.regras.size() + 1); // the last one: lines too short
+    // The numbers of the lines each rule refused (the last list: lines too short), the first
+    // ones kept and the rest counted, whatever the number of bad lines.
+    std::vector<textfile::BadLinesReport> listas(c.regras.size() + 1);
     textfile::Reader leitor(caminho, kMaxBytesArquivoSIM);
     const int total = int(leitor.countLines());
 
@@ -386,10 +388,10 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
         const QStringList f = dividirLinhaSIM(l.text);
         if (f.size() < minimo) {
             if (c.temArquivoErro && !c.passaSeExiste) {
-                listas.back() << QString::number(n);
+                listas.back().add(QString::number(n));
                 resultado = false;
             } else {
-                naoGravadas << c.naoGravada + QString::number(n);
+                naoGravadas.add(c.naoGravada + QString::number(n));
             }
             continue;
         }
@@ -409,7 +411,7 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
                 continue;
             }
             if (existe != r.deveExistir) {
-                listas[i] << QString::number(n);
+                listas[i].add(QString::number(n));
                 recusada = true;
             }
         }
@@ -439,7 +441,7 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
             // The database undoes the failed statement alone; the run's earlier rows stay.
             if (c.falhaEncerra)
                 throw;
-            naoGravadas << c.naoGravada + QString::number(n);
+            naoGravadas.add(c.naoGravada + QString::number(n));
             continue;
         }
         chave.clear();
@@ -459,9 +461,11 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
         for (std::size_t i = 0; i < listas.size(); ++i) {
             if (listas[i].isEmpty())
                 continue;
-            QString lista = listas[i].join(u',');
+            QString lista = listas[i].kept().join(u',');
             if (c.listaComVirgula)
                 lista += u',';
+            if (listas[i].leftOut() > 0)
+                lista += u' ' + textfile::moreLinesWithErrors(listas[i].leftOut());
             linhas << textos[i] + lista;
         }
         GeraArquivoSIM(linhas, arquivoErroSIM(m_raiz, QLatin1String(c.codigo)));
@@ -475,7 +479,8 @@ bool AnalisadorSIM::Analisar()
     for (const QString& codigo : analisador_detail::kArquivosErro)
         GeraArquivoSIM({}, arquivoErroSIM(m_raiz, codigo));
 
-    QStringList naoGravadas;
+    // What the message box shows: the first lines not stored, the rest counted.
+    textfile::BadLinesReport naoGravadas(textfile::LineErrors::kShown);
     bool resultado = true;
     try {
         limpar(fano + fmes);
@@ -494,7 +499,7 @@ bool AnalisadorSIM::Analisar()
         throw;
     }
     if (!naoGravadas.isEmpty() && m_mensagens)
-        m_mensagens->show(data::kAppTitle, naoGravadas.join(u'\r'), data::MessageSink::Icon::Warning);
+        m_mensagens->show(data::kAppTitle, naoGravadas.lines().join(u'\r'), data::MessageSink::Icon::Warning);
     return resultado;
 }
 

@@ -20,6 +20,7 @@
 // together at its end; a run that fails (a load error raised) is rolled back whole.
 
 #include "platform/db/Db.h"
+#include "platform/textfile/Reader.h"
 #include "sim/CriticaSIM.h"
 
 #include <QSet>
@@ -88,7 +89,7 @@ public:
     const ChavesAnoSIM& chaves();
 
 private:
-    bool carregar(const analisador_detail::Carga& c, const QString& caminho, QStringList& naoGravadas);
+    bool carregar(const analisador_detail::Carga& c, const QString& caminho, textfile::BadLinesReport& naoGravadas);
     void limpar(const QString& comp);
 
     db::Transaction& m_sim;

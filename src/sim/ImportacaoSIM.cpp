@@ -503,14 +503,15 @@ QStringList criticarArquivoImportacaoSIM(ArquivoImportacaoSIM a, textfile::Reade
                                          const ParametrosImportacaoSIM& p, const ReferenciasImportacaoSIM& r,
                                          ProgressoSIM* progresso)
 {
-    QStringList saida;
+    // The report lines of the first bad lines, the rest counted.
+    textfile::BadLinesReport saida;
     const QString status =
         QStringLiteral("Status: Analisando arquivo ") + QLatin1String(importacaosim::arquivo(a).sigla) + QStringLiteral(" Registro ");
     for (textfile::Line l; leitor.next(l);) {
-        saida << criticarLinhaImportacaoSIM(a, l.text, l.number, p, r);
+        saida.add(criticarLinhaImportacaoSIM(a, l.text, l.number, p, r));
         importacaosim::avancar(progresso, status, l.number, total);
     }
-    return saida;
+    return saida.lines();
 }
 
 CriticasImportacaoSIM criticarImportacaoSIM(db::Transaction& tx, const ParametrosImportacaoSIM& p,

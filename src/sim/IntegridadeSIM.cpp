@@ -1,4 +1,5 @@
 #include "sim/IntegridadeSIM.h"
+#include "platform/system/InputFile.h"
 
 #include "data/MessageSink.h"
 #include "platform/textfile/Reader.h"
@@ -256,12 +257,19 @@ QString arquivoTesteSIM(const QString& pasta, const QString& tipo, const QString
 
 LinhasArquivo lerArquivoSIM(const QString& caminho)
 {
-    LinhasArquivo linhas;
-    textfile::Reader r(caminho, kMaxBytesArquivoSIM);
-    for (textfile::Line l; r.next(l);)
-        linhas.append(l.text);
-    linhas.squeeze();
-    return linhas;
+    return sys::refusingOnOutOfMemory(
+        caminho,
+        [&] {
+            LinhasArquivo linhas;
+            textfile::Reader r(caminho, kMaxBytesArquivoSIM);
+            // Every line and its end in one character or more of the file: room for them all at once.
+            linhas.reserve(r.size() + 1);
+            for (textfile::Line l; r.next(l);)
+                linhas.append(l.text);
+            linhas.squeeze();
+            return linhas;
+        },
+        [](const QString& m) -> LinhasArquivo { throw textfile::Error(m); });
 }
 
 TesteSIM::TesteSIM(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, ProgressoSIM* progresso)

@@ -2,6 +2,7 @@
 // and the reading of an answer into findings.
 
 #include "employees/QualificacaoCadastral.h"
+#include "platform/system/Cp1252.h"
 
 #include "DependentesDb.h"
 
@@ -113,6 +114,14 @@ TEST(QualificacaoRetorno, FuzzAnswersBounded)
         EXPECT_LE(r.size(), std::size_t(texto.count(QLatin1Char(';'))));
         for (const auto& a : r)
             EXPECT_LE(a.cpf.size(), texto.size());
+        // The file's bytes, walked line by line, give the same findings and the same stop.
+        QString erroDosBytes;
+        const auto b = employees::lerBytesRetornoQualificacao(sys::toCp1252(texto), &erroDosBytes);
+        ASSERT_EQ(b.size(), r.size()) << texto.toStdString();
+        for (std::size_t k = 0; k < r.size(); ++k)
+            EXPECT_TRUE(b[k].cpf == r[k].cpf && b[k].pisPasep == r[k].pisPasep && b[k].nome == r[k].nome
+                        && b[k].erro == r[k].erro);
+        EXPECT_EQ(erroDosBytes, erro);
     }
 }
 

@@ -49,7 +49,7 @@ TEST(ComparativoValoresConsig, ReadsTheListSkippingItsHeaderAndNamingRefusedLine
     EXPECT_EQ(lido.linhas[2].ref, QStringLiteral("01/10"));
     EXPECT_EQ(lido.linhas[2].ocorrencia, QStringLiteral("DESCONTADO"));
     EXPECT_EQ(lido.linhas[2].valor, reais("150.50"));
-    EXPECT_EQ(lido.recusadas, (QStringList{QStringLiteral("Linha 4: 0000003 - CARLOS"), QStringLiteral("Linha 5: 0000004 - DORA"),
+    EXPECT_EQ(lido.recusadas.messages(), (QStringList{QStringLiteral("Linha 4: 0000003 - CARLOS"), QStringLiteral("Linha 5: 0000004 - DORA"),
                                            QStringLiteral("Linha 6: 0000005 - ELIS")}));
 }
 
@@ -66,9 +66,9 @@ TEST(ComparativoValoresConsig, ReadsTheBankDetailsAndRefusesHeaderAndTrailerLine
     EXPECT_EQ(lido.linhas[0].cpf, QStringLiteral("11111111111"));
     EXPECT_EQ(lido.linhas[0].valor, reais("123.45"));
     EXPECT_EQ(lido.linhas[1].valor, reais("10.50"));
-    ASSERT_EQ(lido.recusadas.size(), 2);
-    EXPECT_TRUE(lido.recusadas[0].startsWith(QStringLiteral("Linha 1: ")));
-    EXPECT_TRUE(lido.recusadas[1].startsWith(QStringLiteral("Linha 4: ")));
+    ASSERT_EQ(lido.recusadas.count(), 2);
+    EXPECT_TRUE(lido.recusadas.messages()[0].startsWith(QStringLiteral("Linha 1: ")));
+    EXPECT_TRUE(lido.recusadas.messages()[1].startsWith(QStringLiteral("Linha 4: ")));
 }
 
 TEST(ComparativoValoresConsig, PairsTheNthRowOfACpfAndComparesTheValues)
@@ -178,7 +178,7 @@ TEST(ComparativoValoresConsig, MutatedFilesAreReadWithoutFailing)
             textfile::Reader rt = textfile::Reader::fromBytes(b);
             qint64 linhas = 0;
             auto txt = loans::lerTxtConsig(rt, [&](qint64 n) { linhas = n; });
-            ASSERT_EQ(qint64(txt.linhas.size()) + txt.recusadas.size(), linhas);
+            ASSERT_EQ(qint64(txt.linhas.size()) + txt.recusadas.count(), linhas);
             for (const auto& c : csv.linhas)
                 ASSERT_TRUE(c.matricula.size() <= 7 && c.cpf.size() <= 11 && c.ocorrencia.size() <= 30);
             guardadas += int(csv.linhas.size() + txt.linhas.size());

@@ -2,12 +2,17 @@
 // would hand it: a file one byte above its format's limit (a hole: no disk spent), a FIFO, a line
 // one character above the line limit, and a huge file without line ends. Each refuses with a
 // message that says the limit or the reason, never waits on the FIFO, and keeps its memory
-// within a small multiple of its limit (a line reader stops at the line limit; a reader that keeps
-// every line costs no more for a file of nothing but line ends than a reader of the whole file).
+// within a small multiple of its limit (a line reader stops at the line limit). A file of
+// nothing but line ends, millions of them, is read in bounded memory by every line reader: one
+// that streams holds a few megabytes whatever the number of lines (its error list keeps the
+// first messages and counts the rest), one that keeps every line or takes the file whole no
+// more than three times the file and 32 MB.
 
 #include "ArquivosDeFora.h"
 #include "TestDatabase.h"
 
+#include "bank/RespostaConsignacao.h"
+#include "bank/returns/LeituraDescontos.h"
 #include "bank/RetornoBanco.h"
 #include "courts/ImportaEscolasINEP.h"
 #include "data/FuncaoGeral.h"
@@ -15,7 +20,12 @@
 #include "employees/QualificacaoCadastral.h"
 #include "integration/ImportaPonto.h"
 #include "integration/ImportaPrevDent.h"
+#include "loans/ComparativoValoresConsig.h"
+#include "loans/EfetivacaoConsigBB.h"
+#include "loans/IdentificadorContrato.h"
 #include "loans/ImportaConsignados.h"
+#include "loans/RetornoConsignacaoBB.h"
+#include "loans/RetornoConsignado.h"
 #include "payroll/ImportaAutonomos.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/DatasetError.h"
@@ -29,6 +39,7 @@
 #include "platform/textfile/Reader.h"
 #include "registers/ImportaEventosLayout.h"
 #include "sim/AgentesFolhaSIM.h"
+#include "sim/ImportacaoSIM.h"
 #include "sim/IntegridadeSIM.h"
 #include "sim/LinhaSIM.h"
 #include "sim/reports/ListagemCriticas.h"
@@ -40,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -83,6 +95,33 @@ protected:
         tx.start(att);
         env.root = pasta.path();
         env.mensagens = &mensagens;
+        // A deduction event, for the readers that ask for one before they read.
+        tx.execute(QStringLiteral(
+            "insert into PROVENTOS (CODIGO, NOME, TIPO, FIXO, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, "
+            "ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, "
+            "ORDEM) values (9137, 'EMPRESTIMO', '-', 'N', 'V', 'N', 'N', 'N', 'S', 'S', 'S', 'S', 'EC', 'S', 'N', 'N', "
+            "'S', 'N', 'O', '005')"));
+    }
+
+    bank::AmbienteRetorno ambienteRetorno()
+    {
+        bank::AmbienteRetorno a;
+        a.tx = &tx;
+        a.mensagens = &mensagens;
+        a.raiz = pasta.path();
+        return a;
+    }
+
+    // Reads through a textfile::Reader opened with `limite`; the message of its refusal.
+    template <class Ler>
+    static QString pelaLeitura(const QString& caminho, qint64 limite, Ler ler)
+    {
+        try {
+            textfile::Reader r(caminho, limite);
+            return ler(r);
+        } catch (const textfile::Error& e) {
+            return e.message();
+        }
     }
 
     // The last message shown, taken away.
@@ -115,13 +154,77 @@ protected:
              }},
             {"retorno bancário", bank::kMaxBytesRetornoBanco, ".ret", L::UmaAUma,
              [this](const QString& c) {
-                 bank::AmbienteRetorno a;
-                 a.tx = &tx;
-                 a.mensagens = &mensagens;
                  bank::PedidoRetorno p;
                  p.modo = bank::returns::ModoRetorno::PagamentoBB;
                  p.arquivo = c;
-                 return bank::executarRetorno(a, p) ? QString() : ultima();
+                 return bank::executarRetorno(ambienteRetorno(), p) ? QString() : ultima();
+             }},
+            {"retorno de descontos", bank::returns::kMaxBytesArquivoDescontos, ".txt", L::UmaAUma,
+             [this](const QString& c) {
+                 bank::PedidoRetorno p;
+                 p.modo = bank::returns::ModoRetorno::ConsigBB;
+                 p.arquivo = c;
+                 p.evento = QStringLiteral("9137");
+                 return bank::executarRetorno(ambienteRetorno(), p) ? QString() : ultima();
+             }},
+            {"resposta da consignação", bank::kMaxBytesRespostaConsignacao, ".txt", L::UmaAUma,
+             [this](const QString& c) {
+                 bank::PedidoResposta p;
+                 p.arquivoBanco = c;
+                 p.pasta = pasta.filePath(QStringLiteral("resposta"));
+                 p.evento = QStringLiteral("9137");
+                 return bank::gerarRespostaConsignacao(ambienteRetorno(), p) ? QString() : ultima();
+             }},
+            {"efetivação da consignação", bank::returns::kMaxBytesArquivoDescontos, ".txt", L::UmaAUma,
+             [this](const QString& c) {
+                 loans::EfetivacaoConsigBB e;
+                 e.tx = &tx;
+                 e.mensagens = &mensagens;
+                 e.origem = c;
+                 e.destino = pasta.filePath(QStringLiteral("efetivacao.txt"));
+                 e.evento = QStringLiteral("9137");
+                 e.ano = QStringLiteral("2026");
+                 e.mes = QStringLiteral("03");
+                 return loans::gerarEfetivacaoConsigBB(e).gerado ? QString() : ultima();
+             }},
+            {"verificação do retorno da consignação", bank::returns::kMaxBytesArquivoDescontos, ".txt", L::UmaAUma,
+             [this](const QString& c) {
+                 loans::VerificacaoRetornoBB v;
+                 v.tx = &tx;
+                 v.mensagens = &mensagens;
+                 v.movimento = c;
+                 v.retorno = pasta.filePath(QStringLiteral("verificacao.txt"));
+                 v.evento = QStringLiteral("9137");
+                 return loans::verificarRetornoBB(v) ? QString() : ultima();
+             }},
+            {"retorno do consignado", loans::kMaxBytesMovimentoConsig, ".txt", L::UmaAUma,
+             [this](const QString& c) {
+                 try {
+                     return loans::gerarRetorno(FuncaoGeral::DbCtx{tx, env}, loans::LayoutMovimento::Zetra, c,
+                                                pasta.filePath(QStringLiteral("retorno.txt")), QDate(2026, 3, 1),
+                                                mensagens)
+                                ? QString()
+                                : ultima();
+                 } catch (const textfile::Error& e) {
+                     // Without a payroll the answer's header has no competence: said after the file was read.
+                     return e.message();
+                 }
+             }},
+            {"identificadores de contrato", loans::kMaxBytesMovimentoConsig, ".txt", L::UmaAUma,
+             [this](const QString& c) {
+                 return pelaLeitura(c, loans::kMaxBytesMovimentoConsig, [this](textfile::Reader& r) {
+                     return loans::atualizarIdentificadores(tx, r, QStringLiteral("202603")).erros.text();
+                 });
+             }},
+            {"comparativo de consignados (lista)", loans::kMaxBytesComparativoConsig, ".csv", L::UmaAUma,
+             [](const QString& c) {
+                 return pelaLeitura(c, loans::kMaxBytesComparativoConsig,
+                                    [](textfile::Reader& r) { return loans::lerCsvConsig(r).recusadas.text(); });
+             }},
+            {"comparativo de consignados (banco)", loans::kMaxBytesComparativoConsig, ".txt", L::UmaAUma,
+             [](const QString& c) {
+                 return pelaLeitura(c, loans::kMaxBytesComparativoConsig,
+                                    [](textfile::Reader& r) { return loans::lerTxtConsig(r).recusadas.text(); });
              }},
             {"movimento de consignados", loans::kMaxBytesMovimentoConsig, ".txt", L::UmaAUma,
              [this](const QString& c) {
@@ -158,6 +261,18 @@ protected:
                  }
              },
              true},
+            {"crítica da importação do SIM", sim::kMaxBytesArquivoSIM, ".txt", L::UmaAUma,
+             [](const QString& c) {
+                 return pelaLeitura(c, sim::kMaxBytesArquivoSIM, [](textfile::Reader& r) {
+                     const QStringList relatorio = sim::criticarArquivoImportacaoSIM(
+                         sim::ArquivoImportacaoSIM::AP, r, 0, sim::ParametrosImportacaoSIM{},
+                         sim::ReferenciasImportacaoSIM{}, nullptr);
+                     // A report of the first bad lines and a count of the rest: its last line,
+                     // or the whole of it when it is longer than that.
+                     return relatorio.size() > textfile::BadLinesReport::kMaxLines + 1 ? relatorio.join(u'\r')
+                                                                                      : relatorio.value(relatorio.size() - 1);
+                 });
+             }},
             {"folhas do SIM", sim::kMaxBytesArquivoSIM, ".txt", L::UmaAUma,
              [](const QString& c) {
                  try {
@@ -279,19 +394,95 @@ TEST_F(LeitoresDeFora, AboveTheLimitAFifoALongLineAndNoLineEndsAreRefusedWithThe
         EXPECT_LT(testsupport::picoDeMemoria() - antes, teto);
         QFile::remove(semFim);
 
-        if (!l.guardaCadaLinha)
+    }
+}
+
+// 16 MB of nothing but line ends: 16.777.216 empty lines. A reader that streams the file holds a
+// few megabytes whatever their number, its list of bad lines keeping the first ones it shows and
+// counting the rest; a reader that keeps every line, or takes the file whole, no more than three
+// times the file and 32 MB. What it says of such a file fits a message box.
+TEST_F(LeitoresDeFora, MillionsOfEmptyLinesAreReadInBoundedMemory)
+{
+    const qint64 tamanho = 16LL << 20;
+    const QString vazias = pasta.filePath(QStringLiteral("vazias"));
+    {
+        QFile f(vazias);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(tamanho, '\n')), tamanho);
+    }
+    for (const Leitor& l : leitores()) {
+        if (l.linhas == Leitor::Linhas::Nao)
             continue;
-        const qint64 curto = std::min<qint64>(l.limite, 16LL << 20);
-        const QString curtas = base + QStringLiteral("curtas") + QLatin1String(l.sufixo);
-        {
-            QFile f(curtas);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_EQ(f.write(QByteArray(curto, '\n')), curto);
-        }
-        const qint64 antesCurtas = testsupport::picoDeMemoria();
-        EXPECT_EQ(l.ler(curtas), QString());
-        EXPECT_LT(testsupport::picoDeMemoria() - antesCurtas, 3 * curto + (32LL << 20));
-        QFile::remove(curtas);
+        SCOPED_TRACE(l.nome);
+        const QString caminho = vazias + QLatin1String(l.sufixo);
+        ASSERT_TRUE(QFile::copy(vazias, caminho));
+        QString disse;
+        const qint64 pico = testsupport::crescimentoDoPico([&] { disse = l.ler(caminho); });
+        const bool guarda = l.guardaCadaLinha || l.linhas == Leitor::Linhas::Inteiro;
+        EXPECT_LT(pico, guarda ? 3 * tamanho + (32LL << 20) : 32LL << 20) << pico / 1024 << " KB";
+        EXPECT_LE(disse.count(u'\r'), textfile::LineErrors::kShown + 2) << disse.left(300).toStdString();
+        if (l.guardaCadaLinha)
+            EXPECT_EQ(disse, QString());
+        std::printf("[ bound    ] %s: %lld KB over 16 MB of empty lines\n", l.nome, static_cast<long long>(pico / 1024));
+        QFile::remove(caminho);
+        mensagens.textos.clear();
+    }
+}
+
+// Memory that runs out in the middle of a reading is the reader's refusal, naming the file: the
+// readers that keep every line, or take the file whole, run in a child allowed a few megabytes
+// more than it holds, over the 16 MB of empty lines they need more than that for.
+TEST(LeitoresSemMemoria, AnAllocationFailureIsTheReadersRefusalNamingTheFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
+#endif
+    QTemporaryDir pasta;
+    const QString vazias = pasta.filePath(QStringLiteral("vazias.txt"));
+    {
+        QFile f(vazias);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(16 << 20, '\n')), 16 << 20);
+    }
+    const auto porErro = [](auto&& ler) {
+        return [ler](const QString& c) -> QString {
+            try {
+                ler(c);
+                return QString();
+            } catch (const textfile::Error& e) {
+                return e.message();
+            }
+        };
+    };
+    const std::vector<std::pair<const char*, std::function<QString(const QString&)>>> leitores = {
+        {"arquivo do SIM", porErro([](const QString& c) { sim::lerArquivoSIM(c); })},
+        {"críticas do SIM", porErro([](const QString& c) { sim::lerArquivoErrosSIM(c); })},
+        {"autônomos",
+         [](const QString& c) {
+             QString p;
+             payroll::lerArquivoAutonomos(c, &p);
+             return p;
+         }},
+        {"retorno da qualificação cadastral",
+         [](const QString& c) {
+             QString e;
+             employees::lerArquivoRetornoQualificacao(c, &e);
+             return e;
+         }},
+    };
+    for (const auto& [nome, ler] : leitores) {
+        SCOPED_TRACE(nome);
+        const testsupport::FimNaMemoriaEstreita fim =
+            testsupport::emMemoriaEstreita(4LL << 20, [&, ler = ler] { return ler(vazias); });
+        EXPECT_TRUE(fim.terminou) << "the reader let the allocation failure out";
+        EXPECT_TRUE(fim.disse.startsWith(QStringLiteral("Memória insuficiente para ler o arquivo \"%1\"").arg(vazias)))
+            << fim.disse.toStdString();
+    }
+    // With room enough, the same readers take the file: the refusal was the memory's. (Read after
+    // the children: memory this process freed but kept would otherwise be room for them.)
+    for (const auto& [nome, ler] : leitores) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(ler(vazias), QString());
     }
 }
 

@@ -9,7 +9,9 @@
 
 #include "TestDatabase.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -121,12 +123,12 @@ TEST_F(ImportaAutonomosTest, ASecondRunUpdatesTheSameRows)
 // imported row.
 TEST_F(ImportaAutonomosTest, MutatedLinesEachEndAsOneErrorOrOneImport)
 {
-    const QStringList base = *lerArquivoAutonomos(QStringLiteral(ZZ_FIXTURES_DIR "/autonomos.txt"));
+    const textfile::LineList base = *lerArquivoAutonomos(QStringLiteral(ZZ_FIXTURES_DIR "/autonomos.txt"));
     QRandomGenerator rng(31);
     const QString trocas = QStringLiteral(",\" ;\t0123456789/.aÉ");
-    QStringList linhas;
+    textfile::LineList linhas;
     for (int n = 0; n < 300; ++n) {
-        QString l = base.at(int(rng.bounded(base.size())));
+        QString l = base.at(rng.bounded(base.size()));
         const int mudancas = int(rng.bounded(4));
         for (int m = 0; m < mudancas && !l.isEmpty(); ++m) {
             const int i = int(rng.bounded(l.size()));
@@ -136,7 +138,7 @@ TEST_F(ImportaAutonomosTest, MutatedLinesEachEndAsOneErrorOrOneImport)
             default: l.insert(i, l.at(i)); break;
             }
         }
-        linhas << l;
+        linhas.append(l);
     }
     ImportadorAutonomos imp(dm);
     ResultadoImportacao r;
@@ -146,6 +148,39 @@ TEST_F(ImportaAutonomosTest, MutatedLinesEachEndAsOneErrorOrOneImport)
     // Every payment has its worker and every worker a payment.
     EXPECT_EQ(conta("select count(*) from AUTONOMOS A where not exists (select 1 from AUTONOMOS_LANCAMENTOS L "
                     "where L.CD_AUTONOMO = A.CODIGO)"), 0);
+}
+
+// The file's lines end at CR LF, LF or a lone CR; the last line's end starts no empty line, and a
+// file of one line end has none: read as they always were, now without a list of its lines.
+TEST(ImportaAutonomosArquivo, LineEndsAsTheyWereAlwaysRead)
+{
+    const std::pair<QByteArray, QStringList> casos[] = {
+        {"", {}},
+        {"\n", {}},
+        {"\r\n", {}},
+        {"A", {"A"}},
+        {"A\r\n", {"A"}},
+        {"A\r\nB", {"A", "B"}},
+        {"A\rB\n", {"A", "B"}},
+        {"\n\n", {"", ""}},
+        {"A\n\r\nB\r", {"A", "", "B"}},
+        {"\xC9LIA,1\r\n", {QStringLiteral("ÉLIA,1")}},
+    };
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("autonomos.txt"));
+    for (const auto& [bytes, esperadas] : casos) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        const std::optional<textfile::LineList> lidas = lerArquivoAutonomos(caminho);
+        ASSERT_TRUE(lidas.has_value());
+        QStringList l;
+        for (const QString& t : *lidas)
+            l << t;
+        EXPECT_EQ(l, esperadas) << bytes.toStdString();
+        EXPECT_EQ(lidas->size(), esperadas.size());
+    }
 }
 
 } // namespace

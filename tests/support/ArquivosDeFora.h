@@ -6,14 +6,18 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -82,6 +86,82 @@ inline qint64 picoDeMemoria()
     struct rusage uso{};
     ::getrusage(RUSAGE_SELF, &uso);
     return qint64(uso.ru_maxrss) * 1024;
+}
+
+// A field of /proc/self/status in bytes ("VmRSS:", "VmHWM:"); 0 where there is none.
+inline qint64 campoDeStatus(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith(campo))
+            return linha.mid(qsizetype(qstrlen(campo))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// How far the resident memory rose, at its highest, above where it stood before `fazer`: the
+// kernel's high-water mark, reset first (memory the allocator kept from earlier work given back
+// before, so reusing it counts too). Where the mark cannot be reset, the growth of the process's
+// peak, which says less.
+template <class Fazer>
+qint64 crescimentoDoPico(Fazer&& fazer)
+{
+    ::malloc_trim(0);
+    const qint64 antes = campoDeStatus("VmRSS:");
+    const qint64 picoAntes = picoDeMemoria();
+    QFile zerar(QStringLiteral("/proc/self/clear_refs"));
+    const bool zerou = zerar.open(QIODevice::WriteOnly) && zerar.write("5") == 1;
+    zerar.close();
+    fazer();
+    if (zerou)
+        return std::max<qint64>(0, campoDeStatus("VmHWM:") - antes);
+    return std::max<qint64>(0, picoDeMemoria() - picoAntes);
+}
+
+// Runs `ler` (which gives back a reader's message) in a child process whose address space may
+// grow only `folga` bytes beyond what it holds at the fork, so that a reader needing more meets
+// an allocation failure. What `ler` said, and whether the child ended by itself (no uncaught
+// exception, no signal); "" and false when it did not.
+struct FimNaMemoriaEstreita
+{
+    QString disse;
+    bool terminou = false;
+};
+
+template <class Ler>
+FimNaMemoriaEstreita emMemoriaEstreita(qint64 folga, Ler&& ler)
+{
+    int canal[2];
+    if (::pipe(canal) != 0)
+        return {};
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        ::close(canal[0]);
+        ::malloc_trim(0);
+        struct rlimit teto{};
+        teto.rlim_cur = teto.rlim_max = rlim_t(campoDeStatus("VmSize:") + folga);
+        ::setrlimit(RLIMIT_AS, &teto);
+        const QByteArray disse = ler().toUtf8();
+        qsizetype escrito = 0;
+        while (escrito < disse.size()) {
+            const ssize_t n = ::write(canal[1], disse.constData() + escrito, size_t(disse.size() - escrito));
+            if (n <= 0)
+                ::_exit(3);
+            escrito += n;
+        }
+        ::_exit(0);
+    }
+    ::close(canal[1]);
+    QByteArray lido;
+    char bloco[4096];
+    for (ssize_t n; (n = ::read(canal[0], bloco, sizeof bloco)) > 0;)
+        lido.append(bloco, n);
+    ::close(canal[0]);
+    int estado = 0;
+    if (filho < 0 || ::waitpid(filho, &estado, 0) != filho)
+        return {};
+    return {QString::fromUtf8(lido), WIFEXITED(estado) && WEXITSTATUS(estado) == 0};
 }
 
 } // namespace testsupport

@@ -51,7 +51,7 @@ void TfrmImportaPrevDent::BtnOKClick()
             const QStringList problemas = lerPrevDent(arquivo, linhas);
             if (!problemas.isEmpty()) {
                 msg.show(data::kAppTitle,
-                         QStringLiteral("O arquivo não foi importado:\r") + problemas.mid(0, 20).join(QLatin1Char('\r')),
+                         QStringLiteral("O arquivo não foi importado:\r") + problemas.join(QLatin1Char('\r')),
                          data::MessageSink::Icon::Error);
                 return;
             }

@@ -157,15 +157,14 @@ void TFrmComparativoValoresConsig::progresso(const QString& texto, qint64 n, qin
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TFrmComparativoValoresConsig::mostrarRecusadas(const QStringList& recusadas)
+void TFrmComparativoValoresConsig::mostrarRecusadas(const textfile::LineErrors& recusadas)
 {
     if (recusadas.isEmpty())
         return;
     // One message for every line not stored, instead of one box per line.
-    constexpr int kMax = 20;
-    QString texto = QStringLiteral("Linhas não importadas:\r") + recusadas.mid(0, kMax).join(u'\r');
-    if (recusadas.size() > kMax)
-        texto += QStringLiteral("\re mais %1 linha(s).").arg(recusadas.size() - kMax);
+    QString texto = QStringLiteral("Linhas não importadas:\r") + recusadas.messages().join(u'\r');
+    if (recusadas.count() > recusadas.messages().size())
+        texto += QStringLiteral("\re mais %1 linha(s).").arg(recusadas.count() - recusadas.messages().size());
     m_ctx.env.mensagens->show(data::kAttentionTitle, texto, data::MessageSink::Icon::Warning);
 }
 

@@ -69,7 +69,7 @@ public:
 
 private:
     void progresso(const QString& texto, qint64 n, qint64 total);
-    void mostrarRecusadas(const QStringList& recusadas);
+    void mostrarRecusadas(const textfile::LineErrors& recusadas);
     void preencherCSV();
     void preencherTXT();
     template <typename Linha, typename Ler>

@@ -37,6 +37,24 @@ QString fromCp1252(const QByteArray& bytes)
     return out;
 }
 
+void fromCp1252(const char* data, qsizetype size, QString& out)
+{
+    out.resize(size);
+    auto* d = reinterpret_cast<char16_t*>(out.data());
+    const auto* s = reinterpret_cast<const unsigned char*>(data);
+    // Widened as ISO 8859-1 first (a loop the compiler vectorises), the rare bytes 0x80..0x9F
+    // mended after.
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        d[i] = s[i];
+        any |= s[i];
+    }
+    if (any & 0x80)
+        for (qsizetype i = 0; i < size; ++i)
+            if (s[i] >= 0x80 && s[i] < 0xA0)
+                d[i] = cp1252_table::kHigh[s[i] - 0x80];
+}
+
 std::optional<QByteArray> toCp1252Exact(const QString& text)
 {
     // Written through the buffer: every file line passes here, and a call per byte costs more

@@ -13,6 +13,9 @@ namespace sys {
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value, as
 // Windows itself does, so every byte string decodes and re-encodes unchanged.
 QString fromCp1252(const QByteArray& bytes);
+// The same into `out`, whose storage is reused when it holds room enough and no other copy
+// shares it (a reader decoding line after line into one text).
+void fromCp1252(const char* data, qsizetype size, QString& out);
 
 // Encodes to Windows-1252; nullopt when a character has no single-byte form.
 std::optional<QByteArray> toCp1252Exact(const QString& text);

@@ -51,6 +51,13 @@ QString tooLargeMessage(const QString& path, qint64 size, qint64 maxBytes)
         .arg(path, br.toString(size), describeLimit(maxBytes));
 }
 
+QString outOfMemoryMessage(const QString& path)
+{
+    return QStringLiteral("Memória insuficiente para ler o arquivo \"%1\": a memória livre não bastou para as suas "
+                          "linhas. Nada foi gravado.")
+        .arg(path);
+}
+
 InputFile::InputFile(const QString& path, qint64 maxBytes) : m_path(path), m_maxBytes(maxBytes)
 {
     if (path.isEmpty())

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace sys {
@@ -70,5 +71,28 @@ QString describeLimit(qint64 bytes);
 // "O arquivo \"x\" tem 67.108.865 bytes, mais que o limite de 64 MB (67.108.864 bytes) para um
 // arquivo deste tipo. Nada foi lido."
 QString tooLargeMessage(const QString& path, qint64 size, qint64 maxBytes);
+
+// "Memória insuficiente para ler o arquivo \"x\": a memória livre não bastou para as suas linhas.
+// Nada foi gravado."
+QString outOfMemoryMessage(const QString& path);
+
+// Runs `read`, a reader's whole work over the file `path`; when memory runs out inside it (a
+// std::bad_alloc, or a std::length_error from a container asked to grow past its size), what it
+// held is freed on the way out and `refuse` is given the operator's message instead, its result
+// returned as the reader's. A reader's entry point wraps itself in this, so that no allocation
+// failure leaves a reader uncaught:
+//
+//   return sys::refusingOnOutOfMemory(caminho, [&] { return lerDeFato(caminho); },
+//                                     [](const QString& m) -> Resultado { throw textfile::Error(m); });
+template <class Read, class Refuse>
+auto refusingOnOutOfMemory(const QString& path, Read&& read, Refuse&& refuse) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return refuse(outOfMemoryMessage(path));
+}
 
 } // namespace sys

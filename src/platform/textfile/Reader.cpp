@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace textfile {
@@ -45,33 +47,113 @@ Reader::~Reader() = default;
 Reader::Reader(Reader&&) noexcept = default;
 Reader& Reader::operator=(Reader&&) noexcept = default;
 
-bool Reader::next(Line& line)
+namespace {
+// The block read at a time: well under the allocator's threshold for separate mappings, and
+// allocated once for the whole reading anyway.
+constexpr qsizetype kBlock = 64 * 1024;
+} // namespace
+
+bool Reader::fill()
 {
-    if (!m_device || m_device->atEnd())
-        return false;
-    // At most the limit and its CR LF: a longer line is known without reading the rest of it.
-    QByteArray bytes = m_device->readLine(qint64(m_maxLineLength) + 3);
-    const auto* arquivo = qobject_cast<const QFileDevice*>(m_device.get());
-    if (bytes.isEmpty() && arquivo && arquivo->error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(m_path, m_device->errorString()));
-    if (m_maxBytes > 0 && m_device->pos() > m_maxBytes)
+    if (m_buffer.size() < kBlock)
+        m_buffer.resize(kBlock);
+    qint64 want = kBlock;
+    // One byte beyond the limit tells a file that grew past it; no more is read.
+    if (m_maxBytes > 0)
+        want = std::min<qint64>(want, m_maxBytes + 1 - m_read);
+    qint64 n = 0;
+    if (want > 0) {
+        n = m_device->read(m_buffer.data(), want);
+        if (n < 0)
+            throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(m_path, m_device->errorString()));
+    }
+    m_read += n;
+    if (m_maxBytes > 0 && m_read > m_maxBytes)
         throw Error(QStringLiteral("O arquivo \"%1\" cresceu além do limite de %2 enquanto era lido. Nada foi lido.")
                         .arg(m_path, sys::describeLimit(m_maxBytes)));
-    if (bytes.endsWith('\n')) {
-        bytes.chop(1);
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
+    m_pos = 0;
+    m_end = qsizetype(n);
+    return n > 0;
+}
+
+void Reader::lineTooLong() const
+{
+    const QString onde = m_path.isEmpty() ? QString() : QStringLiteral(" do arquivo \"%1\"").arg(m_path);
+    throw Error(QStringLiteral("Linha %1%2: tem mais de %3 caracteres, o limite de uma linha deste tipo de "
+                               "arquivo. Nada foi lido.")
+                    .arg(m_number + 1)
+                    .arg(onde, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_maxLineLength)));
+}
+
+bool Reader::nextBytes(const char*& data, qsizetype& size)
+{
+    if (!m_device)
+        return false;
+    // A line within one block is given where it lies; one that runs across blocks is put
+    // together in m_long, which keeps its room for the next such line. Either way no more than
+    // the limit, its CR and the block are held, however long the line.
+    const qsizetype teto = qsizetype(m_maxLineLength) + 1; // the limit and a CR before the LF
+    bool juntando = false;
+    bool algum = false;
+    bool fim = false;
+    for (;;) {
+        if (m_pos == m_end && !fill())
+            break;
+        algum = true;
+        const char* inicio = m_buffer.constData() + m_pos;
+        const qsizetype resta = m_end - m_pos;
+        const auto* lf = static_cast<const char*>(std::memchr(inicio, '\n', size_t(resta)));
+        const qsizetype n = lf ? qsizetype(lf - inicio) : resta;
+        m_pos += lf ? n + 1 : n;
+        if (lf && !juntando) {
+            data = inicio;
+            size = n;
+            fim = true;
+            break;
+        }
+        if (!juntando) {
+            m_long.resize(0);
+            juntando = true;
+        }
+        if (m_long.size() + n > teto)
+            lineTooLong();
+        m_long.append(inicio, n);
+        if (lf) {
+            fim = true;
+            break;
+        }
     }
-    if (bytes.size() > m_maxLineLength) {
-        const QString onde = m_path.isEmpty() ? QString() : QStringLiteral(" do arquivo \"%1\"").arg(m_path);
-        throw Error(QStringLiteral("Linha %1%2: tem mais de %3 caracteres, o limite de uma linha deste tipo de "
-                                   "arquivo. Nada foi lido.")
-                        .arg(m_number + 1)
-                        .arg(onde, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_maxLineLength)));
+    if (!algum)
+        return false;
+    if (juntando) {
+        data = m_long.constData();
+        size = m_long.size();
     }
-    line.number = ++m_number;
-    line.text = sys::fromCp1252(bytes);
+    if (fim && size > 0 && data[size - 1] == '\r')
+        --size;
+    if (size > m_maxLineLength)
+        lineTooLong();
+    ++m_number;
     return true;
+}
+
+bool Reader::next(Line& line)
+{
+    const char* data = nullptr;
+    qsizetype size = 0;
+    if (!nextBytes(data, size))
+        return false;
+    line.number = m_number;
+    if (size > 0)
+        sys::fromCp1252(data, size, line.text);
+    else if (!line.text.isEmpty())
+        line.text.resize(0); // its room kept for the next line
+    return true;
+}
+
+qint64 Reader::size() const
+{
+    return m_device ? m_device->size() : 0;
 }
 
 void Reader::rewind()
@@ -79,13 +161,17 @@ void Reader::rewind()
     if (m_device && !m_device->seek(0))
         throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\" de novo.").arg(m_path));
     m_number = 0;
+    m_pos = m_end = 0;
+    m_read = 0;
 }
 
 qint64 Reader::countLines()
 {
     rewind();
+    const char* data = nullptr;
+    qsizetype size = 0;
     qint64 n = 0;
-    for (Line l; next(l);)
+    while (nextBytes(data, size))
         ++n;
     rewind();
     return n;
@@ -121,7 +207,8 @@ QByteArray readWholeFile(const QString& path, qint64 maxBytes, int maxLineLength
 
 void LineErrors::add(qint64 line, const QString& message)
 {
-    m_messages << QStringLiteral("Linha %1: %2").arg(line).arg(message);
+    if (m_count++ < kShown)
+        m_messages << QStringLiteral("Linha %1: %2").arg(line).arg(message);
 }
 
 bool AmountTotal::add(qint64 line, sys::Currency amount, LineErrors& errors)
@@ -137,12 +224,39 @@ bool AmountTotal::add(qint64 line, sys::Currency amount, LineErrors& errors)
     return true;
 }
 
-QString LineErrors::text(int max) const
+QString moreLinesWithErrors(qint64 more)
 {
-    QStringList shown = m_messages.mid(0, max);
-    if (m_messages.size() > max)
-        shown << QStringLiteral("... e mais %1 problema(s).").arg(m_messages.size() - max);
-    return shown.join(u'\r');
+    return QStringLiteral("… e mais %1 %2 com erro")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(more),
+             more == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"));
+}
+
+QString LineErrors::text() const
+{
+    QString t = m_messages.join(u'\r');
+    const qint64 mais = m_count - m_messages.size();
+    if (mais > 0)
+        t += u'\r' + moreLinesWithErrors(mais);
+    return t;
+}
+
+void BadLinesReport::add(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    ++m_count;
+    if (m_counted == 0 && m_lines.size() + lines.size() <= m_maxLines)
+        m_lines << lines;
+    else
+        ++m_counted;
+}
+
+QStringList BadLinesReport::lines() const
+{
+    QStringList l = m_lines;
+    if (m_counted > 0)
+        l << moreLinesWithErrors(m_counted);
+    return l;
 }
 
 // ------------------------------------------------------------------ field readers

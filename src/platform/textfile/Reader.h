@@ -19,6 +19,9 @@
 // (sys::InputFile): an ordinary file within the size its format allows, said by its reader; a
 // line longer than kMaxLineLength characters (or the reader's own limit) is an Error, found after
 // reading no more of it than the limit, so a file without line ends never becomes one huge line.
+// The file is read in blocks into one buffer kept for the whole reading, and a line's text is
+// decoded into the Line given (its storage reused when the caller kept no copy of it): reading a
+// line costs no system call and, most of the time, no allocation of its own.
 
 #include "platform/system/Currency.h"
 #include "platform/textfile/Record.h"
@@ -71,14 +74,29 @@ public:
     // How many lines there are, counted from the first under the same limits (for a progress
     // bar, through the one descriptor); the reader is back at its first line after.
     qint64 countLines();
+    // The bytes of the file as opened (a reader that keeps every line makes room for them at once).
+    qint64 size() const;
+    // The file's name as given (empty for bytes already in memory).
+    const QString& path() const { return m_path; }
 
 private:
     Reader() = default;
+    // The next line's bytes, without its line end, in `m_buffer` or `m_long`; false at the end.
+    bool nextBytes(const char*& data, qsizetype& size);
+    // Reads the next block into the buffer; false at the end of the file.
+    bool fill();
+    [[noreturn]] void lineTooLong() const;
+
     std::unique_ptr<QIODevice> m_device;
     QString m_path;
     qint64 m_number = 0;
     qint64 m_maxBytes = 0;   // 0: no size limit (bytes already in memory)
     int m_maxLineLength = kMaxLineLength;
+    QByteArray m_buffer;     // the block read, allocated once
+    qsizetype m_pos = 0;     // the first byte of it not yet given
+    qsizetype m_end = 0;     // the end of what the block holds
+    qint64 m_read = 0;       // bytes read from the device since the start
+    QByteArray m_long;       // a line that runs across blocks, put together (kept for the next)
 };
 
 // The whole of a file for the readers that take it at once (its bytes, as they are): opened
@@ -86,20 +104,58 @@ private:
 // than `maxLineLength` characters. An Error with the operator's message otherwise.
 QByteArray readWholeFile(const QString& path, qint64 maxBytes, int maxLineLength = kMaxLineLength);
 
-// The problems found in the lines of a file, in the order found.
+// The problems found in the lines of a file, in the order found. Only the first kShown messages
+// are kept, the ones shown; the rest are counted: a file of millions of bad lines costs no more
+// than one of twenty.
 class LineErrors
 {
 public:
+    static constexpr int kShown = 20;
+
     void add(qint64 line, const QString& message);
-    bool isEmpty() const { return m_messages.isEmpty(); }
-    int count() const { return int(m_messages.size()); }
-    // "Linha 7: ...", one per problem.
+    bool isEmpty() const { return m_count == 0; }
+    // Every problem found, the ones not kept too.
+    qint64 count() const { return m_count; }
+    // "Linha 7: ...", the first kShown problems.
     const QStringList& messages() const { return m_messages; }
-    // The first `max` messages, one per line ("\r" between them), and how many more there are.
-    QString text(int max = 20) const;
+    // The messages kept, one per line ("\r" between them), and how many more there are
+    // ("… e mais 49.999.980 linhas com erro").
+    QString text() const;
 
 private:
     QStringList m_messages;
+    qint64 m_count = 0;
+};
+
+// "… e mais 49.999.980 linhas com erro": the bad lines a bounded list left out.
+QString moreLinesWithErrors(qint64 more);
+
+// The report of a file's bad lines, each bad line giving one report line or a few: the report
+// lines of the first bad lines are kept while they fit in `maxLines`, the bad lines after them
+// only counted, so a file of millions of bad lines costs no more than a report's worth.
+class BadLinesReport
+{
+public:
+    static constexpr int kMaxLines = 1000;
+
+    explicit BadLinesReport(int maxLines = kMaxLines) : m_maxLines(maxLines) {}
+    // The report lines of one bad line (none: the line was sound).
+    void add(const QStringList& lines);
+    void add(const QString& line) { add(QStringList{line}); }
+    bool isEmpty() const { return m_count == 0; }
+    // Every bad line, the ones left out too.
+    qint64 count() const { return m_count; }
+    // The lines kept and, when bad lines were left out, "… e mais N linhas com erro".
+    QStringList lines() const;
+    // The lines kept, and how many bad lines were left out after them.
+    const QStringList& kept() const { return m_lines; }
+    qint64 leftOut() const { return m_counted; }
+
+private:
+    QStringList m_lines;
+    qint64 m_count = 0;
+    qint64 m_counted = 0; // bad lines left out
+    int m_maxLines = kMaxLines;
 };
 
 // The running total of the amounts a file's lines carry, counted without their signs, kept by

@@ -1,4 +1,5 @@
 #include "sim/reports/ListagemCriticas.h"
+#include "platform/system/InputFile.h"
 
 #include "platform/textfile/Reader.h"
 #include "platform/textprint/PagedListing.h"
@@ -8,16 +9,23 @@ namespace sim {
 
 LinhasArquivo lerArquivoErrosSIM(const QString& caminho)
 {
-    LinhasArquivo linhas;
-    textfile::Reader r(caminho, kMaxBytesArquivoSIM);
-    for (textfile::Line l; r.next(l);) {
-        QStringView t = l.text;
-        while (t.endsWith(u'\r'))
-            t.chop(1);
-        linhas.append(t);
-    }
-    linhas.squeeze();
-    return linhas;
+    return sys::refusingOnOutOfMemory(
+        caminho,
+        [&] {
+            LinhasArquivo linhas;
+            textfile::Reader r(caminho, kMaxBytesArquivoSIM);
+            // Every line and its end in one character or more of the file: room for them all at once.
+            linhas.reserve(r.size() + 1);
+            for (textfile::Line l; r.next(l);) {
+                QStringView t = l.text;
+                while (t.endsWith(u'\r'))
+                    t.chop(1);
+                linhas.append(t);
+            }
+            linhas.squeeze();
+            return linhas;
+        },
+        [](const QString& m) -> LinhasArquivo { throw textfile::Error(m); });
 }
 
 textprint::TextDocument documentoCriticasSIM(const QString& cliente, const LinhasArquivo& linhas)

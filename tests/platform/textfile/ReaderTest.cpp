@@ -3,12 +3,16 @@
 // blank rules.
 
 #include "ArquivosDeFora.h"
+#include "platform/system/Cp1252.h"
 #include "platform/textfile/Reader.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 namespace {
 
@@ -54,6 +58,7 @@ TEST(TextFileReader, FieldsByPositionShortLinesReadEmptyAndAFileReadTwice)
         f.write("00112345JOAO\r\n0021\r\n");
     }
     textfile::Reader r(caminho, 1 << 20);
+    EXPECT_EQ(r.size(), 20);
     textfile::Line l;
     ASSERT_TRUE(r.next(l));
     EXPECT_EQ(l.field(1, 3), QStringLiteral("001"));
@@ -201,13 +206,89 @@ TEST(TextFileReader, FieldReadersAndTheProblemsOfAWholeFile)
 
     textfile::LineErrors erros;
     EXPECT_TRUE(erros.isEmpty());
-    for (int linha = 1; linha <= 25; ++linha)
+    for (int linha = 1; linha <= 21; ++linha)
         erros.add(linha, QStringLiteral("valor inválido"));
-    EXPECT_EQ(erros.count(), 25);
+    EXPECT_EQ(erros.count(), 21);
+    EXPECT_EQ(erros.messages().size(), 20);
     EXPECT_EQ(erros.messages().at(6), QStringLiteral("Linha 7: valor inválido"));
-    const QStringList texto = erros.text(20).split(u'\r');
+    const QStringList texto = erros.text().split(u'\r');
     EXPECT_EQ(texto.size(), 21);
-    EXPECT_EQ(texto.last(), QStringLiteral("... e mais 5 problema(s)."));
+    EXPECT_EQ(texto.first(), QStringLiteral("Linha 1: valor inválido"));
+    EXPECT_EQ(texto.last(), QStringLiteral("… e mais 1 linha com erro"));
+}
+
+// A file of millions of bad lines (50 million empty lines once took an import to 15 GB): the
+// list keeps the twenty messages it shows and counts the rest, in the same few kilobytes.
+TEST(TextFileReader, MillionsOfBadLinesAreCountedInConstantMemory)
+{
+    textfile::LineErrors erros;
+    const qint64 pico = testsupport::crescimentoDoPico([&] {
+        for (qint64 linha = 1; linha <= 5'000'000; ++linha)
+            erros.add(linha, QStringLiteral("o valor (posições 60 a 70) não é um número"));
+    });
+    EXPECT_LT(pico, 1LL << 20);
+    EXPECT_EQ(erros.count(), 5'000'000);
+    const QStringList texto = erros.text().split(u'\r');
+    ASSERT_EQ(texto.size(), 21);
+    EXPECT_EQ(texto.at(19), QStringLiteral("Linha 20: o valor (posições 60 a 70) não é um número"));
+    EXPECT_EQ(texto.last(), QStringLiteral("… e mais 4.999.980 linhas com erro"));
+}
+
+// The file is read in blocks: lines of every length, a CR LF split between two blocks, lines
+// longer than a block, read from bytes and from a file, give the same lines as a plain split.
+TEST(TextFileReader, LinesAcrossTheBlocksReadAsTheyAre)
+{
+    QRandomGenerator rng(137);
+    QByteArray bytes;
+    QStringList esperadas;
+    const int tamanhos[] = {0, 1, 239, 240, 65535, 65536, 65537, 131071, 3};
+    for (int i = 0; i < 400; ++i) {
+        const int n = i < int(std::size(tamanhos)) ? tamanhos[i] : int(rng.bounded(i % 7 == 0 ? 140000 : 300));
+        QByteArray linha(n, Qt::Uninitialized);
+        for (char& c : linha)
+            c = char('A' + rng.bounded(26));
+        if (n > 0 && i % 5 == 0)
+            linha[0] = '\xC7';
+        esperadas << sys::fromCp1252(linha);
+        bytes += linha;
+        bytes += i % 2 ? QByteArray("\r\n") : QByteArray("\n");
+    }
+    // A CR LF split between the first two blocks.
+    QByteArray partido = QByteArray(65535, 'x') + "\r\ny";
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("blocos.txt"));
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    textfile::Reader doArquivo(caminho, 64 << 20, 140000);
+    EXPECT_EQ(linhas(doArquivo), esperadas);
+    textfile::Reader dosBytes = textfile::Reader::fromBytes(bytes, 140000);
+    EXPECT_EQ(linhas(dosBytes), esperadas);
+    EXPECT_EQ(dosBytes.countLines(), esperadas.size());
+    textfile::Reader r = textfile::Reader::fromBytes(partido);
+    EXPECT_EQ(linhas(r), QStringList({QString(65535, u'x'), QStringLiteral("y")}));
+}
+
+// One line's text is decoded into the one given, in the room it already has: reading line after
+// line allocates nothing once the longest line has been read.
+TEST(TextFileReader, ALineIsReadIntoTheRoomOfTheLastOne)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += QByteArray(240 - i % 3, char('0' + i % 10)) + "\r\n";
+    textfile::Reader r = textfile::Reader::fromBytes(bytes);
+    textfile::Line l;
+    ASSERT_TRUE(r.next(l));
+    const QChar* onde = l.text.constData();
+    int lidas = 1;
+    while (r.next(l)) {
+        ++lidas;
+        ASSERT_EQ(l.text.constData(), onde) << "line " << lidas;
+        ASSERT_EQ(l.text, QString(240 - (lidas - 1) % 3, QChar(u'0' + (lidas - 1) % 10)));
+    }
+    EXPECT_EQ(lidas, 1000);
 }
 
 TEST(TextFileSplitter, QuotesAndBlanksAsTheImportsAlwaysReadThem)
