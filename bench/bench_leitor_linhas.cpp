@@ -11,8 +11,8 @@
 //   R   the raw read: the file read in blocks of 64 KiB and its line ends counted;
 //   T1  the bare reader: textfile::Reader through every line (each decoded to its text);
 //   T2  the bank return's reading pass: every line through the reader and the segment-A reader,
-//       the amounts' running total kept and the records gathered, as a payment return reads its
-//       file before it lists it.
+//       the amounts' running total kept and the records gathered (room made for them from the
+//       file's size), as a payment return reads its file before it lists it.
 // Each is run three times and the fastest pass counted; the ratios T/R are printed (target
 // <= 3). The minor page faults of each pass are printed per 1.000 lines: a reader that asked the
 // system for memory at each line (a buffer above the allocator's threshold for separate
@@ -111,6 +111,7 @@ qint64 retornoBancario(const QString& caminho)
     textfile::LineErrors erros;
     textfile::AmountTotal total;
     std::vector<bank::returns::SegmentoA> registros;
+    registros.reserve(size_t(r.size() / 242)); // as the payment return makes room for its records
     qint64 linhas = 0;
     for (textfile::Line l; r.next(l);) {
         ++linhas;

@@ -44,11 +44,15 @@ struct Execucao
     QDate hoje() const { return amb.hoje ? amb.hoje() : QDate::currentDate(); }
 };
 
-// Every line of the file through `ler`; the problems found shown together, and false.
+// Every line of the file through `ler`; the problems found shown together, and false. With the
+// bytes of a record's line, room for as many records as the file can hold is made at once.
 template <typename Registro, typename Ler>
-bool lerArquivo(const Execucao& e, std::vector<Registro>& registros, qint64& linhas, Ler ler)
+bool lerArquivo(const Execucao& e, std::vector<Registro>& registros, qint64& linhas, Ler ler,
+                qint64 bytesPorRegistro = 0)
 {
     textfile::Reader r(e.pedido.arquivo, kMaxBytesRetornoBanco);
+    if (bytesPorRegistro > 0)
+        registros.reserve(registros.size() + size_t(r.size() / bytesPorRegistro));
     textfile::LineErrors erros;
     textfile::AmountTotal total;
     linhas = 0;
@@ -86,7 +90,8 @@ std::optional<ListagemRetorno> pagamento(const Execucao& e, returns::BancoPagame
 {
     std::vector<returns::SegmentoA> registros;
     qint64 linhas = 0;
-    if (!lerArquivo(e, registros, linhas, returns::lerSegmentoA))
+    // Lines of 240 characters and CR LF.
+    if (!lerArquivo(e, registros, linhas, returns::lerSegmentoA, 242))
         return std::nullopt;
     e.progresso(linhas, linhas);
     return listagemPagamento(banco, registros);

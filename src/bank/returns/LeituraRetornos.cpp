@@ -1,6 +1,7 @@
 #include "bank/returns/LeituraRetornos.h"
 
 #include <array>
+#include <limits>
 #include <utility>
 
 namespace bank::returns {
@@ -129,29 +130,75 @@ QString textoDoModo(ModoRetorno modo)
 
 // ------------------------------------------------------------------ payment return
 
+namespace {
+namespace leitura_retornos_impl {
+
+// `width` characters from position `start` (from 1), as Line::field gives them, without a copy.
+inline QStringView campo(const textfile::Line& l, int start, int width)
+{
+    if (start > l.text.size())
+        return {};
+    return QStringView(l.text).mid(start - 1, width);
+}
+
+// textfile::centsAmount over a view: blanks around, up to eighteen digits, within the money type.
+std::optional<sys::Currency> centavos(QStringView texto)
+{
+    const QStringView t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return std::nullopt;
+    qint64 n = 0;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    if (n > std::numeric_limits<std::int64_t>::max() / 100)
+        return std::nullopt;
+    return sys::Currency::fromCents(n);
+}
+
+} // namespace leitura_retornos_impl
+} // namespace
+
 bool ehSegmentoA(const textfile::Line& l)
 {
-    return l.field(14, 1) == QLatin1String("A");
+    return campo(l, 14, 1) == u"A";
 }
 
 std::optional<SegmentoA> lerSegmentoA(const textfile::Line& l, textfile::LineErrors& erros)
 {
     if (!ehSegmentoA(l))
         return std::nullopt;
-    const std::optional<sys::Currency> valor = textfile::centsAmount(l.field(120, 15));
+    const std::optional<sys::Currency> valor = centavos(campo(l, 120, 15));
     if (!valor) {
         erros.add(l.number, QStringLiteral("valor do pagamento (posições 120 a 134) não é um número: \"%1\"")
                                 .arg(l.field(120, 15)));
         return std::nullopt;
     }
-    SegmentoA s;
-    s.linha = l.number;
-    s.agencia = l.field(24, 6);
-    s.conta = l.field(31, 11) + l.field(42, 1);
-    s.nome = l.field(44, 30);
-    s.data = l.field(94, 2) + u'/' + l.field(96, 2) + u'/' + l.field(98, 4);
-    s.valor = *valor;
-    s.ocorrencia = l.field(231, 2).trimmed();
+    std::optional<SegmentoA> s(std::in_place);
+    s->linha = l.number;
+    s->agencia = campo(l, 24, 6);
+    char16_t conta[12];
+    const QStringView numero = campo(l, 31, 11);
+    const QStringView digito = campo(l, 42, 1);
+    std::copy_n(numero.utf16(), numero.size(), conta);
+    std::copy_n(digito.utf16(), digito.size(), conta + numero.size());
+    s->conta = QStringView(conta, numero.size() + digito.size());
+    s->nome = campo(l, 44, 30);
+    char16_t data[10];
+    qsizetype n = 0;
+    // "DD/MM/YYYY", the slashes there even when the line ends before the date.
+    for (const auto& [inicio, largura] : {std::pair{94, 2}, std::pair{96, 2}, std::pair{98, 4}}) {
+        if (inicio > 94)
+            data[n++] = u'/';
+        const QStringView parte = campo(l, inicio, largura);
+        std::copy_n(parte.utf16(), parte.size(), data + n);
+        n += parte.size();
+    }
+    s->data = QStringView(data, n);
+    s->valor = *valor;
+    s->ocorrencia = campo(l, 231, 2).trimmed();
     return s;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 namespace bank::returns {
@@ -35,16 +36,47 @@ QString textoDoModo(ModoRetorno modo);
 
 // ------------------------------------------------------------------ payment return (CNAB 240)
 
+// A field of at most N characters kept inside the record that holds it: a return of a hundred
+// thousand payments gathers its records without an allocation per field. Read as a QString.
+template <int N>
+class TextoCurto
+{
+public:
+    TextoCurto() = default;
+    TextoCurto(QStringView t) { *this = t; }
+    TextoCurto(const QString& t) { *this = QStringView(t); }
+    // The first N characters of `t` (a field is never wider).
+    TextoCurto& operator=(QStringView t)
+    {
+        m_tamanho = quint8(std::min<qsizetype>(t.size(), N));
+        std::copy_n(t.utf16(), m_tamanho, m_texto);
+        return *this;
+    }
+    TextoCurto& operator=(const QString& t) { return *this = QStringView(t); }
+    qsizetype size() const { return m_tamanho; }
+    bool isEmpty() const { return m_tamanho == 0; }
+    QStringView view() const { return QStringView(m_texto, m_tamanho); }
+    QString toString() const { return view().toString(); }
+    operator QString() const { return toString(); }
+    friend bool operator==(const TextoCurto& a, const QString& b) { return a.view() == QStringView(b); }
+    friend bool operator==(const TextoCurto& a, const TextoCurto& b) { return a.view() == b.view(); }
+
+private:
+    static_assert(N > 0 && N < 256);
+    char16_t m_texto[N];
+    quint8 m_tamanho = 0;
+};
+
 // A payment record (segment A, position 14).
 struct SegmentoA
 {
     qint64 linha = 0;
-    QString agencia;    // 24-29, agency and check digit
-    QString conta;      // 31-41 followed by 42
-    QString nome;       // 44-73
-    QString data;       // 94-101 shown as found: "DD/MM/YYYY"
-    sys::Currency valor; // 120-134, cents
-    QString ocorrencia; // 231-232 without surrounding blanks
+    sys::Currency valor;        // 120-134, cents
+    TextoCurto<6> agencia;      // 24-29, agency and check digit
+    TextoCurto<12> conta;       // 31-41 followed by 42
+    TextoCurto<30> nome;        // 44-73
+    TextoCurto<10> data;        // 94-101 shown as found: "DD/MM/YYYY"
+    TextoCurto<2> ocorrencia;   // 231-232 without surrounding blanks
 };
 
 bool ehSegmentoA(const textfile::Line& l);
