@@ -63,7 +63,7 @@ const ItemDef kItens[] = {
     {"T2369019", "Autônomos", nullptr},
     {"T2369016", "Pagamento Caixa", nullptr},
     {"T2369021", "Cadastro de Classes", nullptr},
-    {"T2369022", "Cadastro de Níveis Salariais", "Cadastro de Níveis Salariais"},
+    {"T2369022", "Cadastro de Unidades Gestoras", "Cadastro de Unidades Gestoras"},
     {"T2369023", "Alíquotas Patronais (FAP)", nullptr},
     {"R000001S", "Relatório Analítico", nullptr},
     {"R000002S", "Relatório Sintético", nullptr},

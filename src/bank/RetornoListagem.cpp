@@ -81,7 +81,7 @@ ListagemRetorno listagemVazia(ModoRetorno modo)
         l.relatorio = modo == ModoRetorno::ImportaEveCsv
                           ? QStringLiteral("RELATÓRIO  : RESUMO DA IMPORTAÇÃO DE EVENTO DE ARQUIVO CSV")
                           : QStringLiteral("RELATÓRIO  : RESUMO DA IMPORTAÇÃO DOS DADOS ")
-                                + QString::fromLatin1(titulos[modo == ModoRetorno::ConsigBB    ? 0
+                                + QString::fromUtf8(titulos[modo == ModoRetorno::ConsigBB    ? 0
                                                              : modo == ModoRetorno::ConsigCEF ? 1
                                                                                               : 2]);
         l.cabecalho = {pad(QStringLiteral("Matric."), 8) + pad(QStringLiteral("Nome"), 31) + pad(QStringLiteral("CPF"), 12)

@@ -245,7 +245,7 @@ TEST(NamedUpdateSteps, FailedTaxTableRollsBackShowsItsMessageAndStops)
     r.start();
 
     EXPECT_EQ(r.steps->ATUALIZA_DDL_FONTE(), UpgradeOutcome::Fatal);
-    EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização UPD_ADD_TABIRRF2015 , o sistema será "
+    EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização UPD_ADD_TABIRRF2015, o sistema será "
                                         "fechado, contate o suporte"});
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM PIRRF WHERE ANO_VIRG = '2015'"), 0);     // rolled back
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM INSS_DESC_PREV WHERE ANO_VIRG < '2024'"), 0); // later steps never ran

@@ -12,10 +12,11 @@ using Flag = UsuarioTabelaRights::Flag;
 
 namespace {
 
-int itemPorLegenda(const QString& legenda)
+// The first item with that caption after the item at index depois.
+int itemPorLegenda(const QString& legenda, int depois = -1)
 {
     const auto& itens = itensPermissao();
-    for (int i = 0; i < int(itens.size()); ++i)
+    for (int i = depois + 1; i < int(itens.size()); ++i)
         if (itens[std::size_t(i)].legenda == legenda)
             return i;
     return -1;
@@ -92,6 +93,7 @@ TEST(PermissoesCatalogo, CaptionsAndItemsOfCodes)
         const char* item;        // caption of the item
         const char* codigo;      // the code it stores
         const char* listado;     // the caption its rows are listed under
+        const char* depoisDe = nullptr;  // shared caption: the item found after this one
     };
     const Case cases[] = {
         {"Pagamento Caixa", "T2369016", "Pagamento Caixa"},
@@ -100,7 +102,8 @@ TEST(PermissoesCatalogo, CaptionsAndItemsOfCodes)
         {"Folha de Pagamento", "U000054S", "Folha de Pagamento"},
         {"Retorno Consignados Banco Brasil", "U000065S", "Retorno Consignados Banco Brasil"},
         {"Ficha de Frequência Modelo 3", "R000071S", "Críticas do EContas"},
-        {"Cadastro de Níveis Salariais", "T2369022", "Cadastro de Níveis Salariais"},
+        {"Cadastro de Níveis Salariais", "T2368701", "Cadastro de Níveis Salariais"},
+        {"Cadastro de Unidades Gestoras", "T2369022", "Cadastro de Unidades Gestoras"},
         {"Relatório Por Lotação", "R000017S", "Relatório Por Lotação"},
         {"Relatório da Folha por Lotações", "R000017S", "Relatório Por Lotação"},
         {"Relatório por Vínculos", "R000063S", "Darf"},
@@ -109,7 +112,8 @@ TEST(PermissoesCatalogo, CaptionsAndItemsOfCodes)
         {"Importar Autônomos", "U000067S", "Importar Autônomos"},
     };
     for (const Case& c : cases) {
-        const int i = itemPorLegenda(QString::fromUtf8(c.item));
+        const int depois = c.depoisDe ? itemPorLegenda(QString::fromUtf8(c.depoisDe)) : -1;
+        const int i = itemPorLegenda(QString::fromUtf8(c.item), depois);
         ASSERT_GE(i, 0) << c.item;
         EXPECT_EQ(itensPermissao()[std::size_t(i)].codigo, c.codigo) << c.item;
         EXPECT_EQ(legendaListaDoCodigo(c.codigo), QString::fromUtf8(c.listado)) << c.codigo;

@@ -310,7 +310,7 @@ TEST_F(RetornoBanco, PasepFailedSaveIsLoggedWithoutThePersonsData)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_TRUE(l.has_value());
     ASSERT_EQ(mensagens.textos.size(), 1);
-    EXPECT_EQ(mensagens.textos.at(0), QStringLiteral("Não foi possivel salvar o registro.\rFavor entrar em contato com a "
+    EXPECT_EQ(mensagens.textos.at(0), QStringLiteral("Não foi possível salvar o registro.\rFavor entrar em contato com a "
                                                      "Dodid!\rIdentificação:log0306AA00.tbq"));
     const QString log = QString::fromUtf8(ler(QDir(dir.path()).filePath(bank::nomeLogPasep(QDate(2024, 6, 3)))));
     EXPECT_TRUE(log.contains(QStringLiteral("UPDATE FUNCIONARIO SET PIS_PASEP")));

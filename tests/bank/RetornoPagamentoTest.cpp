@@ -132,7 +132,7 @@ TEST(RetornoPagamento, AFileWithoutSegmentAPrintsHeadingsAndZeroTotals)
               (QStringList{QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO"),
                            QStringLiteral("CLIENTE    : PREFEITURA DE TESTE"),
                            QStringLiteral("RELATÓRIO  : Retorno do Pagamento BB"), QString(90, u'-'),
-                           QStringLiteral("Nome                           Ag.    Conta        Dta. Cred.      Valor      Credito"),
+                           QStringLiteral("Nome                           Ag.    Conta        Dta. Cred.      Valor      Crédito"),
                            QStringLiteral("------------------------------ ------ ------------ ---------- --------------- -------"),
                            QString(),
                            QStringLiteral("Total Registros Aceitos  : 000000 Valor Total Aceitos      :            0,00"),
@@ -154,7 +154,7 @@ TEST(RetornoPagamento, ContinuationPagesTakeTheShortHeading)
     const QStringList p2 = doc.pageText(1);
     EXPECT_EQ(p1.size(), 6 + 48 + 1);
     EXPECT_EQ(p1.constLast(), QStringLiteral("Pag.    1"));
-    EXPECT_EQ(p2.at(4), QStringLiteral("Nome                           Conta        Credito"));
+    EXPECT_EQ(p2.at(4), QStringLiteral("Nome                           Conta        Crédito"));
     EXPECT_EQ(p2.at(5), QStringLiteral("------------------------------ ------------ -------"));
     EXPECT_TRUE(p2.at(6).startsWith(QStringLiteral("PESSOA 49 ")));
     // 50 records, the blank line and three totals: 6 on page 2.

@@ -329,7 +329,7 @@ TEST_F(MotorAntigo, MissingEventMessageOncePerRun)
         calcular(mat, i, "2024", "05", "N", tdNone, &resumo);
     }
     EXPECT_TRUE(sink.textos.isEmpty());
-    EXPECT_EQ(resumo.vinculos(QStringLiteral("Não foi possivel calcular o INSS \rpois não há nenhum evento "
+    EXPECT_EQ(resumo.vinculos(QStringLiteral("Não foi possível calcular o INSS \rpois não há nenhum evento "
                                              "cadastrado com essa característica")),
               3);
     resumo.mostrar(sink);

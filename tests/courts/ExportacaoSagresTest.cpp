@@ -102,7 +102,7 @@ TEST_F(ExportacaoSagres, PiauiEscreveOsNoveArquivosEOHistorico)
     const data::SaidaExportacao s = rodar(p, a);
     ASSERT_EQ(s.resultado, ResultadoExportacao::Gerada) << s.falha.toStdString() << mensagens.textos.join("|").toStdString();
     EXPECT_EQ(mensagens.textos.last(), sp::kSucesso);
-    EXPECT_TRUE(a.passos.contains(QStringLiteral("Gerando as lotacoes 2 de 2")));
+    EXPECT_TRUE(a.passos.contains(QStringLiteral("Gerando as lotações 2 de 2")));
 
     const QString pasta = root.filePath(QStringLiteral("SagrePI/123456"));
     EXPECT_EQ(arquivosEm(pasta),
@@ -316,7 +316,7 @@ TEST_F(ExportacaoSagres, CriticaDosAtos)
     for (const data::ErroExportacao& e : s.erros.linhas())
         achados << e.chave + " | " + e.descChave + " | " + e.mensagem;
     const QString ato = "Tipo de ato pessoal Deve ser Diferente de 6,7,99 por favor atualize os dados do Sagres.";
-    EXPECT_EQ(achados, QStringList({"0000004 | DANIEL ROCHA Data Admissão : 01/01/2020 | Servidor ativo porem sem valores "
+    EXPECT_EQ(achados, QStringList({"0000004 | DANIEL ROCHA Data Admissão : 01/01/2020 | Servidor ativo porém sem valores "
                                     "na Folha por favor atualize os dados do Sagres.",
                                     "0000005 | EVA SILVA CPF : 22233344405 | " + ato,
                                     "0000005 | EVA SILVA CPF : 22233344405 | " + ato}));

@@ -171,7 +171,7 @@ TEST_F(GeracaoEContas, Desde2015ConsolidadoEUnidade)
     for (const auto& [t, l] : resumo)
         tipos << t;
     EXPECT_EQ(tipos, QStringList({"010", "020", "030", "040", "041", "043", "042", "040", "040", "041"}));
-    EXPECT_TRUE(resumo.at(3).second.startsWith(QStringLiteral("Matricula   : 4 Nome: ANA MARIA")));
+    EXPECT_TRUE(resumo.at(3).second.startsWith(QStringLiteral("Matrícula   : 4 Nome: ANA MARIA")));
 }
 
 TEST_F(GeracaoEContas, Ate2014TabelaDeDiferencas)

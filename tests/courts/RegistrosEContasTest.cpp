@@ -71,7 +71,7 @@ TEST(RegistrosEContas, Servidor)
     EXPECT_EQ(l.registro, "040" + z("5", 10) + " " + "00123" + "12345678901" + QString(60, u'A') + "2" + "30121899"
                               + "01022010" + s(8) + " " + " 1234567890" + "*");
     EXPECT_EQ(l.registro.size(), ec::k040);
-    EXPECT_EQ(l.relatorio, "Matricula   : 123 Nome: " + QString(30, u'A') + " CPF : 12345678901 PIS/PASEP:  1234567890 "
+    EXPECT_EQ(l.relatorio, "Matrícula   : 123 Nome: " + QString(30, u'A') + " CPF : 12345678901 PIS/PASEP:  1234567890 "
                            "SEXO: 2     \rNascimento  : 30/12/1899 Dta. Admiss.: 01/02/2010 Dta. Deslig.:   /  /    ");
     // A real dismissal is written; a short CPF keeps the record's length.
     const ec::Linha d = ec::Registro040({"5", "123", "123", "ANA", "1", "01011980", "01022010", "31122015", "12345678901"});

@@ -36,7 +36,7 @@ TEST_F(RptErrosSagres, UmTipoPorPaginaComTotal)
     EXPECT_TRUE(pages[0].contains("Data/Hora:"));
     EXPECT_TRUE(pages[0].contains("Página 1 de 2"));
     EXPECT_FALSE(pages[0].contains("RELATORIO:"));
-    EXPECT_EQ(missingInOrder(pages[1], {"Erros nos Funcionários :", "0000004", QString(60, u'D'), "Servidor ativo porem",
+    EXPECT_EQ(missingInOrder(pages[1], {"Erros nos Funcionários :", "0000004", QString(60, u'D'), "Servidor ativo porém",
                                         "TOTAL DE ERROS :", "1"}),
               QString());
     EXPECT_FALSE(pages[1].contains(QString(61, u'D')));

@@ -220,7 +220,7 @@ TEST_F(OficioTemporarios, CriticaListaVigenciaECpfDoGestorEmTextoPaginado)
                                     QStringLiteral("    CPF do Gestor não foi informado no cadastro de Órgãos.")}));
     EXPECT_EQ(courts::oficio::tituloErrosOficio(QStringLiteral("202603"), true),
               QStringLiteral("RELATÓRIO  : CRÍTICAS DO OFÍCIO DE CONTRATOS TEMPORÁRIOS DO ECONTAS                  "
-                             "COMPETENCIA: MARÇO DE 2026"));
+                             "COMPETÊNCIA: MARÇO DE 2026"));
     EXPECT_TRUE(courts::oficio::tituloErrosOficio(QStringLiteral("202603"), false).startsWith(QStringLiteral("RELATÓRIO  :")));
 }
 

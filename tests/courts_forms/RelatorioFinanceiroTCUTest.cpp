@@ -224,7 +224,7 @@ TEST_F(RelatorioTCU, PensionistaSemInstituidorEAtivoInstituidor)
     gerar(opcoes());
     EXPECT_TRUE(achados.contains(QStringLiteral("    Funcionário em Atividade no Sistema(Campo ATIVO Marcado) não pode ser "
                                                 "instituidor de pensão por morte (0000007-GUSTAVO).")));
-    EXPECT_TRUE(achados.contains(QStringLiteral("     Data do início beneficio do instituidor de Pensão 0000007-GUSTAVO que "
+    EXPECT_TRUE(achados.contains(QStringLiteral("     Data do início benefício do instituidor de Pensão 0000007-GUSTAVO que "
                                                 "está num vínculo do tipo INATIVO não está preenchida.")));
 }
 
@@ -266,12 +266,12 @@ TEST(RelatorioErrosTexto, SetentaEUmAchadosDaoDuasPaginas)
     ASSERT_EQ(doc.pages().size(), 2u);
     const QStringList p1 = doc.pageText(0);
     const QStringList p2 = doc.pageText(1);
-    EXPECT_EQ(p1.at(2), QStringLiteral("RELATÓRIO  : ERROS DE GERAÇÃO DO RELATÓRIO FINANCEIRO                  COMPETENCIA: MARÇO DE 2016"));
+    EXPECT_EQ(p1.at(2), QStringLiteral("RELATÓRIO  : ERROS DE GERAÇÃO DO RELATÓRIO FINANCEIRO                  COMPETÊNCIA: MARÇO DE 2016"));
     EXPECT_EQ(p1.at(3), QString(90, u'-'));
     EXPECT_EQ(p1.at(4), QStringLiteral("achado 1"));
     EXPECT_EQ(p1.at(73), QStringLiteral("achado 70"));
     EXPECT_EQ(p1.at(74), QStringLiteral("Pag.    1"));
-    EXPECT_EQ(p2.at(2), QStringLiteral("RELATÓRIO  : CRÍTICAS DO RELATÓRIO FINANCEIRO DO TCU                  COMPETENCIA: MARÇO DE 2016"));
+    EXPECT_EQ(p2.at(2), QStringLiteral("RELATÓRIO  : CRÍTICAS DO RELATÓRIO FINANCEIRO DO TCU                  COMPETÊNCIA: MARÇO DE 2016"));
     EXPECT_EQ(p2.at(4), QStringLiteral("achado 71"));
 }
 

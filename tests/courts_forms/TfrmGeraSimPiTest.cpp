@@ -147,7 +147,7 @@ TEST_F(GeraSimPiForm, CancelarDesfazTudo)
     entidade(tx);
     tx.commitRetaining();
     TfrmGeraSimPi* f = abrir(QStringLiteral("PI"), [&](const QString& s) {
-        if (s.startsWith(QStringLiteral("Gerando o Historico Funcional")))
+        if (s.startsWith(QStringLiteral("Gerando o Histórico Funcional")))
             form->BTNCancelar->click();
     });
     escolher(QStringLiteral("05"), QStringLiteral("2024"));

@@ -223,7 +223,7 @@ TEST_F(FiltroBaseDb, SummaryOfTheAdvancedListsAndNumberedKeys)
     e.listaOrgao = {{"1"}, true};
     const std::vector<data::LinhaFiltro> esperado = {
         {"Vínculos dos Funcionários", "0000002 - Ana"},
-        {"Órgaos", "2 - Secretaria de Educação"},
+        {"Órgãos", "2 - Secretaria de Educação"},
     };
     EXPECT_EQ(data::resumoAvancado(ctx(), e), esperado);
 

@@ -356,7 +356,7 @@ TEST_F(Lookups, RefusedStatementGoesThroughTheFailedStatementRoutine)
     const DbCtx c = ctx();
     EXPECT_THROW(FindBySql(c, "select NOME from TABELA_QUE_NAO_EXISTE", {}, "NOME"), data::MessageShownError);
     ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_TRUE(sink.shown.front().text.startsWith(QString::fromUtf8("Não foi possivel montar a consulta.")));
+    EXPECT_TRUE(sink.shown.front().text.startsWith(QString::fromUtf8("Não foi possível montar a consulta.")));
     EXPECT_TRUE(QFile::exists(QDir(root.path()).filePath("Consulta0703AA00.tbq")));
 }
 

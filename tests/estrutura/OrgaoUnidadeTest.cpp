@@ -118,7 +118,7 @@ TEST_F(OrgaoUnidadeTest, CourtCompanionsOfParaAndMaranhao)
     EXPECT_NE(f->findChild<QGroupBox*>("GBEContas"), nullptr);
     bool rotulo = false;
     for (auto* l : f->findChildren<QLabel*>())
-        rotulo = rotulo || l->text() == "Codigo Orgão*";
+        rotulo = rotulo || l->text() == "Código Órgão*";
     EXPECT_TRUE(rotulo);
     // The court's municipal organs are listed by number and description.
     auto* municipais = f->findChild<QComboBox*>("cbOrgMunSagres");

@@ -335,7 +335,7 @@ TEST_F(RaisGeracao, ValoresDoVinculoDecimoDesligamentoESindicatos)
         QStringLiteral("          Erro: Remuneração anterior a data de admissão "),
         QStringLiteral("                Mês: Fevereiro Admissão: 01/03/2024 Valor:       1.234,56"),
         QStringLiteral("Servidor :0000003-SERVIDOR 3"),
-        QStringLiteral("          Erro: Pis\\Pasep Invalido 1234567891X"),
+        QStringLiteral("          Erro: Pis\\Pasep Inválido 1234567891X"),
     };
     ASSERT_GE(r.erros.size(), esperado.size() + 1);
     for (int i = 0; i < esperado.size(); ++i)

@@ -436,7 +436,7 @@ TEST(SefipRegistros, Registro30CriticasTextosEOrdem)
         cabecalhoValido(r);
         trabalhadorValido(r);
         r.Set30Valor(QString(), QString(), reais("-1"), {}, {}, {}, {}, {});
-        EXPECT_EQ(r.Registro30(), CR + QStringLiteral("Registro 30: O campo (REMUNERACAO SEM 13) não pode ser negativo."));
+        EXPECT_EQ(r.Registro30(), CR + QStringLiteral("Registro 30: O campo (REMUNERAÇÃO SEM 13) não pode ser negativo."));
     }
 }
 

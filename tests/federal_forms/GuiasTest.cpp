@@ -537,7 +537,7 @@ TEST_F(GuiasFolhaCentralTest, GpsDaFolhaConcordaComAGuiaDaView)
     EXPECT_EQ(t.count(QStringLiteral("R$ 588,53")), 4) << t.toStdString();
     EXPECT_EQ(t.count(QStringLiteral("03/2026")), 2);
     EXPECT_EQ(t.count(QStringLiteral("CÂMARA MUNICIPAL DE TESTE Tel.:")), 2);
-    EXPECT_EQ(t.count(QStringLiteral("Vinculos:")), 1);
+    EXPECT_EQ(t.count(QStringLiteral("Vínculos:")), 1);
 
     // A FAP of 1.2345 enters as 1.23: RAT 5050 x 1.23 % = 62.115.
     exec("update FAP_COMPETENCIA set FAP = 1.2345");

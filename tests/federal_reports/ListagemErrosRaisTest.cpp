@@ -16,7 +16,7 @@ TEST(ListagemErrosRais, Cabecalhos71E70LinhasERodape)
 {
     const QStringList continuacao = {QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO"),
                                      QStringLiteral("CLIENTE    : PREFEITURA"),
-                                     QStringLiteral("RELATORIO  : RELATORIO DE ERROS DA GERACAO DA RAIS"),
+                                     QStringLiteral("RELATÓRIO  : RELATÓRIO DE ERROS DA GERAÇÃO DA RAIS"),
                                      QString(90, u'-')};
     struct Caso { int linhas; int paginas; };
     for (const Caso& k : {Caso{5, 1}, Caso{71, 2}, Caso{72, 2}, Caso{141, 3}, Caso{142, 3}}) {

@@ -157,8 +157,8 @@ TEST_F(IntegracaoForms, ExecucaoComErrosMostraORelatorioEAtualizaAsFolhas)
     ASSERT_EQ(previstos.size(), 1);
     const QString texto = paginas(previstos[0], "erros").join(u'\n');
     // Bonds 2 and 3 sit in the reported sectors: each error's lines, one after another.
-    EXPECT_NE(junto(texto).indexOf("Funcionário sem dados do TCM: MATRICULA: 0000002 NOME: SERVIDOR 000002 "
-                                   "Funcionário sem dados do TCM: MATRICULA: 0000003 NOME: SERVIDOR 000003"),
+    EXPECT_NE(junto(texto).indexOf("Funcionário sem dados do TCM: MATRÍCULA: 0000002 NOME: SERVIDOR 000002 "
+                                   "Funcionário sem dados do TCM: MATRÍCULA: 0000003 NOME: SERVIDOR 000003"),
               -1)
         << texto.toStdString();
     // The court-data check failed: no file was written.
@@ -224,7 +224,7 @@ TEST_F(IntegracaoForms, ResumosSeparamTipoDeFolhaEItensSemCadastro)
     EXPECT_NE(junto(p[0]).indexOf("Competência: 032015 Tipo de Folha: DA Órgão: 001 SECRETARIA 1 Cód. Item"), -1)
         << p[0].toStdString();
     EXPECT_NE(junto(p[1]).indexOf("Tipo de Folha: NO Órgão: 001 SECRETARIA 1"), -1) << p[1].toStdString();
-    EXPECT_NE(junto(p[1]).indexOf("Totais por Orgao 1.000,00 500,00 102,50"), -1) << p[1].toStdString();
+    EXPECT_NE(junto(p[1]).indexOf("Totais por Órgão 1.000,00 500,00 102,50"), -1) << p[1].toStdString();
     EXPECT_NE(junto(p[2]).indexOf("Tipo de Folha: NO Órgão: 002 SECRETARIA 2"), -1);
     EXPECT_NE(junto(p[2]).indexOf("Totais Gerais 2.100,00 500,00 102,50"), -1);
 

@@ -89,7 +89,7 @@ TEST_F(Previsao, ByAcquisitionListsTheActiveBondsAdmittedInTheMonthOfEarlierYear
     EXPECT_EQ(std::get<QDate>(linhas.value(0, "FIMAQUISI")), QDate(2026, 2, 28));
     const QString t = corrido(pdf(relatorio, linhas, QStringLiteral("previsao_sintetica")).join(' '));
     EXPECT_EQ(faltaEmOrdem(t, {"RELATÓRIO:", "FÉRIAS", "ÓRGÃO:", "SECRETARIA DE ADMINISTRACAO", "Matríc.", "Nome",
-                               "Vinculo:", "Cargo:", "Período Aquisitivo", "Período de Gozo", "0000001", "ANA BISSEXTA",
+                               "Vínculo:", "Cargo:", "Período Aquisitivo", "Período de Gozo", "0000001", "ANA BISSEXTA",
                                "EFETIVO", "AUXILIAR ADMINISTRATIVO", "28/02/2025 à 28/02/2026", "0000002",
                                "BETO COM FERIAS", "10/02/2025 à 09/02/2026", "02/03/2026 à 31/03/2026"}),
               QString())
@@ -265,7 +265,7 @@ TEST_F(Previsao, AnalyticListsTheDuePeriodsAndTheLeavesWithoutVacationRights)
     const QString t = pages[0];
     const QString c = corrido(t);
     EXPECT_EQ(faltaEmOrdem(c, {"ESTATÍSTICA DE FÉRIAS", "ÓRGÃO:", "SECRETARIA DE ADMINISTRACAO - SEDE ADMINISTRATIVA",
-                               "0000001", "ANA LIMA", "Cargo:", "AUXILIAR ADMINISTRATIVO", "Vinculo:", "EFETIVO",
+                               "0000001", "ANA LIMA", "Cargo:", "AUXILIAR ADMINISTRATIVO", "Vínculo:", "EFETIVO",
                                "Fonte:", "Férias Gozadas", "Início P/Aquisitivo", "Fim P/Aquisitivo", "Início P/Gozo",
                                "Fim P/Gozo", "10/03/2020", "09/03/2021", "01/06/2021", "30/06/2021", "Férias a Gozar",
                                "10/03/2019 09/03/2020 __ /__ /____ __ /__ /____",
@@ -304,7 +304,7 @@ TEST_F(Previsao, ExpensePreviewIsAThirdOfTheVacationBaseOfTheBondsCompletingThei
     EXPECT_EQ(std::get<QString>(linhas.value(0, "NOME_SETOR")), QStringLiteral("PESSOAL"));
     EXPECT_EQ(std::get<QString>(linhas.value(1, "NOME_SETOR")), QStringLiteral("RECURSOS HUMANOS"));
     const QString t = corrido(pdf(relatorio, linhas, QStringLiteral("previa_gastos")).join(' '));
-    EXPECT_EQ(faltaEmOrdem(t, {"PRÉVIA DE GASTOS COM FÉRIAS", "Orgão:", "SECRETARIA DE ADMINISTRACAO", "Setor:",
+    EXPECT_EQ(faltaEmOrdem(t, {"PRÉVIA DE GASTOS COM FÉRIAS", "Órgão:", "SECRETARIA DE ADMINISTRACAO", "Setor:",
                                "PESSOAL", "Matrícula", "Nome", "Vínculo", "Cargo", "1/3 Férias", "0000004",
                                "DUDA OUTRO SETOR", "R$ 333,33", "Setor:", "RECURSOS HUMANOS", "0000001", "ANA JANEIRO",
                                "EFETIVO", "AUXILIAR ADMINISTRATIVO", "R$ 1.000,00", "R$ 1.000,00", "Qtde. Vínculos", "2",

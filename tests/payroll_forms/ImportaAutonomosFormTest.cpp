@@ -70,7 +70,7 @@ TEST_F(ImportaAutonomosFormTest, ImportReportWithTotalsErrorsAndWarnings)
                             "Remuneração", "12012345672", "SILVA, JOSÉ DA", "15", "000000", "1.000,00",
                             "TOTAL REMUNERAÇÃO:", "1.000,00", "BASE DE CÁLCULO:", "200,00", "PATRONAL(20%):", "40,00",
                             "SEGURADO(11%):", "22,00", "TOTAL A RECEBER:", "62,00",
-                            "Declaramos para os devidos fins", "autêncicas.", "firmamos a presente.",
+                            "Declaramos para os devidos fins", "autênticas.", "firmamos a presente.",
                             "ANA RESPONSAVEL", "CHEFE DE PESSOAL", "RELATÓRIO DE ERROS",
                             "LINHA 2: Autônomo MARIA está com mês (00) ou ano () inválido!", "LINHA 11:",
                             "RELATÓRIO DE AVISOS", "LINHA 1: Autônomo SILVA, JOSÉ DA com cbo 000000"}))

@@ -185,7 +185,7 @@ TEST_F(DemonstrativosSegurados, N14ArquivoDuasVezesERelatorio)
     EXPECT_EQ(reports_fixture::missingInOrder(pdf, {QStringLiteral("Data/Hora"), QStringLiteral("DEMONSTRATIVO Nº14"),
                                                     QStringLiteral("Competência: 03 de 2026"), QStringLiteral("FILTROS:"),
                                                     QStringLiteral("VÍNCULOS:"), QStringLiteral("SERVIDORES MUNICIPAIS ATIVOS"),
-                                                    QStringLiteral("REMUNERAÇAO"), QStringLiteral("ANA"),
+                                                    QStringLiteral("REMUNERAÇÃO"), QStringLiteral("ANA"),
                                                     QStringLiteral("AUXILIAR ADMINISTRATIVO"), QStringLiteral("1.850,00"),
                                                     QStringLiteral("CÂMARA MUNICIPAL DE TESTE")}),
               QString());
@@ -203,7 +203,7 @@ TEST_F(DemonstrativosSegurados, N15UmaLinhaPorPessoaEDatas)
     ASSERT_TRUE(f->executarOK());
     ASSERT_EQ(saidas.size(), 1u);
     EXPECT_EQ(reports_fixture::missingInOrder(textoPdf(saidas[0], QStringLiteral("n15.pdf")),
-                                              {QStringLiteral("DEMONSTRATIVO Nº15"), QStringLiteral("Beneficiario"),
+                                              {QStringLiteral("DEMONSTRATIVO Nº15"), QStringLiteral("Beneficiário"),
                                                QStringLiteral("GUSTAVO"), QStringLiteral("01/02/2015"),
                                                QStringLiteral("01/03/2020"), QStringLiteral("Aposentadoria"),
                                                QStringLiteral("3.000,00")}),

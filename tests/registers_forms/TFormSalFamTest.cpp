@@ -1,4 +1,4 @@
-// The family-allowance bands register: its month list ("11-Novenbro"), New
+// The family-allowance bands register: its month list ("11-Novembro"), New
 // with today's validity, two-digit months, the fields marked "*" and Delete
 // without a question.
 
@@ -50,7 +50,7 @@ TEST_F(TFormSalFamTest, MonthListSpellsNovemberWithoutSpaces)
     EXPECT_FALSE(m->isEditable());
     ASSERT_EQ(m->count(), 12);
     EXPECT_EQ(m->itemText(9), "10 - Outubro");
-    EXPECT_EQ(m->itemText(10), "11-Novenbro");
+    EXPECT_EQ(m->itemText(10), "11-Novembro");
     EXPECT_EQ(m->itemText(11), "12 - Dezembro");
 }
 

@@ -185,8 +185,8 @@ TEST(LiquidoNegativo, ShortestAmountAndPages)
                          M("-1.5")});
         return v;
     };
-    // "Matricula" fills its 9 columns: the heads touch.
-    const QString cab = QStringLiteral("MatriculaNome                           Liquido");
+    // "Matrícula" fills its 9 columns: the heads touch.
+    const QString cab = QStringLiteral("MatrículaNome                           Líquido");
     {
         // 61 bonds fill the first page; no page of a heading and a footer only follows.
         const textprint::TextDocument d = summaries::listagemNegativos(QStringLiteral("CAMARA"), linhas(61));
@@ -392,7 +392,7 @@ TEST_F(ComparativosDb, NegativeNetPay)
         summaries::listagemNegativos(data::entidadeEmUso(ctx()).razaoSocial, summaries::liquidosNegativos(ctx(), p)));
     const QString t = pdfPages(doc, "negativos.pdf").join(u'\n');
     EXPECT_EQ(reports_fixture::missingInOrder(t, {"SISTEMA    : Folha de Pagamento", "CÂMARA MUNICIPAL DE TESTE",
-                                                  "FUNCIONARIOS COM VALORES LIQUIDOS NEGATIVOS", "Matricula", "0000001",
+                                                  "FUNCIONARIOS COM VALORES LIQUIDOS NEGATIVOS", "Matrícula", "0000001",
                                                   "ANA", "-0,01", "0000002", "BRUNO", "-130", "Pag.    1"}),
               QString());
 }

@@ -289,7 +289,7 @@ TEST_F(AnualMultiplosDb, SeveralBondsLinesAndForm)
     const QStringList paginas = pdfPages(docs[0], "multiplos_vinculos.pdf");
     ASSERT_EQ(paginas.size(), 1);
     EXPECT_EQ(reports_fixture::missingInOrder(
-                  paginas[0], {"FUNCIONÁRIOS COM MÚLTIPLOS VÍNCULOS", "Matricula", "Nome", "Cargo", "Setor", "Rem.",
+                  paginas[0], {"FUNCIONÁRIOS COM MÚLTIPLOS VÍNCULOS", "Matrícula", "Nome", "Cargo", "Setor", "Rem.",
                                "Inss", "Irrf", "Líquido", "PM", "0000001", "ANA", "PESSOAL", "1.850,00", "203,50",
                                "50,00", "1.446,50", "0000007", "ANA", "COMPRAS", "800,00", "702,00", "88,00", "Total",
                                "2.650,00", "203,50", "60,00", "2.148,50", "88,00", "0000002", "BRUNO", "0000008",

@@ -120,7 +120,7 @@ TEST_F(SinteticoComparacaoTest, SyntheticSummaryByOrganAndSectorWithItsTotals)
         summaries::reports::TRptResumoSint::documento(ctx(), parametros(true), linhasSinteticas(true));
     const QString t = pdfPages(doc, "resumo_sintetico.pdf").join(u'\n');
     EXPECT_EQ(reports_fixture::missingInOrder(
-                  t, {"Usuario: MARIA", "RESUMO POR ÓRGÃO/SETOR", "Competência:", "Março de 2026", "Tipo de folha:",
+                  t, {"Usuário: MARIA", "RESUMO POR ÓRGÃO/SETOR", "Competência:", "Março de 2026", "Tipo de folha:",
                       "N - Folha Normal", "S. Base", "Descontos", "Proventos", "Líquido", "1", "SECRETARIA DE ADMINISTRACAO",
                       "0102001", "PESSOAL", "2", "2.500,00", "313,50", "0102012", "COMPRAS", "-130,00", "Totais", "3",
                       "2.500,00", "2.406,50", "2", "SECRETARIA DE SAUDE", "0201003", "Totais", "1", "1.780,00",
@@ -145,7 +145,7 @@ TEST_F(SinteticoComparacaoTest, OtherGroupingsOneTotalsLineAndTheGrossNetModel)
                       "VÍNCULOS SELECIONADOS:", "3-ESTATUTARIO", "23-CELETISTA"}),
               QString());
     EXPECT_FALSE(t.contains("Totais Gerais"));
-    EXPECT_FALSE(t.contains("Usuario:"));
+    EXPECT_FALSE(t.contains("Usuário:"));
     EXPECT_FALSE(t.contains("SECRETARIA DE SAUDE")) << "no organ header without the organ grouping";
     EXPECT_FALSE(t.contains("Competência:"));
 }

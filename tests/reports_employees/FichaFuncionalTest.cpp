@@ -134,7 +134,7 @@ TEST_F(FichaFuncionalRel, SectionPerPersonWithItsBondsAndClosingBlock)
                         "ENSINO MÉDIO", "ANA LIMA", "Feminino", "Casado", "Idade:", "46 Anos", "1-BRASILEIRO(A)",
                         "FORTALEZA-CE", "Rua A,1,Centro,60000000 - FORTALEZA - CE", "Dependentes:", "PEDRO LIMA", "13 Anos",
                         "Vínculos do Funcionário:", "0000123", "1-EFETIVO", "411010", "1-AUXILIAR", "C COMIS:", "200 horas",
-                        "01/02/2020", "Ferias:", "01/02/2020", "31/01/2021", "01/03/2021", "30/03/2021", "0000125", "Ferias:",
+                        "01/02/2020", "Férias:", "01/02/2020", "31/01/2021", "01/03/2021", "30/03/2021", "0000125", "Férias:",
                         "01/07/2022", "Afastamentos:", "03/04/2023", "DOENCA", "Ao assinar abaixo",
                         "Ass. Empregado.:", "FORTALEZA - CE,"}),
               QString());
@@ -162,7 +162,7 @@ TEST_F(FichaFuncionalRel, SectionPerPersonWithItsBondsAndClosingBlock)
     o.semFerias = true;
     const QString sem = pdfPages(reports_employees::documentoFichaFuncional(ctx(), tipo1(), o, "maria"), "ficha_sem.pdf").join("\f");
     EXPECT_FALSE(sem.contains("Ass. Empregado"));
-    EXPECT_FALSE(sem.contains("Ferias:"));
+    EXPECT_FALSE(sem.contains("Férias:"));
     EXPECT_TRUE(sem.contains("Afastamentos:"));
 }
 
@@ -185,8 +185,8 @@ TEST_F(FichaFuncionalRel, VacationsOnAnotherPageAndCourtData)
     EXPECT_TRUE(paginas[0].contains("15/2020"));
     EXPECT_TRUE(paginas[0].contains("PORTARIA"));
     EXPECT_TRUE(paginas[0].contains("LEI MUNICIPAL"));
-    EXPECT_TRUE(paginas[1].contains("Ferias:"));
-    EXPECT_TRUE(paginas[2].contains("Ferias:"));
+    EXPECT_TRUE(paginas[1].contains("Férias:"));
+    EXPECT_TRUE(paginas[2].contains("Férias:"));
     EXPECT_TRUE(paginas[2].contains("Afastamentos:"));
 }
 

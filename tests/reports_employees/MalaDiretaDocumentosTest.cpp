@@ -224,7 +224,7 @@ TEST_F(MalaDireta, ReceiptHasALinePerPayRowAndAlimonyDependant)
     // An event without pay rows: the header alone, still written.
     e.evento = "99";
     EXPECT_EQ(lerArquivo(gerarRecibo(ctx(), e, pasta, mensagens).arquivo).size(), 1u);
-    EXPECT_EQ(mesExtensoRecibo("02", "2026"), "Feveveiro de 2026");
+    EXPECT_EQ(mesExtensoRecibo("02", "2026"), "Fevereiro de 2026");
 }
 
 TEST_F(MalaDireta, PerDiemDaysTotalAndTypedValues)

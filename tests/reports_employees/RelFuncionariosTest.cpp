@@ -212,7 +212,7 @@ TEST_F(SelecaoFuncionarios, ColumnsInOrderAndCodesInWords)
     EXPECT_EQ(texto("FORMA_INGRESSO"), "CARGO EFETIVO");
     EXPECT_EQ(texto("TIPO_DESLIG"), "PERDA DE BENEFÍCIO");
     EXPECT_EQ(texto("TIPO_REL_SERV_PUBLICO"), "CARGO EFETIVO");
-    EXPECT_EQ(texto("RELACAO_FUNCIONAL"), "ESTATUTARIO");
+    EXPECT_EQ(texto("RELACAO_FUNCIONAL"), "ESTATUTÁRIO");
     EXPECT_EQ(texto("REG_PREV"), "PROPRIO");
     EXPECT_EQ(texto("SITUCAO_FUNCIONAL"), "ATIVO");
     EXPECT_EQ(texto("TIPO_AMPARO"), "LEI MUNICIPAL");
@@ -237,7 +237,7 @@ TEST_F(SelecaoFuncionarios, AnalyticReportPersonBlocksBondBlocksAndTotals)
     EXPECT_TRUE(texto.contains("maria"));
     EXPECT_TRUE(texto.contains("DIREITO PUBLICO"));
     EXPECT_EQ(reports_fixture::missingInOrder(texto, {"ANA LIMA", "0000123", "0000125", "BRUNO COSTA", "0000124",
-                                                      "CARLA DIAS", "0000126", "Total de Funcionarios:", "3",
+                                                      "CARLA DIAS", "0000126", "Total de Funcionários:", "3",
                                                       "Total de Vínculos:", "4"}),
               QString());
 

@@ -52,7 +52,7 @@ TEST(FiltrosCampos, DialogChecksConditionsAndDescriptions)
          "Entre :1 e  9"},
         {com([](auto& e) { e.menor = "5"; }), "STRING", "", "(NOME < '5')", "Menor que:5"},
         {com([](auto& e) { e.maior = "5"; }), "STRING", "", "(NOME > '5')", "Maior que:5"},
-        {com([](auto& e) { e.igual = "5"; }), "STRING", "", "(NOME = '5')", "Igua a:5"},
+        {com([](auto& e) { e.igual = "5"; }), "STRING", "", "(NOME = '5')", "Igual a:5"},
         {com([](auto& e) { e.diferente = "5"; }), "STRING", "", "(NOME <> '5')", "Diferente de:5"},
         {com([](auto& e) { e.vazios = EntradaFiltroCampo::Sim; }), "STRING", "",
          "( (NOME is NULL)  or (NOME = '') )", "Vazio: SIM "},

@@ -133,8 +133,8 @@ TEST_F(RelFuncPer, FromClauseBringsEachNeededSourceFirst)
         {{"CBO"}, true, {"VINC_FUNC_FOLHA VFF", "CARGOS CAR  ON CAR.CODIGO = VFF.CD_CARGO", "CBO CB"}},
         {{"Situação Funcional(EContas)"}, false, {"VINC_FUNC_SAGRESPA VFP", "SIT_FUNC_SAGRESPA SFP"}},
         {{"Classe"}, false, {"NIVEL_SALARIO NIV_SAL", "CLASSES CLNIV"}},
-        {{"Setor", "Orgão"}, true, {"SETOR.CODIGO = VFF.CD_SETOR", "ORG.CODIGO = VFF.CD_ORGAO"}},
-        {{"Setor", "Orgão"}, false, {"SETOR.CODIGO = VF.SETOR", "ORG.CODIGO = VF.ORGAO"}},
+        {{"Setor", "Órgão"}, true, {"SETOR.CODIGO = VFF.CD_SETOR", "ORG.CODIGO = VFF.CD_ORGAO"}},
+        {{"Setor", "Órgão"}, false, {"SETOR.CODIGO = VF.SETOR", "ORG.CODIGO = VF.ORGAO"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.titulos.join(",").toStdString());

@@ -201,7 +201,7 @@ TEST_F(FormRelFuncPer, FieldsMoveBackToTheirPlaceAndOkRuns)
     EXPECT_EQ(mostrado.competencia, "Maio de 2024");
     EXPECT_EQ(mostrado.codGroup, "CD_ORG_GRUP");
     EXPECT_EQ(mostrado.usuario, "OPERADOR");
-    EXPECT_EQ(mostrado.filtros.value(0).left(17), " Orgão..... : 1-S");
+    EXPECT_EQ(mostrado.filtros.value(0).left(17), " Órgão..... : 1-S");
     EXPECT_EQ(colunas.size(), 3);
     EXPECT_GT(linhasMostradas, 0);
 }
@@ -219,7 +219,7 @@ TEST_F(FormRelFuncPer, NumberedCodesFillTheCodesBehindThem)
     EXPECT_EQ(f->EUnidOrc->text(), "2");
     f->ENUM_UO->setText("02' OR '1'='1");
     EXPECT_EQ(f->EUnidOrc->text(), QString());
-    EXPECT_EQ(f->descricoesFiltros().value(0).left(20), " Orgão..... : 02-SEC");
+    EXPECT_EQ(f->descricoesFiltros().value(0).left(20), " Órgão..... : 02-SEC");
     f->ENumOrg->clear();
     EXPECT_EQ(f->EOrg->text(), QString());
 }

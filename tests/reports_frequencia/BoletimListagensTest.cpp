@@ -77,7 +77,7 @@ TEST_F(BoletimListagens, BulletinPreviousCompetenceDismissalsSectorsAndObservati
     // Organ 1 / PESSOAL, organ 1 / FINANCEIRO, organ 2 / PESSOAL, then the filter summary.
     ASSERT_EQ(paginas.size(), 4);
     EXPECT_EQ(reports_fixture::missingInOrder(
-                  paginas[0], {"Usuario: MARIA", "BOLETIM DE FREQUÊNCIA", "COMPETÊNCIA:", "Janeiro de 2024",
+                  paginas[0], {"Usuário: MARIA", "BOLETIM DE FREQUÊNCIA", "COMPETÊNCIA:", "Janeiro de 2024",
                                "Órgão:", "91", "SECRETARIA DE ADMINISTRACAO", "Setor:", "801", "PESSOAL", "Matríc.",
                                "Nome", "Cargo", "Nível", "Vínculo", "CH", "Dias", "Faltas", "Observações", "0000123",
                                "ZULMIRA LIMA", "AUXILIAR", "NIVEL A - 2.100,50", "1-EFETIVO", "210", "LICENCA MEDICA"}),

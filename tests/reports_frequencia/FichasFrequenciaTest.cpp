@@ -107,7 +107,7 @@ TEST_F(FichasFrequencia, ModelTwoLinesPerDayAndPageGroups)
     EXPECT_EQ(reports_fixture::missingInOrder(
                   paginas[0], {"SISTEMA:", "FOLHA DE PAGAMENTO", "CLIENTE:", "CÂMARA MUNICIPAL DE TESTE",
                                "FICHA DE FREQUÊNCIA INDIVIDUAL", "FUNCIONÁRIO", "0000123", "ZULMIRA LIMA", "CPF:",
-                               "Competência:", "Janeiro de 2024", "Manhã", "Tarde", "Extra", "Rúbrica", "Data Ponto",
+                               "Competência:", "Janeiro de 2024", "Manhã", "Tarde", "Extra", "Rubrica", "Data Ponto",
                                "Entrada 1", "Entrada 3", "30/01/24 - ter", "31/01/24 - qua", "Horas Extras"}),
               QString());
     EXPECT_FALSE(paginas[0].contains("01/02/24"));

@@ -69,7 +69,7 @@ TEST(GradeFrequencia, SingleShiftThirtyOneDaysHolidaysAndSaturday)
     const QStringList com = reports_employees::gradeFrequencia(2024, 3, true, true, f);
     ASSERT_EQ(sem.size(), 1 + 2 + 31 * 2);
     ASSERT_EQ(com.size(), sem.size());
-    EXPECT_EQ(sem[1], "|DIA |Entrada   |  ASSINATURA" + b(17) + "|Saida     |  ASSINATURA" + b(17));
+    EXPECT_EQ(sem[1], "|DIA |Entrada   |  ASSINATURA" + b(17) + "|Saída     |  ASSINATURA" + b(17));
     EXPECT_EQ(sem[2], "|" + u(4) + "|" + u(10) + "|" + u(29) + "|" + u(10) + "|" + u(29));
     const QString regua = "|" + u(4) + "|" + u(10) + "|" + u(29) + "|" + u(10) + "|" + u(29) + "|";
     const QString vazio = "|" + b(10) + "|" + b(29) + "|" + b(10) + "|" + b(29) + "|";

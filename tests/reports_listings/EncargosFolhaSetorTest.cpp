@@ -592,7 +592,7 @@ TEST_F(EncargosTest, ListingPrintsTheSectorLinesAndTheOrgansSummaryInOrder)
             "Fundo de Reserva Prev. Municipal",
             // The organ's general summary after its last sector.
             "RESUMO GERAL", "Emissão:", "31/03/2026", "Competência:", "Março de 2026", "Tipo:", "N - FOLHA", "Cod.",
-            "Descricao", "SALARIO BASE", "Total de Proventos", "Total de Descontos", "Total Líquido",
+            "Descrição", "SALARIO BASE", "Total de Proventos", "Total de Descontos", "Total Líquido",
             "Base P/Cálculo do INSS", "Total S. Família. INSS", "Total Empregados INSS", "Inss Empresa",
             "Agente Nocivo", "Alíquota RAT X FAP", "Total GPS", "Base P/Cálculo Prev. Municipal",
             "Total S. Família Prev. Municipal", "Valor Patronal Prev. Municipal", "Fundo de Reserva Prev. Municipal",

@@ -305,7 +305,7 @@ TEST_F(FolhaAgrupamentoTest, PrintsTheBlocksListsAndTheGroupSummary)
     const QString t = listar(o, QStringLiteral("folha-agrupamento.pdf"), &paginas);
     const QString falta = missingInOrder(
         t,
-        {"CÂMARA MUNICIPAL DE TESTE", "Usuario:", "maria", "FOLHA DE PAGAMENTO POR LOTAÇÃO", "PÁGINA 1 DE",
+        {"CÂMARA MUNICIPAL DE TESTE", "Usuário:", "maria", "FOLHA DE PAGAMENTO POR LOTAÇÃO", "PÁGINA 1 DE",
          "INFORMAÇÕES:", "FOLHA DE MARCO", "Cnpj:", "Referência:", "Março de 2026", "Tipo:", "N - Normal", "Emissão:",
          "31/03/2026", "Órgão:", "1", "SECRETARIA DE ADMINISTRACAO", "Setor:", "1", "PESSOAL", "Lotação:", "0",
          "Matrícula", "Nome do Funcionário", "Proventos", "Valor", "Descontos", "Valor", "Vl. Líquido",

@@ -112,7 +112,7 @@ TEST_F(PlanilhaFolhaTest, OneTypedRowPerBondWithTheEventsInPrintOrder)
     EXPECT_EQ(rotulos.join(u'|').toStdString(),
               "Matrícula|Nome|CPF|PIS_PASEP|Sexo|Endereço|Dta. Nascimento|Dta. Admissão|MESES|ANOS_MESES|"
               "Dta. Demissão|CH|ORGAO|SETOR|LOTACAO|Vínculo|Cargo|MOTIVO|1-SALARIO BASE|2-ANUENIO|3-HORA EXTRA|"
-              "6-INSS|7-IRRF|9-EMPRESTIMO|17-DESCONTO FORA DO LIQUIDO|VALOR LIQUIDO|VALOR BRUTO");
+              "6-INSS|7-IRRF|9-EMPRESTIMO|17-DESCONTO FORA DO LIQUIDO|VALOR LÍQUIDO|VALOR BRUTO");
     // By name; ELZA has no pay rows and is not on leave; GIL, on leave and not processed, last.
     EXPECT_EQ(matriculas(p).join(u' ').toStdString(), "0000001 0000002 0000003 0000004 0000006 0000007");
 

@@ -61,7 +61,7 @@ TEST_F(ResumoLotacaoAntigoTest, PrintsTheChosenCompetenceWithItsFiguresAndPaymen
     const report::Document doc = execucao.documento(data::entidadeRelatorio(ctx(), false), report::PageStorage::Memory);
     const QString t = pdfPages(doc, QStringLiteral("resumo-lotacao-antigo.pdf")).join(u'\f');
     const QString falta = missingInOrder(
-        t, {"RESUMO DA FOLHA DE PAGAMENTO POR LOTAÇÃO", "Lotação :", "MARÇO de 2026", "Cód.", "Descriçao", "Qtde.",
+        t, {"RESUMO DA FOLHA DE PAGAMENTO POR LOTAÇÃO", "Lotação :", "MARÇO de 2026", "Cód.", "Descrição", "Qtde.",
             "Proventos", "Descontos", "Totais", "ANUENIO", "HORA EXTRA", "2", "240,00", "SALARIO BASE", "4", "5.700,00",
             // Every payroll of the competence, events outside the net pay too.
             "DESCONTO FORA DO LIQUIDO", "40,00", "Total de Proventos", "6.090,00", "Total de Descontos", "1.035,50",

@@ -268,7 +268,7 @@ TEST_F(FiltroFolhaCentralTest, NegativeNetListingLineByLine)
                                    "CLIENTE    : CÂMARA MUNICIPAL DE TESTE",
                                    "RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA",
                                    "DESCRICAO :FUNCIONARIOS COM VALORES LIQUIDOS NEGATIVOS",
-                                   "MatriculaNome                          Liquido",
+                                   "MatrículaNome                          Líquido",
                                    "------- ------------------------------ -----------",
                                    "0000002  BRUNO                          -130",
                                    "0000003  CARLA                          -1110",
@@ -302,7 +302,7 @@ TEST_F(FiltroFolhaCentralTest, NegativeNetPagesOf61And62Lines)
     EXPECT_EQ(b.pageText(1), (QStringList{"SISTEMA    : FOLHA DE PAGAMENTO", "CLIENTE    : X",
                                           "RELATÓRIO DE INCONSISTÊNCIAS DA FOLHA", QString(90, u'-'),
                                           "DESCRICAO :FUNCIONARIOS COM VALORES LIQUIDOS NEGATIVOS",
-                                          "MatriculaNome                           Liquido",
+                                          "MatrículaNome                           Líquido",
                                           "------- ------------------------------ -----------",
                                           "0000062  NOME 62                        -0,01", "Pag.    2"}));
     // On sheets of 119 columns by 72 lines: one sheet per page.

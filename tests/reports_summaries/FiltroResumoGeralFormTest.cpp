@@ -121,7 +121,7 @@ TEST_F(FiltroResumoGeralForm, ResumoGeralShowsForTheSectorSummaryOnlyAndPrintOpt
     f->CBBTipo->setCurrentIndex(f->CBBTipo->findText("Por Órgão/Setor"));
     EXPECT_TRUE(f->CBResGEral->isVisible());
     f->CBResGEral->setChecked(true);
-    f->CBBTipo->setCurrentIndex(f->CBBTipo->findText("Por Orgão"));
+    f->CBBTipo->setCurrentIndex(f->CBBTipo->findText("Por Órgão"));
     EXPECT_FALSE(f->CBResGEral->isVisible());
     EXPECT_TRUE(f->CBResGEral->isChecked()) << "hidden, its state kept";
     competencia(f);
@@ -189,8 +189,8 @@ TEST_F(FiltroResumoGeralForm, OkRunsTheChosenSummary)
     EXPECT_TRUE(docs[0].texts(0).contains("RESUMO GERAL DA FOLHA DE PAGAMENTO"));
     EXPECT_EQ(emissoes(), antes + Currency::fromUnits(1));
 
-    // "Por Orgão": one page per organ, with the informations and the note typed.
-    f->CBBTipo->setCurrentIndex(f->CBBTipo->findText("Por Orgão"));
+    // "Por Órgão": one page per organ, with the informations and the note typed.
+    f->CBBTipo->setCurrentIndex(f->CBBTipo->findText("Por Órgão"));
     f->EInformacoes->setText("FOLHA DE MARCO");
     f->EObs->setText("CONFERIDO");
     ASSERT_TRUE(f->executarOK());
@@ -228,7 +228,7 @@ TEST_F(FiltroResumoGeralForm, OkRunsTheBondTypeModalityAndTwoColumnSummaries)
     f->CBBTipo->setCurrentIndex(f->CBBTipo->findText("Por Vínculo"));
     ASSERT_TRUE(f->executarOK());
     ASSERT_EQ(docs.size(), 1u);
-    EXPECT_TRUE(docs[0].texts(0).join(u'\n').contains("Vinculo:"));
+    EXPECT_TRUE(docs[0].texts(0).join(u'\n').contains("Vínculo:"));
     f->CBBTipo->setCurrentIndex(f->CBBTipo->findText("Por Órgão/Mod. Siope"));
     ASSERT_TRUE(f->executarOK());
     ASSERT_EQ(docs.size(), 2u);
@@ -237,7 +237,7 @@ TEST_F(FiltroResumoGeralForm, OkRunsTheBondTypeModalityAndTwoColumnSummaries)
 
     const Currency antes = emissoes();
     f->cbbModelo->setCurrentIndex(1);
-    for (const char* tipo : {"Por Órgão/Mod. Siope", "Por Orgão", "Geral"}) {
+    for (const char* tipo : {"Por Órgão/Mod. Siope", "Por Órgão", "Geral"}) {
         SCOPED_TRACE(tipo);
         f->CBBTipo->setCurrentIndex(f->CBBTipo->findText(QString::fromUtf8(tipo)));
         const size_t n = docs.size();

@@ -427,12 +427,13 @@ TEST_F(ResumoGeralTest, IntervalModeAndPartialFactor)
     EXPECT_TRUE(paginas[0].contains("Fevereiro de 2026"));
     EXPECT_TRUE(paginas[1].contains("Março de 2026"));
     const QString fim = paginas.mid(1).join(u'\n');
-    EXPECT_EQ(reports_fixture::missingInOrder(fim, {"RESUMO TOTAL", "Cod.", "Descricao", "Total de Proventos",
+    EXPECT_EQ(reports_fixture::missingInOrder(fim, {"RESUMO TOTAL", "Cod.", "Descrição", "Total de Proventos",
                                                     "Total de Descontos", "Total Líquido", "Base de Cálculo p/ Inss",
                                                     "Inss Empresa", "Alíquota RAT", "FGTS", "Pagamento em Banco",
                                                     "Pagamento em Contra Cheque", "Total de Vínculos:"}),
               QString());
-    EXPECT_TRUE(reports_fixture::lineWith(fim, "Base de Cálculo p/ Inss")
+    // The month's page prints the same caption: the total's line is the one after the heading.
+    EXPECT_TRUE(reports_fixture::lineWith(fim.mid(fim.indexOf("RESUMO TOTAL")), "Base de Cálculo p/ Inss")
                     .contains(report::formatNumber(tot.valor("totalInss"), "###,###,##0.00")));
 }
 
@@ -578,17 +579,21 @@ TEST_F(ResumoGeralTest, ReportsReadBack)
         // Sectors 1 and 12, organ 1's summary, sector 3, organ 2's summary.
         ASSERT_EQ(paginas.size(), 5);
         for (int i : {0, 1, 3})
-            EXPECT_FALSE(paginas[i].contains("Orgão:")) << i;
+            EXPECT_FALSE(paginas[i].contains("RESUMO GERAL")) << i;
         const QString org1 = paginas[2], org2 = paginas[4];
         EXPECT_TRUE(org1.contains("RESUMO GERAL"));
-        EXPECT_TRUE(reports_fixture::lineWith(org1, "Orgão:").contains("1 - SECRETARIA DE ADMINISTRACAO"));
-        EXPECT_TRUE(reports_fixture::lineWith(org2, "Orgão:").contains("2 - SECRETARIA DE SAUDE"));
+        // The sector header prints "Órgão:" as well: the organ's line is the one under the summary's heading.
+        const auto orgaoDoResumo = [](const QString& pagina) {
+            return reports_fixture::lineWith(pagina.mid(pagina.indexOf("RESUMO GERAL")), "Órgão:");
+        };
+        EXPECT_TRUE(orgaoDoResumo(org1).contains("1 - SECRETARIA DE ADMINISTRACAO"));
+        EXPECT_TRUE(orgaoDoResumo(org2).contains("2 - SECRETARIA DE SAUDE"));
         for (const char* l : {"Base P/Cálculo do INSS", "Inss Empresa", "Alíquota RAT X FAP", "Total GPS", "Total FGTS"}) {
             EXPECT_FALSE(org1.contains(QString::fromUtf8(l))) << l;
             EXPECT_TRUE(org2.contains(QString::fromUtf8(l))) << l;
         }
         EXPECT_EQ(reports_fixture::missingInOrder(
-                      org2, {"Emissão:", "Competência:", "Cod.", "Descricao", "Qtde.", "Proventos", "Descontos",
+                      org2, {"Emissão:", "Competência:", "Cod.", "Descrição", "Qtde.", "Proventos", "Descontos",
                              "Total de Proventos", "Total de Descontos", "Total Líquido", "Base P/Cálculo do INSS",
                              "Total S. Maternidade INSS", "Total Empregados INSS", "Inss Empresa", "Agente Nocivo",
                              "Alíquota RAT X FAP", "Total GPS", "Base P/Cálculo Prev. Municipal",

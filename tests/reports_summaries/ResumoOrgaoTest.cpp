@@ -418,7 +418,7 @@ TEST_F(ResumoOrgaoTest, OrgansPagesReadBack)
     const QStringList paginas = pdfPages(run.documento(entidade, nullptr, report::PageStorage::Memory), "resumo-orgao.pdf");
     ASSERT_EQ(paginas.size(), 2);
     const QStringList ordem = {"RESUMO DA GERAL DA FOLHA DE PAGAMENTO", "INFORMAÇÕES:", "Competência:", "Março de 2026",
-                               "Tipo:", "Órgao:", "Cód.", "Descrição", "Qtde", "Proventos", "Despesas", "Totais",
+                               "Tipo:", "Órgão:", "Cód.", "Descrição", "Qtde", "Proventos", "Despesas", "Totais",
                                "Total de Proventos", "Total de Descontos", "Total Líquido", "Base de Cálculo p/ Inss",
                                "Total Sal. Família INSS", "Inss Empresa", "Alíquota RAT (RAT 2% )",
                                "Total Outras Entidades", "Base p/ Prev. Municipal", "Valor Patronal Prev. Municipal",
@@ -437,7 +437,7 @@ TEST_F(ResumoOrgaoTest, OrgansPagesReadBack)
     EXPECT_FALSE(outras(paginas[0]).isEmpty());
     EXPECT_EQ(outras(paginas[0]), outras(paginas[1]));
     for (const QString& pagina : paginas) {
-        EXPECT_TRUE(pagina.contains("Usuario:"));
+        EXPECT_TRUE(pagina.contains("Usuário:"));
         EXPECT_FALSE(pagina.contains("Data/Hora")) << "shown only with \"Data/Hora\"";
         EXPECT_FALSE(pagina.contains("Emissão:"));
         EXPECT_TRUE(pagina.contains("CNPJ: 12.345.678/0001-95"));

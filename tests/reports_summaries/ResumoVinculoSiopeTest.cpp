@@ -479,8 +479,8 @@ TEST_F(ResumoVinculoSiopeTest, BondTypePagesReadBack)
     ASSERT_FALSE(run.vazia());
     const QStringList paginas = pdfPages(run.documento(entidade, nullptr, report::PageStorage::Memory), "resumo-vinculo.pdf");
     ASSERT_GE(paginas.size(), 5);
-    const QStringList ordem = {"Data/Hora", "Usuario:", "RESUMO DA GERAL DA FOLHA DE PAGAMENTO", "Emissão:", "31/03/2026",
-                               "Competência:", "Março de 2026", "Tipo:", "Vinculo:", "Cód.", "Descrição", "Total de Proventos",
+    const QStringList ordem = {"Data/Hora", "Usuário:", "RESUMO DA GERAL DA FOLHA DE PAGAMENTO", "Emissão:", "31/03/2026",
+                               "Competência:", "Março de 2026", "Tipo:", "Vínculo:", "Cód.", "Descrição", "Total de Proventos",
                                "Total de Descontos", "Total Líquido", "Base de Cálculo p/ Inss", "Inss Empresa",
                                "Alíquota RAT (RAT 2% )", "Total Outras Entidades",
                                "Total Líquido menos Sal Fam, Lic. Mat e Faltas",
@@ -488,7 +488,7 @@ TEST_F(ResumoVinculoSiopeTest, BondTypePagesReadBack)
                                "Total Extra Orçamentário", "Total de Vínculos:", "Filtros:", "Evento: 21 - SALARIO FAMILIA",
                                "VÍNCULOS:"};
     const int tipo23 = int(std::find_if(paginas.begin(), paginas.end(), [](const QString& s) {
-                               return s.contains("Vinculo:") && s.contains(" 23 - ");
+                               return s.contains("Vínculo:") && s.contains(" 23 - ");
                            }) - paginas.begin());
     ASSERT_LT(tipo23, paginas.size());
     EXPECT_EQ(reports_fixture::missingInOrder(paginas[tipo23], ordem), QString()) << paginas[tipo23].toStdString();
@@ -499,7 +499,7 @@ TEST_F(ResumoVinculoSiopeTest, BondTypePagesReadBack)
     };
     QStringList comOutras;
     for (const QString& pagina : paginas)
-        if (pagina.contains("Vinculo:")) {
+        if (pagina.contains("Vínculo:")) {
             comOutras << outras(pagina);
             if (pagina.contains(" 3 - ")) {
                 EXPECT_FALSE(pagina.contains("Base de Cálculo p/ Inss")) << "the own scheme has no INSS base";
@@ -539,7 +539,7 @@ TEST_F(ResumoVinculoSiopeTest, ModalityPagesReadBack)
     summaries::reports::ExecucaoResumoPor sem(dm.VADIravid, ResumoPor::ModSiope, p);
     const QStringList paginas = pdfPages(sem.documento(entidade, nullptr, report::PageStorage::Memory), "siope.pdf");
     ASSERT_EQ(paginas.size(), 2);
-    const QStringList ordem = {"Órgao:", "07 SECRETARIA", "Mod. Siope:", "101 EDUCACAO INFANTIL", "Total de Proventos",
+    const QStringList ordem = {"Órgão:", "07 SECRETARIA", "Mod. Siope:", "101 EDUCACAO INFANTIL", "Total de Proventos",
                                "Base de Cálculo p/ Inss", "Inss Empresa", "Alíquota RAT", "Bruto menos SF, LM e FA",
                                "Total de Vínculos:", "Obs.:", "VISTO"};
     EXPECT_EQ(reports_fixture::missingInOrder(paginas[0], ordem), QString()) << paginas[0].toStdString();
@@ -547,7 +547,7 @@ TEST_F(ResumoVinculoSiopeTest, ModalityPagesReadBack)
     for (const QString& pagina : paginas) {
         EXPECT_FALSE(pagina.contains("SECRETARIA DE SAUDE")) << "organ 2 has no modality";
         EXPECT_FALSE(pagina.contains("Total Outras Entidades"));
-        EXPECT_FALSE(pagina.contains("Orcamentario"));
+        EXPECT_FALSE(pagina.contains("Orçamentário"));
         EXPECT_FALSE(pagina.contains("RESUMO GERAL"));
     }
     p.resumoGeral = true;

@@ -499,7 +499,7 @@ TEST_F(ResumosTest, LayoutOfEachSummary)
         EXPECT_TRUE(primeira.contains("RESUMO DA GERAL DA FOLHA DE PAGAMENTO"));
         EXPECT_TRUE(primeira.contains("INFORMAÇÕES:"));
         EXPECT_TRUE(primeira.contains(QString::fromLatin1(c.grupo).isEmpty() ? "" : QString::fromUtf8(c.grupo)));
-        EXPECT_EQ(primeira.contains("Usuario:"), c.usuario);
+        EXPECT_EQ(primeira.contains("Usuário:"), c.usuario);
         EXPECT_EQ(primeira.contains("Data/Hora"), c.variante == Variante::Setor) << "the caption stays only by sector";
         EXPECT_FALSE(primeira.contains(QRegularExpression("\\d\\d:\\d\\d:\\d\\d"))) << "no hour printed";
         EXPECT_EQ(reports_fixture::missingInOrder(primeira, c.ordem), QString());

@@ -302,16 +302,16 @@ TEST_F(GeradoresFolha, SummaryOfTheGeneration)
         return cel(a) + u' ' + cel(b) + u' ' + cel(d);
     };
     EXPECT_EQ(r.cabecalho.at(2), QStringLiteral("RELATÓRIO  : RESUMO DA GERAÇÃO DO SIM") + QString(18, u' ')
-                                     + QStringLiteral("COMPETENCIA: DEZEMBRO DE 2024"));
+                                     + QStringLiteral("COMPETÊNCIA: DEZEMBRO DE 2024"));
     const QStringList& l = r.linhas;
     // December takes month 13 in; the final 13th less the advance and the twelfth.
     EXPECT_TRUE(l.contains(QStringLiteral("1001 SALARIO BASE").leftJustified(40) + u' '
                            + celulas("1.200,00", "0,00", "0,00")));
     EXPECT_TRUE(l.contains(QStringLiteral("1014 13 SALARIO").leftJustified(40) + u' '
                            + celulas("1.900,00", "0,00", "0,00")));
-    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissao: 18/12/2024 Tipo: AD")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissão: 18/12/2024 Tipo: AD")));
     // The second complementary payroll: its type label, no emission date.
-    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissao:  Tipo: AO")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissão:  Tipo: AO")));
     EXPECT_TRUE(l.contains(QStringLiteral("01.02 SECRETARIA 1")));
     // The general line of AN: month 13 and the normal payroll's DS count here, unlike the FP total.
     EXPECT_TRUE(r.resumo.contains(QStringLiteral("01.01 SECRETARIA 1").leftJustified(30) + u' '
@@ -834,7 +834,7 @@ TEST_F(Beneficios, TheGaugeCountsTheSelectionsRows)
     ASSERT_EQ(sim::linhasBS(f, *analisador, g, false).size(), 3);
     // One retiree, then two leaves: each selection's rows counted before its first line.
     EXPECT_EQ(gauge.posicoes, (QList<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 2}}));
-    EXPECT_TRUE(gauge.textos.last().endsWith(QStringLiteral("(Dados dos afastamentos) Funcionario 2 de 2")))
+    EXPECT_TRUE(gauge.textos.last().endsWith(QStringLiteral("(Dados dos afastamentos) Funcionário 2 de 2")))
         << gauge.textos.last().toStdString();
     gauge.posicoes.clear();
     ASSERT_EQ(sim::linhasPN(f, *analisador, g, false).size(), 1);

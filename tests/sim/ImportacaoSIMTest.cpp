@@ -216,14 +216,14 @@ TEST(ImportacaoSIMLinhas, PublicAgentFields)
     curto[3] = curto[4] = QStringLiteral("1");
     EXPECT_EQ(importacaosimteste::criticar(ArquivoImportacaoSIM::AP, curto, p),
               (QStringList{QStringLiteral("Registro: 7 Erro: Campo 4(Código do Órgão) com tamanho diferente de 2 (1)"),
-                           QStringLiteral("Registro: 7 Erro: Campo 5(Codigo da Unidade Orçamentária) com tamanho "
+                           QStringLiteral("Registro: 7 Erro: Campo 5(Código da Unidade Orçamentária) com tamanho "
                                           "diferente de 2 (1)")}));
     p.orgao = p.unidade = QStringLiteral("09");
     curto[3] = curto[4] = QStringLiteral("09");
     EXPECT_EQ(importacaosimteste::criticar(ArquivoImportacaoSIM::AP, curto, p),
               (QStringList{QStringLiteral("Registro: 7 Erro: Campo 4(Código do Órgão) Órgão não cadastrado no sistema(09)"),
-                           QStringLiteral("Registro: 7 Erro: Campo 5(Codigo da Unidade Orçamentária) Unidade "
-                                          "Orçamentária nao cadastrada no sistema(09)")}));
+                           QStringLiteral("Registro: 7 Erro: Campo 5(Código da Unidade Orçamentária) Unidade "
+                                          "Orçamentária não cadastrada no sistema(09)")}));
 }
 
 TEST(ImportacaoSIMLinhas, ConcessionFields)

@@ -129,13 +129,13 @@ TEST_F(Liquidacoes, BudgetUnitMemberClassifiesEveryEventAndTotalsTheGroups)
     // Four groups, the complementary one without details and zero totals; details in order.
     const QStringList esperado{
         QStringLiteral("01.01 SECRETARIA 1"),
-        QStringLiteral("Data de Emissao: 22/12/2024 Tipo: AC"),
+        QStringLiteral("Data de Emissão: 22/12/2024 Tipo: AC"),
         QStringLiteral("DESCRICAO                                ORCAMENTAR    EXTRA         DESCONTOS    "),
         QStringLiteral("---------------------------------------- ------------- ------------- -------------"),
         QStringLiteral("---------------------------------------- ------------- ------------- -------------"),
         QStringLiteral("TOTAL").leftJustified(40) + u' ' + celulas("0,00", "0,00", "0,00"),
         QStringLiteral("01.01 SECRETARIA 1"),
-        QStringLiteral("Data de Emissao: 18/12/2024 Tipo: AD"),
+        QStringLiteral("Data de Emissão: 18/12/2024 Tipo: AD"),
         QStringLiteral("DESCRICAO                                ORCAMENTAR    EXTRA         DESCONTOS    "),
         QStringLiteral("---------------------------------------- ------------- ------------- -------------"),
         // 500 less the 450 advance less a twelfth of the year's 1,200 'LM'
@@ -143,7 +143,7 @@ TEST_F(Liquidacoes, BudgetUnitMemberClassifiesEveryEventAndTotalsTheGroups)
         QStringLiteral("---------------------------------------- ------------- ------------- -------------"),
         QStringLiteral("TOTAL").leftJustified(40) + u' ' + celulas("-50,00", "0,00", "0,00"),
         QStringLiteral("01.01 SECRETARIA 1"),
-        QStringLiteral("Data de Emissao: 20/12/2024 Tipo: AN"),
+        QStringLiteral("Data de Emissão: 20/12/2024 Tipo: AN"),
         QStringLiteral("DESCRICAO                                ORCAMENTAR    EXTRA         DESCONTOS    "),
         QStringLiteral("---------------------------------------- ------------- ------------- -------------"),
     };
@@ -157,7 +157,7 @@ TEST_F(Liquidacoes, BudgetUnitMemberClassifiesEveryEventAndTotalsTheGroups)
     EXPECT_TRUE(l.contains(QStringLiteral("1010 SALARIO FAMILIA").leftJustified(40) + u' '
                            + celulas("60,00", "0,00", "0,00")));
     EXPECT_TRUE(l.contains(QStringLiteral("1007 INSS").leftJustified(40) + u' ' + celulas("0,00", "0,00", "80,00")));
-    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissao: 20/12/2024 Tipo: IN")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissão: 20/12/2024 Tipo: IN")));
     EXPECT_TRUE(l.contains(QStringLiteral("TOTAL").leftJustified(40) + u' ' + celulas("700,00", "0,00", "0,00")));
     // The summary section: one line per group, and the grand totals.
     ASSERT_TRUE(r.comResumo);
@@ -165,8 +165,8 @@ TEST_F(Liquidacoes, BudgetUnitMemberClassifiesEveryEventAndTotalsTheGroups)
                                   + celulas("1.260,00", "300,00", "80,00") + QStringLiteral(" AN 20/12/2024")));
     EXPECT_TRUE(r.resumo.contains(QStringLiteral("TOTAL DE GERAL").leftJustified(30) + u' '
                                   + celulas("1.910,00", "300,00", "80,00") + QString(14, u' ')));
-    EXPECT_EQ(r.cabecalho.at(2), QStringLiteral("RELATORIO  : LIQUIDAÇÕES") + QString(25, u' ')
-                                     + QStringLiteral("COMPETENCIA: DEZEMBRO DE 2024"));
+    EXPECT_EQ(r.cabecalho.at(2), QStringLiteral("RELATÓRIO  : LIQUIDAÇÕES") + QString(25, u' ')
+                                     + QStringLiteral("COMPETÊNCIA: DEZEMBRO DE 2024"));
 }
 
 TEST_F(Liquidacoes, FamilyAllowanceIsBudgetaryOnlyForTheWholeOrganCodeAndTheChamberPrefixesTwo)
@@ -189,9 +189,9 @@ TEST_F(Liquidacoes, SectorMembersTotalPairsAndTheAdvanceOnlyWithoutTheYearsShare
     EXPECT_TRUE(d.contains(QStringLiteral("    1.") + QStringLiteral("SETOR 1").leftJustified(50) + u' '));
 
     const sim::RelatorioLiquidacao s = rodar(sim::MembroLiquidacao::Lotacao, true, false);
-    EXPECT_EQ(s.cabecalho.at(4), QStringLiteral("ORG  Lota. Emissão    TP     Vl. Orcam     Vl. Extra     Vl. Deduc"));
-    EXPECT_EQ(s.cabecalhoContinuacao.at(2), QStringLiteral("RELATORIO  : LIQUIDAÇÕES POR LOTAÇÃO") + QString(19, u' ')
-                                                + QStringLiteral("COMPETENCIA: DEZEMBRO DE 2024"));
+    EXPECT_EQ(s.cabecalho.at(4), QStringLiteral("ORG  Lota. Emissão    TP     Vl. Orçam     Vl. Extra     Vl. Deduc"));
+    EXPECT_EQ(s.cabecalhoContinuacao.at(2), QStringLiteral("RELATÓRIO  : LIQUIDAÇÕES POR LOTAÇÃO") + QString(19, u' ')
+                                                + QStringLiteral("COMPETÊNCIA: DEZEMBRO DE 2024"));
     EXPECT_TRUE(s.linhas.contains(QStringLiteral("     1     20/12/2024 AN ") + celulas("1.260,00", "300,00", "80,00")));
     EXPECT_TRUE(s.linhas.contains(QStringLiteral("     1     22/12/2024 AC ") + celulas("0,00", "0,00", "0,00")));
     EXPECT_EQ(s.linhas.constLast(), QStringLiteral("TOTAL GERAL").leftJustified(24) + u' '
@@ -204,7 +204,7 @@ TEST_F(Liquidacoes, OutsideTheStateTheBudgetUnitMemberUsesTheRowKindAndPrintsAnE
     sql("UPDATE PARAMS_SYSTEM SET UF = 'PI'");
     sql("UPDATE PROVENTOS SET CLASSIFICACAO = 'O' WHERE CODIGO IN (1, 14)");
     const QStringList l = rodar(sim::MembroLiquidacao::UnidadeOrcamentaria).linhas;
-    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissao: 20/12/2024 Tipo: ")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissão: 20/12/2024 Tipo: ")));
     EXPECT_TRUE(l.contains(QStringLiteral("1001 SALARIO BASE").leftJustified(40) + u' '
                            + celulas("1.900,00", "0,00", "0,00")));
     EXPECT_TRUE(l.contains(QStringLiteral("1007 INSS").leftJustified(40) + u' ' + celulas("0,00", "0,00", "80,00")));
@@ -223,14 +223,14 @@ TEST_F(Liquidacoes, PayRowsCountUnderEachCourtRowOfTheirRegistrationAndOnlyForAR
     const QStringList l = rodar(sim::MembroLiquidacao::UnidadeOrcamentaria).linhas;
     const QString totalAtivo = QStringLiteral("TOTAL").leftJustified(40) + u' ' + celulas("1.260,00", "300,00", "80,00");
     // Bond 1's rows count under both its situations, in equal groups.
-    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissao: 20/12/2024 Tipo: AN")));
-    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissao: 20/12/2024 Tipo: PN")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissão: 20/12/2024 Tipo: AN")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Data de Emissão: 20/12/2024 Tipo: PN")));
     EXPECT_EQ(l.count(totalAtivo), 2);
     // Bond 2's group stays, with nothing counted; bond 3's rows no longer reach the report.
-    const qsizetype inativo = l.indexOf(QStringLiteral("Data de Emissao: 20/12/2024 Tipo: IN"));
+    const qsizetype inativo = l.indexOf(QStringLiteral("Data de Emissão: 20/12/2024 Tipo: IN"));
     ASSERT_GE(inativo, 0);
     EXPECT_EQ(l.value(inativo + 4), QStringLiteral("TOTAL").leftJustified(40) + u' ' + celulas("0,00", "0,00", "0,00"));
-    EXPECT_FALSE(l.contains(QStringLiteral("Data de Emissao: 22/12/2024 Tipo: AC")));
+    EXPECT_FALSE(l.contains(QStringLiteral("Data de Emissão: 22/12/2024 Tipo: AC")));
 
     // Outside the state the court rows do not matter, the person still does.
     sql("UPDATE PARAMS_SYSTEM SET UF = 'PI'");
@@ -238,7 +238,7 @@ TEST_F(Liquidacoes, PayRowsCountUnderEachCourtRowOfTheirRegistrationAndOnlyForAR
     const QStringList fora = rodar(sim::MembroLiquidacao::UnidadeOrcamentaria).linhas;
     EXPECT_TRUE(fora.contains(QStringLiteral("1001 SALARIO BASE").leftJustified(40) + u' '
                               + celulas("1.200,00", "0,00", "0,00")));
-    EXPECT_TRUE(fora.contains(QStringLiteral("Data de Emissao: 22/12/2024 Tipo: ")));
+    EXPECT_TRUE(fora.contains(QStringLiteral("Data de Emissão: 22/12/2024 Tipo: ")));
 }
 
 TEST_F(Liquidacoes, TheDocumentPagesAtSeventyOneAndSeventyAndEndsWithTheSummaryPage)

@@ -254,7 +254,7 @@ TEST_F(FrmSIM, ACleanRunGeneratesInOrderChecksTheFilesAndRecordsTheCompetence)
     EXPECT_EQ(db::scalar(dmSim.IBTSIM, QStringLiteral("SELECT COUNT(*) FROM AP WHERE COMP = '202405'")).toInt(), 1);
     // The summary of the generation follows the files that passed.
     ASSERT_EQ(impressos.size(), 1u);
-    EXPECT_TRUE(impressos.front().pageText(0).join(u'\n').contains(QStringLiteral("RESUMO DA GERACAO DO SIM")));
+    EXPECT_TRUE(impressos.front().pageText(0).join(u'\n').contains(QStringLiteral("RESUMO DA GERAÇÃO DO SIM")));
 
     // The same competence again: the run clears it first, so the file loads again and the
     // competence is not recorded twice.
@@ -289,7 +289,7 @@ TEST_F(FrmSIM, TheSummaryAloneSkipsTheHistoryAndTheGenerationAndRecordsTheCompet
     EXPECT_TRUE(gerados.isEmpty());
     ASSERT_EQ(impressos.size(), 1u);
     const QStringList pagina = impressos.front().pageText(0);
-    EXPECT_TRUE(pagina.join(u'\n').contains(QStringLiteral("RESUMO DA GERACAO DO SIM                  COMPETENCIA: "
+    EXPECT_TRUE(pagina.join(u'\n').contains(QStringLiteral("RESUMO DA GERAÇÃO DO SIM                  COMPETÊNCIA: "
                                                           "MAIO DE 2024")));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM COMP_SIM WHERE COMP = '202405'")), 1);
 

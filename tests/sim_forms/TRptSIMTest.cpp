@@ -103,7 +103,7 @@ TEST_F(RptSIM, OkPrintsTheKindsReport)
         const char* titulo;
         int linhaExtra; // the summary layouts' column line
     };
-    for (const Caso& c : {Caso{"LIQ_UO_DET", "RELATORIO  : LIQUIDAÇÕES", 0}, Caso{"LIQ_SET_SIMP", "", 1},
+    for (const Caso& c : {Caso{"LIQ_UO_DET", "RELATÓRIO  : LIQUIDAÇÕES", 0}, Caso{"LIQ_SET_SIMP", "", 1},
                           Caso{"LIQ_LOT_DET", "", 1}, Caso{"OUTRO", "", 1}}) {
         SCOPED_TRACE(c.tipo);
         impressos.clear();
@@ -112,8 +112,8 @@ TEST_F(RptSIM, OkPrintsTheKindsReport)
         f->BTNOKClick();
         ASSERT_EQ(impressos.size(), 1u);
         const QStringList p1 = impressos.front().pageText(0);
-        EXPECT_TRUE(p1.at(2).startsWith(QStringLiteral("RELATORIO  : LIQUIDAÇÕES")));
-        EXPECT_TRUE(p1.at(2).endsWith(QStringLiteral("COMPETENCIA: MAIO DE 2024")));
+        EXPECT_TRUE(p1.at(2).startsWith(QStringLiteral("RELATÓRIO  : LIQUIDAÇÕES")));
+        EXPECT_TRUE(p1.at(2).endsWith(QStringLiteral("COMPETÊNCIA: MAIO DE 2024")));
         if (c.linhaExtra)
             EXPECT_TRUE(p1.at(4).startsWith(QStringLiteral("ORG ")));
         else
@@ -131,8 +131,8 @@ TEST_F(RptSIM, OkPrintsTheKindsReport)
         ASSERT_TRUE(report::writePdf(textprint::canvasDocument(impressos.front()), pdf));
         const QStringList paginas = reports_fixture::textoPdf(pdf);
         ASSERT_EQ(paginas.size(), 2);
-        EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("COMPETENCIA: MAIO DE 2024")));
-        EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("Data de Emissao:")));
+        EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("COMPETÊNCIA: MAIO DE 2024")));
+        EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("Data de Emissão:")));
         EXPECT_TRUE(paginas.at(1).contains(QStringLiteral("RESUMO DAS LIQUIDAÇÕES")));
         const QString png = qEnvironmentVariable("ZZ_GRAB_DIR");
         if (!png.isEmpty())

@@ -174,7 +174,7 @@ TEST_F(FiltroForm, CreationAndOkGiveTheDerivedFormItsTail)
     EXPECT_TRUE(q.next());
 
     // The summary for the report headers.
-    EXPECT_EQ(form.slFiltros, (QStringList{QStringLiteral(" Orgão..... : 1-Secretaria de Saúde").leftJustified(61, u' '),
+    EXPECT_EQ(form.slFiltros, (QStringList{QStringLiteral(" Órgão..... : 1-Secretaria de Saúde").leftJustified(61, u' '),
                                            QString()}));
     QStringList linhas;
     for (form.cdsFiltro.first(); !form.cdsFiltro.eof(); form.cdsFiltro.next())
@@ -293,10 +293,10 @@ TEST_F(FiltroForm, AdvancedListsAndSearches)
     sink.shown.clear();
     ASSERT_TRUE(form.executarOK());
     EXPECT_EQ(form.slFiltros, (QStringList{QStringLiteral(" Matr...... : 0000005-").leftJustified(61, u' '),
-                                           QStringLiteral(" Orgão..... : 2-Secretaria de Educação").leftJustified(61, u' '),
+                                           QStringLiteral(" Órgão..... : 2-Secretaria de Educação").leftJustified(61, u' '),
                                            QString()}));
     form.cdsFiltro.first();
-    EXPECT_EQ(form.cdsFiltro.fieldByName("TIPO").asString(), QStringLiteral("Órgaos"));
+    EXPECT_EQ(form.cdsFiltro.fieldByName("TIPO").asString(), QStringLiteral("Órgãos"));
     EXPECT_EQ(form.cdsFiltro.fieldByName("DESCRICAO").asString(), QStringLiteral("1 - Secretaria de Saúde"));
 
     // Sector page: the numbered list stays beside the sector list, item for item.

@@ -21,7 +21,7 @@ textprint::TextDocument documentoErrosImportacaoSIM(const std::function<QString(
         textprint::PagedListing p;
         p.firstHeader = {QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO"),
                          QStringLiteral("CLIENTE    : ") + (cliente ? cliente() : QString()),
-                         QStringLiteral("RELATÓRIO: CRÍTICAS/AVISOS DA GERAÇÃO DO SIM"), QLatin1String(s.titulo),
+                         QStringLiteral("RELATÓRIO: CRÍTICAS/AVISOS DA GERAÇÃO DO SIM"), QString::fromUtf8(s.titulo),
                          QString(80, u'-')};
         p.nextHeader = p.firstHeader;
         p.firstPageLines = 61;
