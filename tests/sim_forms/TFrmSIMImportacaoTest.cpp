@@ -223,7 +223,7 @@ TEST(ErrosImportacaoSIM, SectionsPageAtSixtyOneThenSixtyAndPrint)
     ASSERT_EQ(doc.pages().size(), 5u);
     const auto cabecalho = [](const QString& cliente, const char* titulo) {
         return QStringList{QStringLiteral("SISTEMA    : FOLHA DE PAGAMENTO"), QStringLiteral("CLIENTE    : ") + cliente,
-                           QStringLiteral("RELATÓRIO: CRÍTICAS/AVISOS DA GERAÇÃO DO SIM"), QLatin1String(titulo),
+                           QStringLiteral("RELATÓRIO: CRÍTICAS/AVISOS DA GERAÇÃO DO SIM"), QString::fromUtf8(titulo),
                            QString(80, u'-')};
     };
     // AP: 61 lines, the page line, then a page of headings alone.
