@@ -15,6 +15,14 @@ void calcularVinculosAbertura(const CalculoAbertura& abertura, const std::vector
     if (!(motor == Motor::Novo ? abertura.motores.novo : abertura.motores.antigo))
         throw std::logic_error(motor == Motor::Novo ? "the newer calculation engine is not available"
                                                     : "the older calculation engine is not available");
+    const std::vector<VinculoLote> lote = vinculosDoLote(vinculos);
+    calcularVinculosLote(CalculoLote{tx, abertura.ano, abertura.mes, QChar(kFolhaNormal), motor, abertura.usuario,
+                                     abertura.hoje, abertura.mensagens},
+                         lote, progresso);
+}
+
+std::vector<VinculoLote> vinculosDoLote(const std::vector<VinculoACalcular>& vinculos)
+{
     std::vector<VinculoLote> lote;
     lote.reserve(vinculos.size());
     for (const VinculoACalcular& v : vinculos) {
@@ -27,9 +35,7 @@ void calcularVinculosAbertura(const CalculoAbertura& abertura, const std::vector
         l.tipoDecimo = StringTipoDecimo(QString(v.tipoDecimo));
         lote.push_back(std::move(l));
     }
-    calcularVinculosLote(CalculoLote{tx, abertura.ano, abertura.mes, QChar(kFolhaNormal), motor, abertura.usuario,
-                                     abertura.hoje, abertura.mensagens},
-                         lote, progresso);
+    return lote;
 }
 
 } // namespace calculation

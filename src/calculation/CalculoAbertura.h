@@ -4,6 +4,7 @@
 // configuration names, in one run inside the opening's transaction.
 
 #include "calculation/CalculoFolha.h"
+#include "calculation/CalculoLote.h"
 #include "calculation/NovoMesNormal.h"
 
 #include <QDate>
@@ -33,5 +34,8 @@ struct CalculoAbertura
 // once each, with their number of bonds, when every bond is computed.
 void calcularVinculosAbertura(const CalculoAbertura& abertura, const std::vector<VinculoACalcular>& vinculos,
                               const std::function<bool(int, int)>& progresso);
+
+// The bonds of an opening as the list of a run over them (CalculoLote).
+std::vector<VinculoLote> vinculosDoLote(const std::vector<VinculoACalcular>& vinculos);
 
 } // namespace calculation

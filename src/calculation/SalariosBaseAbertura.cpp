@@ -72,18 +72,7 @@ std::vector<VinculoACalcular> incluirSalariosBase(db::Transaction& tx, const Par
                         + QLatin1String(kSbDeVinculos) + QLatin1String(kSbElegiveis)
                         + QStringLiteral(" ORDER BY VF.MATRICULA"));
     bindMesSb(q, p.ano, p.mes);
-    q.execute();
-    std::vector<VinculoACalcular> r;
-    while (q.next()) {
-        VinculoACalcular v;
-        v.matricula = q.value(0).toString();
-        v.cdFunciona = q.value(1).toInt();
-        v.cdCargo = q.value(2).isNull() ? 0 : q.value(2).toInt();
-        v.cdNivSal = q.value(3);
-        v.tipoDecimo = QLatin1Char('N');
-        r.push_back(std::move(v));
-    }
-    q.close();
+    std::vector<VinculoACalcular> r = lerVinculosACalcular(q);
     if (r.empty())
         return r;
 
@@ -103,6 +92,23 @@ std::vector<VinculoACalcular> incluirSalariosBase(db::Transaction& tx, const Par
     bindMesSb(ins, p.ano, p.mes);
     ins.bind("HOJE", p.hoje).bind("USU", p.usuario).bind("EV", p.evento);
     ins.executeUpdate();
+    return r;
+}
+
+std::vector<VinculoACalcular> lerVinculosACalcular(db::Query& q)
+{
+    q.execute();
+    std::vector<VinculoACalcular> r;
+    while (q.next()) {
+        VinculoACalcular v;
+        v.matricula = q.value(0).toString();
+        v.cdFunciona = q.value(1).toInt();
+        v.cdCargo = q.value(2).isNull() ? 0 : q.value(2).toInt();
+        v.cdNivSal = q.value(3);
+        v.tipoDecimo = QLatin1Char('N');
+        r.push_back(std::move(v));
+    }
+    q.close();
     return r;
 }
 

@@ -40,6 +40,10 @@ std::vector<std::pair<std::int64_t, QString>> eventosSalarioBase(db::Transaction
 // The bonds that get a row: active and processed (ATIVO and PROCESSA 'S'), of
 // a bond type not flagged NOT_SB, admitted by the competence's last day, not
 // dismissed before its first, and without a normal row in the competence.
+// Runs `q`, whose columns are MATRICULA, CD_FUNCIONA, CARGO and CD_NIVSAL of
+// VINCULOS_FUNCIONARIO, and answers its bonds for a normal payroll's run.
+std::vector<VinculoACalcular> lerVinculosACalcular(db::Query& q);
+
 int contarVinculosSalarioBase(db::Transaction& tx, const QString& ano, const QString& mes);
 
 // Writes one base-salary row for each of those bonds (QUANTIDADE: 30, or the

@@ -1,5 +1,7 @@
 #include "calculation/TercoFeriasFolha.h"
 
+#include "calculation/SalariosBaseAbertura.h"
+
 #include <QStringList>
 
 #include <stdexcept>
@@ -74,18 +76,7 @@ std::vector<VinculoACalcular> incluirTercosFerias(db::Transaction& tx, const Par
                                    "VINCULOS_FUNCIONARIO VF WHERE ")
                         + QLatin1String(kSemTerco) + QStringLiteral(" ORDER BY VF.MATRICULA"));
     bindSemTerco(q, p);
-    q.execute();
-    std::vector<VinculoACalcular> r;
-    while (q.next()) {
-        VinculoACalcular v;
-        v.matricula = q.value(0).toString();
-        v.cdFunciona = q.value(1).toInt();
-        v.cdCargo = q.value(2).isNull() ? 0 : q.value(2).toInt();
-        v.cdNivSal = q.value(3);
-        v.tipoDecimo = QLatin1Char('N');
-        r.push_back(std::move(v));
-    }
-    q.close();
+    std::vector<VinculoACalcular> r = lerVinculosACalcular(q);
     if (r.empty())
         return r;
 
@@ -106,22 +97,6 @@ std::vector<VinculoACalcular> incluirTercosFerias(db::Transaction& tx, const Par
         throw std::runtime_error(
             QStringLiteral("O evento %1 não é um evento de 1/3 de férias (categoria UT).").arg(p.evento).toStdString());
     return r;
-}
-
-std::vector<VinculoLote> vinculosDoLote(const std::vector<VinculoACalcular>& vinculos)
-{
-    std::vector<VinculoLote> lote;
-    lote.reserve(vinculos.size());
-    for (const VinculoACalcular& v : vinculos) {
-        VinculoLote l;
-        l.matricula = v.matricula;
-        l.cdFunciona = v.cdFunciona;
-        if (!v.cdNivSal.isNull())
-            l.nivsal = v.cdNivSal.toInt();
-        l.cdCargo = v.cdCargo;
-        lote.push_back(std::move(l));
-    }
-    return lote;
 }
 
 QString mensagemSemTercoFerias(const QStringList& matriculas)

@@ -11,6 +11,7 @@
 // A vacation-advance payroll ('F') has its own rows (every FE and UT event,
 // written by its opening) and is left alone.
 
+#include "calculation/CalculoAbertura.h"
 #include "calculation/CalculoLote.h"
 #include "calculation/NovoMesNormal.h"
 #include "platform/db/Db.h"
@@ -59,9 +60,6 @@ int contarVinculosSemTerco(db::Transaction& tx, const ParametrosTercoFerias& p);
 // structure codes), in one statement, and answers the bonds to compute with
 // their calculation's arguments, in registration order (one more statement).
 std::vector<VinculoACalcular> incluirTercosFerias(db::Transaction& tx, const ParametrosTercoFerias& p);
-
-// Those bonds as the list of a run over them (CalculoLote).
-std::vector<VinculoLote> vinculosDoLote(const std::vector<VinculoACalcular>& vinculos);
 
 // The message of a run that found bonds (registrations) with a vacation paid
 // in the payroll and no third's row; empty when none. Lists the first ones of a
