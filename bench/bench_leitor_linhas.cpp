@@ -10,8 +10,8 @@
 // For each file:
 //   R   the raw read: the file read in blocks of 64 KiB and its line ends counted;
 //   T1  the bare reader: textfile::Reader through every line (each decoded to its text);
-//   T2  the bank return's reading pass: every line through the reader and the segment-A reader,
-//       the amounts' running total kept and the records gathered (room made for them from the
+//   T2  the bank return's reading pass: every line through the reader (as its bytes, the fields
+//       kept decoded) and the segment-A reader, the amounts' running total kept and the records gathered (room made for them from the
 //       file's size), as a payment return reads its file before it lists it.
 // Each is run three times and the fastest pass counted; the ratios T/R are printed (target
 // <= 3). The minor page faults of each pass are printed per 1.000 lines: a reader that asked the
@@ -113,7 +113,7 @@ qint64 retornoBancario(const QString& caminho)
     std::vector<bank::returns::SegmentoA> registros;
     registros.reserve(size_t(r.size() / 242)); // as the payment return makes room for its records
     qint64 linhas = 0;
-    for (textfile::Line l; r.next(l);) {
+    for (textfile::LineBytes l; r.next(l);) {
         ++linhas;
         if (std::optional<bank::returns::SegmentoA> s = bank::returns::lerSegmentoA(l, erros)) {
             if (total.add(l.number, s->valor, erros))

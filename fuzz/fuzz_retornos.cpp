@@ -29,12 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int esperados = 0;
     for (textfile::Line l; r.next(l);) {
         const qint64 antes = erros.count();
-        if (auto a = lerSegmentoA(l, erros)) {
+        // The payment records are read from the line's bytes, which its text gives back unchanged.
+        const QByteArray bytesDaLinha = sys::toCp1252(l.text);
+        const textfile::LineBytes lb{l.number, bytesDaLinha};
+        exigir(lb.field(1, int(bytesDaLinha.size())) == l.text);
+        if (auto a = lerSegmentoA(lb, erros)) {
             exigir(a->agencia.size() <= 6 && a->conta.size() <= 12 && a->nome.size() <= 30 && a->data.size() <= 10);
             exigir(a->ocorrencia.size() <= 2 && a->valor >= sys::Currency());
             (void)desfechoPagamento(BancoPagamento::BancoDoBrasil, a->ocorrencia);
             (void)desfechoPagamento(BancoPagamento::Caixa, a->ocorrencia);
-        } else if (ehSegmentoA(l)) {
+        } else if (ehSegmentoA(lb)) {
             ++esperados;
         }
         if (auto f = lerLinhaFopag(l, erros)) {

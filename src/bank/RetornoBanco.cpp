@@ -44,9 +44,9 @@ struct Execucao
     QDate hoje() const { return amb.hoje ? amb.hoje() : QDate::currentDate(); }
 };
 
-// Every line of the file through `ler`; the problems found shown together, and false. With the
+// Every line of the file (a Line, or its LineBytes) through `ler`; the problems found shown together, and false. With the
 // bytes of a record's line, room for as many records as the file can hold is made at once.
-template <typename Registro, typename Ler>
+template <typename Linha = textfile::Line, typename Registro, typename Ler>
 bool lerArquivo(const Execucao& e, std::vector<Registro>& registros, qint64& linhas, Ler ler,
                 qint64 bytesPorRegistro = 0)
 {
@@ -56,7 +56,7 @@ bool lerArquivo(const Execucao& e, std::vector<Registro>& registros, qint64& lin
     textfile::LineErrors erros;
     textfile::AmountTotal total;
     linhas = 0;
-    for (textfile::Line l; r.next(l);) {
+    for (Linha l; r.next(l);) {
         ++linhas;
         if (std::optional<Registro> reg = ler(l, erros)) {
             // The listing sums the amounts: one that would take the sum out of range is its line's error.
@@ -90,8 +90,8 @@ std::optional<ListagemRetorno> pagamento(const Execucao& e, returns::BancoPagame
 {
     std::vector<returns::SegmentoA> registros;
     qint64 linhas = 0;
-    // Lines of 240 characters and CR LF.
-    if (!lerArquivo(e, registros, linhas, returns::lerSegmentoA, 242))
+    // Lines of 240 characters and CR LF, read as their bytes: only the fields kept are decoded.
+    if (!lerArquivo<textfile::LineBytes>(e, registros, linhas, returns::lerSegmentoA, 242))
         return std::nullopt;
     e.progresso(linhas, linhas);
     return listagemPagamento(banco, registros);

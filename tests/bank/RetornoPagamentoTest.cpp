@@ -36,7 +36,7 @@ std::vector<SegmentoA> ler(const QStringList& linhas, textfile::LineErrors& erro
 {
     textfile::Reader r = textfile::Reader::fromBytes(linhas.join(QStringLiteral("\r\n")).toLatin1());
     std::vector<SegmentoA> s;
-    for (textfile::Line l; r.next(l);)
+    for (textfile::LineBytes l; r.next(l);)
         if (auto a = lerSegmentoA(l, erros))
             s.push_back(*a);
     return s;
@@ -87,7 +87,7 @@ TEST(RetornoPagamento, ListsSegmentARecordsOnlyAndTotalsEveryListedAmount)
         segmentoA(QStringLiteral("ANA MARIA"), QStringLiteral("000000000123456"), QStringLiteral("00")),
         linha240({{14, QStringLiteral("B")}, {231, QStringLiteral("00")}}),
         segmentoA(QStringLiteral("BRUNO LIMA"), QStringLiteral("000000000010000"), QStringLiteral("BD")),
-        segmentoA(QStringLiteral("CARLA SOUZA"), QStringLiteral("000000000000550"), QStringLiteral(" 0")),
+        segmentoA(QStringLiteral("CARLA SOUZA ÇÃ"), QStringLiteral("000000000000550"), QStringLiteral(" 0")),
         segmentoA(QStringLiteral("DANIEL"), QStringLiteral("000000000000001"), QStringLiteral("XY")),
         linha240({{1, QStringLiteral("00199999")}}),
     };
@@ -106,6 +106,7 @@ TEST(RetornoPagamento, ListsSegmentARecordsOnlyAndTotalsEveryListedAmount)
                                    + QStringLiteral("       1.234,56") + QStringLiteral(" EFETUADO"));
     EXPECT_TRUE(bb.linhas.at(1).endsWith(QStringLiteral("         100,00 AGENDADO")));
     EXPECT_TRUE(bb.linhas.at(2).endsWith(QStringLiteral("           5,50 RECUSADO")));
+    EXPECT_TRUE(bb.linhas.at(2).startsWith(QStringLiteral("CARLA SOUZA ÇÃ ")));
     EXPECT_EQ(bb.linhas.at(4), QString());
     EXPECT_EQ(bb.linhas.at(5), QStringLiteral("Total Registros Aceitos  : 000002 Valor Total Aceitos      :        1.334,56"));
     EXPECT_EQ(bb.linhas.at(6), QStringLiteral("Total Registros Recusados: 000002 Valor Total Não Aceitos  :            5,51"));

@@ -133,25 +133,30 @@ QString textoDoModo(ModoRetorno modo)
 namespace {
 namespace leitura_retornos_impl {
 
-// `width` characters from position `start` (from 1), as Line::field gives them, without a copy.
-inline QStringView campo(const textfile::Line& l, int start, int width)
+// Bytes without the blanks around them, the ones a decoded text's trimming drops: the controls
+// TAB to CR, the blank and the no-break blank.
+QByteArrayView aparado(QByteArrayView t)
 {
-    if (start > l.text.size())
-        return {};
-    return QStringView(l.text).mid(start - 1, width);
+    const auto branco = [](char c) { return (c >= '\t' && c <= '\r') || c == ' ' || c == '\xA0'; };
+    while (!t.isEmpty() && branco(t.front()))
+        t = t.sliced(1);
+    while (!t.isEmpty() && branco(t.back()))
+        t.chop(1);
+    return t;
 }
 
-// textfile::centsAmount over a view: blanks around, up to eighteen digits, within the money type.
-std::optional<sys::Currency> centavos(QStringView texto)
+// textfile::centsAmount over a line's bytes: blanks around, up to eighteen digits, within the
+// money type.
+std::optional<sys::Currency> centavos(QByteArrayView texto)
 {
-    const QStringView t = texto.trimmed();
+    const QByteArrayView t = aparado(texto);
     if (t.isEmpty() || t.size() > 18)
         return std::nullopt;
     qint64 n = 0;
-    for (QChar c : t) {
-        if (c < u'0' || c > u'9')
+    for (char c : t) {
+        if (c < '0' || c > '9')
             return std::nullopt;
-        n = n * 10 + (c.unicode() - u'0');
+        n = n * 10 + (c - '0');
     }
     if (n > std::numeric_limits<std::int64_t>::max() / 100)
         return std::nullopt;
@@ -161,16 +166,16 @@ std::optional<sys::Currency> centavos(QStringView texto)
 } // namespace leitura_retornos_impl
 } // namespace
 
-bool ehSegmentoA(const textfile::Line& l)
+bool ehSegmentoA(const textfile::LineBytes& l)
 {
-    return campo(l, 14, 1) == u"A";
+    return l.raw(14, 1) == "A";
 }
 
-std::optional<SegmentoA> lerSegmentoA(const textfile::Line& l, textfile::LineErrors& erros)
+std::optional<SegmentoA> lerSegmentoA(const textfile::LineBytes& l, textfile::LineErrors& erros)
 {
     if (!ehSegmentoA(l))
         return std::nullopt;
-    const std::optional<sys::Currency> valor = centavos(campo(l, 120, 15));
+    const std::optional<sys::Currency> valor = centavos(l.raw(120, 15));
     if (!valor) {
         erros.add(l.number, QStringLiteral("valor do pagamento (posições 120 a 134) não é um número: \"%1\"")
                                 .arg(l.field(120, 15)));
@@ -178,27 +183,27 @@ std::optional<SegmentoA> lerSegmentoA(const textfile::Line& l, textfile::LineErr
     }
     std::optional<SegmentoA> s(std::in_place);
     s->linha = l.number;
-    s->agencia = campo(l, 24, 6);
-    char16_t conta[12];
-    const QStringView numero = campo(l, 31, 11);
-    const QStringView digito = campo(l, 42, 1);
-    std::copy_n(numero.utf16(), numero.size(), conta);
-    std::copy_n(digito.utf16(), digito.size(), conta + numero.size());
-    s->conta = QStringView(conta, numero.size() + digito.size());
-    s->nome = campo(l, 44, 30);
-    char16_t data[10];
+    s->valor = *valor;
+    s->agencia = l.raw(24, 6);
+    char conta[12];
+    const QByteArrayView numero = l.raw(31, 11);
+    const QByteArrayView digito = l.raw(42, 1);
+    std::copy_n(numero.data(), numero.size(), conta);
+    std::copy_n(digito.data(), digito.size(), conta + numero.size());
+    s->conta = QByteArrayView(conta, numero.size() + digito.size());
+    s->nome = l.raw(44, 30);
+    char data[10];
     qsizetype n = 0;
     // "DD/MM/YYYY", the slashes there even when the line ends before the date.
     for (const auto& [inicio, largura] : {std::pair{94, 2}, std::pair{96, 2}, std::pair{98, 4}}) {
         if (inicio > 94)
-            data[n++] = u'/';
-        const QStringView parte = campo(l, inicio, largura);
-        std::copy_n(parte.utf16(), parte.size(), data + n);
+            data[n++] = '/';
+        const QByteArrayView parte = l.raw(inicio, largura);
+        std::copy_n(parte.data(), parte.size(), data + n);
         n += parte.size();
     }
-    s->data = QStringView(data, n);
-    s->valor = *valor;
-    s->ocorrencia = campo(l, 231, 2).trimmed();
+    s->data = QByteArrayView(data, n);
+    s->ocorrencia = aparado(l.raw(231, 2));
     return s;
 }
 

@@ -4,6 +4,7 @@
 // does not hold what it should is reported in `erros` as "Linha N: ..." and the record is
 // not given, so a caller can refuse the whole file before anything is written.
 
+#include "platform/system/Cp1252.h"
 #include "platform/system/Currency.h"
 #include "platform/textfile/Reader.h"
 
@@ -36,34 +37,43 @@ QString textoDoModo(ModoRetorno modo);
 
 // ------------------------------------------------------------------ payment return (CNAB 240)
 
-// A field of at most N characters kept inside the record that holds it: a return of a hundred
-// thousand payments gathers its records without an allocation per field. Read as a QString.
+// A field of at most N characters kept inside the record that holds it, as the file's bytes
+// (Windows-1252): a return of a hundred thousand payments gathers its records without an
+// allocation per field, and decodes a field only when it is shown. Read as a QString.
 template <int N>
 class TextoCurto
 {
 public:
     TextoCurto() = default;
-    TextoCurto(QStringView t) { *this = t; }
-    TextoCurto(const QString& t) { *this = QStringView(t); }
-    // The first N characters of `t` (a field is never wider).
-    TextoCurto& operator=(QStringView t)
+    TextoCurto(QByteArrayView t) { *this = t; }
+    TextoCurto(const QString& t) { *this = t; }
+    // The first N bytes of `t`.
+    TextoCurto& operator=(QByteArrayView t)
     {
         m_tamanho = quint8(std::min<qsizetype>(t.size(), N));
-        std::copy_n(t.utf16(), m_tamanho, m_texto);
+        std::copy_n(t.data(), m_tamanho, m_bytes);
         return *this;
     }
-    TextoCurto& operator=(const QString& t) { return *this = QStringView(t); }
+    // The first N characters of `t`, each without a Windows-1252 form kept as "?".
+    TextoCurto& operator=(const QString& t) { return *this = QByteArrayView(sys::toCp1252(t.left(N))); }
     qsizetype size() const { return m_tamanho; }
     bool isEmpty() const { return m_tamanho == 0; }
-    QStringView view() const { return QStringView(m_texto, m_tamanho); }
-    QString toString() const { return view().toString(); }
+    QString toString() const
+    {
+        QString s;
+        sys::fromCp1252(m_bytes, m_tamanho, s);
+        return s;
+    }
     operator QString() const { return toString(); }
-    friend bool operator==(const TextoCurto& a, const QString& b) { return a.view() == QStringView(b); }
-    friend bool operator==(const TextoCurto& a, const TextoCurto& b) { return a.view() == b.view(); }
+    friend bool operator==(const TextoCurto& a, const QString& b) { return a.toString() == b; }
+    friend bool operator==(const TextoCurto& a, const TextoCurto& b)
+    {
+        return QByteArrayView(a.m_bytes, a.m_tamanho) == QByteArrayView(b.m_bytes, b.m_tamanho);
+    }
 
 private:
     static_assert(N > 0 && N < 256);
-    char16_t m_texto[N];
+    char m_bytes[N];
     quint8 m_tamanho = 0;
 };
 
@@ -79,9 +89,11 @@ struct SegmentoA
     TextoCurto<2> ocorrencia;   // 231-232 without surrounding blanks
 };
 
-bool ehSegmentoA(const textfile::Line& l);
+// Read from the line's bytes: a return of a hundred thousand lines decodes no field until it is
+// shown.
+bool ehSegmentoA(const textfile::LineBytes& l);
 // None for a line that is no segment A (nothing reported) or whose amount is no number.
-std::optional<SegmentoA> lerSegmentoA(const textfile::Line& l, textfile::LineErrors& erros);
+std::optional<SegmentoA> lerSegmentoA(const textfile::LineBytes& l, textfile::LineErrors& erros);
 
 enum class BancoPagamento { BancoDoBrasil, Caixa };
 

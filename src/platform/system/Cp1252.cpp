@@ -1,5 +1,9 @@
 #include "platform/system/Cp1252.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sys {
 
 namespace {
@@ -42,15 +46,28 @@ void fromCp1252(const char* data, qsizetype size, QString& out)
     out.resize(size);
     auto* d = reinterpret_cast<char16_t*>(out.data());
     const auto* s = reinterpret_cast<const unsigned char*>(data);
-    // Widened as ISO 8859-1 first (a loop the compiler vectorises), the rare bytes 0x80..0x9F
-    // mended after.
-    unsigned char any = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        d[i] = s[i];
-        any |= s[i];
+    // Widened as ISO 8859-1 first, sixteen bytes at a time where the processor allows, the
+    // rare bytes 0x80..0x9F mended after. Every line of a file read passes here: a byte at a
+    // time, this loop cost more than finding the line's end and reading it from the disk.
+    qsizetype i = 0;
+    bool alto = false;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i todos = zero;
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        todos = _mm_or_si128(todos, v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(v, zero));
     }
-    if (any & 0x80)
-        for (qsizetype i = 0; i < size; ++i)
+    alto = _mm_movemask_epi8(todos) != 0;
+#endif
+    for (; i < size; ++i) {
+        d[i] = s[i];
+        alto |= s[i] >= 0x80;
+    }
+    if (alto)
+        for (i = 0; i < size; ++i)
             if (s[i] >= 0x80 && s[i] < 0xA0)
                 d[i] = cp1252_table::kHigh[s[i] - 0x80];
 }

@@ -20,6 +20,15 @@ QString Line::field(int start, int width) const
     return text.mid(start - 1, width);
 }
 
+QString LineBytes::field(int start, int width) const
+{
+    const QByteArrayView b = raw(start, width);
+    QString s;
+    if (!b.isEmpty())
+        sys::fromCp1252(b.data(), b.size(), s);
+    return s;
+}
+
 // ------------------------------------------------------------------ Reader
 
 Reader::Reader(const QString& path, qint64 maxBytes, int maxLineLength)
@@ -148,6 +157,17 @@ bool Reader::next(Line& line)
         sys::fromCp1252(data, size, line.text);
     else if (!line.text.isEmpty())
         line.text.resize(0); // its room kept for the next line
+    return true;
+}
+
+bool Reader::next(LineBytes& line)
+{
+    const char* data = nullptr;
+    qsizetype size = 0;
+    if (!nextBytes(data, size))
+        return false;
+    line.number = m_number;
+    line.bytes = QByteArrayView(data, size);
     return true;
 }
 

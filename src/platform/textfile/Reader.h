@@ -27,10 +27,12 @@
 #include "platform/textfile/Record.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -45,6 +47,25 @@ struct Line
 
     // `width` characters from position `start` (from 1); a line ending before the field gives what
     // it has of it, empty when it ends before `start`.
+    QString field(int start, int width) const;
+};
+
+// A line's bytes as the file holds them (Windows-1252), without its line end: for a reader that
+// takes a few fields of long lines and need not decode the rest. The bytes lie in the reader's
+// buffer and are valid until its next read.
+struct LineBytes
+{
+    qint64 number = 0; // from 1
+    QByteArrayView bytes;
+
+    // `width` bytes from position `start` (from 1), cut as Line::field cuts a line's text.
+    QByteArrayView raw(int start, int width) const
+    {
+        if (start < 1 || width <= 0 || start > bytes.size())
+            return {};
+        return bytes.sliced(start - 1, std::min<qsizetype>(width, bytes.size() - (start - 1)));
+    }
+    // The same, decoded.
     QString field(int start, int width) const;
 };
 
@@ -69,6 +90,8 @@ public:
     // without one is read too, an empty tail after the last line end is not a line. An Error for
     // a line longer than the limit or a file that grew past its own.
     bool next(Line& line);
+    // The same line as its bytes, not decoded.
+    bool next(LineBytes& line);
     // Back to the first line.
     void rewind();
     // How many lines there are, counted from the first under the same limits (for a progress
