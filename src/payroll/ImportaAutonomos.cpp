@@ -363,6 +363,9 @@ ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linh
     // The report's lines for the first bad lines, the rest counted: memory stays the same
     // whatever the number of bad (or blank) lines.
     textfile::BadLinesReport erros;
+    // The warnings (a worker without category or CBO) the same way: a line's warnings together.
+    textfile::BadLinesReport avisos(textfile::BadLinesReport::kMaxLines, u"com aviso");
+    QStringList avisosDaLinha;
     db::Transaction& tx = m_dm.VADIravid;
     tx.execute(QStringLiteral("DELETE FROM AUTONOMOS_IMPORTADOS"));
     m_dm.commitRetaining();
@@ -398,14 +401,16 @@ ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linh
             erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem nome. PIS: ") + pis);
             continue;
         }
+        avisosDaLinha.clear();
         if (f.at(2).isEmpty()) {
             f[2] = QStringLiteral("00");
-            r.avisos << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" com categoria 00");
+            avisosDaLinha << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" com categoria 00");
         }
         if (f.at(3).isEmpty()) {
             f[3] = QStringLiteral("000000");
-            r.avisos << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" com cbo 000000");
+            avisosDaLinha << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" com cbo 000000");
         }
+        avisos.add(avisosDaLinha);
         try {
             if (f.at(3) != QLatin1String("000000") && !cboExiste(c, f.at(3))) {
                 erros.add(prefixo + QStringLiteral(": CBO ") + f.at(3) + QStringLiteral(" do autônomo ") + nome
@@ -452,6 +457,7 @@ ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linh
         r.baseCalculo += l.categoria == 15 ? (l.remuneracao * sys::Rate::ratio(20, 100)).roundedTo(2) : l.remuneracao;
     }
     r.erros = erros.lines();
+    r.avisos = avisos.lines();
     return r;
 }
 

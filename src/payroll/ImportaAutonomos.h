@@ -50,7 +50,9 @@ std::optional<sys::Currency> valorNotacaoSistema(const QString& texto);
 
 struct ResultadoImportacao
 {
-    QStringList erros;      // "LINHA n: ..."
+    // "LINHA n: ...": the first lines (textfile::BadLinesReport), then "… e mais N linhas com erro".
+    QStringList erros;
+    // "LINHA n: Autônomo X com cbo 000000" the same way, then "… e mais N linhas com aviso".
     QStringList avisos;
     int importados = 0;
     sys::Currency totalRemuneracao;

@@ -6,10 +6,13 @@
 
 #include "data/TDm.h"
 #include "platform/db/Db.h"
+#include "platform/textfile/Reader.h"
 
+#include "ArquivosDeFora.h"
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -148,6 +151,50 @@ TEST_F(ImportaAutonomosTest, MutatedLinesEachEndAsOneErrorOrOneImport)
     // Every payment has its worker and every worker a payment.
     EXPECT_EQ(conta("select count(*) from AUTONOMOS A where not exists (select 1 from AUTONOMOS_LANCAMENTOS L "
                     "where L.CD_AUTONOMO = A.CODIGO)"), 0);
+}
+
+// A file of hundreds of thousands of bad lines, each warned of and refused: the report keeps its first lines
+// and counts the rest, errors and warnings alike, in the same memory as a file of a few.
+TEST_F(ImportaAutonomosTest, AFileOfBadLinesKeepsTheReportsBounded)
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("autonomos.txt"));
+    // 400.000 of each: 28 MB, within the file's limit of 32 MB.
+    const int n = 400'000;
+    {
+        // No category, no CBO (two warnings), then a competence that is none (the line's error).
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray linha = "JOSE,12012345672,,,\"1000,00\",13/2024,0,0,0,\"1000,00\",52998224725,,,X\r\n";
+        QByteArray bloco;
+        for (int i = 0; i < 1000; ++i)
+            bloco += linha;
+        for (int i = 0; i < n / 1000; ++i)
+            ASSERT_EQ(f.write(bloco), bloco.size());
+        // And as many empty lines.
+        ASSERT_EQ(f.write(QByteArray(n, '\n')), n);
+    }
+    ResultadoImportacao r;
+    const qint64 pico = testsupport::crescimentoDoPico([&] {
+        const std::optional<textfile::LineList> linhas = lerArquivoAutonomos(caminho);
+        ASSERT_TRUE(linhas.has_value());
+        ASSERT_EQ(linhas->size(), 2 * n);
+        r = ImportadorAutonomos(dm).importar(*linhas);
+    });
+    const qint64 arquivo = QFileInfo(caminho).size();
+    std::printf("[ bound    ] autonomous workers' import of %lld bad lines (%lld KB): %lld KB\n",
+                static_cast<long long>(2 * n), static_cast<long long>(arquivo / 1024), static_cast<long long>(pico / 1024));
+    // The lines kept compactly (under three times the file) and the reports' first lines.
+    EXPECT_LT(pico, 3 * arquivo + (32LL << 20));
+    EXPECT_EQ(r.importados, 0);
+    ASSERT_EQ(r.erros.size(), textfile::BadLinesReport::kMaxLines + 1);
+    EXPECT_EQ(r.erros.first(), QStringLiteral("LINHA 1: Autônomo JOSE está com mês (13) ou ano (2024) inválido!"));
+    EXPECT_EQ(r.erros.last(), QStringLiteral("… e mais 799.000 linhas com erro"));
+    ASSERT_EQ(r.avisos.size(), textfile::BadLinesReport::kMaxLines + 1);
+    EXPECT_EQ(r.avisos.at(0), QStringLiteral("LINHA 1: Autônomo JOSE com categoria 00"));
+    EXPECT_EQ(r.avisos.at(1), QStringLiteral("LINHA 1: Autônomo JOSE com cbo 000000"));
+    EXPECT_EQ(r.avisos.at(999), QStringLiteral("LINHA 500: Autônomo JOSE com cbo 000000"));
+    EXPECT_EQ(r.avisos.last(), QStringLiteral("… e mais 399.500 linhas com aviso"));
 }
 
 // The file's lines end at CR LF, LF or a lone CR; the last line's end starts no empty line, and a

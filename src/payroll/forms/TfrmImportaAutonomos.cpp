@@ -56,10 +56,16 @@ void TfrmImportaAutonomos::BtnOKClick()
                                  data::MessageSink::Icon::Warning);
                 return;
             }
-            Gprog->setRange(0, std::max<int>(1, int(linhas->size())));
+            const int total = std::max<int>(1, int(linhas->size()));
+            Gprog->setRange(0, total);
             Gprog->setValue(0);
             ImportadorAutonomos importador(*m_env.dm);
-            const ResultadoImportacao r = importador.importar(*linhas, [this](int n) {
+            // The bar moves by thousandths and the screen is let through then: a file of millions of
+            // lines is not slowed down by millions of repaints.
+            const int passo = std::max(1, total / 1000);
+            const ResultadoImportacao r = importador.importar(*linhas, [this, total, passo](int n) {
+                if (n % passo != 0 && n != total)
+                    return;
                 Gprog->setValue(n);
                 QApplication::processEvents();
             });

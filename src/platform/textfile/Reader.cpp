@@ -244,11 +244,16 @@ bool AmountTotal::add(qint64 line, sys::Currency amount, LineErrors& errors)
     return true;
 }
 
+QString moreLines(qint64 more, QStringView what)
+{
+    return QStringLiteral("… e mais %1 %2 %3")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(more),
+             more == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), what);
+}
+
 QString moreLinesWithErrors(qint64 more)
 {
-    return QStringLiteral("… e mais %1 %2 com erro")
-        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(more),
-             more == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"));
+    return moreLines(more, u"com erro");
 }
 
 QString LineErrors::text() const
@@ -275,7 +280,7 @@ QStringList BadLinesReport::lines() const
 {
     QStringList l = m_lines;
     if (m_counted > 0)
-        l << moreLinesWithErrors(m_counted);
+        l << moreLines(m_counted, m_what);
     return l;
 }
 

@@ -152,23 +152,26 @@ private:
 
 // "… e mais 49.999.980 linhas com erro": the bad lines a bounded list left out.
 QString moreLinesWithErrors(qint64 more);
+// The same of lines that were kept but told of ("com aviso").
+QString moreLines(qint64 more, QStringView what);
 
 // The report of a file's bad lines, each bad line giving one report line or a few: the report
 // lines of the first bad lines are kept while they fit in `maxLines`, the bad lines after them
-// only counted, so a file of millions of bad lines costs no more than a report's worth.
+// only counted, so a file of millions of bad lines costs no more than a report's worth. The
+// lines told of may be warnings instead (`what` "com aviso": "… e mais 12 linhas com aviso").
 class BadLinesReport
 {
 public:
     static constexpr int kMaxLines = 1000;
 
-    explicit BadLinesReport(int maxLines = kMaxLines) : m_maxLines(maxLines) {}
+    explicit BadLinesReport(int maxLines = kMaxLines, QStringView what = u"com erro") : m_maxLines(maxLines), m_what(what.toString()) {}
     // The report lines of one bad line (none: the line was sound).
     void add(const QStringList& lines);
     void add(const QString& line) { add(QStringList{line}); }
     bool isEmpty() const { return m_count == 0; }
     // Every bad line, the ones left out too.
     qint64 count() const { return m_count; }
-    // The lines kept and, when bad lines were left out, "… e mais N linhas com erro".
+    // The lines kept and, when bad lines were left out, "… e mais N linhas com erro" (or `what`).
     QStringList lines() const;
     // The lines kept, and how many bad lines were left out after them.
     const QStringList& kept() const { return m_lines; }
@@ -179,6 +182,7 @@ private:
     qint64 m_count = 0;
     qint64 m_counted = 0; // bad lines left out
     int m_maxLines = kMaxLines;
+    QString m_what;
 };
 
 // The running total of the amounts a file's lines carry, counted without their signs, kept by

@@ -234,6 +234,39 @@ TEST(TextFileReader, MillionsOfBadLinesAreCountedInConstantMemory)
     EXPECT_EQ(texto.last(), QStringLiteral("… e mais 4.999.980 linhas com erro"));
 }
 
+// A report of bad lines keeps whole the report lines of the first bad lines that fit, never a
+// bad line cut in two, and counts every bad line after them; warnings are counted as warnings.
+TEST(TextFileReader, BadLinesReportKeepsWholeLinesAndCountsTheRest)
+{
+    textfile::BadLinesReport r(5);
+    EXPECT_TRUE(r.isEmpty());
+    r.add(QStringList{});                          // a sound line: nothing
+    r.add(QStringLiteral("LINHA 1: a"));
+    r.add(QStringList{"LINHA 2: b", "LINHA 2: c"});
+    r.add(QStringList{"LINHA 3: d", "LINHA 3: e"}); // 5 lines: still fits
+    r.add(QStringList{"LINHA 4: f"});               // the sixth would not: counted
+    r.add(QStringList{"LINHA 5: g", "LINHA 5: h"});
+    EXPECT_EQ(r.count(), 5);
+    EXPECT_EQ(r.leftOut(), 2);
+    EXPECT_EQ(r.lines(), (QStringList{"LINHA 1: a", "LINHA 2: b", "LINHA 2: c", "LINHA 3: d", "LINHA 3: e",
+                                      "… e mais 2 linhas com erro"}));
+    // Once a bad line was left out, a later one that would fit is left out too: the report keeps
+    // the first bad lines, in order, without holes.
+    textfile::BadLinesReport s(2, u"com aviso");
+    s.add(QStringList{"A", "B", "C"});
+    s.add(QStringLiteral("D"));
+    EXPECT_EQ(s.lines(), (QStringList{"… e mais 2 linhas com aviso"}));
+
+    textfile::BadLinesReport muitos;
+    const qint64 pico = testsupport::crescimentoDoPico([&] {
+        for (int i = 0; i < 2'000'000; ++i)
+            muitos.add(QStringLiteral("LINHA %1: Linha em branco.").arg(i + 1));
+    });
+    EXPECT_LT(pico, 1LL << 20);
+    ASSERT_EQ(muitos.lines().size(), textfile::BadLinesReport::kMaxLines + 1);
+    EXPECT_EQ(muitos.lines().last(), QStringLiteral("… e mais 1.999.000 linhas com erro"));
+}
+
 // The file is read in blocks: lines of every length, a CR LF split between two blocks, lines
 // longer than a block, read from bytes and from a file, give the same lines as a plain split.
 TEST(TextFileReader, LinesAcrossTheBlocksReadAsTheyAre)
