@@ -274,6 +274,7 @@ TEST(TextFileReader, LinesAcrossTheBlocksReadAsTheyAre)
     QRandomGenerator rng(137);
     QByteArray bytes;
     QStringList esperadas;
+    QList<QByteArray> brutas;
     const int tamanhos[] = {0, 1, 239, 240, 65535, 65536, 65537, 131071, 3};
     for (int i = 0; i < 400; ++i) {
         const int n = i < int(std::size(tamanhos)) ? tamanhos[i] : int(rng.bounded(i % 7 == 0 ? 140000 : 300));
@@ -282,7 +283,13 @@ TEST(TextFileReader, LinesAcrossTheBlocksReadAsTheyAre)
             c = char('A' + rng.bounded(26));
         if (n > 0 && i % 5 == 0)
             linha[0] = '\xC7';
+        // The bytes Windows-1252 gives characters of their own (0x80..0x9F: "€", "Š", "“"...)
+        // anywhere in a line, inside the sixteen-byte steps of the decoding and after them.
+        if (n > 0 && i % 3 == 0)
+            for (int k = 0; k < 3; ++k)
+                linha[int(rng.bounded(n))] = char(0x80 + rng.bounded(32));
         esperadas << sys::fromCp1252(linha);
+        brutas << linha;
         bytes += linha;
         bytes += i % 2 ? QByteArray("\r\n") : QByteArray("\n");
     }
@@ -300,6 +307,14 @@ TEST(TextFileReader, LinesAcrossTheBlocksReadAsTheyAre)
     textfile::Reader dosBytes = textfile::Reader::fromBytes(bytes, 140000);
     EXPECT_EQ(linhas(dosBytes), esperadas);
     EXPECT_EQ(dosBytes.countLines(), esperadas.size());
+    // The same lines as their bytes, undecoded.
+    textfile::Reader comoBytes(caminho, 64 << 20, 140000);
+    QList<QByteArray> lidas;
+    for (textfile::LineBytes l; comoBytes.next(l);) {
+        EXPECT_EQ(l.number, lidas.size() + 1);
+        lidas << l.bytes.toByteArray();
+    }
+    EXPECT_EQ(lidas, brutas);
     textfile::Reader r = textfile::Reader::fromBytes(partido);
     EXPECT_EQ(linhas(r), QStringList({QString(65535, u'x'), QStringLiteral("y")}));
 }
