@@ -276,6 +276,15 @@ void BadLinesReport::add(const QStringList& lines)
         ++m_counted;
 }
 
+void BadLinesReport::add(const QString& line)
+{
+    ++m_count;
+    if (m_counted == 0 && m_lines.size() < m_maxLines)
+        m_lines << line;
+    else
+        ++m_counted;
+}
+
 QStringList BadLinesReport::lines() const
 {
     QStringList l = m_lines;

@@ -167,7 +167,7 @@ public:
     explicit BadLinesReport(int maxLines = kMaxLines, QStringView what = u"com erro") : m_maxLines(maxLines), m_what(what.toString()) {}
     // The report lines of one bad line (none: the line was sound).
     void add(const QStringList& lines);
-    void add(const QString& line) { add(QStringList{line}); }
+    void add(const QString& line);
     bool isEmpty() const { return m_count == 0; }
     // Every bad line, the ones left out too.
     qint64 count() const { return m_count; }

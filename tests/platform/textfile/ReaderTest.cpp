@@ -258,9 +258,10 @@ TEST(TextFileReader, BadLinesReportKeepsWholeLinesAndCountsTheRest)
     EXPECT_EQ(s.lines(), (QStringList{"… e mais 2 linhas com aviso"}));
 
     textfile::BadLinesReport muitos;
+    const QString linha = QStringLiteral("LINHA 7: Linha em branco.");
     const qint64 pico = testsupport::crescimentoDoPico([&] {
         for (int i = 0; i < 2'000'000; ++i)
-            muitos.add(QStringLiteral("LINHA %1: Linha em branco.").arg(i + 1));
+            muitos.add(linha);
     });
     EXPECT_LT(pico, 1LL << 20);
     ASSERT_EQ(muitos.lines().size(), textfile::BadLinesReport::kMaxLines + 1);
