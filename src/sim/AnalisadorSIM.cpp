@@ -4,6 +4,7 @@
 #include "data/FuncaoGeralArquivos.h"
 #include "data/MessageSink.h"
 #include "data/OrdemBanco.h"
+#include "platform/system/InputFile.h"
 #include "platform/textfile/Reader.h"
 #include "sim/LinhaSIM.h"
 #include "sim/RegistrosSIM.h"
@@ -510,7 +511,11 @@ bool AnalisadorSIM::Analisar()
                                                              QLatin1String(c.extensao));
             if (!QFileInfo::exists(caminho))
                 continue;
-            resultado = carregar(c, caminho, naoGravadas) && resultado;
+            // Memory that runs out in a load is the file's refusal, the run rolled back.
+            const bool carregou = sys::refusingOnOutOfMemory(
+                caminho, [&] { return carregar(c, caminho, naoGravadas); },
+                [](const QString& m) -> bool { throw textfile::Error(m); });
+            resultado = carregou && resultado;
         }
         m_sim.commitRetaining();
     } catch (...) {

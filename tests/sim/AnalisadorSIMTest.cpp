@@ -5,6 +5,7 @@
 #include "ArquivosDeFora.h"
 #include "TestDatabase.h"
 #include "data/MessageSink.h"
+#include "platform/system/InputFile.h"
 #include "platform/textfile/Reader.h"
 #include "sim/AnalisadorSIM.h"
 #include "sim/LinhaSIM.h"
@@ -337,6 +338,43 @@ TEST_F(AnalisadorSIMTeste, AFailedLoadRollsTheRunBackAndUnstoredRowsAreToldOnce)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AP WHERE NR_CPF = '1'")), 1);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AP WHERE NR_CPF = '3'")), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM IR")), 2);
+}
+
+// Memory that runs out in the middle of a load (here in the display's update at the first CR
+// line, standing for any allocation of the load) is that file's refusal naming it, never an
+// uncaught failure: the run is rolled back whole, the competence keeps its last good run.
+TEST_F(AnalisadorSIMTeste, MemoryRunningOutInALoadIsTheFilesRefusalAndTheRunIsRolledBack)
+{
+    using namespace analisadorteste;
+    arquivo("AP", {sim::SIM_AGP_MUNV2009(agente("1", "N1"))});
+    ASSERT_TRUE(analisador()->Analisar());
+    tx.commitRetaining();
+
+    arquivo("AP", {sim::SIM_AGP_MUNV2009(agente("3", "N3"))});
+    arquivo("IR", {sim::SIM_ITENSREM(item("1001"))});
+    arquivo("CR", {sim::SIM_CONS_ITEMREM(concessao("3", "N3", "1001"))});
+    struct SemMemoria : sim::ProgressoSIM
+    {
+        void status(const QString& texto) override
+        {
+            if (texto.contains(QStringLiteral("arquivo CR")))
+                throw std::bad_alloc();
+        }
+        void posicao(int, int) override {}
+    } semMemoria;
+    auto a = analisador();
+    a->progresso = &semMemoria;
+    const QString cr = QDir(pasta.path()).filePath(sim::nomeArquivoSIM(QStringLiteral("CR"), kComp.ano, kComp.mes));
+    try {
+        a->Analisar();
+        ADD_FAILURE() << "the load went on without memory";
+    } catch (const textfile::Error& e) {
+        EXPECT_EQ(e.message(), sys::outOfMemoryMessage(cr));
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AP WHERE NR_CPF = '1'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AP WHERE NR_CPF = '3'")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM IR")), 0);
+    EXPECT_TRUE(mensagens.vistas.isEmpty());
 }
 
 TEST_F(AnalisadorSIMTeste, KeysInMemoryAnswerAsTheTablesDo)
