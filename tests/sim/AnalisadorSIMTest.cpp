@@ -464,11 +464,12 @@ TEST_F(AnalisadorSIMTeste, PreviousMonthCheck)
 }
 
 // A generated file replaced by 16 MB of line ends (16.777.216 empty lines, each too short), or by
-// lines that every relation refuses: the load streams the file, keeps the first refused line
-// numbers of each reason and counts the rest, holds one prepared statement and the keys of the
-// rows it stored (none here), so its memory does not grow with the number of lines: 32 MB is a
-// bound with room for the reader's block and the database's cache. The display is told of the
-// position a bounded number of times (not once a line), and ends on the last line.
+// 16 MB of lines that every relation refuses. The load streams the file through one 64 KB block,
+// keeps the first thousand refused line numbers of each reason (twenty rows not stored for the
+// message) and counts the rest, holds one prepared statement, and adds to the keys only the rows
+// it stored (none here): its memory does not grow with the number of lines, and 32 MB leaves
+// room for the database engine's own work. The display is told of the position a bounded number
+// of times, not once a line, and ends on the last line. The time is printed, not bounded.
 TEST_F(AnalisadorSIMTeste, MillionsOfRefusedLinesAreLoadedInBoundedMemoryAndTime)
 {
     using namespace analisadorteste;
