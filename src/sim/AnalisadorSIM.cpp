@@ -4,9 +4,11 @@
 #include "data/FuncaoGeralArquivos.h"
 #include "data/MessageSink.h"
 #include "data/OrdemBanco.h"
+#include "platform/system/InputFile.h"
 #include "platform/textfile/Reader.h"
 #include "sim/LinhaSIM.h"
 #include "sim/RegistrosSIM.h"
+#include "sim/RitmoProgresso.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +90,19 @@ const QString kCamposAMenos = QStringLiteral("Erro Linha com menos campos que o 
 QString relacao(const char* de, const char* para)
 {
     return QStringLiteral("Erro de Relacionamento entre %1 e %2 Linhas:").arg(QLatin1String(de), QLatin1String(para));
+}
+
+// Adds a bad line to a report, making its text only while the report keeps the lines: once one
+// is left out, every later one is only counted, and a file of millions of bad lines costs no
+// text for them.
+template <class Texto>
+void anotar(textfile::BadLinesReport& relatorio, Texto&& texto)
+{
+    static const QStringList kContada{QStringLiteral("-")};
+    if (relatorio.leftOut() > 0)
+        relatorio.add(kContada);
+    else
+        relatorio.add(texto());
 }
 
 const QStringList kArquivosErro{QStringLiteral("AP"), QStringLiteral("IR"), QStringLiteral("CR"),
@@ -375,23 +390,28 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
         idx.push_back(indice(n.toUpper()));
 
     const QString status = QStringLiteral("Status: Validando arquivo %1 Registro ").arg(QLatin1String(c.codigo));
+    const QString deTotal = QStringLiteral(" de ") + QString::number(total);
+    RitmoProgresso ritmo(total);
+    const auto mostrar = [&](qint64 n) {
+        if (!progresso)
+            return;
+        progresso->posicao(int(n), total);
+        progresso->status(status + QString::number(n) + deTotal);
+    };
     const QString comp = fano + fmes;
     bool resultado = true;
     QSet<QString>& proprias = m_chaves.*(propria.conjunto);
     QStringList chave;
     for (textfile::Line l; leitor.next(l);) {
         const qint64 n = l.number;
-        if (progresso) {
-            progresso->posicao(int(n), total);
-            progresso->status(status + QString::number(n) + QStringLiteral(" de ") + QString::number(total));
-        }
+        ritmo.passo(n, mostrar);
         const QStringList f = dividirLinhaSIM(l.text);
         if (f.size() < minimo) {
             if (c.temArquivoErro && !c.passaSeExiste) {
-                listas.back().add(QString::number(n));
+                analisador_detail::anotar(listas.back(), [&] { return QString::number(n); });
                 resultado = false;
             } else {
-                naoGravadas.add(c.naoGravada + QString::number(n));
+                analisador_detail::anotar(naoGravadas, [&] { return c.naoGravada + QString::number(n); });
             }
             continue;
         }
@@ -411,7 +431,7 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
                 continue;
             }
             if (existe != r.deveExistir) {
-                listas[i].add(QString::number(n));
+                analisador_detail::anotar(listas[i], [&] { return QString::number(n); });
                 recusada = true;
             }
         }
@@ -441,7 +461,7 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
             // The database undoes the failed statement alone; the run's earlier rows stay.
             if (c.falhaEncerra)
                 throw;
-            naoGravadas.add(c.naoGravada + QString::number(n));
+            analisador_detail::anotar(naoGravadas, [&] { return c.naoGravada + QString::number(n); });
             continue;
         }
         chave.clear();
@@ -451,6 +471,7 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
         }
         proprias.insert(analisador_detail::montarChave(chave, propria.maiusculas));
     }
+    ritmo.fim(mostrar);
 
     if (c.temArquivoErro) {
         QStringList linhas;
@@ -490,7 +511,11 @@ bool AnalisadorSIM::Analisar()
                                                              QLatin1String(c.extensao));
             if (!QFileInfo::exists(caminho))
                 continue;
-            resultado = carregar(c, caminho, naoGravadas) && resultado;
+            // Memory that runs out in a load is the file's refusal, the run rolled back.
+            const bool carregou = sys::refusingOnOutOfMemory(
+                caminho, [&] { return carregar(c, caminho, naoGravadas); },
+                [](const QString& m) -> bool { throw textfile::Error(m); });
+            resultado = carregou && resultado;
         }
         m_sim.commitRetaining();
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "platform/textfile/Reader.h"
 #include "sim/LargurasOutSIM.h"
 #include "sim/LinhaSIM.h"
+#include "sim/RitmoProgresso.h"
 
 #include <QDate>
 #include <QDir>
@@ -58,6 +59,15 @@ bool carregar(db::Transaction& tx, const QString& arquivo, const QString& tabela
         textfile::Reader leitor(arquivo, kMaxBytesArquivoSIM);
         const qint64 total = leitor.countLines();
         qint64 atual = 0;
+        RitmoProgresso ritmo(total);
+        const auto mostrar = [&](qint64 n) {
+            if (!progresso)
+                return;
+            progresso->posicao(int(n), int(total));
+            progresso->status(QStringLiteral("Status : Executando Pré-análise do arquivo ") + tabela +
+                              QStringLiteral(" Registro ") + QString::number(n) + QStringLiteral(" de ") +
+                              QString::number(total));
+        };
         for (textfile::Line l; leitor.next(l);) {
             const QStringList campos = dividirLinhaSIM(l.text);
             const auto campo = [&](std::size_t i) { return campos.value(qsizetype(i) - 1).left(larguras.at(i - 1)); };
@@ -73,13 +83,9 @@ bool carregar(db::Transaction& tx, const QString& arquivo, const QString& tabela
                     insere.bind(QStringLiteral("C%1").arg(i), campo(i));
                 insere.executeUpdate();
             }
-            if (progresso) {
-                progresso->posicao(int(++atual), int(total));
-                progresso->status(QStringLiteral("Status : Executando Pré-análise do arquivo ") + tabela +
-                                  QStringLiteral(" Registro ") + QString::number(atual) + QStringLiteral(" de ") +
-                                  QString::number(total));
-            }
+            ritmo.passo(++atual, mostrar);
         }
+        ritmo.fim(mostrar);
         tx.commitRetaining();
     } catch (...) {
         tx.rollbackRetaining();

@@ -2,16 +2,25 @@
 // and their error files, the rollback of a failed run, the keys the generators ask, and the
 // previous month's check. Files are made by the record builders, as the generators make them.
 
+#include "ArquivosDeFora.h"
 #include "TestDatabase.h"
 #include "data/MessageSink.h"
+#include "platform/system/InputFile.h"
+#include "platform/textfile/Reader.h"
 #include "sim/AnalisadorSIM.h"
+#include "sim/LinhaSIM.h"
 #include "sim/RegistrosSIM.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace analisadorteste {
 
@@ -20,6 +29,26 @@ struct Mensagens : data::MessageSink
     QStringList vistas;
     using data::MessageSink::show;
     void show(const QString&, const QString& texto, Icon) override { vistas << texto; }
+};
+
+// A display that counts what it is told and keeps the last of it.
+struct ProgressoContado : sim::ProgressoSIM
+{
+    qint64 chamadas = 0;
+    QString ultimoStatus;
+    int ultimaPosicao = -1;
+    int ultimoMaximo = -1;
+    void status(const QString& texto) override
+    {
+        ++chamadas;
+        ultimoStatus = texto;
+    }
+    void posicao(int atual, int maximo) override
+    {
+        ++chamadas;
+        ultimaPosicao = atual;
+        ultimoMaximo = maximo;
+    }
 };
 
 const sim::CompetenciaSIM kComp{QStringLiteral("2024"), QStringLiteral("04")};
@@ -175,11 +204,13 @@ protected:
 
     QStringList erros(const char* codigo)
     {
-        QFile f(sim::arquivoErroSIM(raiz.path(), QString::fromLatin1(codigo)));
-        if (!f.open(QIODevice::ReadOnly))
+        const QString caminho = sim::arquivoErroSIM(raiz.path(), QString::fromLatin1(codigo));
+        if (!QFileInfo::exists(caminho))
             return {QStringLiteral("<ausente>")};
-        QStringList l = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-        l.removeLast();
+        QStringList l;
+        textfile::Reader r(caminho, sim::kMaxBytesArquivoSIM);
+        for (textfile::Line linha; r.next(linha);)
+            l << linha.text;
         return l;
     }
 
@@ -309,6 +340,43 @@ TEST_F(AnalisadorSIMTeste, AFailedLoadRollsTheRunBackAndUnstoredRowsAreToldOnce)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM IR")), 2);
 }
 
+// Memory that runs out in the middle of a load (here in the display's update at the first CR
+// line, standing for any allocation of the load) is that file's refusal naming it, never an
+// uncaught failure: the run is rolled back whole, the competence keeps its last good run.
+TEST_F(AnalisadorSIMTeste, MemoryRunningOutInALoadIsTheFilesRefusalAndTheRunIsRolledBack)
+{
+    using namespace analisadorteste;
+    arquivo("AP", {sim::SIM_AGP_MUNV2009(agente("1", "N1"))});
+    ASSERT_TRUE(analisador()->Analisar());
+    tx.commitRetaining();
+
+    arquivo("AP", {sim::SIM_AGP_MUNV2009(agente("3", "N3"))});
+    arquivo("IR", {sim::SIM_ITENSREM(item("1001"))});
+    arquivo("CR", {sim::SIM_CONS_ITEMREM(concessao("3", "N3", "1001"))});
+    struct SemMemoria : sim::ProgressoSIM
+    {
+        void status(const QString& texto) override
+        {
+            if (texto.contains(QStringLiteral("arquivo CR")))
+                throw std::bad_alloc();
+        }
+        void posicao(int, int) override {}
+    } semMemoria;
+    auto a = analisador();
+    a->progresso = &semMemoria;
+    const QString cr = QDir(pasta.path()).filePath(sim::nomeArquivoSIM(QStringLiteral("CR"), kComp.ano, kComp.mes));
+    try {
+        a->Analisar();
+        ADD_FAILURE() << "the load went on without memory";
+    } catch (const textfile::Error& e) {
+        EXPECT_EQ(e.message(), sys::outOfMemoryMessage(cr));
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AP WHERE NR_CPF = '1'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM AP WHERE NR_CPF = '3'")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM IR")), 0);
+    EXPECT_TRUE(mensagens.vistas.isEmpty());
+}
+
 TEST_F(AnalisadorSIMTeste, KeysInMemoryAnswerAsTheTablesDo)
 {
     using namespace analisadorteste;
@@ -392,5 +460,95 @@ TEST_F(AnalisadorSIMTeste, PreviousMonthCheck)
         QString msg = QStringLiteral("antiga");
         EXPECT_EQ(a->VerificaMesAnterior(c.ano, c.mes, c.municipio, msg), c.passa);
         EXPECT_EQ(msg, c.mensagem);
+    }
+}
+
+// A generated file replaced by 16 MB of line ends (16.777.216 empty lines, each too short), or by
+// 16 MB of lines that every relation refuses. The load streams the file through one 64 KB block,
+// keeps the first thousand refused line numbers of each reason (twenty rows not stored for the
+// message) and counts the rest, holds one prepared statement, and adds to the keys only the rows
+// it stored (none here): its memory does not grow with the number of lines, and 32 MB leaves
+// room for the database engine's own work. The display is told of the position a bounded number
+// of times, not once a line, and ends on the last line. The time is printed, not bounded.
+TEST_F(AnalisadorSIMTeste, MillionsOfRefusedLinesAreLoadedInBoundedMemoryAndTime)
+{
+    using namespace analisadorteste;
+    const qint64 vazias = 16LL << 20;
+    const QString naoEncontrado = sim::SIM_CONS_ITEMREM(concessao("7", "X", "9999")) + QStringLiteral("\r\n");
+    const qint64 recusadas = (16LL << 20) / naoEncontrado.size();
+    const QString kMais = QStringLiteral("… e mais %1 linhas com erro");
+    const auto numeros = [](int ate, const char* fim) {
+        QStringList n;
+        for (int i = 1; i <= ate; ++i)
+            n << QString::number(i);
+        return n.join(u',') + QLatin1String(fim);
+    };
+    const auto milhar = [](qint64 n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n); };
+    const struct
+    {
+        const char* codigo;
+        QByteArray linha;
+        qint64 linhas;
+        QStringList erros;    // the load's error file
+        QStringList mensagem; // rows not stored, as the message box shows them
+    } casos[] = {
+        // Too short: the AP error file lists the first thousand lines.
+        {"AP", "\n", vazias,
+         {QStringLiteral("Erro Linha com menos campos que o registro Linhas:") + numeros(1000, " ") +
+          kMais.arg(milhar(vazias - 1000))},
+         {}},
+        // Too short: an IR line is not stored, told in the message with the first twenty.
+        {"IR", "\n", vazias, {}, [&] {
+             QStringList m;
+             for (int i = 1; i <= 20; ++i)
+                 m << QStringLiteral("IR linha %1").arg(i);
+             return m << kMais.arg(milhar(vazias - 20));
+         }()},
+        // Concessions of an agent and an item never sent: both relations refuse every line.
+        {"CR", naoEncontrado.toLatin1(), recusadas,
+         {QStringLiteral("Erro de Relacionamento entre CR e AP Linhas:") + numeros(1000, " ") +
+              kMais.arg(milhar(recusadas - 1000)),
+          QStringLiteral("Erro de Relacionamento entre CR e IR Linhas:") + numeros(1000, " ") +
+              kMais.arg(milhar(recusadas - 1000))},
+         {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const QString caminho =
+            QDir(pasta.path()).filePath(sim::nomeArquivoSIM(QString::fromLatin1(c.codigo), kComp.ano, kComp.mes));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            QByteArray bloco;
+            for (int i = 0; i < 4096; ++i)
+                bloco += c.linha;
+            for (qint64 escritas = 0; escritas < c.linhas; escritas += 4096)
+                ASSERT_EQ(f.write(bloco.left(c.linha.size() * std::min<qint64>(4096, c.linhas - escritas))),
+                          c.linha.size() * std::min<qint64>(4096, c.linhas - escritas));
+        }
+        ProgressoContado progresso;
+        auto a = analisador();
+        a->progresso = &progresso;
+        mensagens.vistas.clear();
+        bool passou = true;
+        QElapsedTimer relogio;
+        relogio.start();
+        const qint64 pico = testsupport::crescimentoDoPico([&] { passou = a->Analisar(); });
+        const double segundos = double(relogio.elapsed()) / 1000;
+
+        EXPECT_LT(pico, 32LL << 20) << pico / 1024 << " KB";
+        EXPECT_EQ(passou, c.erros.isEmpty());
+        EXPECT_EQ(erros(c.codigo), c.erros);
+        EXPECT_EQ(mensagens.vistas, c.mensagem.isEmpty() ? QStringList{} : QStringList{c.mensagem.join(u'\r')});
+        const QString total = QString::number(c.linhas);
+        EXPECT_EQ(progresso.ultimoStatus,
+                  QStringLiteral("Status: Validando arquivo %1 Registro %2 de %2").arg(QLatin1String(c.codigo), total));
+        EXPECT_EQ(progresso.ultimaPosicao, c.linhas);
+        EXPECT_EQ(progresso.ultimoMaximo, c.linhas);
+        EXPECT_LE(progresso.chamadas, 2 * 1002);
+        std::printf("[ bound    ] SIM load %s: %lld lines, %lld KB, %.2f s, %lld progress calls\n", c.codigo,
+                    static_cast<long long>(c.linhas), static_cast<long long>(pico / 1024), segundos,
+                    static_cast<long long>(progresso.chamadas));
+        QFile::remove(caminho);
     }
 }
