@@ -8,7 +8,7 @@
 #include "platform/textfile/Reader.h"
 #include "sim/LinhaSIM.h"
 #include "sim/RegistrosSIM.h"
-#include "sim/RitmoProgresso.h"
+#include "platform/system/ProgressPace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -391,7 +391,7 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
 
     const QString status = QStringLiteral("Status: Validando arquivo %1 Registro ").arg(QLatin1String(c.codigo));
     const QString deTotal = QStringLiteral(" de ") + QString::number(total);
-    RitmoProgresso ritmo(total);
+    sys::ProgressPace ritmo(total);
     const auto mostrar = [&](qint64 n) {
         if (!progresso)
             return;
@@ -404,7 +404,7 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
     QStringList chave;
     for (textfile::Line l; leitor.next(l);) {
         const qint64 n = l.number;
-        ritmo.passo(n, mostrar);
+        ritmo.step(n, mostrar);
         const QStringList f = dividirLinhaSIM(l.text);
         if (f.size() < minimo) {
             if (c.temArquivoErro && !c.passaSeExiste) {
@@ -471,7 +471,7 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
         }
         proprias.insert(analisador_detail::montarChave(chave, propria.maiusculas));
     }
-    ritmo.fim(mostrar);
+    ritmo.finish(mostrar);
 
     if (c.temArquivoErro) {
         QStringList linhas;

@@ -5,7 +5,7 @@
 #include "platform/textfile/Reader.h"
 #include "sim/LargurasOutSIM.h"
 #include "sim/LinhaSIM.h"
-#include "sim/RitmoProgresso.h"
+#include "platform/system/ProgressPace.h"
 
 #include <QDate>
 #include <QDir>
@@ -59,7 +59,7 @@ bool carregar(db::Transaction& tx, const QString& arquivo, const QString& tabela
         textfile::Reader leitor(arquivo, kMaxBytesArquivoSIM);
         const qint64 total = leitor.countLines();
         qint64 atual = 0;
-        RitmoProgresso ritmo(total);
+        sys::ProgressPace ritmo(total);
         const auto mostrar = [&](qint64 n) {
             if (!progresso)
                 return;
@@ -83,9 +83,9 @@ bool carregar(db::Transaction& tx, const QString& arquivo, const QString& tabela
                     insere.bind(QStringLiteral("C%1").arg(i), campo(i));
                 insere.executeUpdate();
             }
-            ritmo.passo(++atual, mostrar);
+            ritmo.step(++atual, mostrar);
         }
-        ritmo.fim(mostrar);
+        ritmo.finish(mostrar);
         tx.commitRetaining();
     } catch (...) {
         tx.rollbackRetaining();

@@ -5,7 +5,7 @@
 #include "sim/CriticaSIM.h"
 #include "sim/LargurasOutSIM.h"
 #include "sim/LinhaSIM.h"
-#include "sim/RitmoProgresso.h"
+#include "platform/system/ProgressPace.h"
 
 #include <QDate>
 
@@ -378,16 +378,16 @@ void gravarArquivo(db::Transaction& tx, ArquivoImportacaoSIM a, const QString& c
     GravadorLinhas gravador(tx, a, p);
     const QString status = QStringLiteral("Importando registros do arquivo ") + QLatin1String(arquivo(a).sigla) +
                            QStringLiteral(" Registro ");
-    RitmoProgresso ritmo(total);
+    sys::ProgressPace ritmo(total);
     const auto mostrar = [&](qint64 n) { avancar(progresso, status, n, total); };
     for (textfile::Line l; leitor.next(l);) {
         if (gravador.gravar(dividirLinhaSIM(l.text)))
             ++gravados;
         else
             ++existentes;
-        ritmo.passo(l.number, mostrar);
+        ritmo.step(l.number, mostrar);
     }
-    ritmo.fim(mostrar);
+    ritmo.finish(mostrar);
 }
 
 void gravarItens(db::Transaction& tx, const QString& caminho, const ParametrosImportacaoSIM& p,
@@ -397,16 +397,16 @@ void gravarItens(db::Transaction& tx, const QString& caminho, const ParametrosIm
     const qint64 total = leitor.countLines();
     db::Query insere(tx, QStringLiteral("INSERT INTO IR_OUT (COMP, REG) VALUES (:COMP, :REG)"));
     const QString status = QStringLiteral("Importando registros do arquivo IR Registro ");
-    RitmoProgresso ritmo(total);
+    sys::ProgressPace ritmo(total);
     const auto mostrar = [&](qint64 n) { avancar(progresso, status, n, total); };
     for (textfile::Line l; leitor.next(l);) {
         insere.bindAt(0, p.competencia());
         insere.bindAt(1, valorTexto(l.text.left(1000)));
         insere.executeUpdate();
         ++gravados;
-        ritmo.passo(l.number, mostrar);
+        ritmo.step(l.number, mostrar);
     }
-    ritmo.fim(mostrar);
+    ritmo.finish(mostrar);
 }
 
 } // namespace importacaosim
@@ -514,13 +514,13 @@ QStringList criticarArquivoImportacaoSIM(ArquivoImportacaoSIM a, textfile::Reade
     textfile::BadLinesReport saida;
     const QString status =
         QStringLiteral("Status: Analisando arquivo ") + QLatin1String(importacaosim::arquivo(a).sigla) + QStringLiteral(" Registro ");
-    RitmoProgresso ritmo(total);
+    sys::ProgressPace ritmo(total);
     const auto mostrar = [&](qint64 n) { importacaosim::avancar(progresso, status, n, total); };
     for (textfile::Line l; leitor.next(l);) {
         saida.add(criticarLinhaImportacaoSIM(a, l.text, l.number, p, r));
-        ritmo.passo(l.number, mostrar);
+        ritmo.step(l.number, mostrar);
     }
-    ritmo.fim(mostrar);
+    ritmo.finish(mostrar);
     return saida.lines();
 }
 

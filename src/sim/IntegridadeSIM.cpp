@@ -4,7 +4,7 @@
 #include "data/MessageSink.h"
 #include "platform/textfile/Reader.h"
 #include "sim/LinhaSIM.h"
-#include "sim/RitmoProgresso.h"
+#include "platform/system/ProgressPace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -428,10 +428,10 @@ void porLinha(const QStringList& linhas, const F& f)
                        + QStringLiteral(" referente a competência selecionada.")))                                   \
             return;                                                                                                  \
         const int ultima = int(linhas.size()) - 1;                                                                   \
-        RitmoProgresso ritmo(ultima);                                                                                \
+        sys::ProgressPace ritmo(ultima);                                                                                \
         int i = 0;                                                                                                   \
         for (const QString& linha : linhas) {                                                                        \
-            ritmo.passo(i, [&](qint64 n) { progresso(rotulo, int(n), ultima); });                                    \
+            ritmo.step(i, [&](qint64 n) { progresso(rotulo, int(n), ultima); });                                    \
             verificar(linha, qint64(i) + 1);                                                                         \
             ++i;                                                                                                     \
         }                                                                                                            \
@@ -458,9 +458,9 @@ void TesteSIM::critica_relac_af_cr(const QString& pasta, const QString& ano, con
     for (const QString& l : cr)
         chaves.insert(chaveItemCR(l));
     const int ultima = int(af.size()) - 1;
-    RitmoProgresso ritmo(ultima);
+    sys::ProgressPace ritmo(ultima);
     for (int i = 0; i < af.size(); ++i) {
-        ritmo.passo(i, [&](qint64 n) { progresso(rotulo, int(n), ultima); });
+        ritmo.step(i, [&](qint64 n) { progresso(rotulo, int(n), ultima); });
         if (!chaves.contains(chaveItemAF(af.at(i))))
             achados.registrar(QStringLiteral("AF"), QStringLiteral("0017"), qint64(i) + 1);
     }
@@ -479,9 +479,9 @@ void TesteSIM::critica_relac_af_fp(const QString& pasta, const QString& ano, con
     for (const QString& l : fp)
         chaves.insert(chaveFolha(l));
     const int ultima = int(af.size()) - 1;
-    RitmoProgresso ritmo(ultima);
+    sys::ProgressPace ritmo(ultima);
     for (int i = 0; i < af.size(); ++i) {
-        ritmo.passo(i, [&](qint64 n) { progresso(rotulo, int(n), ultima); });
+        ritmo.step(i, [&](qint64 n) { progresso(rotulo, int(n), ultima); });
         if (!chaves.contains(chaveFolha(af.at(i))))
             achados.registrar(QStringLiteral("AF"), QStringLiteral("0018"), qint64(i) + 1);
     }
@@ -505,9 +505,9 @@ void TesteSIM::critica_valores_af_fp(const QString& pasta, const QString& ano, c
     };
     QHash<QString, Somas> somas;
     const int ultima = int(fp.size()) - 1;
-    RitmoProgresso ritmo(ultima);
+    sys::ProgressPace ritmo(ultima);
     for (int i = 0; i < fp.size(); ++i) {
-        ritmo.passo(i, [&](qint64 n) { progresso(rotulo, int(n), ultima); });
+        ritmo.step(i, [&](qint64 n) { progresso(rotulo, int(n), ultima); });
         const QString& l = fp.at(i);
         const qint64 vlOrc = arredondarDezMilesimos(lerValor(pedaco(l, 58, 70)));
         const qint64 vlDsp = arredondarDezMilesimos(lerValor(pedaco(l, 72, 84)));

@@ -7,6 +7,7 @@
 #include "payroll/ImportaAutonomos.h"
 #include "payroll/reports/TRptAutonomosImportados.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/system/ProgressPace.h"
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
 
@@ -62,13 +63,14 @@ void TfrmImportaAutonomos::BtnOKClick()
             ImportadorAutonomos importador(*m_env.dm);
             // The bar moves by thousandths and the screen is let through then: a file of millions of
             // lines is not slowed down by millions of repaints.
-            const int passo = std::max(1, total / 1000);
-            const ResultadoImportacao r = importador.importar(*linhas, [this, total, passo](int n) {
-                if (n % passo != 0 && n != total)
-                    return;
-                Gprog->setValue(n);
+            sys::ProgressPace ritmo(total);
+            const auto mostrar = [this](qint64 n) {
+                Gprog->setValue(int(n));
                 QApplication::processEvents();
-            });
+            };
+            const ResultadoImportacao r =
+                importador.importar(*linhas, [&](int n) { ritmo.step(n, mostrar); });
+            ritmo.finish(mostrar);
             const FuncaoGeral::DbCtx c = FuncaoGeral::ContextoDe(*m_env.dm, nullptr, m_env.sqlEnv);
             const report::DataSource importados = reports::TRptAutonomosImportados::linhas(c);
             const report::EntityInfo entidade = data::entidadeRelatorio(c, true);

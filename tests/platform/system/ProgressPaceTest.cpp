@@ -1,6 +1,6 @@
 // How often a walk over a file's lines tells its display where it is.
 
-#include "sim/RitmoProgresso.h"
+#include "platform/system/ProgressPace.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 // a thousand between them otherwise and none a thousandth of the total or more behind the walk.
 // A walk that ends before its counted total (a file that lost lines after they were counted)
 // shows its last step when it ends.
-TEST(RitmoProgresso, ShowsTheFirstAndLastStepsAndAtMostAThousandBetween)
+TEST(ProgressPace, ShowsTheFirstAndLastStepsAndAtMostAThousandBetween)
 {
     const struct
     {
@@ -26,22 +26,22 @@ TEST(RitmoProgresso, ShowsTheFirstAndLastStepsAndAtMostAThousandBetween)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.total);
         SCOPED_TRACE(c.ultimo);
-        sim::RitmoProgresso ritmo(c.total);
+        sys::ProgressPace ritmo(c.total);
         std::vector<qint64> vistos;
         const auto mostrar = [&](qint64 n) { vistos.push_back(n); };
         for (qint64 n = c.primeiro; n <= c.ultimo; ++n)
-            ritmo.passo(n, mostrar);
-        ritmo.fim(mostrar);
-        ritmo.fim(mostrar); // once only
+            ritmo.step(n, mostrar);
+        ritmo.finish(mostrar);
+        ritmo.finish(mostrar); // once only
 
         ASSERT_FALSE(vistos.empty());
         EXPECT_EQ(vistos.front(), c.primeiro);
         EXPECT_EQ(vistos.back(), c.ultimo);
-        if (c.ultimo - c.primeiro < sim::RitmoProgresso::kAtualizacoes) {
+        if (c.ultimo - c.primeiro < sys::ProgressPace::kUpdates) {
             EXPECT_EQ(qint64(vistos.size()), c.ultimo - c.primeiro + 1);
         }
-        EXPECT_LE(qint64(vistos.size()), sim::RitmoProgresso::kAtualizacoes + 2);
-        const qint64 passo = (c.total + sim::RitmoProgresso::kAtualizacoes - 1) / sim::RitmoProgresso::kAtualizacoes;
+        EXPECT_LE(qint64(vistos.size()), sys::ProgressPace::kUpdates + 2);
+        const qint64 passo = (c.total + sys::ProgressPace::kUpdates - 1) / sys::ProgressPace::kUpdates;
         for (std::size_t i = 1; i < vistos.size(); ++i) {
             EXPECT_GT(vistos[i], vistos[i - 1]);
             EXPECT_LE(vistos[i] - vistos[i - 1], passo) << vistos[i];
