@@ -119,9 +119,9 @@ qint64 crescimentoDoPico(Fazer&& fazer)
     return std::max<qint64>(0, picoDeMemoria() - picoAntes);
 }
 
-// Runs `ler` (which gives back a reader's message) in a child process whose address space may
-// grow only `folga` bytes beyond what it holds at the fork, so that a reader needing more meets
-// an allocation failure. What `ler` said, and whether the child ended by itself (no uncaught
+// Runs `ler` (which gives back a reader's message) in a child process whose writable memory may
+// grow only `folga` bytes beyond what it holds at the fork, so that a reader needing more meets an
+// allocation failure. What `ler` said, and whether the child ended by itself (no uncaught
 // exception, no signal); "" and false when it did not.
 struct FimNaMemoriaEstreita
 {
@@ -140,8 +140,10 @@ FimNaMemoriaEstreita emMemoriaEstreita(qint64 folga, Ler&& ler)
         ::close(canal[0]);
         ::malloc_trim(0);
         struct rlimit teto{};
-        teto.rlim_cur = teto.rlim_max = rlim_t(campoDeStatus("VmSize:") + folga);
-        ::setrlimit(RLIMIT_AS, &teto);
+        // The writable private memory, not the address space: the allocator's arenas reserve room
+        // that counts in the address space already and is made writable only as it is used.
+        teto.rlim_cur = teto.rlim_max = rlim_t(campoDeStatus("VmData:") + folga);
+        ::setrlimit(RLIMIT_DATA, &teto);
         const QByteArray disse = ler().toUtf8();
         qsizetype escrito = 0;
         while (escrito < disse.size()) {
