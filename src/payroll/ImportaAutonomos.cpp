@@ -370,92 +370,106 @@ ResultadoImportacao ImportadorAutonomos::importar(const textfile::LineList& linh
     tx.execute(QStringLiteral("DELETE FROM AUTONOMOS_IMPORTADOS"));
     m_dm.commitRetaining();
     Comandos c(tx);
+    static const QString kMarca = QStringLiteral("SAVEPOINT IMPORTA_AUTONOMO");
+    static const QString kDesfaz = QStringLiteral("ROLLBACK TO SAVEPOINT IMPORTA_AUTONOMO");
+    static const QString kLibera = QStringLiteral("RELEASE SAVEPOINT IMPORTA_AUTONOMO");
 
     int numero = 0;
-    for (const QString& texto : linhas) {
-        ++numero;
-        if (progresso)
-            progresso(numero);
-        const QString prefixo = QStringLiteral("LINHA %1").arg(numero);
-        if (texto.trimmed().isEmpty()) {
-            erros.add(prefixo + QStringLiteral(": Linha em branco."));
-            continue;
-        }
-        QStringList f = separarCamposAutonomo(texto);
-        const QString primeiro = f.isEmpty() ? QString() : f.first();
-        auto invalido = [&](const QString& motivo) {
-            erros.add(prefixo + QStringLiteral(": Caracteres inválidos: ") + primeiro + QStringLiteral(" - ") + motivo);
-        };
-        if (f.size() < kCampos) {
-            invalido(QStringLiteral("a linha tem %1 campos, são esperados %2").arg(f.size()).arg(kCampos));
-            continue;
-        }
-        const QString& nome = f.at(0);
-        const QString& pis = f.at(1);
-        if (!pisValido(pis)) {
-            erros.add(prefixo + QStringLiteral(": PIS/PASEP ") + pis + QStringLiteral(" do autônomo ") + nome
-                           + QStringLiteral(" é Inválido!"));
-            continue;
-        }
-        if (nome.isEmpty()) {
-            erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem nome. PIS: ") + pis);
-            continue;
-        }
-        avisosDaLinha.clear();
-        if (f.at(2).isEmpty()) {
-            f[2] = QStringLiteral("00");
-            avisosDaLinha << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" com categoria 00");
-        }
-        if (f.at(3).isEmpty()) {
-            f[3] = QStringLiteral("000000");
-            avisosDaLinha << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" com cbo 000000");
-        }
-        avisos.add(avisosDaLinha);
-        try {
-            if (f.at(3) != QLatin1String("000000") && !cboExiste(c, f.at(3))) {
-                erros.add(prefixo + QStringLiteral(": CBO ") + f.at(3) + QStringLiteral(" do autônomo ") + nome
+    try {
+        for (const QString& texto : linhas) {
+            ++numero;
+            if (progresso)
+                progresso(numero);
+            const QString prefixo = QStringLiteral("LINHA %1").arg(numero);
+            if (texto.trimmed().isEmpty()) {
+                erros.add(prefixo + QStringLiteral(": Linha em branco."));
+                continue;
+            }
+            QStringList f = separarCamposAutonomo(texto);
+            const QString primeiro = f.isEmpty() ? QString() : f.first();
+            auto invalido = [&](const QString& motivo) {
+                erros.add(prefixo + QStringLiteral(": Caracteres inválidos: ") + primeiro + QStringLiteral(" - ") + motivo);
+            };
+            if (f.size() < kCampos) {
+                invalido(QStringLiteral("a linha tem %1 campos, são esperados %2").arg(f.size()).arg(kCampos));
+                continue;
+            }
+            const QString& nome = f.at(0);
+            const QString& pis = f.at(1);
+            if (!pisValido(pis)) {
+                erros.add(prefixo + QStringLiteral(": PIS/PASEP ") + pis + QStringLiteral(" do autônomo ") + nome
                                + QStringLiteral(" é Inválido!"));
                 continue;
             }
-        } catch (const db::Error& e) {
-            invalido(QStringLiteral("não foi possível consultar o CBO: ") + QString::fromUtf8(e.what()));
-            continue;
-        }
-        if (f.at(4).isEmpty()) {
-            erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem remuneração"));
-            continue;
-        }
-        if (!competenciaValida(f.at(5))) {
-            erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" está com mês (")
-                           + f.at(5).left(2) + QStringLiteral(") ou ano (") + f.at(5).mid(3, 4)
-                           + QStringLiteral(") inválido!"));
-            continue;
-        }
-        if (!FuncaoGeral::VeriCPF(f.at(10))) {
-            erros.add(prefixo + QStringLiteral(": CPF ") + f.at(10) + QStringLiteral(" do autônomo ") + nome
-                           + QStringLiteral(" é Inválido!"));
-            continue;
-        }
+            if (nome.isEmpty()) {
+                erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem nome. PIS: ") + pis);
+                continue;
+            }
+            avisosDaLinha.clear();
+            if (f.at(2).isEmpty()) {
+                f[2] = QStringLiteral("00");
+                avisosDaLinha << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" com categoria 00");
+            }
+            if (f.at(3).isEmpty()) {
+                f[3] = QStringLiteral("000000");
+                avisosDaLinha << prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" com cbo 000000");
+            }
+            avisos.add(avisosDaLinha);
+            try {
+                if (f.at(3) != QLatin1String("000000") && !cboExiste(c, f.at(3))) {
+                    erros.add(prefixo + QStringLiteral(": CBO ") + f.at(3) + QStringLiteral(" do autônomo ") + nome
+                                   + QStringLiteral(" é Inválido!"));
+                    continue;
+                }
+            } catch (const db::Error& e) {
+                invalido(QStringLiteral("não foi possível consultar o CBO: ") + QString::fromUtf8(e.what()));
+                continue;
+            }
+            if (f.at(4).isEmpty()) {
+                erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" sem remuneração"));
+                continue;
+            }
+            if (!competenciaValida(f.at(5))) {
+                erros.add(prefixo + QStringLiteral(": Autônomo ") + nome + QStringLiteral(" está com mês (")
+                               + f.at(5).left(2) + QStringLiteral(") ou ano (") + f.at(5).mid(3, 4)
+                               + QStringLiteral(") inválido!"));
+                continue;
+            }
+            if (!FuncaoGeral::VeriCPF(f.at(10))) {
+                erros.add(prefixo + QStringLiteral(": CPF ") + f.at(10) + QStringLiteral(" do autônomo ") + nome
+                               + QStringLiteral(" é Inválido!"));
+                continue;
+            }
 
-        Linha l;
-        try {
-            l = converter(f);
-        } catch (const CampoInvalido& e) {
-            invalido(QStringLiteral("campo %1: %2").arg(e.campo).arg(e.motivo));
-            continue;
+            Linha l;
+            try {
+                l = converter(f);
+            } catch (const CampoInvalido& e) {
+                invalido(QStringLiteral("campo %1: %2").arg(e.campo).arg(e.motivo));
+                continue;
+            }
+            // A line's writes under a savepoint: one the database refuses undoes that line alone, and
+            // the whole import is committed once, at the end.
+            tx.execute(kMarca);
+            try {
+                gravar(c, l, r.importados + 1);
+                tx.execute(kLibera);
+            } catch (const db::Error& e) {
+                tx.execute(kDesfaz);
+                tx.execute(kLibera);
+                invalido(QStringLiteral("não foi possível gravar: ") + e.serverText().simplified());
+                continue;
+            }
+            ++r.importados;
+            r.totalRemuneracao += l.remuneracao;
+            r.baseCalculo += l.categoria == 15 ? (l.remuneracao * sys::Rate::ratio(20, 100)).roundedTo(2) : l.remuneracao;
         }
-        try {
-            gravar(c, l, r.importados + 1);
-            m_dm.commitRetaining();
-        } catch (const db::Error& e) {
-            m_dm.rollbackRetaining();
-            invalido(QStringLiteral("não foi possível gravar: ") + e.serverText().simplified());
-            continue;
-        }
-        ++r.importados;
-        r.totalRemuneracao += l.remuneracao;
-        r.baseCalculo += l.categoria == 15 ? (l.remuneracao * sys::Rate::ratio(20, 100)).roundedTo(2) : l.remuneracao;
+    } catch (...) {
+        // An error that stops the import leaves none of its lines.
+        m_dm.rollbackRetaining();
+        throw;
     }
+    m_dm.commitRetaining();
     r.erros = erros.lines();
     r.avisos = avisos.lines();
     return r;

@@ -68,8 +68,10 @@ class ImportadorAutonomos
 public:
     explicit ImportadorAutonomos(TDm& dm) : m_dm(dm) {}
 
-    // Empties AUTONOMOS_IMPORTADOS (committed) and imports the lines in order;
-    // `progresso` gets each line's number from 1.
+    // Empties AUTONOMOS_IMPORTADOS (committed) and imports the lines in order, in one
+    // transaction committed at the end: a line the database refuses is undone alone (a
+    // savepoint a line), an error that stops the import undoes all of it. `progresso` gets
+    // each line's number from 1.
     ResultadoImportacao importar(const textfile::LineList& linhas, const std::function<void(int)>& progresso = {});
 
 private:

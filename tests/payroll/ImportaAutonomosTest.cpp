@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace payroll;
 using sys::Currency;
 
@@ -119,6 +121,25 @@ TEST_F(ImportaAutonomosTest, ASecondRunUpdatesTheSameRows)
     EXPECT_EQ(conta("select count(*) from AUTONOMOS_LANCAMENTOS"), 1);
     EXPECT_EQ(conta("select count(*) from AUTONOMOS_IMPORTADOS"), 1);
     EXPECT_EQ(db::scalar(dm.VADIravid, "select NOME from AUTONOMOS").toString(), "SILVA, JOSÉ DA");
+}
+
+// The import is one transaction: an error that stops it half way (here, from its progress)
+// leaves none of the lines it had written.
+TEST_F(ImportaAutonomosTest, AnImportStoppedHalfWayLeavesNothing)
+{
+    const auto linhas = lerArquivoAutonomos(QStringLiteral(ZZ_FIXTURES_DIR "/autonomos.txt"));
+    ASSERT_TRUE(linhas.has_value());
+    ImportadorAutonomos imp(dm);
+    EXPECT_THROW(imp.importar(*linhas, [](int n) {
+        if (n == 2) // line 1, the good one, already written
+            throw std::runtime_error("interrompida");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS"), 0);
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS_IMPORTADOS"), 0);
+    // And the next import goes through.
+    EXPECT_EQ(imp.importar(*linhas).importados, 1);
+    EXPECT_EQ(conta("select count(*) from AUTONOMOS"), 1);
 }
 
 // Lines of the fixture with random characters changed, removed or doubled:
