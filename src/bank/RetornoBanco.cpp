@@ -44,8 +44,9 @@ struct Execucao
     QDate hoje() const { return amb.hoje ? amb.hoje() : QDate::currentDate(); }
 };
 
-// Every line of the file (a Line, or its LineBytes) through `ler`; the problems found shown together, and false. With the
-// bytes of a record's line, room for as many records as the file can hold is made at once.
+// Every line of the file (a Line, or its LineBytes) through `ler`; the problems found shown
+// together, and false. With the bytes of a record's line, room for as many records as the file
+// can hold is made at once.
 template <typename Linha = textfile::Line, typename Registro, typename Ler>
 bool lerArquivo(const Execucao& e, std::vector<Registro>& registros, qint64& linhas, Ler ler,
                 qint64 bytesPorRegistro = 0)

@@ -92,19 +92,6 @@ QString relacao(const char* de, const char* para)
     return QStringLiteral("Erro de Relacionamento entre %1 e %2 Linhas:").arg(QLatin1String(de), QLatin1String(para));
 }
 
-// Adds a bad line to a report, making its text only while the report keeps the lines: once one
-// is left out, every later one is only counted, and a file of millions of bad lines costs no
-// text for them.
-template <class Texto>
-void anotar(textfile::BadLinesReport& relatorio, Texto&& texto)
-{
-    static const QStringList kContada{QStringLiteral("-")};
-    if (relatorio.leftOut() > 0)
-        relatorio.add(kContada);
-    else
-        relatorio.add(texto());
-}
-
 const QStringList kArquivosErro{QStringLiteral("AP"), QStringLiteral("IR"), QStringLiteral("CR"),
                                 QStringLiteral("AF"), QStringLiteral("DS"), QStringLiteral("BS"),
                                 QStringLiteral("PN")};
@@ -408,10 +395,10 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
         const QStringList f = dividirLinhaSIM(l.text);
         if (f.size() < minimo) {
             if (c.temArquivoErro && !c.passaSeExiste) {
-                analisador_detail::anotar(listas.back(), [&] { return QString::number(n); });
+                listas.back().addMade([&] { return QString::number(n); });
                 resultado = false;
             } else {
-                analisador_detail::anotar(naoGravadas, [&] { return c.naoGravada + QString::number(n); });
+                naoGravadas.addMade([&] { return c.naoGravada + QString::number(n); });
             }
             continue;
         }
@@ -431,7 +418,7 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
                 continue;
             }
             if (existe != r.deveExistir) {
-                analisador_detail::anotar(listas[i], [&] { return QString::number(n); });
+                listas[i].addMade([&] { return QString::number(n); });
                 recusada = true;
             }
         }
@@ -461,7 +448,7 @@ bool AnalisadorSIM::carregar(const analisador_detail::Carga& c, const QString& c
             // The database undoes the failed statement alone; the run's earlier rows stay.
             if (c.falhaEncerra)
                 throw;
-            analisador_detail::anotar(naoGravadas, [&] { return c.naoGravada + QString::number(n); });
+            naoGravadas.addMade([&] { return c.naoGravada + QString::number(n); });
             continue;
         }
         chave.clear();

@@ -428,10 +428,10 @@ void porLinha(const QStringList& linhas, const F& f)
                        + QStringLiteral(" referente a competência selecionada.")))                                   \
             return;                                                                                                  \
         const int ultima = int(linhas.size()) - 1;                                                                   \
-        sys::ProgressPace ritmo(ultima);                                                                                \
+        sys::ProgressPace ritmo(ultima);                                                                             \
         int i = 0;                                                                                                   \
         for (const QString& linha : linhas) {                                                                        \
-            ritmo.step(i, [&](qint64 n) { progresso(rotulo, int(n), ultima); });                                    \
+            ritmo.step(i, [&](qint64 n) { progresso(rotulo, int(n), ultima); });                                     \
             verificar(linha, qint64(i) + 1);                                                                         \
             ++i;                                                                                                     \
         }                                                                                                            \

@@ -267,22 +267,23 @@ QString LineErrors::text() const
 
 void BadLinesReport::add(const QStringList& lines)
 {
-    if (lines.isEmpty())
-        return;
-    ++m_count;
-    if (m_counted == 0 && m_lines.size() + lines.size() <= m_maxLines)
+    if (!lines.isEmpty() && keeps(lines.size()))
         m_lines << lines;
-    else
-        ++m_counted;
 }
 
 void BadLinesReport::add(const QString& line)
 {
-    ++m_count;
-    if (m_counted == 0 && m_lines.size() < m_maxLines)
+    if (keeps(1))
         m_lines << line;
-    else
-        ++m_counted;
+}
+
+bool BadLinesReport::keeps(qsizetype n)
+{
+    ++m_count;
+    if (m_counted == 0 && m_lines.size() + n <= m_maxLines)
+        return true;
+    ++m_counted;
+    return false;
 }
 
 QStringList BadLinesReport::lines() const

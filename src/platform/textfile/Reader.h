@@ -164,10 +164,25 @@ class BadLinesReport
 public:
     static constexpr int kMaxLines = 1000;
 
-    explicit BadLinesReport(int maxLines = kMaxLines, QStringView what = u"com erro") : m_maxLines(maxLines), m_what(what.toString()) {}
+    explicit BadLinesReport(int maxLines = kMaxLines, QStringView what = u"com erro")
+        : m_maxLines(maxLines), m_what(what.toString())
+    {
+    }
     // The report lines of one bad line (none: the line was sound).
     void add(const QStringList& lines);
     void add(const QString& line);
+    // One bad line whose report line (or lines, never none) `make()` gives, made only while the
+    // report keeps lines: a bad line past the kept ones is counted without making its text.
+    template <class Make>
+    void addMade(Make&& make)
+    {
+        if (m_counted > 0) {
+            ++m_count;
+            ++m_counted;
+        } else {
+            add(make());
+        }
+    }
     bool isEmpty() const { return m_count == 0; }
     // Every bad line, the ones left out too.
     qint64 count() const { return m_count; }
@@ -178,6 +193,9 @@ public:
     qint64 leftOut() const { return m_counted; }
 
 private:
+    // Counts one bad line; true when its `n` report lines are to be kept.
+    bool keeps(qsizetype n);
+
     QStringList m_lines;
     qint64 m_count = 0;
     qint64 m_counted = 0; // bad lines left out

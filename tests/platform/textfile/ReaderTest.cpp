@@ -256,6 +256,13 @@ TEST(TextFileReader, BadLinesReportKeepsWholeLinesAndCountsTheRest)
     s.add(QStringList{"A", "B", "C"});
     s.add(QStringLiteral("D"));
     EXPECT_EQ(s.lines(), (QStringList{"… e mais 2 linhas com aviso"}));
+    // A report line made on demand is made only while it would be kept.
+    textfile::BadLinesReport sobDemanda(1);
+    int feitas = 0;
+    for (int i = 0; i < 3; ++i)
+        sobDemanda.addMade([&] { return QStringLiteral("LINHA %1").arg(++feitas); });
+    EXPECT_EQ(feitas, 2); // the first kept, the second found not to fit, the third only counted
+    EXPECT_EQ(sobDemanda.lines(), (QStringList{"LINHA 1", "… e mais 2 linhas com erro"}));
 
     textfile::BadLinesReport muitos;
     const QString linha = QStringLiteral("LINHA 7: Linha em branco.");
