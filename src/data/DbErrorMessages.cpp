@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <new>
 #include <stdexcept>
 
 namespace data {
@@ -276,6 +277,12 @@ AppExceptionDecision decideAppException(std::exception_ptr e, const ForeignKeyTe
         // The silent abort.
     } catch (const Abort&) {
         // The program's own silent abort (a cancelled run).
+    } catch (const std::bad_alloc&) {
+        // Memory ran out half way: what the work wrote is undone with the rest.
+        d.rollback = true;
+        d.message = dberr_impl::plain(QStringLiteral(
+            "Memória insuficiente para concluir a operação; ela foi interrompida. "
+            "Feche outras janelas ou programas e tente de novo."));
     } catch (const std::exception& err) {
         // An error nobody answered for (a file that could not be written, a
         // broken rule of the program): its text rather than silence.

@@ -80,6 +80,7 @@ struct AppExceptionDecision
 //  - another dataset error: "hello " + its message; roll back;
 //  - a conversion error: the conversion message; roll back;
 //  - a message already shown (data::MessageShownError) or the silent abort: nothing;
+//  - memory run out (std::bad_alloc): "Memória insuficiente para concluir a operação…"; roll back;
 //  - any other standard exception: its own text in the application's window, no roll back;
 //  - anything else: nothing.
 AppExceptionDecision decideAppException(std::exception_ptr e, const ForeignKeyText& fkText = {});

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <array>
 
@@ -45,13 +46,33 @@ bool carregar(db::Transaction& tx, const QString& arquivo, const QString& tabela
         return false;
     QStringList chave, colunas, valores;
     for (int i = 4; i <= chaveAte; ++i)
-        chave << QStringLiteral("C%1 = :C%1").arg(i);
+        chave << QStringLiteral("C%1").arg(i);
     for (std::size_t i = 1; i <= N; ++i) {
         colunas << QStringLiteral("C%1").arg(i);
         valores << QStringLiteral(":C%1").arg(i);
     }
-    db::Query existe(tx, QStringLiteral("SELECT FIRST 1 1 FROM ") + tabela + QStringLiteral(" WHERE ") +
-                             chave.join(QStringLiteral(" AND ")));
+    // The keys already in the table, in any competence, read once; the file's own lines join
+    // them as they go in. Blanks at the end of a field do not count, as in the database's own
+    // comparison of texts.
+    const auto juntar = [](QString& k, const QString& v) {
+        qsizetype n = v.size();
+        while (n > 0 && v.at(n - 1) == QLatin1Char(' '))
+            --n;
+        k.append(QStringView(v).left(n));
+        k.append(QChar(0x1F));
+    };
+    QSet<QString> chaves;
+    {
+        db::Query q(tx, QStringLiteral("SELECT ") + chave.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela);
+        q.execute();
+        QString k;
+        while (q.next()) {
+            k.clear();
+            for (int i = 0; i < chave.size(); ++i)
+                juntar(k, q.value(i).toString());
+            chaves.insert(k);
+        }
+    }
     db::Query insere(tx, QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (COMP, ANO, ") +
                              colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (:COMP, :ANO, ") +
                              valores.join(QStringLiteral(", ")) + QLatin1Char(')'));
@@ -71,12 +92,11 @@ bool carregar(db::Transaction& tx, const QString& arquivo, const QString& tabela
         for (textfile::Line l; leitor.next(l);) {
             const QStringList campos = dividirLinhaSIM(l.text);
             const auto campo = [&](std::size_t i) { return campos.value(qsizetype(i) - 1).left(larguras.at(i - 1)); };
+            QString k;
             for (int i = 4; i <= chaveAte; ++i)
-                existe.bind(QStringLiteral("C%1").arg(i), campo(std::size_t(i)));
-            existe.execute();
-            const bool jaExiste = existe.next();
-            existe.close();
-            if (!jaExiste) {
+                juntar(k, campo(std::size_t(i)));
+            if (!chaves.contains(k)) {
+                chaves.insert(k);
                 insere.bind(QStringLiteral("COMP"), comp);
                 insere.bind(QStringLiteral("ANO"), ano);
                 for (std::size_t i = 1; i <= N; ++i)

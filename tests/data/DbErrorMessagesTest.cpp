@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -242,6 +243,10 @@ TEST(AppException, DecisionByKindOfError)
         {[] { throw data::Abort(); }, "", "", false},
         {[] { throw std::runtime_error("Não foi possível gravar o arquivo /x"); },
          "Não foi possível gravar o arquivo /x", "Zevor Ozoze", false},
+        {[] { throw std::bad_alloc(); },
+         "Memória insuficiente para concluir a operação; ela foi interrompida. "
+         "Feche outras janelas ou programas e tente de novo.",
+         "Zevor Ozoze", true},
         {[] { throw 42; }, "", "", false},
     };
     for (const auto& c : cases) {

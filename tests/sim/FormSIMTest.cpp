@@ -85,8 +85,14 @@ TEST_F(FormSIM, PreAnalysisOfJanuaryReadsMonthZero)
     // A key already held in another competence is not added again.
     tx.execute(QStringLiteral("INSERT INTO AP (COMP, ANO, C1, C2, C3, C4, C5, C6, C7, C8, C9) VALUES ('202311', '2023', "
                               "'951', '123', '202300', '01', '02', '52998224725', 'C', 'E', 'N1        ')"));
+    // Blanks at the end of a key field do not tell keys apart; the letters' case does.
+    tx.execute(QStringLiteral("INSERT INTO AP (COMP, ANO, C1, C2, C3, C4, C5, C6, C7, C8, C9) VALUES ('202310', '2023', "
+                              "'951', '123', '202300', '01', '02', '39053344705', 'C', 'E', 'N1')"));
+    tx.execute(QStringLiteral("INSERT INTO AP (COMP, ANO, C1, C2, C3, C4, C5, C6, C7, C8, C9) VALUES ('202310', '2023', "
+                              "'951', '123', '202300', '01', '02', '86288366757', 'C', 'e', 'N1        ')"));
     escrever("2024", "00", "AP202400.CPF",
-             {linhaAP("52998224725", "JÁ ENVIADO"), linhaAP("11144477735", "MARIA JOSÉ"), linhaAP("11144477735", "REPETIDA")});
+             {linhaAP("52998224725", "JÁ ENVIADO"), linhaAP("11144477735", "MARIA JOSÉ"), linhaAP("11144477735", "REPETIDA"),
+              linhaAP("39053344705", "SEM BRANCOS"), linhaAP("86288366757", "OUTRA LETRA")});
     escrever("2024", "00", "CR202400.CPF", {linhaCR("11144477735", "1001"), linhaCR("11144477735", "1002")});
     struct Progresso : sim::ProgressoSIM
     {
@@ -96,7 +102,9 @@ TEST_F(FormSIM, PreAnalysisOfJanuaryReadsMonthZero)
     } progresso;
     sim::PreAnalisar(tx, {}, pastaSim.path(), raiz.path(), QStringLiteral("01"), QStringLiteral("2024"), &progresso);
 
-    EXPECT_EQ(contar(tx, QStringLiteral("SELECT COUNT(*) FROM AP")), 2);
+    EXPECT_EQ(contar(tx, QStringLiteral("SELECT COUNT(*) FROM AP")), 5);
+    EXPECT_EQ(contar(tx, QStringLiteral("SELECT COUNT(*) FROM AP WHERE COMP = '202400'")), 2);
+    EXPECT_EQ(contar(tx, QStringLiteral("SELECT COUNT(*) FROM AP WHERE COMP = '202400' AND C6 = '86288366757'")), 1);
     db::Query q(tx, QStringLiteral("SELECT COMP, ANO, C6, C9, C30 FROM AP WHERE C6 = '11144477735'"));
     q.execute();
     ASSERT_TRUE(q.next());
@@ -106,7 +114,7 @@ TEST_F(FormSIM, PreAnalysisOfJanuaryReadsMonthZero)
     EXPECT_EQ(q.value(QStringLiteral("C30")).toString(), QStringLiteral("MARIA JOSÉ"));
     q.close();
     EXPECT_EQ(contar(tx, QStringLiteral("SELECT COUNT(*) FROM CR WHERE COMP = '202400'")), 2);
-    EXPECT_EQ(progresso.textos.first(), QStringLiteral("Status : Executando Pré-análise do arquivo AP Registro 1 de 3"));
+    EXPECT_EQ(progresso.textos.first(), QStringLiteral("Status : Executando Pré-análise do arquivo AP Registro 1 de 5"));
     EXPECT_EQ(progresso.textos.last(), QStringLiteral("Status : Executando Pré-análise do arquivo CR Registro 2 de 2"));
 }
 
