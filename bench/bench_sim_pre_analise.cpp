@@ -1,7 +1,8 @@
 // The previous month's SIM files loaded into the main database's AP and CR (the pre-analysis),
 // against the raw Firebird rate of the same rows in the same run:
 //   R  prepared inserts of the rows the load adds (already split) into AP and CR, one
-//      transaction, rolled back; run twice before T, the faster pass counts;
+//      transaction, rolled back, on a database of its own holding the same rows (the versions a
+//      large rollback leaves behind would otherwise burden T); run twice, the faster counts;
 //   T  sim::PreAnalisar: the keys AP and CR already hold read once, both files read and split,
 //      each line's key looked up, the new lines inserted, one commit a file.
 // N lines in each file; AP already holds, in an earlier competence, the keys of half the AP
@@ -99,16 +100,18 @@ int main(int argc, char** argv)
     const int n = benchentidade::numeroDeVinculos(argc, argv, 50000, "bench_sim_pre_analise [N]");
     if (n <= 0)
         return 2;
-    QTemporaryDir bancos, raiz;
-    if (!benchentidade::prepararBancos(bancos, argc, argv, 99) || !raiz.isValid())
+    QTemporaryDir bancos, bancosBrutos, raiz;
+    if (!benchentidade::prepararBancos(bancos, argc, argv, 99) ||
+        !benchentidade::prepararBancos(bancosBrutos, argc, argv, 99) || !raiz.isValid())
         return 1;
 
     // AP holds N rows of other agents and the keys of half the file's lines, in 2023/10.
     QStringList ap, cr;
     QList<QStringList> apNovas, crNovas;
     db::Attachment att = benchentidade::anexar(bancos.path());
-    {
-        db::Transaction tx(att);
+    db::Attachment attBruto = benchentidade::anexar(bancosBrutos.path());
+    for (db::Attachment* a : {&att, &attBruto}) {
+        db::Transaction tx(*a);
         db::Query ins(tx, QStringLiteral("INSERT INTO AP (COMP, ANO, C1, C2, C3, C4, C5, C6, C7, C8, C9) VALUES "
                                          "('202310', '2023', '951', '123', '202300', '01', '02', :C6, 'C', 'E', 'N1')"));
         for (int i = 0; i < n; ++i) {
@@ -135,8 +138,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const double r1 = bruta(att, apNovas, crNovas);
-    const double r2 = bruta(att, apNovas, crNovas);
+    const double r1 = bruta(attBruto, apNovas, crNovas);
+    const double r2 = bruta(attBruto, apNovas, crNovas);
     const auto t0 = Clock::now();
     {
         db::Transaction tx(att);

@@ -2,7 +2,10 @@
 #include "platform/system/InputFile.h"
 
 #include "platform/db/Db.h"
+#include "platform/system/ProgressPace.h"
 #include "platform/textfile/Reader.h"
+
+#include <QHash>
 
 namespace courts::inep {
 
@@ -63,6 +66,8 @@ ResultadoINEP importarDoArquivo(const FuncaoGeral::DbCtx& c, const QString& cami
         leitor->rewind();
         qint64 n = 0;
         passo(QStringLiteral("Importando Escola "), 0, linhas);
+        sys::ProgressPace ritmoEscolas(linhas);
+        const auto mostrarEscola = [&](qint64 k) { passo(QStringLiteral("Importando Escola "), k, linhas); };
         for (textfile::Line l; leitor->next(l);) {
             const LinhaINEP lida = lerLinha(l.text);
             if (lida.escola) {
@@ -84,8 +89,9 @@ ResultadoINEP importarDoArquivo(const FuncaoGeral::DbCtx& c, const QString& cami
                     ++r.escolasIncluidas;
                 }
             }
-            passo(QStringLiteral("Importando Escola "), ++n, linhas);
+            ritmoEscolas.step(++n, mostrarEscola);
         }
+        ritmoEscolas.finish(mostrarEscola);
 
         // Postings: every school of the register, when asked for or when there is none yet.
         qint64 lotacoes = 0;
@@ -105,22 +111,32 @@ ResultadoINEP importarDoArquivo(const FuncaoGeral::DbCtx& c, const QString& cami
                     escolas = q.value(0).toInt();
             }
             db::Query lista(tx, QStringLiteral("select ID, DESCRICAO from ESCOLAS_SIOPE order by ID"));
-            db::Query buscaLot(tx, QStringLiteral("select CODIGO from LOTACAO where ESCOLA_SIOPE_ID = :ESCOLA "
-                                                  "and CD_ORGAO = :ORGAO order by CODIGO"));
+            // The organ's posting of each school (the first by code), read once: each school is
+            // met once below, and what is written for one school changes no other school's posting.
+            QHash<qint64, db::Value> postoDaEscola;
+            {
+                db::Query q(tx, QStringLiteral("select ESCOLA_SIOPE_ID, min(CODIGO) from LOTACAO where CD_ORGAO = "
+                                               ":ORGAO and ESCOLA_SIOPE_ID is not null group by ESCOLA_SIOPE_ID"));
+                q.bind(QStringLiteral("ORGAO"), orgao);
+                q.execute();
+                while (q.next())
+                    postoDaEscola.insert(q.value(0).toInt(), q.value(1));
+            }
             db::Query alteraLot(tx, QStringLiteral("update LOTACAO set NOME = :NOME, DISTRITO = 0, INFTCM = 'S', "
                                                    "CD_ORGAO = :ORGAO, ESCOLA_SIOPE_ID = :ESCOLA where CODIGO = :CODIGO"));
             db::Query incluiLot(tx, QStringLiteral("insert into LOTACAO (CODIGO, NOME, DISTRITO, INFTCM, CD_ORGAO, "
                                                    "ESCOLA_SIOPE_ID) values (gen_id(GEN_LOTACAO_ID, 1), :NOME, 0, 'S', "
                                                    ":ORGAO, :ESCOLA)"));
             lista.execute();
-            for (qint64 k = 1; lista.next(); ++k) {
+            sys::ProgressPace ritmoLotacoes(escolas);
+            const auto mostrarLotacao = [&](qint64 k) { passo(QStringLiteral("Associando Lotações "), k, escolas); };
+            qint64 k = 0;
+            while (lista.next()) {
                 const db::Value escola = lista.value(0);
                 const QString nome = lista.value(1).toString().left(kTamanhoNomeLotacao);
-                buscaLot.bind(QStringLiteral("ESCOLA"), escola).bind(QStringLiteral("ORGAO"), orgao);
-                buscaLot.execute();
-                const bool achou = buscaLot.next();
-                const db::Value codigo = achou ? buscaLot.value(0) : db::Value();
-                buscaLot.close();
+                const auto posto = postoDaEscola.constFind(escola.toInt());
+                const bool achou = posto != postoDaEscola.cend();
+                const db::Value codigo = achou ? *posto : db::Value();
                 db::Query& grava = achou ? alteraLot : incluiLot;
                 grava.bind(QStringLiteral("NOME"), nome)
                     .bind(QStringLiteral("ORGAO"), orgao)
@@ -129,8 +145,9 @@ ResultadoINEP importarDoArquivo(const FuncaoGeral::DbCtx& c, const QString& cami
                     grava.bind(QStringLiteral("CODIGO"), codigo);
                 grava.executeUpdate();
                 ++(achou ? r.lotacoesAlteradas : r.lotacoesIncluidas);
-                passo(QStringLiteral("Associando Lotações "), k, escolas);
+                ritmoLotacoes.step(++k, mostrarLotacao);
             }
+            ritmoLotacoes.finish(mostrarLotacao);
         }
         tx.commitRetaining();
     } catch (const std::exception& e) {

@@ -7,6 +7,8 @@
 #include "courts/ImportaEscolasINEP.h"
 #include "platform/textfile/Reader.h"
 
+#include <tuple>
+
 namespace inep_test {
 
 using sagrestest::exec;
@@ -102,13 +104,16 @@ TEST_F(InepImport, QuotedFileFindsItsSchoolsAndTheBoxPostsEverySchool)
 {
     exec(tx, "insert into ESCOLAS_SIOPE (ID, CODIGO, DESCRICAO) values (50, '11111111', 'ANTIGA')");
     exec(tx, "insert into LOTACAO (CODIGO, NOME, DISTRITO, CD_ORGAO, ESCOLA_SIOPE_ID) values (7, 'NOME VELHO', 1, 1, 50)");
+    // A second posting of the school in the organ: the first by code is the school's.
+    exec(tx, "insert into LOTACAO (CODIGO, NOME, DISTRITO, CD_ORGAO, ESCOLA_SIOPE_ID) values (900, 'OUTRA', 1, 1, 50)");
     tx.commitRetaining();
     const QByteArray lista = "\"CODIGO\";\"NOME\"\r\n\"11111111\";\"Escola Antiga\"\r\n\"33333333\";\"Escola Nova\"\r\n";
     ASSERT_TRUE(importar(lista).importado);
     // Unticked with a posting present: schools only.
     EXPECT_EQ(tabela("select CODIGO, DESCRICAO from ESCOLAS_SIOPE order by CODIGO"),
               QStringList({"11111111|ESCOLA ANTIGA", "33333333|ESCOLA NOVA"}));
-    EXPECT_EQ(tabela("select CODIGO, NOME from LOTACAO where CODIGO <> 0"), QStringList{"7|NOME VELHO"});
+    EXPECT_EQ(tabela("select CODIGO, NOME from LOTACAO where CODIGO <> 0 order by CODIGO"),
+              QStringList({"7|NOME VELHO", "900|OUTRA"}));
 
     // Ticked: every school gets its posting in the organ; the old one takes the school's name.
     const inep::ResultadoINEP r = importar(lista, 1, true);
@@ -118,7 +123,8 @@ TEST_F(InepImport, QuotedFileFindsItsSchoolsAndTheBoxPostsEverySchool)
     EXPECT_EQ(r.lotacoesIncluidas, 1);
     EXPECT_EQ(tabela("select l.NOME, l.DISTRITO, l.INFTCM, l.CD_ORGAO from LOTACAO l where CODIGO <> 0 order by "
                      "l.NOME"),
-              QStringList({"ESCOLA ANTIGA|0|S|1", "ESCOLA NOVA|0|S|1"}));
+              QStringList({"ESCOLA ANTIGA|0|S|1", "ESCOLA NOVA|0|S|1", "OUTRA|1||1"}));
+    EXPECT_EQ(tabela("select NOME from LOTACAO where CODIGO = 7"), QStringList{"ESCOLA ANTIGA"});
     // Another organ gets postings of its own.
     ASSERT_TRUE(importar(lista, 2, true).importado);
     EXPECT_EQ(tabela("select count(*) from LOTACAO where CD_ORGAO = 2"), QStringList{"2"});
@@ -208,6 +214,29 @@ TEST_F(InepImport, MutatedLines)
                 }
             }
     EXPECT_GT(lidas, 400);
+}
+
+} // namespace inep_test
+
+namespace inep_test {
+
+// A long list tells its display of its first and last steps and of at most a thousand between,
+// in each of its two walks (schools, postings); each step told was once a window update.
+TEST_F(InepImport, ALongListTellsItsProgressAtAPace)
+{
+    QByteArray lista = "CODIGO;NOME\r\n";
+    for (int i = 0; i < 3000; ++i)
+        lista += QByteArray::number(10000000 + i) + ";Escola " + QByteArray::number(i) + "\r\n";
+    QList<std::tuple<QString, qint64, qint64>> passos;
+    const inep::ResultadoINEP r = inep::importar(ctx(), arquivo(lista), 1, false,
+                                                 [&](const QString& t, qint64 n, qint64 m) { passos.append({t, n, m}); });
+    ASSERT_TRUE(r.importado) << r.erro.toStdString();
+    EXPECT_EQ(r.escolasIncluidas, 3000);
+    EXPECT_EQ(r.lotacoesIncluidas, 3000);
+    EXPECT_LE(passos.size(), 2 * 1002 + 1);
+    EXPECT_EQ(passos.first(), std::make_tuple(QStringLiteral("Importando Escola "), qint64(0), qint64(3001)));
+    EXPECT_TRUE(passos.contains(std::make_tuple(QStringLiteral("Importando Escola "), qint64(3001), qint64(3001))));
+    EXPECT_EQ(passos.last(), std::make_tuple(QStringLiteral("Associando Lotações "), qint64(3000), qint64(3000)));
 }
 
 } // namespace inep_test
