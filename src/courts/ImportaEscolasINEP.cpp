@@ -58,7 +58,9 @@ ResultadoINEP importarDoArquivo(const FuncaoGeral::DbCtx& c, const QString& cami
 
     db::Transaction& tx = c.tx;
     try {
-        db::Query busca(tx, QStringLiteral("select ID from ESCOLAS_SIOPE where CODIGO = :CODIGO order by ID"));
+        // "+ 0": ordered by the key itself, the engine would walk the table's whole primary key for each
+        // lookup, testing every row against the index of the search; so the few rows found are sorted.
+        db::Query busca(tx, QStringLiteral("select ID from ESCOLAS_SIOPE where CODIGO = :CODIGO order by ID + 0"));
         db::Query altera(tx, QStringLiteral("update ESCOLAS_SIOPE set CODIGO = :CODIGO, DESCRICAO = :DESCRICAO "
                                             "where ID = :ID"));
         db::Query inclui(tx, QStringLiteral("insert into ESCOLAS_SIOPE (ID, CODIGO, DESCRICAO) values "

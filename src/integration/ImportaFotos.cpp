@@ -72,7 +72,9 @@ ResultadoFotos importarFotos(db::Transaction& tx, const QString& pasta, const QS
                              const std::function<void(int, const QByteArray&)>& passo)
 {
     ResultadoFotos r;
-    db::Query porCpf(tx, QStringLiteral("SELECT FIRST 1 MATRICULA FROM FUNCIONARIO WHERE CPF = :C ORDER BY MATRICULA"));
+    // "+ 0": ordered by the key itself, the engine would walk the table's whole primary key for each
+    // lookup, testing every row against the index of the search; so the few rows found are sorted.
+    db::Query porCpf(tx, QStringLiteral("SELECT FIRST 1 MATRICULA FROM FUNCIONARIO WHERE CPF = :C ORDER BY MATRICULA + 0"));
     db::Query porCodigo(tx, QStringLiteral("SELECT MATRICULA FROM FUNCIONARIO WHERE MATRICULA = :C"));
     for (int i = 0; i < arquivos.size(); ++i) {
         const QString arquivo = arquivos[i];

@@ -65,10 +65,12 @@ ResultadoIdentificadores atualizarIdentificadoresDoArquivo(db::Transaction& tx, 
         return r;
 
     try {
+        // "+ 0": ordered by the key itself, the engine would walk the table's whole primary key for each
+        // lookup, testing every row against the index of the search; so the few rows found are sorted.
         db::Query q(tx, QStringLiteral("UPDATE FOLHA SET IDENTIFICADOR = :I WHERE CODIGO = (SELECT FIRST 1 F.CODIGO "
                                        "FROM FOLHA F WHERE F.MATRICULA = :R AND F.ANO_REF = :A AND F.MES_REF = :M "
                                        "AND F.TIPOFOLHA = 'N' AND F.CD_PROVENTO = :E AND F.VL_TOTAL_DSP = :V "
-                                       "ORDER BY F.CODIGO)"));
+                                       "ORDER BY F.CODIGO + 0)"));
         const QString ano = competencia.left(4), mes = competencia.mid(4, 2);
         for (const LinhaIdentificador& li : linhas) {
             q.bind(QStringLiteral("I"), li.identificador)

@@ -88,9 +88,11 @@ bool pisValido(const QString& pis)
 // The statements of a run, prepared once.
 struct Comandos
 {
+    // "+ 0": ordered by the key itself, the engine would walk the table's whole primary key for each
+    // lookup, testing every row against the index of the search; so the few rows found are sorted.
     explicit Comandos(db::Transaction& tx)
         : cbo(tx, QStringLiteral("SELECT COUNT(*) FROM CBO WHERE ID_CBO = :CBO"))
-        , acharAutonomo(tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM AUTONOMOS WHERE PIS = :PIS ORDER BY CODIGO"))
+        , acharAutonomo(tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM AUTONOMOS WHERE PIS = :PIS ORDER BY CODIGO + 0"))
         , novoAutonomo(tx, QStringLiteral("INSERT INTO AUTONOMOS (CODIGO, NOME, PIS, DATANASC, RG, CPF) VALUES "
                                           "(GEN_ID(GEN_AUTONOMOS_ID, 1), :NOME, :PIS, :DATANASC, :RG, :CPF) "
                                           "RETURNING CODIGO"))
@@ -98,7 +100,7 @@ struct Comandos
                                              "RG = :RG, CPF = :CPF WHERE CODIGO = :CODIGO"))
         , acharPagamento(tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM AUTONOMOS_LANCAMENTOS WHERE CD_AUTONOMO = :AUT "
                                             "AND ANO_REF = :ANO AND MES_REF = :MES AND DESCRICAO_SERVICO IS NOT "
-                                            "DISTINCT FROM :DESCRICAO ORDER BY CODIGO"))
+                                            "DISTINCT FROM :DESCRICAO ORDER BY CODIGO + 0"))
         , novoPagamento(tx, QStringLiteral("INSERT INTO AUTONOMOS_LANCAMENTOS (CODIGO, CD_AUTONOMO, ANO_REF, MES_REF, "
                                            "REMUNERACAO, INSS, ISS, IRRF, CBO, CATEGORIA, DESCRICAO_SERVICO, LIQUIDO, "
                                            "AGENT_NOCIV) VALUES (GEN_ID(GEN_AUTONOMOS_LANCAMENTOS_ID, 1), :AUT, :ANO, "
