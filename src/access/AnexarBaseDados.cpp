@@ -854,8 +854,10 @@ ResultadoAnexar AnexarBaseDados::importarFolhas(const QString& ano)
                     q.value(4).toInt();
         }
         std::map<Chave, std::int64_t> vistos;
+        // ("+ 0": sorting the bond's rows, rather than walking the other database's whole key index
+        // in order for each bond.)
         db::Query a(m_dm.IBTBaseAnexar,
-                    QStringLiteral("SELECT * FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :ANO ORDER BY CODIGO"));
+                    QStringLiteral("SELECT * FROM FOLHA WHERE MATRICULA = :M AND ANO_REF = :ANO ORDER BY CODIGO + 0"));
         a.bind("M", anexar).bind("ANO", a4);
         a.execute();
         while (a.next()) {

@@ -139,7 +139,9 @@ EmprestimosPorVinculo CargaEmprestimos::emprestimos(const QString& ano, const QS
 
 std::vector<EmprestimoItem> CargaEmprestimos::doVinculo(const QString& matricula, const QString& ano, const QString& mes)
 {
-    db::Query q(m_tx, QString::fromLatin1(kSelectEmprestimos) + QStringLiteral(" AND MATRICULA = :MAT ORDER BY CODIGO"));
+    // ("+ 0": sorting the bond's few loans, rather than walking the whole key index in order.)
+    db::Query q(m_tx,
+                QString::fromLatin1(kSelectEmprestimos) + QStringLiteral(" AND MATRICULA = :MAT ORDER BY CODIGO + 0"));
     q.bind("COMP", ano + mes);
     q.bind("MAT", matricula);
     q.execute();

@@ -58,8 +58,8 @@ ResultadoINEP importarDoArquivo(const FuncaoGeral::DbCtx& c, const QString& cami
 
     db::Transaction& tx = c.tx;
     try {
-        // "+ 0": ordered by the key itself, the engine would walk the table's whole primary key for each
-        // lookup, testing every row against the index of the search; so the few rows found are sorted.
+        // ("+ 0": sorting the few rows found, rather than walking the whole key index in order for each
+        // line.)
         db::Query busca(tx, QStringLiteral("select ID from ESCOLAS_SIOPE where CODIGO = :CODIGO order by ID + 0"));
         db::Query altera(tx, QStringLiteral("update ESCOLAS_SIOPE set CODIGO = :CODIGO, DESCRICAO = :DESCRICAO "
                                             "where ID = :ID"));

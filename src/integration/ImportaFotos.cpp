@@ -72,8 +72,8 @@ ResultadoFotos importarFotos(db::Transaction& tx, const QString& pasta, const QS
                              const std::function<void(int, const QByteArray&)>& passo)
 {
     ResultadoFotos r;
-    // "+ 0": ordered by the key itself, the engine would walk the table's whole primary key for each
-    // lookup, testing every row against the index of the search; so the few rows found are sorted.
+    // ("+ 0": sorting the few rows found, rather than walking the whole key index in order for each
+    // line.)
     db::Query porCpf(tx, QStringLiteral("SELECT FIRST 1 MATRICULA FROM FUNCIONARIO WHERE CPF = :C ORDER BY MATRICULA + 0"));
     db::Query porCodigo(tx, QStringLiteral("SELECT MATRICULA FROM FUNCIONARIO WHERE MATRICULA = :C"));
     for (int i = 0; i < arquivos.size(); ++i) {

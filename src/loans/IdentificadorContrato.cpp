@@ -65,8 +65,8 @@ ResultadoIdentificadores atualizarIdentificadoresDoArquivo(db::Transaction& tx, 
         return r;
 
     try {
-        // "+ 0": ordered by the key itself, the engine would walk the table's whole primary key for each
-        // lookup, testing every row against the index of the search; so the few rows found are sorted.
+        // ("+ 0": sorting the few rows found, rather than walking the whole key index in order for each
+        // line.)
         db::Query q(tx, QStringLiteral("UPDATE FOLHA SET IDENTIFICADOR = :I WHERE CODIGO = (SELECT FIRST 1 F.CODIGO "
                                        "FROM FOLHA F WHERE F.MATRICULA = :R AND F.ANO_REF = :A AND F.MES_REF = :M "
                                        "AND F.TIPOFOLHA = 'N' AND F.CD_PROVENTO = :E AND F.VL_TOTAL_DSP = :V "

@@ -88,8 +88,8 @@ bool pisValido(const QString& pis)
 // The statements of a run, prepared once.
 struct Comandos
 {
-    // "+ 0": ordered by the key itself, the engine would walk the table's whole primary key for each
-    // lookup, testing every row against the index of the search; so the few rows found are sorted.
+    // ("+ 0": sorting the few rows found, rather than walking the whole key index in order for each
+    // line.)
     explicit Comandos(db::Transaction& tx)
         : cbo(tx, QStringLiteral("SELECT COUNT(*) FROM CBO WHERE ID_CBO = :CBO"))
         , acharAutonomo(tx, QStringLiteral("SELECT FIRST 1 CODIGO FROM AUTONOMOS WHERE PIS = :PIS ORDER BY CODIGO + 0"))

@@ -87,10 +87,12 @@ ResultadoSalarioNivel CarregarSalarioNivel(AmbienteSalarioNivel& a, std::int64_t
 
     try {
         // The bond's first SB row of the competence gets the level's salary.
+        // ("+ 0": sorting the bond's few rows, rather than walking the whole key index in order for
+        // each bond.)
         db::Query atualiza(tx, QStringLiteral(
             "UPDATE FOLHA SET BASE_CALCULO = :SALARIO WHERE CODIGO = (SELECT FIRST 1 CODIGO FROM FOLHA "
             "WHERE CPROV = 'SB' AND TIPOFOLHA = 'N' AND ANO_REF = :ANO AND MES_REF = :MES AND MATRICULA = :MAT "
-            "ORDER BY CODIGO)"));
+            "ORDER BY CODIGO + 0)"));
         calculation::PayRowStore store(tx);
         const calculation::ConfiguracaoCalculo configuracao = calculation::lerConfiguracaoCalculo(tx);
         calculation::ContextoCalculo contexto{a.db, store, configuracao, a.usuario, a.hoje, a.mensagens};

@@ -39,9 +39,11 @@ using Icon = data::MessageSink::Icon;
 
 namespace {
 
+// The bond's rows of the payroll. ("+ 0": sorting the few rows found, rather than walking the
+// whole key index of the pay rows in order.)
 const QString kSqlItens = QStringLiteral(
     "SELECT * FROM FOLHA WHERE MATRICULA = :MATRICULA AND MES_REF = :MES_REF AND ANO_REF = :ANO_REF "
-    "AND TIPOFOLHA = :TIPOFOLHA ORDER BY CODIGO");
+    "AND TIPOFOLHA = :TIPOFOLHA ORDER BY CODIGO + 0");
 
 // The bond's names shown beside their captions (code, " - ", name).
 const QStringList kRotulosNomes = {QStringLiteral("LOrgao"), QStringLiteral("LUnidOrc"), QStringLiteral("LSetor"),
