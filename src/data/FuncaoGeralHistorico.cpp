@@ -49,10 +49,11 @@ void addatividade(db::Transaction& tx, const QString& usuario, const QString& ti
                   .toString()
                   .trimmed();
 
+    // ("+ 0": sorting the day's few rows, rather than walking the whole key index in order.)
     const db::Value codigo =
         db::scalar(tx,
                    QStringLiteral("SELECT FIRST 1 CODIGO FROM CONTAGEM WHERE USUARIO = :USUARIO AND DATACAD = :DATACAD "
-                                  "AND TIPO = :TIPO AND DESTINO = :DESTINO ORDER BY CODIGO"),
+                                  "AND TIPO = :TIPO AND DESTINO = :DESTINO ORDER BY CODIGO + 0"),
                    {{QStringLiteral("USUARIO"), usuario},
                     {QStringLiteral("DATACAD"), hoje},
                     {QStringLiteral("TIPO"), tipo},

@@ -420,10 +420,11 @@ std::optional<EventoTela> ManutencaoCarga::evento(std::int64_t codigo)
 
 std::vector<PayRow> ManutencaoCarga::linhas(const QString& matricula, const calculation::FolhaManutencao& folha)
 {
+    // ("+ 0": sorting the bond's few rows, rather than walking the pay rows' whole key index in order.)
     db::Query& q = d->q(d->linhas,
         ("SELECT " + calculation::payRowSelectList().toStdString() +
          " FROM FOLHA WHERE MATRICULA = :MATRICULA AND ANO_REF = :ANO AND MES_REF = :MES AND TIPOFOLHA = :TIPO "
-         "ORDER BY CODIGO").c_str());
+         "ORDER BY CODIGO + 0").c_str());
     q.bind(QStringLiteral("MATRICULA"), FuncaoGeral::ParamTexto(matricula, 8))
         .bind(QStringLiteral("ANO"), folha.compano)
         .bind(QStringLiteral("MES"), folha.compmes)
