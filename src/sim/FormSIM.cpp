@@ -2,7 +2,9 @@
 
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralArquivos.h"
+#include "platform/system/InputFile.h"
 #include "platform/textfile/Reader.h"
+#include "platform/textfile/Record.h"
 #include "sim/LargurasOutSIM.h"
 #include "sim/LinhaSIM.h"
 #include "platform/system/ProgressPace.h"
@@ -123,10 +125,15 @@ void PreAnalisar(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QStr
     const QString anterior = FuncaoGeral::PadleftChar(QString::number(mes.toInt() - 1), QLatin1Char('0'), 2);
     const QDir pasta(pastaSIM(caminhoSim, raiz, ano, anterior));
     const QString comp = ano + anterior;
-    if (carregar(tx, pasta.filePath(QStringLiteral("AP") + ano + anterior + QStringLiteral(".CPF")), QStringLiteral("AP"),
-                 kLargurasAP, 9, comp, ano, progresso))
-        carregar(tx, pasta.filePath(QStringLiteral("CR") + ano + anterior + QStringLiteral(".CPF")), QStringLiteral("CR"),
-                 kLargurasCR, 10, comp, ano, progresso);
+    // Memory running out in a file's load is that file's refusal (its rows already undone).
+    const auto semMemoria = [](const QString& m) -> bool { throw textfile::Error(m); };
+    const QString ap = pasta.filePath(QStringLiteral("AP") + ano + anterior + QStringLiteral(".CPF"));
+    if (!sys::refusingOnOutOfMemory(
+            ap, [&] { return carregar(tx, ap, QStringLiteral("AP"), kLargurasAP, 9, comp, ano, progresso); }, semMemoria))
+        return;
+    const QString cr = pasta.filePath(QStringLiteral("CR") + ano + anterior + QStringLiteral(".CPF"));
+    sys::refusingOnOutOfMemory(
+        cr, [&] { return carregar(tx, cr, QStringLiteral("CR"), kLargurasCR, 10, comp, ano, progresso); }, semMemoria);
 }
 
 bool ApagarHistoricos(db::Transaction& tx, data::MessageSink* mensagens, const QString& tabela, const QString& mes,

@@ -24,7 +24,8 @@ QString pastaSIM(const QString& caminhoSim, const QString& raiz, const QString& 
 // same year) into the main database's AP and CR: a line whose key (positions 4 to 9, 4 to 10 for
 // CR) is already in the table, in any competence, is not added again. CR only when the AP file
 // existed. Each file is loaded in one transaction step (committed when the file is done; a
-// failure undoes that file's rows and is raised). Progress through `progresso`.
+// failure undoes that file's rows and is raised; memory running out is raised as the file's
+// textfile::Error, "Memória insuficiente para ler o arquivo …"). Progress through `progresso`.
 void PreAnalisar(db::Transaction& tx, const FuncaoGeral::SqlEnv& env, const QString& caminhoSim, const QString& raiz,
                  const QString& mes, const QString& ano, ProgressoSIM* progresso);
 

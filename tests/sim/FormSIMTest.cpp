@@ -3,11 +3,15 @@
 
 #include "TestDatabase.h"
 #include "data/MessageSink.h"
+#include "platform/system/InputFile.h"
+#include "platform/textfile/Record.h"
 #include "sim/FormSIM.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,31 @@ TEST_F(FormSIM, PreAnalysisOfJanuaryReadsMonthZero)
     EXPECT_EQ(contar(tx, QStringLiteral("SELECT COUNT(*) FROM CR WHERE COMP = '202400'")), 2);
     EXPECT_EQ(progresso.textos.first(), QStringLiteral("Status : Executando Pré-análise do arquivo AP Registro 1 de 5"));
     EXPECT_EQ(progresso.textos.last(), QStringLiteral("Status : Executando Pré-análise do arquivo CR Registro 2 de 2"));
+}
+
+TEST_F(FormSIM, MemoryRunningOutInThePreAnalysisIsTheFilesRefusal)
+{
+    escrever("2024", "00", "AP202400.CPF", {linhaAP("11144477735", "MARIA JOSÉ")});
+    escrever("2024", "00", "CR202400.CPF", {linhaCR("11144477735", "1001"), linhaCR("11144477735", "1002")});
+    struct SemMemoria : sim::ProgressoSIM
+    {
+        void status(const QString& texto) override
+        {
+            if (texto.contains(QStringLiteral("arquivo CR Registro 2")))
+                throw std::bad_alloc();
+        }
+        void posicao(int, int) override {}
+    } semMemoria;
+    const QString cr = QDir(sim::pastaSIM(pastaSim.path(), raiz.path(), "2024", "00")).filePath("CR202400.CPF");
+    try {
+        sim::PreAnalisar(tx, {}, pastaSim.path(), raiz.path(), QStringLiteral("01"), QStringLiteral("2024"), &semMemoria);
+        ADD_FAILURE() << "the pre-analysis went on without memory";
+    } catch (const textfile::Error& e) {
+        EXPECT_EQ(e.message(), sys::outOfMemoryMessage(cr));
+    }
+    // The public-agent file was done and kept; the concessions' rows were undone.
+    EXPECT_EQ(contar(tx, QStringLiteral("SELECT COUNT(*) FROM AP")), 1);
+    EXPECT_EQ(contar(tx, QStringLiteral("SELECT COUNT(*) FROM CR")), 0);
 }
 
 TEST_F(FormSIM, PreAnalysisWithoutThePublicAgentFileReadsNoConcessions)
