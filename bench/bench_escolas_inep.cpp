@@ -61,10 +61,14 @@ int main(int argc, char** argv)
     const int n = benchentidade::numeroDeVinculos(argc, argv, 50000, "bench_escolas_inep [N]");
     if (n <= 0)
         return 2;
+    // Two fresh databases alike: one for the run, one for the raw inserts.
     QTemporaryDir bancos, bancosBrutos, pasta;
-    if (!benchentidade::prepararBancos(bancos, argc, argv, 99) ||
-        !benchentidade::prepararBancos(bancosBrutos, argc, argv, 99) || !pasta.isValid())
+    if (!bancos.isValid() || !bancosBrutos.isValid() || !pasta.isValid() ||
+        !benchentidade::prepareDatabases(QString(), bancos.path()) ||
+        !benchentidade::prepareDatabases(QString(), bancosBrutos.path())) {
+        std::fprintf(stderr, "cannot prepare the databases\n");
         return 1;
+    }
     db::Attachment att = benchentidade::anexar(bancos.path());
     db::Attachment attBruto = benchentidade::anexar(bancosBrutos.path());
     for (db::Attachment* a : {&att, &attBruto}) {

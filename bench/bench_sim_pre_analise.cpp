@@ -100,10 +100,14 @@ int main(int argc, char** argv)
     const int n = benchentidade::numeroDeVinculos(argc, argv, 50000, "bench_sim_pre_analise [N]");
     if (n <= 0)
         return 2;
+    // Two fresh databases alike: one for the run, one for the raw inserts.
     QTemporaryDir bancos, bancosBrutos, raiz;
-    if (!benchentidade::prepararBancos(bancos, argc, argv, 99) ||
-        !benchentidade::prepararBancos(bancosBrutos, argc, argv, 99) || !raiz.isValid())
+    if (!bancos.isValid() || !bancosBrutos.isValid() || !raiz.isValid() ||
+        !benchentidade::prepareDatabases(QString(), bancos.path()) ||
+        !benchentidade::prepareDatabases(QString(), bancosBrutos.path())) {
+        std::fprintf(stderr, "cannot prepare the databases\n");
         return 1;
+    }
 
     // AP holds N rows of other agents and the keys of half the file's lines, in 2023/10.
     QStringList ap, cr;
