@@ -71,7 +71,7 @@ struct SqlEnv
     QString root;
     data::MessageSink* mensagens = nullptr;
     MostrarGerandoConsulta* espera = nullptr;
-    std::function<QDate()> hoje;
+    std::function<QDate()> hoje = {};
 
     QDate dataDeHoje() const { return hoje ? hoje() : QDate::currentDate(); }
 };

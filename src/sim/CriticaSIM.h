@@ -81,7 +81,7 @@ struct ContextoCritica
     FuncaoGeral::SqlEnv env;     // failed-statement file and message window (env.mensagens)
     QString raiz;                // installation root: the error file goes under raiz/bin
     ProgressoSIM* progresso = nullptr;
-    std::function<QDate()> hoje; // the year test's clock (today when empty)
+    std::function<QDate()> hoje = {}; // the year test's clock (today when empty)
 };
 
 // The findings of the dismissal, pensioner and benefit critiques that also go to the
