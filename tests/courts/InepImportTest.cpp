@@ -216,10 +216,6 @@ TEST_F(InepImport, MutatedLines)
     EXPECT_GT(lidas, 400);
 }
 
-} // namespace inep_test
-
-namespace inep_test {
-
 // A long list tells its display of its first and last steps and of at most a thousand between,
 // in each of its two walks (schools, postings); each step told was once a window update.
 TEST_F(InepImport, ALongListTellsItsProgressAtAPace)
