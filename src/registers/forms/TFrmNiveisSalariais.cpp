@@ -7,6 +7,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/TFrmStatus.h"
 
+#include <QLabel>
 #include <QPointer>
 
 #include <QTabWidget>
