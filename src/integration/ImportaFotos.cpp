@@ -73,8 +73,9 @@ ResultadoFotos importarFotos(db::Transaction& tx, const QString& pasta, const QS
 {
     ResultadoFotos r;
     // ("+ 0": sorting the few rows found, rather than walking the whole key index in order for each
-    // line.)
-    db::Query porCpf(tx, QStringLiteral("SELECT FIRST 1 MATRICULA FROM FUNCIONARIO WHERE CPF = :C ORDER BY MATRICULA + 0"));
+    // photo.)
+    db::Query porCpf(tx,
+                     QStringLiteral("SELECT FIRST 1 MATRICULA FROM FUNCIONARIO WHERE CPF = :C ORDER BY MATRICULA + 0"));
     db::Query porCodigo(tx, QStringLiteral("SELECT MATRICULA FROM FUNCIONARIO WHERE MATRICULA = :C"));
     for (int i = 0; i < arquivos.size(); ++i) {
         const QString arquivo = arquivos[i];
