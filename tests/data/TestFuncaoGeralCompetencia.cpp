@@ -1,6 +1,8 @@
 #include "data/FuncaoGeral.h"
 #include "data/MesesServico.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace FuncaoGeral;

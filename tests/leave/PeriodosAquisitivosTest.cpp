@@ -8,6 +8,8 @@
 #include "LeaveDb.h"
 #include "TestDatabase.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
