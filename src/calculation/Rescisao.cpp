@@ -221,14 +221,7 @@ Currency base_terco_ferias(const ItemContext& c, const PayRow* atual)
 
 int anosCompletosServico(const QDate& admissao, const QDate& deslig)
 {
-    if (!admissao.isValid() || !deslig.isValid() || deslig < admissao)
-        return 0;
-    // The day after the last day worked closes the year that began on the admission's day.
-    const QDate fim = deslig.addDays(1);
-    int anos = fim.year() - admissao.year();
-    while (anos > 0 && admissao.addYears(anos) > fim)
-        --anos;
-    return anos;
+    return FuncaoGeral::AnosServicoCompletos(admissao, deslig);
 }
 
 int diasAvisoPrevio(const QString& tipoRescisao, const QDate& admissao, const QDate& deslig)
@@ -262,12 +255,7 @@ QDate inicioPeriodoAtual(const QDate& admissao, const QDate& deslig)
 {
     if (!admissao.isValid() || !deslig.isValid() || deslig < admissao)
         return admissao;
-    const QDate fim = deslig.addDays(1);
-    QDate inicio = admissao;
-    // addYears turns 29 February into 28 February, which then stays.
-    while (inicio.addYears(1) <= fim)
-        inicio = inicio.addYears(1);
-    return inicio;
+    return FuncaoGeral::AniversarioServico(admissao, 12 * anosCompletosServico(admissao, deslig));
 }
 
 MesesRescisao mesesRescisao(const QDate& admissao, const QDate& deslig, int diasAviso)
@@ -282,8 +270,12 @@ MesesRescisao mesesRescisao(const QDate& admissao, const QDate& deslig, int dias
     // The dismissal on the period's last day completes it: the current period
     // then starts the next day and nothing of it is proportional.
     m.inicioPeriodo = inicioPeriodoAtual(admissao, deslig);
-    m.ferias = FuncaoGeral::MesesServicoFerias(m.inicioPeriodo, deslig);
-    m.feriasAviso = FuncaoGeral::MesesServicoFerias(m.inicioPeriodo, m.fimProjetado) - m.ferias;
+    // The months are counted from the admission, as the periods are: a period
+    // of an admission on 29/02 starting on 01/03 keeps day 29 for its months.
+    const int mesesPeriodo = 12 * anosCompletosServico(admissao, deslig);
+    const int mesesDeslig = FuncaoGeral::MesesServicoFerias(admissao, deslig);
+    m.ferias = mesesDeslig - mesesPeriodo;
+    m.feriasAviso = FuncaoGeral::MesesServicoFerias(admissao, m.fimProjetado) - mesesDeslig;
     return m;
 }
 

@@ -91,7 +91,8 @@ inline constexpr int kMesesPeriodoVencido = 12;
 
 // The full years of service from the admission to the dismissal, the
 // dismissal day being the last day worked (admitted 01/03/2020: one year on
-// 28/02/2021).
+// 28/02/2021; admitted 29/02/2024: the first year ends on 28/02/2025, the
+// fourth on 28/02/2028), by FuncaoGeral::AnosServicoCompletos.
 int anosCompletosServico(const QDate& admissao, const QDate& deslig);
 // The days of the indemnified notice: in a dismissal without cause (TIPO
 // '2'), 30 days plus 3 for each full year of service, at most 90 (Lei
@@ -111,7 +112,8 @@ ResultadoItem calcula_aviso_previo(const RescisaoContext& c, sys::Currency salar
 // - decimoAviso (DI): the further calendar months the projection gives 15
 //   days or more, those of the next year too when it crosses the year end;
 // - ferias (FP): the months of service of the current acquisition period
-//   (inicioPeriodoAtual) up to the dismissal (FuncaoGeral::MesesServicoFerias);
+//   (inicioPeriodoAtual) up to the dismissal (FuncaoGeral::MesesServicoFerias,
+//   counted from the admission like the periods themselves);
 // - feriasAviso (FI): the further months of service up to the projected end,
 //   the next period's included when the projection completes the current one.
 // Without a notice (diasAviso 0) the two notice counts are 0. All 0 without
@@ -136,11 +138,11 @@ MesesRescisao mesesAvisoIndenizado(const RescisaoContext& c);
 ResultadoItem calcula_13_indenizado(const RescisaoContext& c, sys::Currency salario);
 ResultadoItem calcula_ferias_indenizadas(const RescisaoContext& c, sys::Currency salario);
 
-// The first day of the acquisition period running on the dismissal: the
-// admission advanced year by year while the next anniversary falls on or
-// before the day after the dismissal (the dismissal day is the last day
-// worked, so a period ending on it is complete). An admission on 29 February
-// goes on from 28 February, as the vacation register counts periods.
+// The first day of the acquisition period running on the dismissal: the day
+// after the last full year of service (anosCompletosServico; the dismissal day
+// is the last day worked, so a period ending on it is complete), as the
+// vacation register counts periods. An admission on 29 February starts its
+// later periods on 1 March, or on 29 February in a leap year.
 QDate inicioPeriodoAtual(const QDate& admissao, const QDate& deslig);
 // Proportional vacation: the months of service of the current acquisition
 // period only (inicioPeriodoAtual to the dismissal, CLT art. 146 sole

@@ -662,26 +662,6 @@ QString UltimoDiaDoMes(const QString& mesAno)
     return QStringLiteral("30");
 }
 
-int MesesEntreDatasCLT(const QDate& inicio, const QDate& fim)
-{
-    if (!inicio.isValid() || !fim.isValid() || inicio > fim)
-        return 0;
-    int count = 0;
-    QDate monthStart(inicio.year(), inicio.month(), 1);
-    const QDate lastMonth(fim.year(), fim.month(), 1);
-    while (monthStart < lastMonth && count < 12) {
-        const QDate from = std::max(monthStart, inicio);
-        const QDate to = monthStart.addMonths(1).addDays(-1);
-        if (from.daysTo(to) + 1 > 14)
-            ++count;
-        monthStart = monthStart.addMonths(1);
-    }
-    // The end month counts by the end day alone.
-    if (fim.day() > 14)
-        ++count;
-    return std::min(count, 12);
-}
-
 QString TempoPorDias(int dias)
 {
     const int years = dias / 365;

@@ -156,10 +156,6 @@ QString CompInc(const QString& competencia, int n);
 int lastdayofmonth(int mes, int ano);
 // The last day of the month of a "MM/YY" text: "28", "29", "30" or "31".
 QString UltimoDiaDoMes(const QString& mesAno);
-// Months between two dates by the labour-law fraction rule (a month counts
-// when more than 14 of its days are worked; the end month when the end day is
-// after the 14th), 0 to 12. A start after the end gives 0.
-int MesesEntreDatasCLT(const QDate& inicio, const QDate& fim);
 // A span of days in years (365 days), months (30 days) and days, as text.
 QString TempoPorDias(int dias);
 // The registration that follows `ultima`: the number of its first six

@@ -4,6 +4,37 @@
 
 namespace FuncaoGeral {
 
+QDate AniversarioServico(const QDate& inicio, int meses)
+{
+    if (!inicio.isValid() || meses < 0)
+        return {};
+    // addMonths keeps the day where the month has it and otherwise gives the
+    // month's last day; the period then runs through that last day.
+    const QDate mesmoDia = inicio.addMonths(meses);
+    if (mesmoDia.day() == inicio.day())
+        return mesmoDia;
+    return QDate(mesmoDia.year(), mesmoDia.month(), 1).addMonths(1);
+}
+
+int MesesServicoCompletos(const QDate& inicio, const QDate& fim)
+{
+    if (!inicio.isValid() || !fim.isValid() || inicio > fim)
+        return 0;
+    // The month ending on `fim` is complete on the day after it.
+    const QDate depois = fim.addDays(1);
+    int meses = int((fim.year() - inicio.year()) * 12 + fim.month() - inicio.month());
+    while (meses > 0 && AniversarioServico(inicio, meses) > depois)
+        --meses;
+    while (AniversarioServico(inicio, meses + 1) <= depois)
+        ++meses;
+    return meses;
+}
+
+int AnosServicoCompletos(const QDate& inicio, const QDate& fim)
+{
+    return MesesServicoCompletos(inicio, fim) / 12;
+}
+
 int MesesDecimoTerceiro(const QDate& inicio, const QDate& fim)
 {
     if (!inicio.isValid() || !fim.isValid() || inicio > fim)
@@ -22,15 +53,8 @@ int MesesServicoFerias(const QDate& inicio, const QDate& fim)
 {
     if (!inicio.isValid() || !fim.isValid() || inicio > fim)
         return 0;
-    // Month k begins on inicio.addMonths(k), always taken from the start so that a
-    // day the month lacks (31, 29 February) does not move the later months.
-    const QDate depois = fim.addDays(1);
-    int inteiros = int((fim.year() - inicio.year()) * 12 + fim.month() - inicio.month());
-    while (inteiros > 0 && inicio.addMonths(inteiros) > depois)
-        --inteiros;
-    while (inicio.addMonths(inteiros + 1) <= depois)
-        ++inteiros;
-    const qint64 fracao = inicio.addMonths(inteiros).daysTo(fim) + 1;
+    const int inteiros = MesesServicoCompletos(inicio, fim);
+    const qint64 fracao = AniversarioServico(inicio, inteiros).daysTo(fim) + 1;
     return inteiros + (fracao > 14 ? 1 : 0);
 }
 

@@ -1,27 +1,16 @@
 #include "leave/PeriodosAquisitivos.h"
 
-#include "data/FuncaoGeral.h"
+#include "data/MesesServico.h"
 
 #include <algorithm>
 
 namespace leave {
 
-QDate umAnoDepois(const QDate& data)
-{
-    if (!data.isValid())
-        return {};
-    // QDate::addYears turns 29 February into 28 February in a common year.
-    return data.addYears(1);
-}
-
 QDate inicioPeriodo(const QDate& admissao, int numero)
 {
     if (!admissao.isValid() || numero < 1)
         return {};
-    QDate d = admissao;
-    for (int k = 1; k < numero; ++k)
-        d = umAnoDepois(d);
-    return d;
+    return FuncaoGeral::AniversarioServico(admissao, 12 * (numero - 1));
 }
 
 PeriodoAquisitivo periodo(const QDate& admissao, int numero)
@@ -29,7 +18,7 @@ PeriodoAquisitivo periodo(const QDate& admissao, int numero)
     PeriodoAquisitivo p;
     p.numero = numero;
     p.inicio = inicioPeriodo(admissao, numero);
-    p.fim = p.inicio.isValid() ? umAnoDepois(p.inicio).addDays(-1) : QDate();
+    p.fim = p.inicio.isValid() ? inicioPeriodo(admissao, numero + 1).addDays(-1) : QDate();
     return p;
 }
 
@@ -62,6 +51,24 @@ bool periodoPerdido(const PeriodoAquisitivo& p, const std::vector<AfastamentoSem
     return false;
 }
 
+// The first day the periods of an admission on 29 February were given before
+// they followed the years of service: 28 February from the second period on,
+// leap years included. Records saved then begin on it. Invalid for any other
+// admission or period.
+QDate inicioRegistroAntigo(const QDate& admissao, int numero)
+{
+    if (numero < 2 || admissao.month() != 2 || admissao.day() != 29)
+        return {};
+    return QDate(admissao.year() + numero - 1, 2, 28);
+}
+
+bool registrado(const DadosFerias& dados, const PeriodoAquisitivo& p)
+{
+    const QDate antigo = inicioRegistroAntigo(dados.admissao, p.numero);
+    return std::any_of(dados.iniciosFerias.begin(), dados.iniciosFerias.end(),
+                       [&](const QDate& d) { return d == p.inicio || (antigo.isValid() && d == antigo); });
+}
+
 } // namespace
 
 SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, RegraPerda regra)
@@ -69,15 +76,11 @@ SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, 
     SituacaoFerias s;
     if (!dados.admissao.isValid())
         return s;
-    const int n = FuncaoGeral::AnosCompletos(dados.admissao, hoje);
-    QDate inicio = dados.admissao;
+    // `hoje` completes the periods ending on the day before it.
+    const int n = FuncaoGeral::AnosServicoCompletos(dados.admissao, hoje.addDays(-1));
     for (int k = 1; k <= n; ++k) {
-        PeriodoAquisitivo p;
-        p.numero = k;
-        p.inicio = inicio;
-        inicio = umAnoDepois(inicio);
-        p.fim = inicio.addDays(-1);
-        if (std::find(dados.iniciosFerias.begin(), dados.iniciosFerias.end(), p.inicio) != dados.iniciosFerias.end()) {
+        PeriodoAquisitivo p = periodo(dados.admissao, k);
+        if (registrado(dados, p)) {
             p.situacao = Situacao::Gozado;
             ++s.gozadas;
         } else if (periodoPerdido(p, dados.afastamentos, regra)) {

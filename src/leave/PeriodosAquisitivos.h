@@ -2,14 +2,18 @@
 // Yearly acquisition periods of a bond's vacations and which of them are
 // taken, due or lost to a leave without vacation rights.
 //
-// Period 1 begins on the admission date; each following period begins one
-// calendar year after the previous one began (a day missing in the target
-// month becomes its last day, so a 29 February admission gives periods that
-// begin on 28 February for good, leap years included); each ends the day
-// before the next begins. The number of complete periods is the number of
-// whole calendar years from admission to the given day
-// (FuncaoGeral::AnosCompletos). A period is taken when some vacation record of
-// the bond begins on its first day; nothing else is compared.
+// Period 1 begins on the admission date; period k ends when k years of
+// service from the admission are complete, by the one rule of months and
+// years of service (FuncaoGeral::AniversarioServico): on the day before the
+// admission's day and month k years later, or on 28 February where the
+// admission is on 29 February and that year is a common one. The next period
+// begins the day after (an admission on 29/02/2024: 01/03/2025, 01/03/2026,
+// 01/03/2027, 29/02/2028 ...). The number of complete periods is the number
+// of full years of service up to the day before the given one. A period is
+// taken when some vacation record of the bond begins on its first day; for
+// the admission on 29 February a record on 28 February of the period's first
+// year, where the periods began before the rule above, also counts; nothing
+// else is compared.
 //
 // Everything here is pure: the caller reads the bond's records once
 // (lerDadosFerias / lerDadosFeriasTodos) and passes the clock in.
@@ -73,12 +77,9 @@ struct SituacaoFerias
     int aGozar = 0;
 };
 
-// The date one calendar year later; a day missing in the target month becomes
-// its last day (29 February gives 28 February). Invalid stays invalid.
-QDate umAnoDepois(const QDate& data);
-
-// The first day of period `numero` (1 = the admission date), advanced year by
-// year from the previous start. Invalid for an invalid admission or numero < 1.
+// The first day of period `numero` (1 = the admission date): the day after
+// `numero` - 1 full years of service. Invalid for an invalid admission or
+// numero < 1.
 QDate inicioPeriodo(const QDate& admissao, int numero);
 // The period `numero`: its first day and the day before the next begins.
 PeriodoAquisitivo periodo(const QDate& admissao, int numero);

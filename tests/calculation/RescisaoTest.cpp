@@ -95,12 +95,12 @@ TEST_F(FixtureRescisao, ProportionalVacationStart)
         {{2021, 2, 1}, "2021", "05", {2021, 5, 10}, 3, "750",
          "admitted in the competence year: 01/02/2021, three months, May to the 10th not counted"},
         {{2016, 2, 29}, "2021", "03", {2021, 3, 20}, 1, "250",
-         "29/02 in 2021 starts on 28/02: 28/02 to 20/03 is 21 days = 1"},
+         "29/02 in 2021: the year ends on 28/02, the period starts on 01/03; 01/03 to 20/03 is 20 days = 1"},
         {{2016, 2, 29}, "2021", "01", {2021, 1, 20}, 11, "2750",
-         "the periods go on from 28/02 (28/02/2020): ten months to 27/12, then 24 days = 11"},
-        {{2020, 1, 31}, "2021", "03", {2021, 3, 14}, 2, "500",
-         "31/01: the first month of service ends on 27/02 (February lacks the 31st); 28/02 to 14/03 is 15 days"},
-        {{2020, 1, 31}, "2021", "03", {2021, 3, 13}, 1, "250", "28/02 to 13/03 is 14 days"},
+         "the period from 29/02/2020, a leap year: ten months to 28/12, then 23 days = 11"},
+        {{2020, 1, 31}, "2021", "03", {2021, 3, 14}, 1, "250",
+         "31/01: the first month of service ends on 28/02 (February lacks the 31st); 01/03 to 14/03 is 14 days"},
+        {{2020, 1, 31}, "2021", "03", {2021, 3, 15}, 2, "500", "01/03 to 15/03 is 15 days"},
         {{2015, 3, 10}, "2021", "05", {}, 0, "0", "no dismissal date"},
     };
     for (const Caso& k : casos) {
@@ -260,7 +260,7 @@ TEST(MesesRescisaoTabela, ThirteenthAndVacationMonthsByDismissalAndNotice)
          "dismissed on the period's last day: nothing proportional, the projection serves the next period"},
         // 29 February.
         {{2024, 2, 29}, {2027, 6, 10}, 39, 5, 2, 3, 2, {2027, 7, 19},
-         "admitted on 29/02: the period from 28/02/2027; 28/05 to 10/06 is 14 days, 28/06 to 19/07 22 days"},
+         "admitted on 29/02: the period from 01/03/2027; 29/05 to 10/06 is 13 days, 29/06 to 19/07 21 days"},
         {{2020, 3, 1}, {2028, 1, 31}, 51, 1, 2, 11, 2, {2028, 3, 22}, "the projection through 29/02/2028"},
         {{2020, 3, 1}, {2028, 1, 31}, 30, 1, 1, 11, 1, {2028, 3, 1}, "30 days from 31/01/2028 end on 01/03"},
         {{2020, 3, 1}, {2028, 2, 29}, 54, 2, 2, 0, 2, {2028, 4, 23}, "dismissed on 29/02/2028, the period's last day"},
@@ -276,6 +276,58 @@ TEST(MesesRescisaoTabela, ThirteenthAndVacationMonthsByDismissalAndNotice)
         EXPECT_EQ(m.ferias, k.fp);
         EXPECT_EQ(m.feriasAviso, k.fi);
         EXPECT_EQ(m.fimProjetado, k.fim);
+    }
+}
+
+// Admissions on the 28th to the 31st and on 29 February: a month of service
+// from day D ends on the day before day D of the next month, or on the last
+// day of a month that lacks it; a year likewise (31/01: 31/01-28/02, then
+// 01/03-30/03, 31/03-30/04; 29/02/2024: years ending 28/02/2025 ... 28/02/2028).
+// The years give the notice's days of a dismissal without cause and the
+// current period's start, its months FP, the notice's further months FI.
+TEST(MesesRescisaoTabela, AdmissionsAtTheMonthEndByMonthsAndYearsOfService)
+{
+    struct Caso
+    {
+        QDate admissao, deslig;
+        int anos, dias;
+        QDate inicio;
+        int fp, fi;
+        const char* conta;
+    };
+    const Caso casos[] = {
+        {{2026, 1, 31}, {2026, 3, 14}, 0, 30, {2026, 1, 31}, 1, 1,
+         "31/01-28/02, then 01/03-14/03 is 14 days; to 13/04: 01/03-30/03, then 31/03-13/04 14 days"},
+        {{2026, 1, 30}, {2026, 3, 14}, 0, 30, {2026, 1, 30}, 1, 2,
+         "30/01-28/02, then 14 days; to 13/04: 01/03-29/03, 30/03-13/04 15 days"},
+        {{2026, 1, 29}, {2026, 3, 14}, 0, 30, {2026, 1, 29}, 1, 2, "29/01-28/02 in a common year, then 14 days"},
+        {{2026, 1, 28}, {2026, 3, 14}, 0, 30, {2026, 1, 28}, 2, 1, "28/01-27/02, then 28/02-14/03 is 15 days"},
+        {{2026, 3, 31}, {2026, 5, 14}, 0, 30, {2026, 3, 31}, 1, 1, "31/03-30/04, then 01/05-14/05 is 14 days"},
+        {{2020, 1, 31}, {2026, 3, 14}, 6, 48, {2026, 1, 31}, 1, 2,
+         "six years to 30/01/2026; to 01/05: 01/03-30/03, 31/03-30/04 and a day"},
+        {{2018, 8, 31}, {2026, 2, 27}, 7, 51, {2025, 8, 31}, 6, 2,
+         "31/08-30/09, 01/10-30/10 ... 31/12-30/01: five months, then 31/01-27/02 is 28 days"},
+        {{2024, 2, 29}, {2025, 2, 27}, 0, 30, {2024, 2, 29}, 12, 1,
+         "the first year ends on 28/02/2025: 11 months and 30 days, no year of notice yet"},
+        {{2024, 2, 29}, {2025, 2, 28}, 1, 33, {2025, 3, 1}, 0, 1, "the first year's last day"},
+        {{2024, 2, 29}, {2026, 3, 14}, 2, 36, {2026, 3, 1}, 0, 2,
+         "the third period from 01/03/2026: 14 days; to 19/04: 01/03-28/03, 29/03-19/04 22 days"},
+        {{2024, 2, 29}, {2028, 2, 27}, 3, 39, {2027, 3, 1}, 12, 1,
+         "three years, the fourth ends on 28/02/2028: 11 months and 30 days of it"},
+        {{2024, 2, 29}, {2028, 2, 28}, 4, 42, {2028, 2, 29}, 0, 1, "the fourth year's last day, a leap year"},
+        {{2026, 3, 10}, {2026, 5, 24}, 0, 30, {2026, 3, 10}, 3, 0,
+         "10/03-09/05, then 15 days; to 23/06 the fraction 10/06-23/06 is 14 days (June would be a calendar month)"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.conta);
+        EXPECT_EQ(anosCompletosServico(k.admissao, k.deslig), k.anos);
+        const int dias = diasAvisoPrevio(QStringLiteral("2"), k.admissao, k.deslig);
+        EXPECT_EQ(dias, k.dias);
+        EXPECT_EQ(inicioPeriodoAtual(k.admissao, k.deslig), k.inicio);
+        const MesesRescisao m = mesesRescisao(k.admissao, k.deslig, dias);
+        EXPECT_EQ(m.inicioPeriodo, k.inicio);
+        EXPECT_EQ(m.ferias, k.fp);
+        EXPECT_EQ(m.feriasAviso, k.fi);
     }
 }
 

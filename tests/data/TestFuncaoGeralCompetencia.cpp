@@ -1,6 +1,8 @@
 #include "data/FuncaoGeral.h"
 #include "data/MesesServico.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace FuncaoGeral;
@@ -49,33 +51,6 @@ TEST(Competences, MonthLengths)
     EXPECT_THROW(lastdayofmonth(13, 2023), ConversionError);
 }
 
-TEST(Competences, MonthsByTheLabourLawFractionRule)
-{
-    struct Case
-    {
-        QDate start;
-        QDate end;
-        int months;
-    };
-    const Case cases[] = {
-        {{2024, 1, 20}, {2024, 3, 10}, 1},  // January 12 days, February whole, March to the 10th
-        {{2024, 3, 20}, {2024, 3, 25}, 1},  // the end day decides
-        {{2024, 3, 1}, {2024, 3, 14}, 0},
-        {{2024, 3, 1}, {2024, 3, 15}, 1},
-        {{2024, 1, 17}, {2024, 2, 10}, 1},  // January 15 days
-        {{2024, 1, 18}, {2024, 2, 10}, 0},  // January 14 days
-        {{2024, 1, 1}, {2024, 12, 31}, 12},
-        {{2023, 11, 10}, {2024, 2, 20}, 4}, // across the year end
-        {{2023, 1, 20}, {2024, 3, 10}, 12}, // longer than a year
-        {{2020, 1, 1}, {2024, 12, 31}, 12},
-        {{2024, 3, 25}, {2024, 3, 20}, 0},  // start after end
-        {{2024, 5, 1}, {2024, 3, 20}, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(MesesEntreDatasCLT(c.start, c.end), c.months)
-            << c.start.toString(Qt::ISODate).toStdString() << " .. " << c.end.toString(Qt::ISODate).toStdString();
-}
-
 // The thirteenth's months (calendar months with 15 days or more of the span) and the vacation's months of
 // service (from the start day, a last fraction of more than 14 days), across years.
 TEST(Competences, ThirteenthMonthsAndVacationMonthsOfService)
@@ -96,6 +71,10 @@ TEST(Competences, ThirteenthMonthsAndVacationMonthsOfService)
         {{2026, 1, 1}, {2027, 2, 19}, 14, 14},   // past the year end: no cap
         {{2024, 2, 29}, {2024, 3, 28}, 1, 1},    // 29/02 to 28/03: the whole month of service
         {{2024, 2, 29}, {2024, 3, 13}, 0, 0},    // 29/02 to 13/03 is 14 days: a month of neither
+        {{2026, 1, 31}, {2026, 3, 14}, 1, 1},    // 31/01 to 28/02, then 01/03 to 14/03 is 14 days
+        {{2026, 1, 30}, {2026, 3, 14}, 1, 1},    // 30/01 to 28/02, then 14 days
+        {{2026, 1, 28}, {2026, 3, 14}, 1, 2},    // 28/01 to 27/02, then 28/02 to 14/03 is 15 days
+        {{2026, 3, 31}, {2026, 5, 14}, 1, 1},    // 31/03 to 30/04, then 01/05 to 14/05
         {{2024, 3, 25}, {2024, 3, 20}, 0, 0},    // start after end
         {{}, {2024, 3, 20}, 0, 0},
     };
@@ -103,6 +82,60 @@ TEST(Competences, ThirteenthMonthsAndVacationMonthsOfService)
         SCOPED_TRACE(c.inicio.toString(Qt::ISODate).toStdString() + " .. " + c.fim.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(MesesDecimoTerceiro(c.inicio, c.fim), c.decimo);
         EXPECT_EQ(MesesServicoFerias(c.inicio, c.fim), c.servico);
+    }
+}
+
+// The one rule of months and years of service: from day D to the day before
+// day D of the next month (year), or to the last day of a month that lacks it.
+TEST(Competences, MonthsAndYearsOfServiceEndOnTheDayBeforeTheSameDay)
+{
+    struct Aniversario
+    {
+        QDate inicio;
+        int meses;
+        QDate depois;   // the first day after those months
+    };
+    const Aniversario aniversarios[] = {
+        {{2026, 1, 31}, 0, {2026, 1, 31}},
+        {{2026, 1, 31}, 1, {2026, 3, 1}},     // 31/01 to 28/02
+        {{2026, 1, 31}, 2, {2026, 3, 31}},    // then 01/03 to 30/03
+        {{2026, 1, 31}, 3, {2026, 5, 1}},     // then 31/03 to 30/04
+        {{2024, 1, 30}, 1, {2024, 3, 1}},     // 30/01 to 29/02 in a leap year
+        {{2024, 1, 29}, 1, {2024, 2, 29}},
+        {{2026, 1, 28}, 1, {2026, 2, 28}},
+        {{2024, 2, 29}, 12, {2025, 3, 1}},    // the first year ends on 28/02/2025
+        {{2024, 2, 29}, 13, {2025, 3, 29}},   // the months keep day 29
+        {{2024, 2, 29}, 48, {2028, 2, 29}},   // the fourth on 28/02/2028
+        {{2024, 2, 29}, -1, {}},
+        {{}, 1, {}},
+    };
+    for (const Aniversario& a : aniversarios)
+        EXPECT_EQ(AniversarioServico(a.inicio, a.meses), a.depois)
+            << a.inicio.toString(Qt::ISODate).toStdString() << " + " << a.meses;
+
+    struct Caso
+    {
+        QDate inicio, fim;
+        int meses, anos;
+    };
+    const Caso casos[] = {
+        {{2026, 1, 31}, {2026, 2, 27}, 0, 0},
+        {{2026, 1, 31}, {2026, 2, 28}, 1, 0},
+        {{2026, 1, 31}, {2026, 3, 29}, 1, 0},
+        {{2026, 1, 31}, {2026, 3, 30}, 2, 0},
+        {{2024, 2, 29}, {2025, 2, 27}, 11, 0},
+        {{2024, 2, 29}, {2025, 2, 28}, 12, 1},
+        {{2024, 2, 29}, {2028, 2, 27}, 47, 3},
+        {{2024, 2, 29}, {2028, 2, 28}, 48, 4},
+        {{2020, 3, 1}, {2021, 2, 28}, 12, 1},
+        {{1997, 1, 2}, {2027, 1, 1}, 360, 30},
+        {{2026, 3, 1}, {2026, 2, 28}, 0, 0},   // end before start
+        {{}, {2026, 2, 28}, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.inicio.toString(Qt::ISODate).toStdString() + " .. " + c.fim.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(MesesServicoCompletos(c.inicio, c.fim), c.meses);
+        EXPECT_EQ(AnosServicoCompletos(c.inicio, c.fim), c.anos);
     }
 }
 

@@ -370,8 +370,10 @@ TEST(RescisaoRegras, ProportionalVacationCountsTheCurrentPeriodByDay)
         // 11 months and 21 days: the fraction over 14 days is a month.
         {{2025, 1, 31}, {2027, 1, 20}, {2026, 1, 31}, 12},
         {{2020, 3, 1}, {2027, 1, 20}, {2026, 3, 1}, 11},
-        // Admitted on 29 February: the periods start on the 28th from the first common year.
-        {{2024, 2, 29}, {2027, 3, 20}, {2027, 2, 28}, 1},
+        // Admitted on 29 February: a year ends on 28 February of a common year,
+        // the next period starting on 1 March.
+        {{2024, 2, 29}, {2027, 3, 20}, {2027, 3, 1}, 1},
+        {{2024, 2, 29}, {2027, 2, 27}, {2026, 3, 1}, 12},
         // Within the first year.
         {{2026, 6, 10}, {2027, 1, 31}, {2026, 6, 10}, 8},
     };

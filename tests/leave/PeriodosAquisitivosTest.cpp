@@ -3,8 +3,12 @@
 
 #include "leave/PeriodosAquisitivos.h"
 
+#include "calculation/Rescisao.h"
+
 #include "LeaveDb.h"
 #include "TestDatabase.h"
+
+#include "Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +18,74 @@ using namespace leave;
 
 QDate d(int y, int m, int day) { return QDate(y, m, day); }
 
-TEST(PeriodosAquisitivos, LeapDayAdmissionStartsEveryLaterPeriodOn28February)
+// A year of service from day D ends on the day before day D a year later, or
+// on 28 February where 29 February is missing: an admission on 29/02 starts
+// its later periods on 1 March, or on 29 February in a leap year; one on the
+// 31st keeps the 31st.
+TEST(PeriodosAquisitivos, PeriodsOfAdmissionsOn29FebruaryAndOnThe31st)
 {
-    const QDate adm = d(2016, 2, 29);
-    EXPECT_EQ(inicioPeriodo(adm, 1), adm);
-    EXPECT_EQ(inicioPeriodo(adm, 2), d(2017, 2, 28));
-    EXPECT_EQ(inicioPeriodo(adm, 5), d(2020, 2, 28));   // a leap year keeps 28 February
-    EXPECT_EQ(periodo(adm, 1).fim, d(2017, 2, 27));
-    EXPECT_EQ(periodo(adm, 4).fim, d(2020, 2, 27));
+    struct Caso
+    {
+        QDate admissao;
+        int numero;
+        QDate inicio, fim;
+    };
+    const Caso casos[] = {
+        {d(2016, 2, 29), 1, d(2016, 2, 29), d(2017, 2, 28)},
+        {d(2016, 2, 29), 2, d(2017, 3, 1), d(2018, 2, 28)},
+        {d(2016, 2, 29), 4, d(2019, 3, 1), d(2020, 2, 28)},
+        {d(2016, 2, 29), 5, d(2020, 2, 29), d(2021, 2, 28)},   // a leap year: 29 February again
+        {d(2016, 2, 29), 6, d(2021, 3, 1), d(2022, 2, 28)},
+        {d(2019, 1, 31), 1, d(2019, 1, 31), d(2020, 1, 30)},
+        {d(2019, 1, 31), 3, d(2021, 1, 31), d(2022, 1, 30)},
+        {d(2019, 3, 31), 2, d(2020, 3, 31), d(2021, 3, 30)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.admissao.toString(Qt::ISODate).toStdString() + " #" + std::to_string(c.numero));
+        EXPECT_EQ(inicioPeriodo(c.admissao, c.numero), c.inicio);
+        const PeriodoAquisitivo p = periodo(c.admissao, c.numero);
+        EXPECT_EQ(p.inicio, c.inicio);
+        EXPECT_EQ(p.fim, c.fim);
+    }
 
     DadosFerias dados;
-    dados.admissao = adm;
-    dados.iniciosFerias = {d(2020, 2, 29), d(2017, 2, 28)};   // the first is no period's start
-    // 1 March 2021 completes the fifth year (a 29 February anniversary falls on 1 March).
+    dados.admissao = d(2016, 2, 29);
+    // The fourth period's start, and the second's first day as the periods
+    // were given before (28 February): both records of their periods.
+    dados.iniciosFerias = {d(2017, 2, 28), d(2019, 3, 1), d(2020, 2, 28)};
+    // 1 March 2021 completes the fifth year (its last day 28/02/2021).
     const SituacaoFerias s = periodosAquisitivos(dados, d(2021, 3, 1), RegraPerda::Cadastro);
     ASSERT_EQ(s.periodos.size(), 5u);
-    EXPECT_EQ(s.gozadas, 1);
-    EXPECT_EQ(s.aGozar, 4);
+    EXPECT_EQ(s.gozadas, 3);
+    EXPECT_EQ(s.aGozar, 2);
     EXPECT_EQ(s.periodos[1].situacao, Situacao::Gozado);
-    EXPECT_EQ(s.periodos[4].situacao, Situacao::AGozar);
+    EXPECT_EQ(s.periodos[3].situacao, Situacao::Gozado);
+    EXPECT_EQ(s.periodos[4].situacao, Situacao::Gozado);   // 28/02/2020, as given before
+    EXPECT_EQ(s.periodos[4].inicio, d(2020, 2, 29));
     EXPECT_EQ(periodosAquisitivos(dados, d(2021, 2, 28), RegraPerda::Cadastro).periodos.size(), 4u);
+    // The first year ends on 28/02/2017, not on the 27th.
+    EXPECT_TRUE(periodosAquisitivos(dados, d(2017, 2, 28), RegraPerda::Cadastro).periodos.empty());
+    EXPECT_EQ(periodosAquisitivos(dados, d(2017, 3, 1), RegraPerda::Cadastro).periodos.size(), 1u);
+    EXPECT_EQ(proposta(dados.admissao, 1).inicio, d(2017, 3, 1));
+    EXPECT_EQ(proposta(dados.admissao, 1).fim, d(2018, 2, 28));
+}
+
+// The register's periods and the rescission's years of service and current
+// period agree on every dismissal day: the periods complete on the day after
+// the dismissal are the full years, and the next one starts the current period.
+TEST(PeriodosAquisitivos, CompletePeriodsAreTheRescissionsYearsOfService)
+{
+    for (const QDate admissao : {d(2024, 2, 29), d(2023, 1, 31), d(2023, 3, 30), d(2022, 8, 28)}) {
+        DadosFerias dados;
+        dados.admissao = admissao;
+        for (QDate deslig = admissao; deslig <= d(2029, 3, 31); deslig = deslig.addDays(1)) {
+            const SituacaoFerias s = periodosAquisitivos(dados, deslig.addDays(1), RegraPerda::Cadastro);
+            const int anos = calculation::anosCompletosServico(admissao, deslig);
+            ASSERT_EQ(int(s.periodos.size()), anos) << deslig.toString(Qt::ISODate).toStdString();
+            ASSERT_EQ(inicioPeriodo(admissao, anos + 1), calculation::inicioPeriodoAtual(admissao, deslig))
+                << deslig.toString(Qt::ISODate).toStdString();
+        }
+    }
 }
 
 TEST(PeriodosAquisitivos, CountsTakenAndDueAndProposesThePeriodAfterTheTakenOnes)

@@ -5,6 +5,7 @@
 
 #include "platform/system/Currency.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,11 @@
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QDate& d, std::ostream* os)
+{
+    *os << (d.isValid() ? d.toString(Qt::ISODate).toStdString() : std::string("(invalid date)"));
 }
 
 inline void PrintTo(const QStringList& l, std::ostream* os)
