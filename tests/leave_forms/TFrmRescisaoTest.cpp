@@ -286,6 +286,9 @@ TEST_F(TFrmRescisaoTest, TheKindAndNoticeChosenSayWhatIsPaid)
     EXPECT_TRUE(demissao.contains(QStringLiteral("não recebe aviso prévio")));
     EXPECT_TRUE(demissao.contains(QStringLiteral("desconto de 30 dias de salário")));
     EXPECT_TRUE(demissao.contains(QStringLiteral("Movimentação › Manutenção da Folha")));
+    // Shown and laid out, as the clerk sees it.
+    f->show();
+    QApplication::processEvents();
     grab(f, "rescisao-demissao-indenizado.png");
     EXPECT_LE(f->minimumSizeHint().width(), 1366);
     EXPECT_LE(f->minimumSizeHint().height(), 768);
@@ -294,6 +297,7 @@ TEST_F(TFrmRescisaoTest, TheKindAndNoticeChosenSayWhatIsPaid)
     for (const char* parte : {"saldo de salário", "\"Férias Vencidas\"", "não paga aviso prévio, 13º salário proporcional, férias proporcionais",
                               "adiantamento do 13º salário já pago é descontado"})
         EXPECT_TRUE(justaCausa.contains(QString::fromUtf8(parte))) << parte;
+    QApplication::processEvents();
     grab(f, "rescisao-justa-causa.png");
 
     f->BTNCancelar->click();
