@@ -1,8 +1,9 @@
 // The indemnified notice projected into the thirteenth and the vacation, and
 // the vacation counted by months of service, through both engines on a new
-// installation's shipped events: three rescissions worked to the cent (the
-// month's and the thirteenth's INSS apart, no income tax), and the rows the
-// calculation's screen, the term and the TRCT show.
+// installation's shipped events: rescissions worked to the cent (the month's
+// and the thirteenth's INSS apart, no income tax), a resignation and a
+// just-cause dismissal among them, and the rows the calculation's screen, the
+// term and the TRCT show.
 
 #include "RescisaoProjecaoCasos.h"
 
