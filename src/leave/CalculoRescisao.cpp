@@ -137,6 +137,17 @@ std::optional<PeriodoAquisitivo> periodoVencido(const DadosFerias& dados, const 
     return std::nullopt;
 }
 
+bool pagaAvisoIndenizado(const QString& tipo, const QString& tAvisoPrevio)
+{
+    const QString t = tipo.trimmed();
+    return (t == QLatin1String("2") || t == QLatin1String("4")) && tAvisoPrevio.trimmed() == QLatin1String("2");
+}
+
+bool pagaProporcionais(const QString& tipo)
+{
+    return tipo.trimmed() != QLatin1String("3");
+}
+
 QString textoEscolhaEvento(const QString& nomeCategoria)
 {
     return QStringLiteral("Existem mais de um evento cadastrado como ") + nomeCategoria + QStringLiteral(",\r") +
@@ -363,10 +374,11 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
         const char P = calculation::kProvento;
         const char D = calculation::kDesconto;
 
-        // 4. Notice-period categories.
-        if (rescisao.tipo == QLatin1String("1") || rescisao.tipo == QLatin1String("2") ||
-            rescisao.tipo == QLatin1String("4")) {
-            if (rescisao.tAvisoPrevio != QLatin1String("2")) {
+        // 4. Notice-period categories, for the kinds the register offers.
+        const bool proporcionais = pagaProporcionais(rescisao.tipo);
+        if (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}.contains(
+                rescisao.tipo.trimmed())) {
+            if (!pagaAvisoIndenizado(rescisao.tipo, rescisao.tAvisoPrevio)) {
                 for (const char* c : {"FI", "DI", "AV"})
                     remover(QString::fromLatin1(c));
             } else {
@@ -417,25 +429,44 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
             }
         }
 
-        // 5 to 7.
-        tratar(QStringLiteral("DP"), QStringLiteral("13° Salário Proporcional"), P, baseRescisao('G', false, true));
+        // 5 to 7. Just cause pays no proportional thirteenth or vacation: rows
+        // of an earlier run go; the third stays only for a vacation due.
+        if (proporcionais)
+            tratar(QStringLiteral("DP"), QStringLiteral("13° Salário Proporcional"), P,
+                   baseRescisao('G', false, true));
+        else
+            remover(QStringLiteral("DP"));
+        // The advance paid is discounted whatever the kind.
         tratar(QStringLiteral("DT"), QStringLiteral("Desc. Adiant. 13º Salário"), D, [&]() -> std::optional<Currency> {
             const Currency saldo = saldoDecimo(tx, folha);
             if (saldo <= Currency())
                 return std::nullopt;
             return saldo;
         });
-        tratar(QStringLiteral("FP"), QStringLiteral("Férias Proporcionais"), P, baseRescisao('G', true, false));
-        tratar(QStringLiteral("TP"), QStringLiteral("Terço Proporcional"), P, [&]() -> std::optional<Currency> {
-            return calculation::base_terco_ferias(item);
-        });
+        if (proporcionais)
+            tratar(QStringLiteral("FP"), QStringLiteral("Férias Proporcionais"), P, baseRescisao('G', true, false));
+        else
+            remover(QStringLiteral("FP"));
+        bool temVencida = false;
+        for (const PayRow& l : store.load(folha))
+            temVencida = temVencida || vencida(l);
+        if (proporcionais || temVencida)
+            tratar(QStringLiteral("TP"), QStringLiteral("Terço Proporcional"), P, [&]() -> std::optional<Currency> {
+                return calculation::base_terco_ferias(item);
+            });
+        else
+            remover(QStringLiteral("TP"));
 
-        // 8. The contribution on the thirteenth salary, by the scheme of the bond's rows.
-        if (temLinhasDoRegime(tx, folha, true)) {
+        // 8. The contribution on the thirteenth salary, by the scheme of the
+        // bond's rows; just cause pays no thirteenth to bear it.
+        if (!proporcionais) {
+            remover(QStringLiteral("ID"));
+            remover(QStringLiteral("PS"));
+        } else if (temLinhasDoRegime(tx, folha, true)) {
             tratar(QStringLiteral("PS"), QStringLiteral("Previdência Municipal 13º Salário"), D, baseTerco);
             remover(QStringLiteral("ID"));
         }
-        if (temLinhasDoRegime(tx, folha, false)) {
+        if (proporcionais && temLinhasDoRegime(tx, folha, false)) {
             if (!presentes.count(QStringLiteral("ID"))) {
                 if (std::optional<PayRow> id = calculation::insere_inss_dec(imposto, Currency())) {
                     store.add(*id);

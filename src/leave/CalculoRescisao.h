@@ -39,6 +39,20 @@ QString mensagemSemFeriasVencidas(const QDate& dataDeslig);
 // The chooser's label for the category's name.
 QString textoEscolhaEvento(const QString& nomeCategoria);
 
+// What each kind of rescission (RESCISAO.TIPO) is owed beside the balance of
+// salary and the vacation due of a completed period.
+// - The indemnified notice (AV) and the thirteenth and vacation it projects
+//   (DI, FI): a dismissal without cause ('2') or a retirement ('4') with the
+//   notice indemnified ('2'). A resignation ('1') gives no notice credit
+//   whatever its notice: the employer may instead discount the notice not
+//   worked (CLT art. 487 § 2º), a debit the clerk posts or not. A dismissal
+//   with just cause ('3') gives none.
+// - The proportional thirteenth (DP) and the proportional vacation with its
+//   third (FP, TP): every kind but just cause (Lei 4.090/1962 with Decreto
+//   57.155/1965 art. 7º; CLT art. 146 sole paragraph).
+bool pagaAvisoIndenizado(const QString& tipo, const QString& tAvisoPrevio);
+bool pagaProporcionais(const QString& tipo);
+
 // The record the calculation works on (RESCISAO).
 struct RescisaoCalculo
 {

@@ -58,6 +58,23 @@ const QStringList& itensMesRescisao()
     return l;
 }
 
+QString textoRegraRescisao(const QString& tipo, const QString& tAvisoPrevio)
+{
+    const QString t = tipo.trimmed();
+    if (t == QLatin1String("1") && tAvisoPrevio.trimmed() == QLatin1String("2"))
+        return QStringLiteral(
+            "Pedido de demissão com aviso indenizado: o servidor não recebe aviso prévio, e o aviso não projeta 13º "
+            "salário nem férias. O aviso que ele não cumpriu pode ser descontado (CLT art. 487 § 2º), à escolha do "
+            "empregador: para descontá-lo, lance em Movimentação › Manutenção da Folha um desconto de 30 dias de "
+            "salário; para não descontar, não lance nada.");
+    if (t == QLatin1String("3"))
+        return QStringLiteral(
+            "Dispensa com justa causa: a rescisão paga o saldo de salário e, com \"Férias Vencidas\" marcado, as "
+            "férias vencidas com o terço; não paga aviso prévio, 13º salário proporcional, férias proporcionais nem "
+            "o terço delas. O adiantamento do 13º salário já pago é descontado.");
+    return {};
+}
+
 registers::RegisterDescription descricaoRescisao()
 {
     using registers::ControlKind;

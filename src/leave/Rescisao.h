@@ -37,6 +37,13 @@ const QStringList& itensAvisoPrevio();
 // "01 - Janeiro" ... "12 - Dezembro".
 const QStringList& itensMesRescisao();
 
+// What the register says under the kind and notice chosen (TIPO and
+// TAVISOPREVIO codes): for a resignation with the notice indemnified, that no
+// notice is paid or projected and how the notice not worked may be
+// discounted; for a dismissal with just cause, the rows it pays. Empty for
+// any other pair.
+QString textoRegraRescisao(const QString& tipo, const QString& tAvisoPrevio);
+
 // The item a stored code selects (code minus 1), or -1 (no selection) when
 // the code is empty or names no item of a list of `itens` items.
 int indiceDoCodigo(const QString& codigo, int itens);

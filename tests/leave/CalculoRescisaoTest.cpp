@@ -84,17 +84,24 @@ TEST_F(CalculoRescisaoTest, CategoriesByKindOfRescission)
         const char* esperado;
     };
     const Caso casos[] = {
-        // Admitted on 04/03/2010: 72 days of notice without cause, 30 on a resignation.
+        // Admitted on 04/03/2010: 72 days of notice without cause, 30 on a retirement.
         {"dia 15, 72 dias (até 26/07): AV, FI e DI", "2024-05-15", 1, "N", "2", "2", {}, nullptr,
          "AV DI DP FI FP ID TP"},
-        {"dia 15, 30 dias (até 14/06): nenhum mês de 13º, o DI de antes removido", "2024-05-15", 1, "N", "1", "2",
-         {DI}, nullptr, "AV DP FI FP ID TP"},
-        {"dia 18, 30 dias (até 17/06): nenhum mês de férias", "2024-05-18", 1, "N", "1", "2", {}, nullptr,
-         "AV DI DP FP ID TP"},
-        {"pedido de demissão, aviso indenizado", "2024-05-20", 1, "N", "1", "2", {}, nullptr, "AV DI DP FI FP ID TP"},
-        {"justa causa: FI, DI e AV existentes ficam", "2024-05-20", 1, "N", "3", "2", {AV, FI, DI}, nullptr,
-         "AV DI DP FI FP ID TP"},
-        {"justa causa sem linhas: nenhum aviso", "2024-05-20", 1, "N", "3", "2", {}, nullptr, "DP FP ID TP"},
+        {"aposentadoria, dia 15, 30 dias (até 14/06): nenhum mês de 13º, o DI de antes removido", "2024-05-15", 1,
+         "N", "4", "2", {DI}, nullptr, "AV DP FI FP ID TP"},
+        {"aposentadoria, dia 18, 30 dias (até 17/06): nenhum mês de férias", "2024-05-18", 1, "N", "4", "2", {},
+         nullptr, "AV DI DP FP ID TP"},
+        // A resignation gives no notice credit: nothing of the notice, earlier rows removed.
+        {"pedido de demissão, aviso indenizado: sem aviso nem projeção", "2024-05-15", 1, "N", "1", "2", {}, nullptr,
+         "DP FP ID TP"},
+        {"pedido de demissão, aviso indenizado: AV, FI e DI de antes removidos", "2024-05-20", 1, "N", "1", "2",
+         {AV, FI, DI}, nullptr, "DP FP ID TP"},
+        // Just cause: no notice, no proportional thirteenth or vacation, nor the thirteenth's INSS.
+        {"justa causa: as linhas de antes removidas", "2024-05-20", 1, "N", "3", "2", {AV, FI, DI, FP, TP, ev::DP, ev::ID},
+         nullptr, ""},
+        {"justa causa sem linhas: nada", "2024-05-20", 1, "N", "3", "1", {}, nullptr, ""},
+        {"justa causa, regime próprio: nem PS", "2024-05-20", 2, "N", "3", "3", {ev::PS}, nullptr, ""},
+        {"justa causa com adiantamento do 13º pago: só o DT", "2024-05-20", 1, "N", "3", "2", {}, "03", "DT"},
         {"aviso trabalhado: FI, DI e AV removidos", "2024-05-20", 1, "N", "2", "1", {AV, FI, DI}, nullptr,
          "DP FP ID TP"},
         {"regime próprio: PS, sem ID", "2024-05-20", 2, "N", "2", "1", {ev::ID}, nullptr, "DP FP PS TP"},
@@ -456,6 +463,36 @@ TEST_F(CalculoRescisaoTest, VacationDueOfTheLastCompletedPeriod)
         ASSERT_EQ(de(depois, "FI").size(), 1u);
         EXPECT_EQ(de(depois, "FI").front().codigo, doAviso.codigo);
         EXPECT_EQ(de(depois, "TP").front().vlTotalPro, M("166.67"));
+    }
+}
+
+// Just cause with "Férias Vencidas" and a thirteenth advance paid in March,
+// with either engine: the period due (10/03/2023 to 09/03/2024) with its
+// third and 20 days of salary are paid, the advance discounted; nothing
+// proportional, no notice, no INSS of a thirteenth.
+TEST_F(CalculoRescisaoTest, JustCausePaysTheVacationDueAndDiscountsTheAdvance)
+{
+    int n = 0;
+    for (const char* novo : {"N", "S"}) {
+        SCOPED_TRACE(novo);
+        tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :S", {{"S", QString::fromLatin1(novo)}});
+        const QString mat = QString::number(++n).rightJustified(7, QLatin1Char('0'));
+        dispensado(mat, n, 1, "2024-05-20");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DAT_ADMISS = '2022-03-10' WHERE MATRICULA = :M", {{"M", mat}});
+        linha(mat, n, {ev::DS, "1", "1500", "1500", 'D', "2024", "03"});
+        tx.commitRetaining();
+        const std::int64_t r = rescisao(mat, "3", "2");
+        tx.execute("UPDATE RESCISAO SET FERIAS_VENCIDAS = 'S' WHERE CODIGO = :C", {{"C", r}});
+        tx.commitRetaining();
+        sink.textos.clear();
+        ASSERT_TRUE(calcular(r)) << sink.textos.join('|').toStdString();
+        EXPECT_EQ(rescisorias(mat), QStringLiteral("DT FI TP"));
+        EXPECT_EQ(uma(mat, "FI").quantidade, M("12"));
+        EXPECT_EQ(uma(mat, "FI").vlTotalPro, M("3000"));
+        EXPECT_EQ(uma(mat, "TP").vlTotalPro, M("1000"));
+        EXPECT_EQ(uma(mat, "DT").vlTotalDsp, M("1500"));
+        EXPECT_EQ(uma(mat, "SB").quantidade, M("20"));
+        EXPECT_EQ(uma(mat, "SB").vlTotalPro, M("2000"));
     }
 }
 

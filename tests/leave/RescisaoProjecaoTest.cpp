@@ -1,8 +1,9 @@
 // The indemnified notice projected into the thirteenth and the vacation, and
 // the vacation counted by months of service, through both engines on a new
-// installation's shipped events: three rescissions worked to the cent (the
-// month's and the thirteenth's INSS apart, no income tax), and the rows the
-// calculation's screen, the term and the TRCT show.
+// installation's shipped events: rescissions worked to the cent (the month's
+// and the thirteenth's INSS apart, no income tax), a resignation and a
+// just-cause dismissal among them, and the rows the calculation's screen, the
+// term and the TRCT show.
 
 #include "RescisaoProjecaoCasos.h"
 
@@ -128,6 +129,52 @@ TEST_P(RescisaoProjecao, ResignationWithTheNoticeWaived)
     EXPECT_EQ(l.valor("IN"), "120.00");
     EXPECT_EQ(l.valor("ID"), "120.00");
     semIrrf(l);
+}
+
+// 2.400,00, admitted 01/09/2026, dismissed on 26/02/2027 (26 days of salary,
+// 2.080,00), no thirteenth advance paid, by each kind of rescission that
+// differs from a dismissal without cause. A resignation with the notice
+// "Indenizado" gets no notice credit and nothing projected: the thirteenth's
+// January and February, the vacation's six months of service (01/09 to 31/01,
+// then 26 days). Just cause pays the balance of salary alone.
+TEST_P(RescisaoProjecao, ResignationAndJustCauseWithTheNoticeIndemnified)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* tipo;
+        const char* dp;
+        const char* fp;
+        const char* tp;
+        const char* id;
+    };
+    const Caso casos[] = {
+        {"pedido de demissão", "1", "400.00", "1200.00", "400.00", "30.00"},
+        {"justa causa", "3", "-", "-", "-", "-"},
+    };
+    std::optional<InstalacaoNova> outra;   // each case on a database of its own
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        InstalacaoNova& base = &c == casos ? e : outra.emplace();
+        ASSERT_TRUE(calcularRescisao(base, {"2400", "2026-09-01", "2027-02-26", c.tipo, "2"}, GetParam()))
+            << base.mensagens.textos.join('|').toStdString();
+        const LinhasDoMes l{base, "2027", "02"};
+        EXPECT_EQ(l.quantidade("SB"), "26");
+        EXPECT_EQ(l.valor("SB"), "2080.00");
+        for (const char* cp : {"AV", "DI", "FI"})
+            EXPECT_EQ(l.valor(cp), "-") << cp;
+        EXPECT_EQ(l.valor("DP"), c.dp);
+        EXPECT_EQ(l.valor("FP"), c.fp);
+        EXPECT_EQ(l.valor("TP"), c.tp);
+        if (QByteArray(c.tipo) == "1") {
+            EXPECT_EQ(l.quantidade("DP"), "2");
+            EXPECT_EQ(l.quantidade("FP"), "6");
+        }
+        EXPECT_EQ(l.valor("DT"), "-");
+        EXPECT_EQ(l.valor("IN"), "162.89");
+        EXPECT_EQ(l.valor("ID"), c.id);
+        semIrrf(l);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, RescisaoProjecao, ::testing::Values("S", "N"));

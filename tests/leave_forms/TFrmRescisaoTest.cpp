@@ -252,6 +252,61 @@ TEST_F(TFrmRescisaoTest, ANewRecordStartsWithoutTheNoticeOfTheRecordShownBefore)
     EXPECT_EQ(f->CBBT_Aviso->currentIndex(), -1);
 }
 
+// Under the combos the form says what the pair chosen pays where it differs
+// from a dismissal without cause: a resignation with the notice indemnified
+// (no notice, and how its discount is posted) and just cause (the rows paid);
+// a record found shows it too.
+TEST_F(TFrmRescisaoTest, TheKindAndNoticeChosenSayWhatIsPaid)
+{
+    rescisao("0000123", "3", "1", "2024", "03");
+    auto* f = abrir();
+    f->resize(1366, 768);
+    ASSERT_NE(f->LRegraRescisao, nullptr);
+    EXPECT_TRUE(f->LRegraRescisao->isHidden());
+    f->BTNnovo->click();
+    digitaMatricula(f, "123");
+    struct Caso
+    {
+        int tipo, aviso;   // combo items
+        const char* codigos;   // TIPO and TAVISOPREVIO, empty when nothing is said
+    };
+    const Caso casos[] = {{0, 1, "12"}, {0, 0, ""}, {0, 2, ""}, {1, 1, ""}, {3, 1, ""}, {2, 1, "32"}, {2, 0, "31"}};
+    for (const Caso& c : casos) {
+        f->CBBTIPO_RESC->setCurrentIndex(c.tipo);
+        f->CBBT_Aviso->setCurrentIndex(c.aviso);
+        SCOPED_TRACE((f->CBBTIPO_RESC->currentText() + " / " + f->CBBT_Aviso->currentText()).toStdString());
+        const QString codigos = QString::fromLatin1(c.codigos);
+        EXPECT_EQ(f->LRegraRescisao->isHidden(), codigos.isEmpty());
+        if (!codigos.isEmpty())
+            EXPECT_EQ(f->LRegraRescisao->text(), leave::textoRegraRescisao(codigos.left(1), codigos.mid(1)));
+    }
+    f->CBBTIPO_RESC->setCurrentIndex(0);
+    f->CBBT_Aviso->setCurrentIndex(1);
+    const QString demissao = f->LRegraRescisao->text();
+    EXPECT_TRUE(demissao.contains(QStringLiteral("não recebe aviso prévio")));
+    EXPECT_TRUE(demissao.contains(QStringLiteral("desconto de 30 dias de salário")));
+    EXPECT_TRUE(demissao.contains(QStringLiteral("Movimentação › Manutenção da Folha")));
+    // Shown and laid out, as the clerk sees it.
+    f->show();
+    QApplication::processEvents();
+    grab(f, "rescisao-demissao-indenizado.png");
+    EXPECT_LE(f->minimumSizeHint().width(), 1366);
+    EXPECT_LE(f->minimumSizeHint().height(), 768);
+    f->CBBTIPO_RESC->setCurrentIndex(2);
+    const QString justaCausa = f->LRegraRescisao->text();
+    for (const char* parte : {"saldo de salário", "\"Férias Vencidas\"", "não paga aviso prévio, 13º salário proporcional, férias proporcionais",
+                              "adiantamento do 13º salário já pago é descontado"})
+        EXPECT_TRUE(justaCausa.contains(QString::fromUtf8(parte))) << parte;
+    QApplication::processEvents();
+    grab(f, "rescisao-justa-causa.png");
+
+    f->BTNCancelar->click();
+    searchAnswer = db::Value(QStringLiteral("0000123"));
+    f->BTNLocalizar->click();
+    EXPECT_EQ(f->LRegraRescisao->text(), leave::textoRegraRescisao("3", "1"));
+    EXPECT_FALSE(f->LRegraRescisao->isHidden());
+}
+
 TEST_F(TFrmRescisaoTest, DeleteAsksTwiceAndKeepsThePayRowsOnNo)
 {
     const std::int64_t r = rescisao("0000123", "2", "2", "2024", "03");

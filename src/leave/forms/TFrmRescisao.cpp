@@ -35,10 +35,16 @@ QString texto(const ds::Dataset& d, const char* campo)
     return d.fieldByName(QString::fromLatin1(campo)).asString().trimmed();
 }
 
-// The code of a combo item ('1' of "1 - Trabalhado"), null when none is chosen.
+// The code of a combo item ('1' of "1 - Trabalhado"), empty when none is chosen.
+QString codigoDoItem(const QComboBox* c)
+{
+    return c->currentIndex() >= 0 ? c->currentText().left(1) : QString();
+}
+
+// The same as stored: null when none is chosen.
 db::Value codigoItem(const QComboBox* c)
 {
-    const QString t = c->currentIndex() >= 0 ? c->currentText().left(1) : QString();
+    const QString t = codigoDoItem(c);
     return t.isEmpty() ? db::Value() : db::Value(t);
 }
 
@@ -68,6 +74,15 @@ TFrmRescisao::TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent)
     CBBT_Aviso->addItems(itensAvisoPrevio());
     CBBT_Aviso->setCurrentIndex(-1);
     form->addRow(QStringLiteral("Tipo de Aviso Prévio"), CBBT_Aviso);
+    LRegraRescisao = new QLabel(dados);
+    LRegraRescisao->setObjectName(QStringLiteral("LRegraRescisao"));
+    // Wraps within the form's width instead of widening it.
+    LRegraRescisao->setWordWrap(true);
+    LRegraRescisao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LRegraRescisao->setVisible(false);
+    form->addRow(LRegraRescisao);
+    for (QComboBox* c : {CBBTIPO_RESC, CBBT_Aviso})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { mostrarRegra(); });
 
     auto* folha = new QGroupBox(QStringLiteral("Folha em que será paga "), dados);
     folha->setObjectName(QStringLiteral("GBFolha"));
@@ -220,6 +235,13 @@ void TFrmRescisao::prepararPesquisaDesligados()
     ds::Dataset* lista = env().pesquisa->list(kListaDesligados).dataset;
     lista->setParam(QStringLiteral("PRIV_COMP_INI"), comp);
     lista->setParam(QStringLiteral("PRIV_COMP_FIM"), comp);
+}
+
+void TFrmRescisao::mostrarRegra()
+{
+    const QString texto = textoRegraRescisao(codigoDoItem(CBBTIPO_RESC), codigoDoItem(CBBT_Aviso));
+    LRegraRescisao->setText(texto);
+    LRegraRescisao->setVisible(!texto.isEmpty());
 }
 
 void TFrmRescisao::exibedados()

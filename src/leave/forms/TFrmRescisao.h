@@ -35,6 +35,7 @@ public:
     QComboBox* CBMes_ref = nullptr;
     QLabel* LDataAdmiss = nullptr;
     QLabel* LOrigemDeslig = nullptr;   // where the dismissal date comes from and where it is typed
+    QLabel* LRegraRescisao = nullptr;  // what the kind and notice chosen pay, when they differ from the usual
     QPushButton* BtnCalcularRescisao = nullptr;
     QPushButton* BtnGerarTRCT = nullptr;
     ds::Dataset* historico() const { return m_historico; }
@@ -69,6 +70,7 @@ protected:
 
 private:
     void mostrar(bool competencia);
+    void mostrarRegra();
     void prepararPesquisaDesligados();
     std::optional<std::int64_t> codigoAtual() const;
     AmbienteRescisao ambiente();
