@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <map>
@@ -478,6 +479,14 @@ void Geracao::gerarClasses(const std::vector<Classe>& classes, textfile::Writer&
 
 ResultadoDirf Geracao::executar()
 {
+    // The year first: one of which the database holds no payroll writes nothing, not even a
+    // declaration of nobody that would pass for the year's.
+    static const QRegularExpression quatroDigitos(QStringLiteral("^\\d{4}$"));
+    if (!quatroDigitos.match(m_p.anoCalendario).hasMatch())
+        throw textfile::Error(QStringLiteral("Informe o ano calendário com quatro dígitos."));
+    const FolhasDoAno folhas = lerFolhasDoAno(m_tx, m_p.anoCalendario);
+    if (const QString recusa = recusaAnoSemFolha(folhas); !recusa.isEmpty())
+        throw textfile::Error(recusa);
     if (!m_p.codEnt.trimmed().isEmpty()) {
         m_entidade = numero(m_p.codEnt);
         if (!m_entidade)
@@ -493,6 +502,7 @@ ResultadoDirf Geracao::executar()
     carregarApoio();
 
     ResultadoDirf r;
+    r.folhas = folhas;
     r.arquivo = m_p.caminho;
     // Beside the declaration, in the folder the operator chose: the checks name persons, and the
     // program's own folder is no place for them.
@@ -529,6 +539,29 @@ ResultadoDirf Geracao::executar()
 }
 
 } // namespace dirf_detail
+
+QString mensagemFinalDirf(const ResultadoDirf& r)
+{
+    const QString meses = avisoMesesSemFolha(r.folhas);
+    if (r.beneficiarios > 0 && meses.isEmpty())
+        return QStringLiteral("Arquivo gerado com sucesso");
+    const QString arquivo = QDir::toNativeSeparators(r.arquivo);
+    QString m = r.beneficiarios == 0
+                    ? QStringLiteral("Nenhum beneficiário foi declarado: nenhuma pessoa das classes da DIRF teve "
+                                     "rendimento tributável em %1 pela regra escolhida.\rO arquivo %2 foi gravado só "
+                                     "com o cabeçalho, o responsável e o declarante.")
+                          .arg(r.folhas.ano, arquivo)
+                    : QStringLiteral("Arquivo gerado:\r%1\r\r%2 beneficiário(s) declarado(s).")
+                          .arg(arquivo, QString::number(r.beneficiarios));
+    if (!meses.isEmpty())
+        m += QStringLiteral("\r\r") + meses;
+    return m;
+}
+
+bool avisoFinalDirf(const ResultadoDirf& r)
+{
+    return r.beneficiarios == 0 || !r.folhas.mesesSemFolha.isEmpty();
+}
 
 QString RegDirf(const QString& anoCalendario, const QString& indRet, const QString& numRecibo)
 {

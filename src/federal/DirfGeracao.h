@@ -11,6 +11,8 @@
 // alimony rows; dependants, the CPF totals and the income-tax tables in force
 // are read once. Both files are put in place together when the run ends.
 
+#include "federal/FolhasDoAno.h"
+
 #include "platform/db/Db.h"
 #include "platform/system/Currency.h"
 
@@ -53,16 +55,25 @@ struct ResultadoDirf
     QString arquivo;
     QString arquivoErros;
     int beneficiarios = 0;        // blocks written
+    FolhasDoAno folhas;           // the months of the calendar year the database holds
 };
 
 // Progress after each candidate: the label's text, the position and the count.
 // Returning false stops the run; nothing is then written.
 using ProgressoDirf = std::function<bool(const QString& texto, int posicao, int total)>;
 
-// The run. A textfile::Error with the operator's message for an entity code or
+// The run. A textfile::Error with the operator's message for a calendar year that is not four
+// digits or of which the database holds no payroll (nothing written), an entity code or
 // person number that is no number, an entity that does not exist, a stop, or a
 // file that cannot be written; db::Error for a refused statement.
 ResultadoDirf processaDirf(db::Transaction& tx, const ParametrosDirf& p, const ProgressoDirf& progresso = {});
+
+// The message at the end of a run: "Arquivo gerado com sucesso" for a whole year that declares
+// someone; otherwise the file, how many beneficiaries it declares or why none, and the months of
+// the year the database lacks.
+QString mensagemFinalDirf(const ResultadoDirf& r);
+// True when that message is a warning (nobody declared, or months of the year missing).
+bool avisoFinalDirf(const ResultadoDirf& r);
 
 // ----- record builders, each one line without its end
 

@@ -212,14 +212,38 @@ QString validarRais(const ParametrosRais& p)
 
 QString mensagemFinalRais(const ResultadoRais& r, const QString& arquivoErros)
 {
-    QString m = QStringLiteral("Arquivo gerado com sucesso:\r%1\r\r%2 vínculo(s) declarado(s) de %3 com remuneração no ano.")
-                    .arg(QDir::toNativeSeparators(r.arquivo))
-                    .arg(r.declarados)
-                    .arg(r.candidatos);
+    const QString arquivo = QDir::toNativeSeparators(r.arquivo);
+    const QString meses = avisoMesesSemFolha(r.folhas);
+    QString m;
+    if (r.declarados == 0) {
+        // A declaration of nobody is no success: the clerk is told why before delivering it.
+        const QString motivo
+            = r.candidatos == 0
+                  ? QStringLiteral("nenhum vínculo teve remuneração com incidência de INSS ou de previdência própria "
+                                   "em %1 nos órgãos da entidade declarada")
+                        .arg(r.folhas.ano)
+                  : QStringLiteral("os %1 vínculo(s) com remuneração em %2 não são de um tipo de vínculo com \"Informar "
+                                   "à Rais ?\" marcado (Cadastros > Vínculos) ou não têm cargo")
+                        .arg(QString::number(r.candidatos), r.folhas.ano);
+        m = QStringLiteral("Nenhum vínculo foi declarado: %1.\rO arquivo %2 foi gravado só com os registros da "
+                           "entidade (tipos 0, 1 e 9).")
+                .arg(motivo, arquivo);
+    } else {
+        m = (meses.isEmpty() ? QStringLiteral("Arquivo gerado com sucesso:") : QStringLiteral("Arquivo gerado:"))
+            + QStringLiteral("\r%1\r\r%2 vínculo(s) declarado(s) de %3 com remuneração no ano.")
+                  .arg(arquivo, QString::number(r.declarados), QString::number(r.candidatos));
+    }
+    if (!meses.isEmpty())
+        m += QStringLiteral("\r\r") + meses;
     if (!r.erros.isEmpty())
         m += QStringLiteral("\rOs erros encontrados não impediram a geração; estão em %1 e no relatório de erros impresso.")
                  .arg(QDir::toNativeSeparators(arquivoErros));
     return m;
+}
+
+bool avisoFinalRais(const ResultadoRais& r)
+{
+    return r.declarados == 0 || !r.folhas.mesesSemFolha.isEmpty();
 }
 
 void LinhasErros::append(const QString& linha)
@@ -277,6 +301,12 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
     QString matriculaAtual;
     ResultadoRais r;
     try {
+        // A year the database holds no payroll of is refused before anything is written: a file
+        // declaring none of the bonds of that year would pass for the year's declaration.
+        r.folhas = lerFolhasDoAno(tx, ano);
+        if (const QString recusa = recusaAnoSemFolha(r.folhas); !recusa.isEmpty())
+            throw ErroRais(recusa);
+
         // The entity in use (the listing's client) and the declared one.
         db::Query padrao = abrirRais(
             tx, QStringLiteral("SELECT FIRST 1 CODIGO, RAZAO_SOCIAL FROM ENTIDADE WHERE ENT_PADRAO = 'S' ORDER BY CODIGO"),

@@ -12,6 +12,8 @@
 // time; the errors file's lines go to the file and a temporary file as they
 // come. Both files are put in place only when complete.
 
+#include "federal/FolhasDoAno.h"
+
 #include "platform/db/Db.h"
 #include "platform/system/BlocosTemporarios.h"
 #include "platform/textfile/Writer.h"
@@ -68,6 +70,7 @@ struct ResultadoRais
     int declarados = 0;      // type 2 records
     LinhasErros erros;       // the lines of the errors file
     QString cliente;         // RAZAO_SOCIAL of the entity in use (the listing's heading)
+    FolhasDoAno folhas;      // the months of the base year the database holds
 };
 
 class ErroRais : public textfile::Error
@@ -81,15 +84,20 @@ public:
 QString validarRais(const ParametrosRais& p);
 
 // The message at the end of a generation: the file written, where, and how many bonds it
-// declares; when there were findings, the errors file that holds them (also printed).
+// declares; the months of the year the database lacks; when there were findings, the errors file
+// that holds them (also printed). A file that declares no bond, or only part of the year, is never
+// called a success: it says why.
 QString mensagemFinalRais(const ResultadoRais& r, const QString& arquivoErros);
+// True when that message is a warning (no bond declared, or months of the year missing).
+bool avisoFinalRais(const ResultadoRais& r);
 
 // True when the month of the remuneration is not before the admission month
 // (text comparison of year followed by month).
 bool Remunacao_posterior_admissao(const QString& mesAdm, const QString& mesRemu, const QString& anoAdm,
                                   const QString& anoRemu);
 
-// The run. Raises ErroRais for refused inputs and for a dismissal code that is
+// The run. Raises ErroRais for refused inputs, for a base year of which the
+// database holds no payroll (before anything is written) and for a dismissal code that is
 // no whole number; any other failure comes as a std::runtime_error whose text
 // begins "Erro ao gerar o arquivo! Matrícula: " and the bond being processed.
 // Nothing of either file is left after a failure.

@@ -1,6 +1,8 @@
 // Every form a command of the main menu opens, every form of the registry, and the forms and
 // dialogs that those forms open from inside, opened the way the program opens them and closed
 // by their exit button ("Sair", "Fechar"; the window's close where a form has none) and by Esc.
+// Then every command of the menu once more, on a database as the installation creates it: none may
+// close in silence (open nothing, or a form that closes itself, without a word to the clerk).
 // A form freed twice (freed by whoever made it and by itself on close, or made on the stack and
 // freeing itself) ends this test program: glibc aborts on the second free ("free(): invalid
 // pointer", "double free detected"), and freed memory is filled (M_PERTURB) so that a use of a
@@ -20,12 +22,15 @@
 #include "employees/forms/TFrmFuncionarios.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/system/Installation.h"
+#include "TestDatabase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -204,45 +209,55 @@ protected:
         mallopt(M_PERTURB, 0xa5);
     }
 
-    void entrar(Saida saida)
+    // The operator holds every right of every command, so that each one opens its form.
+    static void operadorComTodosOsDireitos(db::Transaction& tx)
     {
-        deptest::pessoa(fx.tx, 1, "ANA");
-        fx.vinculo("0000011", 1, 1);
-        fx.linha("0000011", 1, {calctest::ev::SB, "30"});
-        fx.linha("0000011", 1, {calctest::ev::IN});
-        fx.tx.commitRetaining();
-        fx.calcular("0000011", 1);
-        fx.tx.execute("UPDATE PARAMS_SYSTEM SET MES_CAD_SF1 = '01', MES_CAD_SF2 = '07', UF = 'CE'");
-        QStringList geradores;
-        db::Query q(fx.tx, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
-        q.execute();
-        while (q.next())
-            geradores << q.value(0).toString();
-        q.close();
-        for (const QString& g : geradores)
-            fx.tx.execute(QStringLiteral("SET GENERATOR %1 TO 100000").arg(g));
-        // The operator holds every right of every command, so that each one opens its form.
-        fx.tx.execute("INSERT INTO USUARIONEW (NOME_USUARIO, SENHA_USUARIO, PERFIL_USUARIO) VALUES (:N, :S, 'OPERADOR')",
-                      {{"N", QStringLiteral("maria")}, {"S", acesso::PasswordHash::hash(QStringLiteral("Segr3do!"))}});
+        tx.execute("INSERT INTO USUARIONEW (NOME_USUARIO, SENHA_USUARIO, PERFIL_USUARIO) VALUES (:N, :S, 'OPERADOR')",
+                   {{"N", QStringLiteral("maria")}, {"S", acesso::PasswordHash::hash(QStringLiteral("Segr3do!"))}});
         QSet<QString> codigos;
         for (const app::Command& c : app::tabelaComandos())
             if (!c.codigo.isEmpty())
                 codigos.insert(c.codigo);
         using namespace DmCipher;
         for (const QString& codigo : codigos)
-            fx.tx.execute("INSERT INTO USUARIO_TABELA (NOME_USUARIO, NOME_TABELA, LER_TABELA, INSERIR_TABELA, "
-                          "ALTERAR_TABELA, EXCLUIR_TABELA) VALUES ('maria', :C, :L, :I, :A, :E)",
-                          {{"C", EncryptSTR(codigo.toLatin1(), Keys::FormCode)},
-                           {"L", EncryptSTR(QByteArray(Words::Read.granted), Keys::ReadRight)},
-                           {"I", EncryptSTR(QByteArray(Words::Insert.granted), Keys::InsertRight)},
-                           {"A", EncryptSTR(QByteArray(Words::Alter.granted), Keys::AlterRight)},
-                           {"E", EncryptSTR(QByteArray(Words::Delete.granted), Keys::DeleteRight)}});
-        fx.tx.commitRetaining();
+            tx.execute("INSERT INTO USUARIO_TABELA (NOME_USUARIO, NOME_TABELA, LER_TABELA, INSERIR_TABELA, "
+                       "ALTERAR_TABELA, EXCLUIR_TABELA) VALUES ('maria', :C, :L, :I, :A, :E)",
+                       {{"C", EncryptSTR(codigo.toLatin1(), Keys::FormCode)},
+                        {"L", EncryptSTR(QByteArray(Words::Read.granted), Keys::ReadRight)},
+                        {"I", EncryptSTR(QByteArray(Words::Insert.granted), Keys::InsertRight)},
+                        {"A", EncryptSTR(QByteArray(Words::Alter.granted), Keys::AlterRight)},
+                        {"E", EncryptSTR(QByteArray(Words::Delete.granted), Keys::DeleteRight)}});
+    }
+
+    // Logs the operator in to the fixture's database (a bond calculated, the configuration's
+    // re-registration months), or, given `banco`, to that one as it stands.
+    void entrar(Saida saida, const QString& banco = {})
+    {
+        if (banco.isEmpty()) {
+            deptest::pessoa(fx.tx, 1, "ANA");
+            fx.vinculo("0000011", 1, 1);
+            fx.linha("0000011", 1, {calctest::ev::SB, "30"});
+            fx.linha("0000011", 1, {calctest::ev::IN});
+            fx.tx.commitRetaining();
+            fx.calcular("0000011", 1);
+            fx.tx.execute("UPDATE PARAMS_SYSTEM SET MES_CAD_SF1 = '01', MES_CAD_SF2 = '07', UF = 'CE'");
+            QStringList geradores;
+            db::Query q(fx.tx, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+            q.execute();
+            while (q.next())
+                geradores << q.value(0).toString();
+            q.close();
+            for (const QString& g : geradores)
+                fx.tx.execute(QStringLiteral("SET GENERATOR %1 TO 100000").arg(g));
+            operadorComTodosOsDireitos(fx.tx);
+            fx.tx.commitRetaining();
+        }
 
         ASSERT_TRUE(QDir(raiz.path()).mkpath("bin"));
         ASSERT_TRUE(QDir(raiz.path()).mkpath("config"));
         sys::setInstallationRoot(raiz.path() + "/");
-        accesstest::writeConnectionList(raiz.path() + "/bin/connection.xml", {{"Teste", fx.files.mainPath(), "S"}});
+        accesstest::writeConnectionList(raiz.path() + "/bin/connection.xml",
+                                        {{"Teste", banco.isEmpty() ? fx.files.mainPath() : banco, "S"}});
 
         app::ZevorOzoze::Options opcoes;
         opcoes.mensagens = &sink;
@@ -421,6 +436,51 @@ protected:
         };
     }
 };
+
+// Every command of the menu on a database as the installation creates it, with only an operator
+// holding every right and the state the first login asks for: each opens a form that waits for the
+// clerk, or says why it does not (a form that closes itself must say why). None is left open: each
+// form is closed by Esc, and a month's maintenance opened in the main window is closed too.
+TEST_F(AbrirEFecharFormularios, NenhumComandoFechaEmSilencioNumBancoNovo)
+{
+    testsupport::TestDatabase novo;
+    {
+        db::ConnectParams cp;
+        cp.database = novo.mainPath();
+        db::Attachment att = db::Attachment::attach(cp);
+        db::Transaction tx(att);
+        operadorComTodosOsDireitos(tx);
+        tx.execute("UPDATE PARAMS_SYSTEM SET UF = 'CE'");
+        tx.commit();
+    }
+    ASSERT_NO_FATAL_FAILURE(entrar(Saida::Esc, novo.mainPath()));
+
+    QStringList calados;
+    int comandos = 0;
+    for (const app::Command& comando : app::tabelaComandos()) {
+        if (comando.acao == app::Acao::Sair)
+            continue;
+        ++comandos;
+        std::fprintf(stderr, "comando %s\n", qPrintable(comando.rotulo()));
+        const qsizetype ditasAntes = sink.shown.size();
+        const qsizetype janelasAntes = principal().pnPrincipal()->subWindowList().size();
+        Fechador fechador(Saida::Esc);
+        principal().executarComando(comando);
+        depois();
+        const bool abriuNaJanela = principal().pnPrincipal()->subWindowList().size() > janelasAntes;
+        if (fechador.fechados.isEmpty() && !abriuNaJanela && fechador.caixas.isEmpty()
+            && sink.shown.size() == ditasAntes)
+            calados << comando.rotulo();
+        // What opened in the main window (a month's maintenance) is closed before the next command.
+        for (QMdiSubWindow* w : principal().pnPrincipal()->subWindowList())
+            w->close();
+        depois();
+        ASSERT_FALSE(encerrado) << comando.rotulo().toStdString();
+    }
+    EXPECT_GT(comandos, 180);   // the walk reached the menu (a fault that emptied it would pass unseen)
+    EXPECT_TRUE(calados.isEmpty()) << "em silêncio:\n" << calados.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(principal().isVisible());
+}
 
 TEST_F(AbrirEFecharFormularios, PeloBotaoSair)
 {

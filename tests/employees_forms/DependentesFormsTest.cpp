@@ -198,6 +198,14 @@ TEST_F(DependentesFormsTest, ReRegistrationFormListsMovesAndWrites)
         f.show();
         QTest::qWait(20);
         EXPECT_FALSE(f.isVisible());
+        // Never in silence: the months missing and where they are set.
+        ASSERT_EQ(sink.shown.size(), 1);
+        EXPECT_EQ(sink.shown[0].text, employees::forms::mensagemMesesRecadastramento());
+        EXPECT_EQ(sink.shown[0].title, QStringLiteral("Atenção"));
+        EXPECT_TRUE(sink.shown[0].text.contains(
+            QStringLiteral("Configurações, página \"Configurações\", em \"Meses de recadastramento de dependentes de "
+                           "salário família\"")));
+        sink.shown.clear();
     }
     exec("update PARAMS_SYSTEM set MES_CAD_SF2 = '11'");
     const auto pedro = deptest::dependente(dm.VADIravid, 7, "PEDRO", QDate(2015, 3, 1));

@@ -303,6 +303,65 @@ TEST_F(DirfGeracao, EntradasRecusadas)
     EXPECT_FALSE(QFile::exists(p.arquivoErros));
 }
 
+// A calendar year the database holds no payroll of writes nothing and names the installation's
+// first or last payroll; a year held in part is declared, the months missing named at the end; a
+// declaration of nobody is not called a success.
+TEST_F(DirfGeracao, AnoQueOBancoNaoTemOuTemEmParte)
+{
+    federal::ParametrosDirf p = parametros();
+    const struct
+    {
+        const char* ano;
+        const char* mensagem;
+    } recusados[] = {
+        {"2024", "O ano de 2024 é anterior à primeira folha desta instalação, a de 01/2025: o banco de dados não tem "
+                 "nenhuma folha de 2024. Nenhum arquivo foi gerado."},
+        {"2026", "O banco de dados não tem nenhuma folha de 2026: a última folha desta instalação é a de 12/2025. "
+                 "Nenhum arquivo foi gerado."},
+        {"25", "Informe o ano calendário com quatro dígitos."},
+    };
+    for (const auto& c : recusados) {
+        p.anoCalendario = QString::fromLatin1(c.ano);
+        QString mensagem;
+        try {
+            federal::processaDirf(tx, p);
+        } catch (const textfile::Error& e) {
+            mensagem = e.message();
+        }
+        EXPECT_EQ(mensagem, QString::fromUtf8(c.mensagem)) << c.ano;
+        EXPECT_FALSE(QFile::exists(p.caminho)) << c.ano;
+        EXPECT_FALSE(QFile::exists(p.arquivoErros)) << c.ano;
+    }
+
+    // 2025 holds January to March (December only a thirteenth).
+    p.anoCalendario = QStringLiteral("2025");
+    federal::ResultadoDirf r = federal::processaDirf(tx, p);
+    EXPECT_GT(r.beneficiarios, 0);
+    EXPECT_TRUE(federal::avisoFinalDirf(r));
+    EXPECT_EQ(federal::mensagemFinalDirf(r),
+              QStringLiteral("Arquivo gerado:\r%1\r\r%2 beneficiário(s) declarado(s).\r\rO banco de dados não tem folha "
+                             "normal de abril, maio, junho, julho, agosto, setembro, outubro, novembro e dezembro de "
+                             "2025: o arquivo declara só os meses que ele tem.")
+                  .arg(p.caminho)
+                  .arg(r.beneficiarios));
+
+    // One person, with tax withheld and no income: nobody declared.
+    p.cdFunciona = QStringLiteral("4");
+    r = federal::processaDirf(tx, p);
+    EXPECT_EQ(r.beneficiarios, 0);
+    EXPECT_TRUE(federal::mensagemFinalDirf(r).startsWith(
+        QStringLiteral("Nenhum beneficiário foi declarado: nenhuma pessoa das classes da DIRF teve rendimento "
+                       "tributável em 2025 pela regra escolhida.\rO arquivo %1 foi gravado só com o cabeçalho, o "
+                       "responsável e o declarante.")
+            .arg(p.caminho)));
+
+    // Every month held: the success the form has always said.
+    r.beneficiarios = 1;
+    r.folhas.mesesSemFolha.clear();
+    EXPECT_EQ(federal::mensagemFinalDirf(r), QStringLiteral("Arquivo gerado com sucesso"));
+    EXPECT_FALSE(federal::avisoFinalDirf(r));
+}
+
 // The yearly figures of the database agree with the declaration of the same
 // rows: every series of DIRF.TXT rebuilt from DADOS_IRRF, per CPF.
 TEST_F(DirfGeracao, DadosIrrfConfereComADeclaracao)

@@ -216,12 +216,109 @@ protected:
 TEST_F(RaisGeracao, MunicipioDosRegistros0E1SemAcentos)
 {
     tx.execute("UPDATE MUNICIPIO SET NOME_MUNICIPIO = 'SÃO JOÃO DEL-REI', COD_UF = 'MG' WHERE COD_IBGE = '2304400'");
+    pagar(1, "03", "N", "N", 1, "P", "1000");
     federal::ParametrosRais p = parametros();
     federal::gerarRais(tx, p);
     const QStringList l = linhas(p.caminho);
     ASSERT_GE(l.size(), 2);
     EXPECT_EQ(pos(l[0], 181, 212), QStringLiteral("SAO JOAO DEL REI").leftJustified(30) + QStringLiteral("MG"));
     EXPECT_EQ(pos(l[1], 177, 208), QStringLiteral("SAO JOAO DEL REI").leftJustified(30) + QStringLiteral("MG"));
+}
+
+// A base year the database holds no payroll of gives no file, whatever lay at the path before,
+// and says why, naming the installation's first (or last) payroll; a year held in part is declared
+// from the months held and its end message names the others; a declaration of nobody is never
+// called a success.
+TEST_F(RaisGeracao, AnoQueOBancoNaoTemOuTemEmParte)
+{
+    federal::ParametrosRais p = parametros();
+    QFile antigo(p.caminho);
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("DECLARACAO ANTERIOR\r\n");
+    antigo.close();
+    const auto intacto = [&] {
+        QFile f(p.caminho);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == "DECLARACAO ANTERIOR\r\n" && !QFile::exists(p.arquivoErros);
+    };
+    const auto recusa = [&](const char* ano) -> QString {
+        p.anoBase = QString::fromLatin1(ano);
+        try {
+            federal::gerarRais(tx, p);
+        } catch (const federal::ErroRais& e) {
+            return e.message();
+        }
+        return QStringLiteral("(gerado)");
+    };
+
+    EXPECT_EQ(recusa("2026"), QStringLiteral("O banco de dados ainda não tem nenhuma folha de pagamento: não há o que "
+                                             "declarar de 2026. Nenhum arquivo foi gerado."));
+    EXPECT_TRUE(intacto());
+
+    // The installation's first payroll is April 2025, its last October 2027; 2026 was never paid.
+    for (const char* mes : {"04", "05", "06", "07", "08", "09", "10"}) {
+        pagar(1, mes, "N", "N", 1, "P", "1000", "SB", "1", 1, "2025");
+        pagar(1, mes, "N", "N", 1, "P", "1000", "SB", "1", 1, "2027");
+    }
+    pagar(1, "12", "D", "F", 14, "P", "1000", "DS", "1", 1, "2025");   // a thirteenth, not a normal month
+    tx.commitRetaining();
+    const struct
+    {
+        const char* ano;
+        const char* mensagem;
+    } recusados[] = {
+        {"2024", "O ano de 2024 é anterior à primeira folha desta instalação, a de 04/2025: o banco de dados não tem "
+                 "nenhuma folha de 2024. Nenhum arquivo foi gerado."},
+        {"2028", "O banco de dados não tem nenhuma folha de 2028: a última folha desta instalação é a de 10/2027. "
+                 "Nenhum arquivo foi gerado."},
+        {"2026", "O banco de dados não tem nenhuma folha de 2026 (a primeira folha desta instalação é a de 04/2025 e "
+                 "a última a de 10/2027). Nenhum arquivo foi gerado."},
+    };
+    for (const auto& c : recusados) {
+        EXPECT_EQ(recusa(c.ano), QString::fromUtf8(c.mensagem)) << c.ano;
+        EXPECT_TRUE(intacto()) << c.ano;
+    }
+
+    // 2025: the bond declared from April on; the months before the first payroll, and December
+    // (a thirteenth only), named.
+    p.anoBase = QStringLiteral("2025");
+    federal::ResultadoRais r = federal::gerarRais(tx, p);
+    QStringList l = linhas(p.caminho);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(pos(l[2], 163, 189), QString(27, u'0'));   // nothing in January to March
+    EXPECT_EQ(pos(l[2], 190, 198), QStringLiteral("000100000"));
+    EXPECT_EQ(r.folhas.mesesSemFolha, (QStringList{"01", "02", "03", "11", "12"}));
+    EXPECT_TRUE(federal::avisoFinalRais(r));
+    EXPECT_EQ(federal::mensagemFinalRais(r, p.arquivoErros),
+              QStringLiteral("Arquivo gerado:\r%1\r\r1 vínculo(s) declarado(s) de 1 com remuneração no ano.\r\r"
+                             "O banco de dados não tem folha normal de janeiro, fevereiro, março, novembro e dezembro de "
+                             "2025 (a primeira folha desta instalação é a de 04/2025): o arquivo declara só os meses "
+                             "que ele tem.")
+                  .arg(p.caminho));
+
+    // 2027: the months after the last payroll named with it.
+    p.anoBase = QStringLiteral("2027");
+    r = federal::gerarRais(tx, p);
+    EXPECT_EQ(federal::avisoMesesSemFolha(r.folhas),
+              QStringLiteral("O banco de dados não tem folha normal de janeiro, fevereiro, março, novembro e dezembro de "
+                             "2027 (a última é a de 10/2027): o arquivo declara só os meses que ele tem."));
+
+    // Every month held, nothing declared (the bond's type is not one for the RAIS): no success said.
+    for (const char* mes : {"01", "02", "03", "11", "12"})
+        pagar(1, mes, "N", "N", 1, "P", "1000", "SB", "1", 1, "2027");
+    tx.execute("UPDATE VINCULOS SET RAIS = 'N'");
+    r = federal::gerarRais(tx, p);
+    EXPECT_TRUE(r.folhas.mesesSemFolha.isEmpty());
+    EXPECT_EQ(r.declarados, 0);
+    EXPECT_TRUE(federal::avisoFinalRais(r));
+    EXPECT_EQ(federal::mensagemFinalRais(r, p.arquivoErros),
+              QStringLiteral("Nenhum vínculo foi declarado: os 1 vínculo(s) com remuneração em 2027 não são de um tipo "
+                             "de vínculo com \"Informar à Rais ?\" marcado (Cadastros > Vínculos) ou não têm cargo.\r"
+                             "O arquivo %1 foi gravado só com os registros da entidade (tipos 0, 1 e 9).")
+                  .arg(p.caminho));
+    tx.execute("UPDATE VINCULOS SET RAIS = 'S'");
+    r = federal::gerarRais(tx, p);
+    EXPECT_FALSE(federal::avisoFinalRais(r));
+    EXPECT_TRUE(federal::mensagemFinalRais(r, p.arquivoErros).startsWith(QStringLiteral("Arquivo gerado com sucesso:")));
 }
 
 TEST_F(RaisGeracao, SemCandidatoTresLinhasERetificacao)
@@ -247,6 +344,8 @@ TEST_F(RaisGeracao, SemCandidatoTresLinhasERetificacao)
     EXPECT_TRUE(QFile::exists(p.arquivoErros));
     EXPECT_EQ(QFile(p.arquivoErros).size(), 0);
     EXPECT_EQ(r.cliente, QStringLiteral("PREFEITURA SÃO JOSÉ"));
+    EXPECT_TRUE(federal::mensagemFinalRais(r, p.arquivoErros)
+                    .startsWith(QStringLiteral("Nenhum vínculo foi declarado: os 1 vínculo(s) com remuneração em 2024")));
 
     // A base year that is not four digits and an empty path are refused before anything is written.
     QFile::remove(p.caminho);

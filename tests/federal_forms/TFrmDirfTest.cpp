@@ -171,7 +171,15 @@ TEST_F(FrmDirf, RetificadoraSemReciboEEntidadeRecusada)
     form->RbTipoDeclSIM->setChecked(true);
     form->BtnOK->click();
     EXPECT_EQ(recibosPedidos, 1);
-    EXPECT_EQ(mensagens.textos, QStringList{QStringLiteral("Arquivo gerado com sucesso")});
+    // The database holds March only: the other months are named, as a warning.
+    EXPECT_EQ(mensagens.textos,
+              QStringList{QStringLiteral("Arquivo gerado:\r%1\r\r2 beneficiário(s) declarado(s).\r\rO banco de dados "
+                                         "não tem folha normal de janeiro, fevereiro, abril, maio, junho, julho, agosto, "
+                                         "setembro, outubro, novembro e dezembro de 2024 (a primeira folha desta "
+                                         "instalação é a de 03/2024; a última é a de 03/2024): o arquivo declara só os "
+                                         "meses que ele tem.")
+                              .arg(pasta.filePath(QStringLiteral("DIRF.TXT")))});
+    EXPECT_EQ(mensagens.icones, QList<data::MessageSink::Icon>{data::MessageSink::Icon::Warning});
     // The check file beside the declaration, in the folder chosen (never the program's folder).
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("errodirf.txt"))));
     const QStringList l = linhas();

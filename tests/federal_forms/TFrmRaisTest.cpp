@@ -30,8 +30,13 @@ using federal::forms::TFrmRais;
 struct Mensagens : data::MessageSink
 {
     QStringList textos;
+    QList<Icon> icones;
     using data::MessageSink::show;
-    void show(const QString&, const QString& text, Icon) override { textos << text; }
+    void show(const QString&, const QString& text, Icon icon) override
+    {
+        textos << text;
+        icones << icon;
+    }
 };
 
 // Two bonds of a RAIS bond type; bond 2 paid in February, before its admission in March.
@@ -159,12 +164,18 @@ TEST_F(FrmRais, CabeNaTelaGeraEImprimeOsErros)
     form->Eproprietarios->setText(QStringLiteral("3"));
     form->CBBTipoPonto->setCurrentIndex(2);
     form->BtnOK->click();
-    // The end says what was written and where, as the other files do.
+    // The end says what was written and where, as the other files do, and, the database holding
+    // only February and March of the year, that the other months are not in the file: a warning,
+    // not a success.
     EXPECT_EQ(mensagens.textos,
-              QStringList{QStringLiteral("Arquivo gerado com sucesso:\r%1\r\r2 vínculo(s) declarado(s) de 2 com "
-                                         "remuneração no ano.\rOs erros encontrados não impediram a geração; estão "
-                                         "em %2 e no relatório de erros impresso.")
+              QStringList{QStringLiteral("Arquivo gerado:\r%1\r\r2 vínculo(s) declarado(s) de 2 com "
+                                         "remuneração no ano.\r\rO banco de dados não tem folha normal de janeiro, "
+                                         "abril, maio, junho, julho, agosto, setembro, outubro, novembro e dezembro de "
+                                         "2024 (a primeira folha desta instalação é a de 02/2024; a última é a de "
+                                         "03/2024): o arquivo declara só os meses que ele tem.\rOs erros encontrados "
+                                         "não impediram a geração; estão em %2 e no relatório de erros impresso.")
                               .arg(pasta.filePath(QStringLiteral("RAIS.DEC")), pasta.filePath(QStringLiteral("Erros.txt")))});
+    EXPECT_EQ(mensagens.icones.last(), data::MessageSink::Icon::Warning);
     QFile f(form->Ecaminho->text());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> l = f.readAll().split('\n');
@@ -183,6 +194,22 @@ TEST_F(FrmRais, CabeNaTelaGeraEImprimeOsErros)
     EXPECT_EQ(pagina[1], QStringLiteral("CLIENTE    : PREFEITURA TESTE"));
     EXPECT_EQ(pagina[7], QStringLiteral("Servidor :0000002-SERVIDOR 2"));
     EXPECT_EQ(pagina[9], QStringLiteral("                Mês: Fevereiro Admissão: 01/03/2024 Valor:       1.500,00"));
+}
+
+// A base year before the installation's first payroll: no file (nor errors file, nor listing),
+// and the message names that payroll.
+TEST_F(FrmRais, AnoAnteriorAPrimeiraFolhaNaoGeraArquivo)
+{
+    form->BitBtn1->click();
+    form->EAnoBase->setText(QStringLiteral("2023"));
+    form->BtnOK->click();
+    EXPECT_EQ(mensagens.textos, QStringList{QStringLiteral("O ano de 2023 é anterior à primeira folha desta instalação, "
+                                                           "a de 02/2024: o banco de dados não tem nenhuma folha de "
+                                                           "2023. Nenhum arquivo foi gerado.")});
+    EXPECT_EQ(mensagens.icones, QList<data::MessageSink::Icon>{data::MessageSink::Icon::Warning});
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(impressos.isEmpty());
+    EXPECT_TRUE(form->BtnOK->isEnabled());
 }
 
 // The form starts on the year before today's with the time-keeping type of an establishment with

@@ -101,16 +101,33 @@ TFrmRecadastramentoSalarioFamilia::TFrmRecadastramentoSalarioFamilia(TDm& dm, co
         }
         janela->fechar();
     } catch (...) {
+        m_falhou = !m_meses.validos();
         falha(std::current_exception());
     }
     atualizar();
 }
 
+QString mensagemMesesRecadastramento()
+{
+    return QStringLiteral("Os meses de recadastramento de salário família não estão informados na configuração "
+                          "(Mês 1 e Mês 2).\rInforme-os em Utilitários > Configurações, página \"Configurações\", "
+                          "em \"Meses de recadastramento de dependentes de salário família\".");
+}
+
 void TFrmRecadastramentoSalarioFamilia::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (fechaAoAbrir())
-        QTimer::singleShot(0, this, &QDialog::reject);
+    if (!fechaAoAbrir())
+        return;
+    // With no month there is nothing to list: the clerk is told why, and where the months are set.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_falhou) {
+            ui::MessageBoxSink caixa(this);
+            (m_messages ? *m_messages : static_cast<data::MessageSink&>(caixa))
+                .show(data::kAttentionTitle, mensagemMesesRecadastramento(), data::MessageSink::Icon::Warning);
+        }
+        reject();
+    });
 }
 
 void TFrmRecadastramentoSalarioFamilia::falha(std::exception_ptr e)

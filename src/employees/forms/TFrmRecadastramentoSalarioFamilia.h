@@ -2,8 +2,8 @@
 // "Recadastramento de Salário Família": the children whose family-allowance
 // dependency must be renewed in the re-registration month in course, in two
 // lists (not re-registered, re-registered), and "&Executar", which writes
-// their new expiry dates. Closes at once, without a message, when the
-// configuration lacks one of the two months.
+// their new expiry dates. When the configuration lacks one of the two months
+// it says so, and where they are set, and closes.
 
 #include "employees/RecadastramentoSF.h"
 
@@ -22,6 +22,9 @@ class TDm;
 
 namespace employees::forms {
 
+// What the form says when the configuration lacks a re-registration month.
+QString mensagemMesesRecadastramento();
+
 class TFrmRecadastramentoSalarioFamilia : public QDialog
 {
     Q_OBJECT
@@ -31,7 +34,7 @@ public:
     TFrmRecadastramentoSalarioFamilia(TDm& dm, const QString& compAberta, data::MessageSink* messages,
                                       ui::ExceptionHandler errorHandler = {}, QWidget* parent = nullptr);
 
-    // True when the configuration lacks a month: the form closes as soon as it is shown.
+    // True when the configuration lacks a month: the form says so as soon as it is shown, and closes.
     bool fechaAoAbrir() const { return !m_meses.validos(); }
     bool primeiroMes() const { return m_primeiro; }
 
@@ -69,6 +72,7 @@ private:
     ui::ExceptionHandler m_errorHandler;
     MesesRecadastramento m_meses;
     bool m_primeiro = true;
+    bool m_falhou = false;   // the configuration could not be read: its failure was told instead
     std::vector<CandidatoSF> m_esquerda;
     std::vector<CandidatoSF> m_direita;
 };

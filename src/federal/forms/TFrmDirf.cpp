@@ -380,14 +380,15 @@ void TFrmDirf::BTNOKClick()
     m_rodando = true;
     BtnOK->setEnabled(false);
     try {
-        processaDirf(*m_ctx.tx, p, [this](const QString& texto, int posicao, int total) {
+        const ResultadoDirf r = processaDirf(*m_ctx.tx, p, [this](const QString& texto, int posicao, int total) {
             GProg->setMaximum(total);
             GProg->setValue(posicao);
             Lprog->setText(QString(texto).replace(QLatin1Char('\r'), QLatin1Char('\n')));
             QApplication::processEvents();
             return true;
         });
-        aviso(QStringLiteral("Arquivo gerado com sucesso"), data::MessageSink::Icon::Information);
+        aviso(mensagemFinalDirf(r),
+              avisoFinalDirf(r) ? data::MessageSink::Icon::Warning : data::MessageSink::Icon::Information);
     } catch (const textfile::Error& e) {
         aviso(e.message(), data::MessageSink::Icon::Warning);
     } catch (const std::exception& e) {

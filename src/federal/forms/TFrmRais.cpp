@@ -277,7 +277,8 @@ void TFrmRais::BTNOKClick()
         const ResultadoRais r = gerarRais(*m_ctx.tx, p);
         if (!r.erros.isEmpty())
             m_ctx.imprimir(reports::documentoErrosRais(r.cliente, r.erros.toList()));
-        aviso(mensagemFinalRais(r, p.arquivoErros), data::MessageSink::Icon::Information);
+        aviso(mensagemFinalRais(r, p.arquivoErros),
+              avisoFinalRais(r) ? data::MessageSink::Icon::Warning : data::MessageSink::Icon::Information);
     } catch (const ErroRais& e) {
         aviso(e.message(), data::MessageSink::Icon::Warning);
     } catch (const std::exception& e) {
