@@ -495,16 +495,12 @@ TEST(DadosDaMalaDireta, ThirtyTwoMegabytesOfOneColumnRowsAreHeldInBoundedMemoryO
     QTemporaryDir pasta;
     const qint64 tamanho = 32LL << 20;
     const QString caminho = pasta.filePath(QStringLiteral("uma-coluna.csv"));
+    const qsizetype linhas = tamanho / 2 - 1;
     {
         QFile f(caminho);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray bytes = "N\n";
-        bytes.reserve(tamanho);
-        while (bytes.size() < tamanho)
-            bytes += "1\n";
-        ASSERT_EQ(f.write(bytes), tamanho);
+        ASSERT_EQ(f.write("N\n" + QByteArray("1\n").repeated(linhas)), tamanho);
     }
-    const qsizetype linhas = tamanho / 2 - 1;
     const struct
     {
         const char* nome;
