@@ -400,9 +400,6 @@ void MergeRows::append(const QStringList& values)
                 c[k] = kReplacement;
         }
     }
-    // A row of no values is told from a row of one empty value by a lone end.
-    if (values.isEmpty())
-        m_line.append(QChar(kValueEnd));
     m_rows.append(m_line);
 }
 
@@ -410,8 +407,6 @@ QStringList MergeRows::row(qsizetype i) const
 {
     const QString line = m_rows.at(i);
     QStringList values;
-    if (line.size() == 1 && line.at(0) == QChar(kValueEnd))
-        return values;
     qsizetype from = 0;
     for (;;) {
         const qsizetype end = line.indexOf(QChar(kValueEnd), from);

@@ -40,8 +40,9 @@ class MergeRows
 public:
     QStringList columns;
 
-    // A row of values (as many as the columns). The two characters U+FFFE and
-    // U+FFFF, which no Windows-1252 text holds, are kept as U+FFFD.
+    // A row of values (as many as the columns; a row holds one value at least,
+    // one of none comes back as one empty value). The two characters U+FFFE
+    // and U+FFFF, which no Windows-1252 text holds, are kept as U+FFFD.
     void append(const QStringList& values);
     qsizetype size() const { return m_rows.size(); }
     bool empty() const { return m_rows.isEmpty(); }

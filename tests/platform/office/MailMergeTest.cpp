@@ -250,6 +250,7 @@ TEST(MergeRows, EveryValueComesBackInItsRowAndPlace)
     const std::vector<QStringList> rows = {
         {QStringLiteral("Ana"), QStringLiteral("Rua A, 1\nCentro"), QString()},
         {QString(), QString(), QString()},
+        {QString(), QString()},
         {QStringLiteral("a;b"), QStringLiteral("\"x\""), QStringLiteral("\r\n\n")},
         {QStringLiteral("José"), QStringLiteral("€ – ‘’"), QStringLiteral("fim\n")},
     };
@@ -260,15 +261,15 @@ TEST(MergeRows, EveryValueComesBackInItsRowAndPlace)
         for (const QStringList& r : rows)
             data.append(r);
     data.append({QStringLiteral("um só")});
-    data.append({});
-    ASSERT_EQ(data.size(), 42);
-    for (qsizetype i = 0; i < 40; ++i)
-        EXPECT_EQ(data.row(i), rows[std::size_t(i % 4)]) << i;
-    EXPECT_EQ(data.row(40), QStringList{QStringLiteral("um só")});
-    EXPECT_EQ(data.row(41), QStringList());
+    data.append({QString()});
+    ASSERT_EQ(data.size(), 52);
+    for (qsizetype i = 0; i < 50; ++i)
+        EXPECT_EQ(data.row(i), rows[std::size_t(i % 5)]) << i;
+    EXPECT_EQ(data.row(50), QStringList{QStringLiteral("um só")});
+    EXPECT_EQ(data.row(51), QStringList{QString()});
     // The two characters the text keeps for itself, never in a data file, come back as U+FFFD.
     data.append({QString(QChar(0xFFFF)) + QChar(0xFFFE), QStringLiteral("b")});
-    EXPECT_EQ(data.row(42), (QStringList{QString(2, QChar(0xFFFD)), QStringLiteral("b")}));
+    EXPECT_EQ(data.row(52), (QStringList{QString(2, QChar(0xFFFD)), QStringLiteral("b")}));
 }
 
 // What the reader holds of a data file: only the columns asked for, a quoted value's line breaks
