@@ -33,8 +33,8 @@ enum class TemplateFormat { Docx, Odt };
 // The rows to merge: the column names and each row's values. The rows are held
 // compactly, all of them in one text (textfile::LineList, a row a line, its
 // values apart by a character no data file holds): a data file of N bytes costs
-// about 2 N bytes and a little, however short its rows, where a list of texts
-// per row cost dozens of times the file.
+// at most about 2.5 N bytes, however short its rows, where a list of texts per
+// row cost dozens of times the file.
 class MergeRows
 {
 public:
