@@ -1,6 +1,7 @@
 // libFuzzer entry for the reader of mail-merge data files: the bytes read as a
 // ";" file with small caps. Every input must be read or refused with CsvError,
-// and every record read must have the header's column count.
+// every row read must have the header's column count, and no more rows than
+// the cap may be held.
 #include "platform/office/MailMerge.h"
 
 #include <QBuffer>
@@ -18,10 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxColumns = 64;
     limits.maxValueBytes = 4096;
     limits.maxFileBytes = 1 << 20;
+    limits.maxRows = 5000;
     try {
         const office::MergeRows rows = office::readMergeRows(buffer, limits);
-        for (const auto& r : rows.rows)
-            if (r.size() != rows.columns.size())
+        if (rows.size() > limits.maxRows)
+            std::abort();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows.row(i).size() != rows.columns.size())
                 std::abort();
     } catch (const office::CsvError&) {
     }

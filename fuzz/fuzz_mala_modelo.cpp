@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QStringList values;
         for (qsizetype i = 0; i < rows.columns.size(); ++i)
             values.append(QStringLiteral("v&<%1>\r\nx").arg(i));
-        rows.rows = {values, values};
+        rows.append(values);
+        rows.append(values);
         const QString out = work.filePath(QStringLiteral("saida"));
         model.merge(rows, out);
         (void)ZipPackage::readFile(out);

@@ -41,6 +41,20 @@ QString errorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// The message box's reason for a pack whose backup `file` restored into another system's database.
+QString foreignPackText(const QString& file, const data::ForeignDatabase& foreign)
+{
+    const QStringList& missing = foreign.missing();
+    QString lacks = missing.mid(0, 3).join(QStringLiteral(", "));
+    if (missing.size() > 3)
+        lacks += QStringLiteral(" e mais %1").arg(missing.size() - 3);
+    return kMsgRestauraOutroSistema
+        .arg(file,
+             foreign.role() == data::DatabaseRole::Main ? QStringLiteral("um banco de dados")
+                                                         : QStringLiteral("um banco de dados de auditoria"),
+             lacks);
+}
+
 // The file name of a database name, without server or folder.
 QString databaseFileName(const QString& database)
 {
@@ -680,6 +694,7 @@ RestoreResult Backup::restore(const QString& packPathIn)
         std::vector<backup_impl::Replacement> replaced;
         replaced.reserve(parts.size());
         QString failure;
+        QString foreignPart;   // the message box's reason when the pack holds another system's database
         for (const Part& p : parts) {
             QString target = p.database + kStagedSuffix;
             if (!backup_impl::isLocal(p.database))
@@ -696,6 +711,8 @@ RestoreResult Backup::restore(const QString& packPathIn)
             } catch (const std::exception& e) {
                 data::ExceptionLog::global().record(std::current_exception());
                 line(backup_impl::errorText(e));
+                if (const auto* foreign = dynamic_cast<const data::ForeignDatabase*>(&e))
+                    foreignPart = backup_impl::foreignPackText(p.file, *foreign);
                 failure = p.database;
                 break;
             }
@@ -778,7 +795,9 @@ RestoreResult Backup::restore(const QString& packPathIn)
         result.mainDatabase = mainEmUso;
 
         if (!failure.isEmpty()) {
-            QString text = kMsgRestauraErroServico + QStringLiteral("\rFalhou a restauração de: ") + failure;
+            // Another system's database in the pack is said as such: the machine is not the cause.
+            QString text = (foreignPart.isEmpty() ? kMsgRestauraErroServico : foreignPart)
+                           + QStringLiteral("\rFalhou a restauração de: ") + failure;
             if (listaDeVolta)
                 text += QStringLiteral("\rNenhum banco de dados foi alterado.");
             else

@@ -72,6 +72,9 @@ inline const QString kMsgRestauraVersao = QStringLiteral(
     "possível continuar.");
 inline const QString kMsgRestauraErroServico = QStringLiteral(
     "Erro ao tentar restaurar o backup, verifique se a máquina utilizada é o servidor da folha.");
+// %1 the backup file in the pack, %2 "um banco de dados" or "um banco de dados de auditoria", %3 what it lacks.
+inline const QString kMsgRestauraOutroSistema = QStringLiteral(
+    "O backup informado não é deste sistema: %1 guarda %2 de outro sistema (faltam %3).");
 inline const QString kMsgRestauraSucesso = QStringLiteral("Restauração realizada com sucesso...!");
 // %1 the main database, %2 the connection list.
 inline const QString kMsgRestauraSemConexao = QStringLiteral(

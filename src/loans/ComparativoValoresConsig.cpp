@@ -90,15 +90,31 @@ LeituraConsig<LinhaTxtConsig> lerLinhasTxtConsig(textfile::Reader& r, const Prog
     LeituraConsig<LinhaTxtConsig> res;
     qint64 lidas = 0;
     for (textfile::Line l; r.next(l);) {
+        // Blank lines (an editor's trailing ones) hold no detail, as in the list.
+        if (l.text.trimmed().isEmpty())
+            continue;
         ++lidas;
         LinhaTxtConsig t;
         t.nome = semBrancosDireita(l.field(16, 36));
         t.cpf = semBrancosDireita(l.field(52, 11));
-        if (const std::optional<sys::Currency> v = textfile::centsAmount(l.field(144, 9))) {
+        const QString campoValor = l.field(144, 9);
+        if (const std::optional<sys::Currency> v = textfile::centsAmount(campoValor)) {
             t.valor = *v;
             res.linhas.push_back(std::move(t));
         } else {
-            res.recusadas.add(l.number, QStringLiteral("%1 - %2").arg(t.cpf.trimmed(), t.nome.trimmed()));
+            QString motivo = l.text.size() < 152
+                                 ? QStringLiteral("a linha tem %1 caracteres e o valor ocupa as posições 144 a 152")
+                                       .arg(l.text.size())
+                                 : QStringLiteral("o valor das posições 144 a 152 (\"%1\") não é um valor em centavos")
+                                       .arg(campoValor);
+            // Whose line it is, as far as it says.
+            QStringList quem;
+            for (const QString& parte : {t.cpf.trimmed(), t.nome.trimmed()})
+                if (!parte.isEmpty())
+                    quem << parte;
+            if (!quem.isEmpty())
+                motivo += QStringLiteral(" (%1)").arg(quem.join(QStringLiteral(" - ")));
+            res.recusadas.add(l.number, motivo);
         }
         if (progresso)
             progresso(lidas);

@@ -52,8 +52,8 @@ template <typename T>
 struct LeituraConsig
 {
     std::vector<T> linhas;
-    // The lines that could not be stored: "Linha 7: 0000123 - NOME", the first ones kept, all
-    // counted.
+    // The lines that could not be stored: "Linha 7: 0000123 - NOME" (the list), "Linha 7: the
+    // reason (CPF - NOME)" (the bank's details), the first ones kept, all counted.
     textfile::LineErrors recusadas;
 };
 
@@ -67,7 +67,8 @@ using ProgressoLeitura = std::function<void(qint64 lidas)>;
 LeituraConsig<LinhaCsvConsig> lerCsvConsig(textfile::Reader& r, const ProgressoLeitura& progresso = {});
 
 // The bank's details: a line whose positions 144-152 are not a number (a header or trailer left
-// in the file, a short line) is refused. Ordered by name and value.
+// in the file, a short line) is refused, its message saying why and, when the line has them, its
+// CPF and name; a blank line is skipped. Ordered by name and value.
 LeituraConsig<LinhaTxtConsig> lerTxtConsig(textfile::Reader& r, const ProgressoLeitura& progresso = {});
 
 // The value as it is shown (two places) and read back: the two lists' values are compared so.

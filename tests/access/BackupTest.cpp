@@ -9,7 +9,9 @@
 #include "access/Backup.h"
 #include "access/ConnectionList.h"
 #include "access/Login.h"
+#include "access/RestoreSwap.h"
 #include "data/FuncaoGeral.h"
+#include "platform/db/Services.h"
 #include "platform/system/Folders.h"
 #include "platform/system/IniFile.h"
 #include "data/TDm.h"
@@ -378,6 +380,53 @@ TEST_F(RestoreRefusals, AFailedAuditPartPutsEveryDatabaseBackAndSaysSo)
     EXPECT_EQ(s.inst(), "N");
     EXPECT_TRUE(s.dm.isMainConnected());
     EXPECT_FALSE(QFileInfo::exists(s.files.mainPath() + ".anterior"));
+}
+
+// A pack whose main backup holds another system's database: its restore beside the live file is
+// found foreign and discarded, and the message box says so, not only the progress lines (the
+// machine is not the cause); nothing is replaced.
+TEST_F(RestoreRefusals, APackOfAnotherSystemsDatabaseSaysSoInItsMessage)
+{
+    QTemporaryDir parts;
+    const QStringList names = FuncaoGeral::Descomprimir(pack, parts.path(), FuncaoGeral::kMaxBytesPacoteBackup);
+    const QString foreign = parts.filePath("outro.fdb");
+    {
+        QProcess isql;
+        isql.setProcessChannelMode(QProcess::MergedChannels);
+        isql.start("isql-fb", {"-q", "-bail", "-user", "SYSDBA"});
+        ASSERT_TRUE(isql.waitForStarted(10000));
+        isql.write(QStringLiteral("CREATE DATABASE '%1' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n"
+                                  "CREATE TABLE CLIENTES (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60));\n"
+                                  "COMMIT;\nQUIT;\n")
+                       .arg(foreign)
+                       .toUtf8());
+        isql.closeWriteChannel();
+        ASSERT_TRUE(isql.waitForFinished(60000));
+        ASSERT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
+    }
+    ASSERT_TRUE(QFile::remove(parts.filePath(kFbkPrincipal)));
+    db::Services::backup(paramsFor(foreign), parts.filePath(kFbkPrincipal));
+    QStringList paths;
+    for (const QString& n : names)
+        paths << parts.filePath(n);
+    const QString outro = parts.filePath("OUTRO.BKP");
+    FuncaoGeral::Comprimir(outro, paths);
+
+    Site s("B", "N", 0);
+    const RestoreResult r = s.backup->restore(outro);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.restored);
+    const QString shown = s.lastMessage();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("O backup informado não é deste sistema: dodudi.fbk guarda um banco de "
+                                                "dados de outro sistema (faltam ")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("servidor da folha"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\rFalhou a restauração de: %1\rNenhum banco de dados foi alterado.")
+                                   .arg(s.files.mainPath())))
+        << shown.toStdString();
+    EXPECT_EQ(s.markers(), (QStringList{"B", "B", "B"}));
+    EXPECT_TRUE(s.dm.isMainConnected());
+    EXPECT_FALSE(QFileInfo::exists(s.files.mainPath() + kStagedSuffix));
 }
 
 // A read-only operator (no change right on "Criar/Restaurar Backup") gets

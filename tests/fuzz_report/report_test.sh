@@ -67,6 +67,19 @@ touchin "$work/tipos/fuzz_planilha_ponto/crash-4"
 check tipos 1 "FAILED: 4 crash file\(s\) of ours" "fuzz_prevdent/leak-1" "fuzz_prevdent/timeout-2" \
     "fuzz_inep_linha/oom-3" "fuzz_planilha_ponto/crash-4"
 
+# A crash file put straight in the folder (a target run by hand with the folder as its
+# -artifact_prefix) counts as one in a target's sub-folder, and so does the library's.
+touchin "$work/solto/crash-5"
+touchin "$work/solto/fuzz_retornos/timeout-6"
+touchin "$work/solto/library-crash-3333333333333333"
+touchin "$work/solto/library-crash-3333333333333333.txt"
+check solto 1 "FAILED: 2 crash file\(s\) of ours" "solto/crash-5$" "fuzz_retornos/timeout-6" \
+    "1 input\(s\) crashed the spreadsheet library" "solto/library-crash-3333333333333333$"
+
+# Only a loose crash file: a failure, never "no crash files".
+touchin "$work/so-solto/oom-7"
+check so-solto 1 "FAILED: 1 crash file\(s\) of ours" "so-solto/oom-7" "!no crash files"
+
 # A folder that is not there is a usage error, never a clean report.
 check nao-existe 2 "usage"
 

@@ -53,22 +53,31 @@ TEST(ComparativoValoresConsig, ReadsTheListSkippingItsHeaderAndNamingRefusedLine
                                            QStringLiteral("Linha 6: 0000005 - ELIS")}));
 }
 
-TEST(ComparativoValoresConsig, ReadsTheBankDetailsAndRefusesHeaderAndTrailerLines)
+// Each refused line says why (a value that is no amount in cents, a line too short to hold it)
+// and whose it is when it says; blank lines are skipped, as in the list.
+TEST(ComparativoValoresConsig, ReadsTheBankDetailsAndRefusesHeaderAndTrailerLinesSayingWhy)
 {
     QByteArray cabecalho(240, ' ');
     cabecalho.replace(0, 8, "00100000");
     cabecalho.replace(143, 9, "ARQUIVO X");
-    textfile::Reader r = textfile::Reader::fromBytes(cabecalho + "\r\n" + detalhe("ZECA", "99999999999", "000001050") + "\r\n"
-                                                     + detalhe("ANA", "11111111111", "000012345") + "\r\n" + "curta\r\n");
-    const auto lido = loans::lerTxtConsig(r);
+    textfile::Reader r = textfile::Reader::fromBytes(
+        cabecalho + "\r\n" + detalhe("ZECA", "99999999999", "000001050") + "\r\n\r\n   \r\n"
+        + detalhe("ANA", "11111111111", "000012345") + "\r\n" + "curta\r\n" + detalhe("CAIO", "33333333333", "00000A050")
+        + "\r\n\n");
+    qint64 ultimo = 0;
+    const auto lido = loans::lerTxtConsig(r, [&](qint64 n) { ultimo = n; });
+    EXPECT_EQ(ultimo, 5); // the blank lines are no detail
     ASSERT_EQ(lido.linhas.size(), 2u);
     EXPECT_EQ(lido.linhas[0].nome, QStringLiteral("ANA"));
     EXPECT_EQ(lido.linhas[0].cpf, QStringLiteral("11111111111"));
     EXPECT_EQ(lido.linhas[0].valor, reais("123.45"));
     EXPECT_EQ(lido.linhas[1].valor, reais("10.50"));
-    ASSERT_EQ(lido.recusadas.count(), 2);
-    EXPECT_TRUE(lido.recusadas.messages()[0].startsWith(QStringLiteral("Linha 1: ")));
-    EXPECT_TRUE(lido.recusadas.messages()[1].startsWith(QStringLiteral("Linha 4: ")));
+    EXPECT_EQ(lido.recusadas.messages(),
+              (QStringList{
+                  QStringLiteral("Linha 1: o valor das posições 144 a 152 (\"ARQUIVO X\") não é um valor em centavos"),
+                  QStringLiteral("Linha 6: a linha tem 5 caracteres e o valor ocupa as posições 144 a 152"),
+                  QStringLiteral("Linha 7: o valor das posições 144 a 152 (\"00000A050\") não é um valor em centavos "
+                                 "(33333333333 - CAIO)")}));
 }
 
 TEST(ComparativoValoresConsig, PairsTheNthRowOfACpfAndComparesTheValues)

@@ -486,4 +486,60 @@ TEST(LeitoresSemMemoria, AnAllocationFailureIsTheReadersRefusalNamingTheFile)
     }
 }
 
+// 32 MB of one-column rows of one character: 16.777.215 rows, where a list of texts per row cost
+// about 68 times the file. At the merge's row limit the reader refuses the file naming it and the
+// limit, holding no more than the rows up to it; with the limit lifted it holds every row in no
+// more than three times the file, and each row comes back.
+TEST(DadosDaMalaDireta, ThirtyTwoMegabytesOfOneColumnRowsAreHeldInBoundedMemoryOrRefused)
+{
+    QTemporaryDir pasta;
+    const qint64 tamanho = 32LL << 20;
+    const QString caminho = pasta.filePath(QStringLiteral("uma-coluna.csv"));
+    const qsizetype linhas = tamanho / 2 - 1;
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("N\n" + QByteArray("1\n").repeated(linhas)), tamanho);
+    }
+    const struct
+    {
+        const char* nome;
+        qsizetype limite;
+        qint64 teto;
+    } casos[] = {
+        {"at the row limit", office::CsvLimits{}.maxRows, 32LL << 20},
+        {"with the limit lifted", linhas, 3 * tamanho},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        office::CsvLimits limites;
+        limites.maxRows = c.limite;
+        QString disse;
+        qsizetype lidas = -1;
+        const qint64 pico = testsupport::crescimentoDoPico([&] {
+            try {
+                const office::MergeRows dados = office::readMergeRowsFile(caminho, limites);
+                lidas = dados.size();
+                if (lidas > 0) {
+                    EXPECT_EQ(dados.row(0), QStringList{QStringLiteral("1")});
+                    EXPECT_EQ(dados.row(lidas - 1), QStringList{QStringLiteral("1")});
+                }
+            } catch (const office::CsvError& e) {
+                disse = e.message();
+            }
+        });
+        EXPECT_LT(pico, c.teto) << pico / 1024 << " KB";
+        std::printf("[ bound    ] mail-merge data, %s: %lld KB over 32 MB of one-column rows\n", c.nome,
+                    static_cast<long long>(pico / 1024));
+        if (c.limite < linhas) {
+            EXPECT_EQ(disse, QStringLiteral("O arquivo de dados \"%1\" tem mais de 1.000.000 registros, o limite da "
+                                            "mala direta. Nada foi mesclado.")
+                                 .arg(caminho));
+        } else {
+            EXPECT_EQ(disse, QString());
+            EXPECT_EQ(lidas, linhas);
+        }
+    }
+}
+
 } // namespace leitores_de_fora

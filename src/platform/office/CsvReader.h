@@ -35,6 +35,9 @@ struct CsvLimits
     std::int64_t maxFileBytes = std::int64_t(256) << 20;
     int maxValueBytes = 1 << 20;
     int maxColumns = 4096;
+    // The records a reader that keeps them all takes (the mail merge's rows, each a copy of the
+    // template): the program's own data file has one per bond, a large entity's 100.000.
+    qsizetype maxRows = 1'000'000;
 };
 
 class CsvReader

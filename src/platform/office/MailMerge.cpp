@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <optional>
 
 namespace office {
@@ -322,7 +324,16 @@ void makeCopyUnique(XmlNode& node, int& drawingId)
 
 // ------------------------------------------------------------- rows
 
-MergeRows readMergeRows(QIODevice& device, CsvLimits limits, const QStringList& keep)
+namespace {
+
+// Inside the rows' text a value ends at kValueEnd, and a line break of a value is kept as
+// kLineBreak (a line of the text is a row). Neither character is ever decoded from a data file.
+constexpr char16_t kValueEnd = 0xFFFF;
+constexpr char16_t kLineBreak = 0xFFFE;
+constexpr char16_t kReplacement = 0xFFFD;
+
+// The rows of a data file: `path` names it in the messages (empty: data without a name).
+MergeRows readRows(QIODevice& device, CsvLimits limits, const QStringList& keep, const QString& path)
 {
     CsvReader reader(device, limits);
     MergeRows data;
@@ -337,6 +348,12 @@ MergeRows readMergeRows(QIODevice& device, CsvLimits limits, const QStringList& 
             data.columns.append(header[i]);
         }
     }
+    // The rows never hold more characters than the file has bytes (each value at least its
+    // separator or line end, one byte a character): that room is taken at once, so the text
+    // never grows step by step, holding two copies at the last step.
+    if (!device.isSequential() && device.size() > 0)
+        data.reserve(qsizetype(std::min<qint64>(device.size(), limits.maxFileBytes)) + 1);
+    QStringList row;
     while (reader.next(record)) {
         if (record.size() == 1 && record.first().isEmpty())
             continue;
@@ -345,17 +362,67 @@ MergeRows readMergeRows(QIODevice& device, CsvLimits limits, const QStringList& 
                                .arg(reader.line())
                                .arg(record.size())
                                .arg(header.size()));
+        if (data.size() >= limits.maxRows) {
+            const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+            const QString file = path.isEmpty() ? QStringLiteral("O arquivo de dados")
+                                                : QStringLiteral("O arquivo de dados \"%1\"").arg(path);
+            throw CsvError(QStringLiteral("%1 tem mais de %2 registros, o limite da mala direta. Nada foi mesclado.")
+                               .arg(file, br.toString(qint64(limits.maxRows))));
+        }
         if (keep.isEmpty()) {
-            data.rows.push_back(record);
+            data.append(record);
             continue;
         }
-        QStringList row;
-        row.reserve(qsizetype(kept.size()));
+        row.clear();
         for (qsizetype i : kept)
             row.append(record.at(i));
-        data.rows.push_back(std::move(row));
+        data.append(row);
     }
+    data.squeeze();
     return data;
+}
+
+} // namespace
+
+void MergeRows::append(const QStringList& values)
+{
+    m_line.resize(0);   // its room kept for the next row
+    for (qsizetype v = 0; v < values.size(); ++v) {
+        if (v > 0)
+            m_line.append(QChar(kValueEnd));
+        const qsizetype from = m_line.size();
+        m_line.append(values.at(v));
+        char16_t* c = reinterpret_cast<char16_t*>(m_line.data());
+        for (qsizetype k = from; k < m_line.size(); ++k) {
+            if (c[k] == u'\n')
+                c[k] = kLineBreak;
+            else if (c[k] == kLineBreak || c[k] == kValueEnd)
+                c[k] = kReplacement;
+        }
+    }
+    m_rows.append(m_line);
+}
+
+QStringList MergeRows::row(qsizetype i) const
+{
+    const QString line = m_rows.at(i);
+    QStringList values;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = line.indexOf(QChar(kValueEnd), from);
+        QString value = line.mid(from, (end < 0 ? line.size() : end) - from);
+        value.replace(QChar(kLineBreak), QChar(u'\n'));
+        values.append(std::move(value));
+        if (end < 0)
+            break;
+        from = end + 1;
+    }
+    return values;
+}
+
+MergeRows readMergeRows(QIODevice& device, CsvLimits limits, const QStringList& keep)
+{
+    return readRows(device, limits, keep, QString());
 }
 
 MergeRows readMergeRowsFile(const QString& path, CsvLimits limits, const QStringList& keep)
@@ -367,7 +434,9 @@ MergeRows readMergeRowsFile(const QString& path, CsvLimits limits, const QString
     } catch (const sys::InputFileError& e) {
         throw CsvError(QStringLiteral("Não foi possível abrir o arquivo de dados \"%1\": %2").arg(path, e.message()));
     }
-    return readMergeRows(f->file(), limits, keep);
+    return sys::refusingOnOutOfMemory(
+        path, [&] { return readRows(f->file(), limits, keep, path); },
+        [](const QString& m) -> MergeRows { throw CsvError(m); });
 }
 
 // ------------------------------------------------------------- template
@@ -502,7 +571,7 @@ void MergeTemplate::merge(const MergeRows& data, const QString& outputPath,
         if (!lookup.has(f))
             throw PackageError(
                 QStringLiteral("O campo de mesclagem \"%1\" do modelo não existe no arquivo de dados.").arg(f));
-    if (data.rows.empty())
+    if (data.empty())
         throw PackageError(QStringLiteral("O arquivo de dados não tem registros."));
     if (m_impl->format == TemplateFormat::Docx)
         m_impl->mergeDocx(data, outputPath, progress);
@@ -514,7 +583,7 @@ void MergeTemplate::Impl::mergeDocx(const MergeRows& data, const QString& out,
                                     const std::function<void(int, int)>& progress) const
 {
     const RowValues lookup(data.columns);
-    const int rows = int(data.rows.size());
+    const int rows = int(data.size());
     QTemporaryDir work;
     if (!work.isValid())
         throw PackageError(QStringLiteral("Não foi possível criar a pasta temporária da mala direta."));
@@ -593,7 +662,7 @@ void MergeTemplate::Impl::mergeDocx(const MergeRows& data, const QString& out,
                 content.pop_back();
             }
             for (int r = 0; r < rows; ++r) {
-                const QStringList& row = data.rows[std::size_t(r)];
+                const QStringList row = data.row(r);
                 XmlNode copy = XmlNode::element(QStringLiteral("copy"));
                 copy.children = content;
                 docxFields(copy, FieldPass{nullptr, [&](const QString& n) { return lookup.value(row, n); }});
@@ -634,7 +703,7 @@ void MergeTemplate::Impl::mergeDocx(const MergeRows& data, const QString& out,
     std::vector<std::pair<QString, QString>> copies; // entry name -> temporary file
     if (!fieldParts.empty()) {
         for (int r = 0; r < rows; ++r) {
-            const QStringList& row = data.rows[std::size_t(r)];
+            const QStringList row = data.row(r);
             for (const auto& [part, tree] : fieldParts) {
                 XmlNode copy = tree;
                 docxFields(copy, FieldPass{nullptr, [&](const QString& n) { return lookup.value(row, n); }});
@@ -744,7 +813,7 @@ void MergeTemplate::Impl::mergeOdt(const MergeRows& data, const QString& out,
                                    const std::function<void(int, int)>& progress) const
 {
     const RowValues lookup(data.columns);
-    const int rows = int(data.rows.size());
+    const int rows = int(data.size());
     QTemporaryDir work;
     if (!work.isValid())
         throw PackageError(QStringLiteral("Não foi possível criar a pasta temporária da mala direta."));
@@ -770,7 +839,7 @@ void MergeTemplate::Impl::mergeOdt(const MergeRows& data, const QString& out,
             }
         std::vector<XmlNode> added;
         for (int r = 0; r < rows; ++r) {
-            const QStringList& row = data.rows[std::size_t(r)];
+            const QStringList row = data.row(r);
             for (int k = 0; k < int(originals.size()); ++k) {
                 XmlNode copy = *originals[std::size_t(k)];
                 copy.setAttribute(QStringLiteral("style:name"), masterCopy(r, k));
@@ -891,7 +960,7 @@ void MergeTemplate::Impl::mergeOdt(const MergeRows& data, const QString& out,
                         content.push_back(c);
                 }
                 for (int r = 0; r < rows; ++r) {
-                    const QStringList& row = data.rows[std::size_t(r)];
+                    const QStringList row = data.row(r);
                     if (styles) {
                         w.writeStartElement(QStringLiteral("text:p"));
                         w.writeAttribute(QStringLiteral("text:style-name"), QStringLiteral("ZzMalaSecao%1").arg(r + 1));
@@ -989,7 +1058,7 @@ QString mergeToNewDocument(const QString& templatePath, const QString& dataPath,
         if (!lookup.has(f))
             throw PackageError(
                 QStringLiteral("O campo de mesclagem \"%1\" do modelo não existe no arquivo de dados.").arg(f));
-    if (data.rows.empty())
+    if (data.empty())
         throw PackageError(QStringLiteral("O arquivo de dados não tem registros."));
 
     const QString name = mergedFileName(templatePath, dataPath, when);

@@ -16,6 +16,7 @@
 
 #include "platform/office/CsvReader.h"
 #include "platform/office/ZipPackage.h"
+#include "platform/textfile/LineList.h"
 
 #include <QDateTime>
 #include <QString>
@@ -29,17 +30,39 @@ namespace office {
 
 enum class TemplateFormat { Docx, Odt };
 
-// The rows to merge: the column names and one list of values per row.
-struct MergeRows
+// The rows to merge: the column names and each row's values. The rows are held
+// compactly, all of them in one text (textfile::LineList, a row a line, its
+// values apart by a character no data file holds): a data file of N bytes costs
+// at most about 2.5 N bytes, however short its rows, where a list of texts per
+// row cost dozens of times the file.
+class MergeRows
 {
+public:
     QStringList columns;
-    std::vector<QStringList> rows;
+
+    // A row of values (as many as the columns; a row holds one value at least,
+    // one of none comes back as one empty value). The two characters U+FFFE
+    // and U+FFFF, which no Windows-1252 text holds, are kept as U+FFFD.
+    void append(const QStringList& values);
+    qsizetype size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.isEmpty(); }
+    // The values of the row `i` (from 0).
+    QStringList row(qsizetype i) const;
+    // Room for rows of `characters` characters in all (values and one more each), taken at once.
+    void reserve(qsizetype characters) { m_rows.reserve(characters); }
+    void squeeze() { m_rows.squeeze(); }
+
+private:
+    textfile::LineList m_rows;
+    QString m_line;   // the row being put in, its storage reused
 };
 
 // Reads a data file (the header line, then the rows); blank lines are skipped,
-// a row with another column count is refused naming its line. With `keep`,
-// only the columns so named (ignoring case) are held, so that a merge of many
-// rows holds no more than its fields. Throws CsvError.
+// a row with another column count is refused naming its line, and a file of
+// more than `limits.maxRows` rows is refused naming the limit, before anything
+// is merged. With `keep`, only the columns so named (ignoring case) are held,
+// so that a merge of many rows holds no more than its fields. Throws CsvError;
+// memory running out while reading is a CsvError naming the file too.
 MergeRows readMergeRows(QIODevice& device, CsvLimits limits = {}, const QStringList& keep = {});
 MergeRows readMergeRowsFile(const QString& path, CsvLimits limits = {}, const QStringList& keep = {});
 

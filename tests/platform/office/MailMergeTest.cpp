@@ -4,6 +4,7 @@
 #include "platform/office/XmlTree.h"
 #include "platform/system/Cp1252.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -193,7 +194,20 @@ TEST_F(MailMerge, RefusalsLeaveNothingWritten)
     writeData(file("vazio.csv"), "\"NOME\";\"CARGO\"\r\n");
     writeData(file("quebrado.csv"), "\"NOME\";\"CARGO\"\r\n\"Ana\r\n");
     writeData(file("ok.csv"), "\"nome\";\"cargo\"\r\n\"Ana\";\"X\"\r\n");
+    {
+        // One row more than a merge takes.
+        QFile f(file("muitos.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes = "NOME;CARGO\n";
+        for (qsizetype i = 0; i <= CsvLimits{}.maxRows; ++i)
+            bytes += "A;B\n";
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
     const QStringList before = folderEntries(dir.path());
+    const QByteArray muitos = QStringLiteral("O arquivo de dados \"%1\" tem mais de 1.000.000 registros, o limite da mala "
+                                             "direta. Nada foi mesclado.")
+                                  .arg(file("muitos.csv"))
+                                  .toUtf8();
 
     const struct
     {
@@ -205,6 +219,7 @@ TEST_F(MailMerge, RefusalsLeaveNothingWritten)
         {"modelo.docx", "sem_cargo.csv", "O campo de mesclagem \"Cargo\" do modelo não existe no arquivo de dados."},
         {"modelo.docx", "vazio.csv", "O arquivo de dados não tem registros."},
         {"modelo.docx", "quebrado.csv", "Arquivo de dados inválido na linha 2: aspas sem fechamento."},
+        {"modelo.docx", "muitos.csv", muitos.constData()},
         {"quebrado.docx", "ok.csv", nullptr},
         {"falta.docx", "ok.csv", nullptr},
     };
@@ -226,6 +241,66 @@ TEST_F(MailMerge, RefusalsLeaveNothingWritten)
     }
     // The same template and the matching data merge (field names in another case).
     EXPECT_NO_THROW(mergeToNewDocument(file("modelo.docx"), file("ok.csv"), QString(), kWhen));
+}
+
+// The rows are held in one text: every value comes back as it was put, whatever it holds (line
+// breaks, the separator, quotes, nothing), in its row and place.
+TEST(MergeRows, EveryValueComesBackInItsRowAndPlace)
+{
+    const std::vector<QStringList> rows = {
+        {QStringLiteral("Ana"), QStringLiteral("Rua A, 1\nCentro"), QString()},
+        {QString(), QString(), QString()},
+        {QString(), QString()},
+        {QStringLiteral("a;b"), QStringLiteral("\"x\""), QStringLiteral("\r\n\n")},
+        {QStringLiteral("José"), QStringLiteral("€ – ‘’"), QStringLiteral("fim\n")},
+    };
+    MergeRows data;
+    data.columns = QStringList{QStringLiteral("NOME"), QStringLiteral("ENDERECO"), QStringLiteral("OBS")};
+    // More rows than a group of the text's index, so that rows are found past its first group.
+    for (int i = 0; i < 10; ++i)
+        for (const QStringList& r : rows)
+            data.append(r);
+    data.append({QStringLiteral("um só")});
+    data.append({QString()});
+    ASSERT_EQ(data.size(), 52);
+    for (qsizetype i = 0; i < 50; ++i)
+        EXPECT_EQ(data.row(i), rows[std::size_t(i % 5)]) << i;
+    EXPECT_EQ(data.row(50), QStringList{QStringLiteral("um só")});
+    EXPECT_EQ(data.row(51), QStringList{QString()});
+    // The two characters the text keeps for itself, never in a data file, come back as U+FFFD.
+    data.append({QString(QChar(0xFFFF)) + QChar(0xFFFE), QStringLiteral("b")});
+    EXPECT_EQ(data.row(52), (QStringList{QString(2, QChar(0xFFFD)), QStringLiteral("b")}));
+}
+
+// What the reader holds of a data file: only the columns asked for, a quoted value's line breaks
+// kept, blank lines skipped; at the row limit a row more is refused, the limit said.
+TEST(MergeRows, TheReaderKeepsTheColumnsAskedForUpToItsRowLimit)
+{
+    QByteArray bytes = sys::toCp1252(QStringLiteral("NOME;CARGO;ENDERECO\r\n"
+                                                    "Ana;\"Chefe; geral\";\"Rua A\r\nCentro\"\r\n"
+                                                    "\r\n"
+                                                    "José;;\"\"\r\n"));
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    const MergeRows data = readMergeRows(buffer, {}, {QStringLiteral("endereco"), QStringLiteral("nome")});
+    EXPECT_EQ(data.columns, (QStringList{QStringLiteral("NOME"), QStringLiteral("ENDERECO")}));
+    ASSERT_EQ(data.size(), 2);
+    EXPECT_EQ(data.row(0), (QStringList{QStringLiteral("Ana"), QStringLiteral("Rua A\r\nCentro")}));
+    EXPECT_EQ(data.row(1), (QStringList{QStringLiteral("José"), QString()}));
+
+    CsvLimits limits;
+    limits.maxRows = 2;
+    buffer.seek(0);
+    EXPECT_EQ(readMergeRows(buffer, limits).size(), 2);
+    limits.maxRows = 1;
+    buffer.seek(0);
+    try {
+        readMergeRows(buffer, limits);
+        ADD_FAILURE() << "read past the row limit";
+    } catch (const CsvError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O arquivo de dados tem mais de 1 registros, o limite da mala direta. Nada "
+                                              "foi mesclado."));
+    }
 }
 
 TEST_F(MailMerge, UnsafeOrOversizedPackagesAreRefused)
@@ -347,7 +422,8 @@ TEST(MailMergeMutation, MutatedTemplatesMergeOrAreRefused)
                                                                    docx ? TemplateFormat::Docx : TemplateFormat::Odt);
             MergeRows rows;
             rows.columns = model.fieldNames();
-            rows.rows = {QStringList(rows.columns), QStringList(rows.columns)};
+            rows.append(rows.columns);
+            rows.append(rows.columns);
             model.merge(rows, work.filePath("saida"));
             ZipPackage::readFile(work.filePath("saida"));
             ++merged;
