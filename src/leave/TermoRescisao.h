@@ -5,6 +5,7 @@
 // contract data of its numbered boxes.
 
 #include "leave/CalculoRescisao.h"
+#include "leave/PeriodosAquisitivos.h"
 
 #include <QDate>
 #include <QString>
@@ -55,7 +56,8 @@ struct CabecalhoTermo
     // Employer.
     QString cnpj, razaoSocial, endereco, nrua, bairro, municipio, uf, cep, cnae;
     // Worker.
-    QString pis, nome, enderecoTrab, bairroTrab, municipioTrab, ufTrab, cepTrab, ctps, cpf, mae;
+    QString pis, nome, enderecoTrab, bairroTrab, municipioTrab, ufTrab, cepTrab, cpf, mae;
+    QString ctps;   // number, series and state (textoCtps)
     QDate nascimento;
     // Contract.
     sys::Currency remuneracaoAnterior;   // box 21 before a base-salary row replaces it
