@@ -43,8 +43,8 @@ std::optional<PeriodoAquisitivo> PeriodosFeriasVencidas::periodo(const QString& 
     auto it = m_competencias.find(chave);
     if (it == m_competencias.end()) {
         // The bonds of the competence's normal payroll with a vacation due row and a rescission received there.
-        const QString comFeriasVencidas = QStringLiteral(
-            "SELECT R.MATRICULA FROM RESCISAO R WHERE R.ANO_REF = :FV_ANO AND R.MES_REF = :FV_MES "
+        const QString onde = QStringLiteral(
+            " FROM RESCISAO R WHERE R.ANO_REF = :FV_ANO AND R.MES_REF = :FV_MES "
             "AND EXISTS (SELECT 1 FROM FOLHA F WHERE F.MATRICULA = R.MATRICULA AND F.ANO_REF = :FV_ANO "
             "AND F.MES_REF = :FV_MES AND F.TIPOFOLHA = 'N' AND F.CPROV = 'FI' AND F.QUANTIDADE >= :FV_MESES)");
         const std::vector<std::pair<QString, db::Value>> params{
@@ -54,9 +54,8 @@ std::optional<PeriodoAquisitivo> PeriodosFeriasVencidas::periodo(const QString& 
         std::map<QString, QDate> desligamentos;
         {
             // The rescission the term reads: the latest of the competence.
-            db::Query q(m_tx, QStringLiteral("SELECT R.MATRICULA, R.DATA_DESLIG FROM RESCISAO R WHERE R.MATRICULA IN (")
-                                  + comFeriasVencidas + QStringLiteral(") AND R.ANO_REF = :FV_ANO "
-                                                                       "AND R.MES_REF = :FV_MES ORDER BY R.CODIGO"));
+            db::Query q(m_tx, QStringLiteral("SELECT R.MATRICULA, R.DATA_DESLIG") + onde
+                                  + QStringLiteral(" ORDER BY R.CODIGO"));
             for (const auto& [nome, valor] : params)
                 q.bind(nome, valor);
             q.execute();
@@ -66,7 +65,8 @@ std::optional<PeriodoAquisitivo> PeriodosFeriasVencidas::periodo(const QString& 
         }
         std::map<QString, PeriodoAquisitivo> periodos;
         if (!desligamentos.empty()) {
-            const std::map<QString, DadosFerias> dados = lerDadosFeriasDe(m_tx, comFeriasVencidas, params);
+            const std::map<QString, DadosFerias> dados =
+                lerDadosFeriasDe(m_tx, QStringLiteral("SELECT R.MATRICULA") + onde, params);
             ++m_comandos;
             for (const auto& [m, d] : dados) {
                 const auto deslig = desligamentos.find(m.trimmed());

@@ -47,8 +47,11 @@ struct ItensTermo
 // event that counts in the net pay, a credit row's credit or another row's
 // debit above zero), so that the list adds up to the totals; of every row of
 // an INSS event with a credit or a debit above zero, its credit (event '+')
-// added to SalResc or its debit subtracted.
-ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf);
+// added to SalResc or its debit subtracted. The vacation due (an FI row of a
+// whole period) is listed as "Férias Vencidas" with `periodoVencido`, the
+// period it pays, when known.
+ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
+                      const std::optional<PeriodoAquisitivo>& periodoVencido = std::nullopt);
 
 // The numbered boxes' data.
 struct CabecalhoTermo

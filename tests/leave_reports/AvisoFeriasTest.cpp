@@ -129,7 +129,9 @@ TEST_F(Avisos, ModelOnePrintsOneNoticePerVacationOfThePayroll)
                                    "1.000,00", "DEMONSTRATIVO DA BASE DE CÁLCULO", "1 - SALARIO BASE", "1.000,00",
                                    "2 - 1/3 DE FERIAS", "333,33", "Total", "1.333,33", "REMUNERAÇÃO", "Provento",
                                    "Desconto", "1 - SALARIO BASE", "2 - 1/3 DE FERIAS", "3 - INSS", "98,77", "1.333,33",
-                                   "98,77", "Base IRRF:", "1.234,56", "Dep.:", "2", "FGTS Contr. Soc:", "0,00",
+                                   // The payslip's income-tax base: 1.000,00 + 333,33 - 98,77 less the simplified
+                                   // discount (607,20) where it is greater than the INSS (98,77).
+                                   "98,77", "Base IRRF:", "726,13", "Dep.:", "2", "FGTS Contr. Soc:", "0,00",
                                    "Liq. Receber:", "1.234,56",
                                    "Comunicamos-lhe que, de acordo com a lei, ser-lhe-ão concedidas férias relativas ao "
                                    "período acima descrito, ficando à sua disposição a importância de R$ 1.234,56 (UM MIL, "

@@ -33,9 +33,12 @@ listings::OpcoesFolhaSetor opcoes(const char* ano, const char* mes)
     return o;
 }
 
-// The listing's text with its blanks squeezed.
+// The listing's text with its blanks squeezed; the competence's employer rates typed first.
 QString listagem(db::Transaction& tx, const listings::OpcoesFolhaSetor& o)
 {
+    tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, PERC_PMSS, PM_FUND_RESERVA) VALUES (:A, :M, 1, 0, 0) "
+               "MATCHING (ANO, MES)",
+               {{"A", o.ano()}, {"M", o.mes()}});
     listings::reports::ExecucaoFolhaSetor execucao(tx, o);
     const report::Document doc = execucao.documento(report::EntityInfo{}, nullptr, report::PageStorage::Memory);
     QTemporaryDir dir;
