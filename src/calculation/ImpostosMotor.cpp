@@ -6,6 +6,7 @@
 #include "calculation/ItemLoads.h"
 #include "calculation/ItensFolha.h"
 #include "data/PayRowStore.h"
+#include "data/SomasSinalizadas.h"
 
 #include <algorithm>
 #include <limits>
@@ -417,6 +418,51 @@ QHash<QString, sys::Currency> DeducoesIRRFFolha(const DadosImpostos& dados, cons
         r.insert(m, calculation::DeducoesIRRF(ImpostoContext{ic, dados}, deducoesEventos.value(m)));
     }
     return r;
+}
+
+QHash<QString, sys::Currency> BasesIrrfMes(db::Transaction& tx, const QString& ano, const QString& mes,
+                                           const QString& tipoFolha, int* comandos)
+{
+    struct SomaMes
+    {
+        sys::Currency ir;               // the month's IR flagged sum
+        sys::Currency deducoesEventos;  // the legal deductions inside it
+    };
+    QHash<QString, SomaMes> somas;
+    data::lerSomasSinalizadasFolha(
+        tx, ano, mes, tipoFolha, std::nullopt, comandos,
+        [&](const QString& matricula, const data::SomasSinalizadas& s) {
+            somas.insert(matricula, {s.ir - s.irDecimo, s.irDeducoes - s.irDeducoesDecimo});
+        },
+        [](const QString&, sys::Currency) {});
+    QHash<QString, sys::Currency> bases;
+    // A bond the bonds' register does not hold has no deductions.
+    for (auto it = somas.cbegin(); it != somas.cend(); ++it)
+        bases.insert(it.key(), std::max(it->ir, sys::Currency()));
+    if (somas.isEmpty())
+        return bases;
+    CargaImpostos carga(tx);
+    const DadosImpostos registros = carga.registros();
+    const QChar tipo = tipoFolha.isEmpty() ? QChar(kFolhaNormal) : tipoFolha.at(0);
+    constexpr int kPessoasPorBloco = 1000;
+    carga.vinculosEmBlocos(registros, std::nullopt, kPessoasPorBloco, [&](const DadosImpostos& bloco) {
+        QStringList comLinhas;
+        QHash<QString, sys::Currency> deducoesEventos;
+        for (auto v = bloco.vinculos.cbegin(); v != bloco.vinculos.cend(); ++v) {
+            const auto s = somas.constFind(v.key());
+            if (s == somas.cend())
+                continue;
+            comLinhas << v.key();
+            deducoesEventos.insert(v.key(), s->deducoesEventos);
+        }
+        const QHash<QString, sys::Currency> deducoes =
+            DeducoesIRRFFolha(bloco, ano, mes, tipo, comLinhas, deducoesEventos);
+        for (auto d = deducoes.cbegin(); d != deducoes.cend(); ++d)
+            bases.insert(d.key(), std::max(somas.value(d.key()).ir - d.value(), sys::Currency()));
+    });
+    if (comandos)
+        *comandos += carga.comandos();
+    return bases;
 }
 
 } // namespace calculation

@@ -96,4 +96,13 @@ QHash<QString, sys::Currency> DeducoesIRRFFolha(const DadosImpostos& dados, cons
                                                 QChar tipoFolha, const QStringList& comLinhas,
                                                 const QHash<QString, sys::Currency>& deducoesEventos = {});
 
+// The month's income-tax base of every bond with rows in the payroll ano/mes/tipoFolha, as its
+// payslip prints it and the month's tax takes it: the bond's IR flagged sum
+// (data::lerSomasSinalizadasFolha) without the thirteenth a rescission pays, which is taxed apart,
+// less the month's deductions (DeducoesIRRFFolha: the dependants, or the simplified discount where
+// it is greater), never below zero. The sums and the tax loads are read once, the bonds a block of
+// persons at a time; `comandos` counts the statements.
+QHash<QString, sys::Currency> BasesIrrfMes(db::Transaction& tx, const QString& ano, const QString& mes,
+                                           const QString& tipoFolha, int* comandos = nullptr);
+
 } // namespace calculation

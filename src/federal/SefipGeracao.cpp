@@ -302,6 +302,9 @@ private:
     bool m_comp13 = false;
     bool m_regra9 = false;   // December without a chosen payroll type: the final thirteenth's DS may count
     bool m_gravou30 = false; // the bond being worked has its record 30 in the file
+    // The bond being worked has no remuneration to declare: named in the list, but not a
+    // worker left out for missing data.
+    bool m_semRemuneracao = false;
 
     SefipRegistros m_reg;
     ResultadoSefip m_r;
@@ -732,6 +735,7 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
         const Valores valores = valoresDaFolha(linhas, somas);
         const std::size_t errosAntes = m_r.erros.size();
         m_gravou30 = false;
+        m_semRemuneracao = false;
         if (valores.temLinha || !m_comp13) {   // competence 13: a bond without a final thirteenth's row is passed over
             QDate deslOutro;
             if (!v.outro.isEmpty()) {
@@ -745,7 +749,7 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
         }
         if (m_gravou30)
             ++m_r.gravados;
-        else if (m_r.erros.size() > errosAntes)
+        else if (m_r.erros.size() > errosAntes + (m_semRemuneracao ? 1 : 0))
             ++m_r.foraComErro;
         if (progresso && !progresso(posicao, total))
             return false;
@@ -872,7 +876,10 @@ void Geracao::processar(const Vinculo& v, const Valores& valores, const SomasVin
         if (!r30.isEmpty())
             detalhe(v, admissaoKey, 30, r30);
     } else {
-        erro(v.matricula, nome, QStringLiteral("Servidor com base de cálculo do INSS negativa ou zerada."));
+        // A negative amount is refused by the record's own critique above: here the base is zero, a
+        // worker with nothing to declare, not one whose data are missing.
+        m_semRemuneracao = true;
+        erro(v.matricula, nome, mensagemSemRemuneracaoSefip(m_comp13));
     }
 
     if (!m_comp13 && !r30Falhou && (afast || desligadoNoMes)) {
@@ -986,6 +993,15 @@ void Geracao::autonomos()
 }
 
 } // namespace
+
+QString mensagemSemRemuneracaoSefip(bool competencia13)
+{
+    if (competencia13)
+        return QStringLiteral("Sem 13º salário a declarar na competência 13: a base de cálculo do INSS do 13º é zero, "
+                              "e o trabalhador não foi gravado no arquivo.");
+    return QStringLiteral("Sem remuneração a declarar na competência: a base de cálculo do INSS é zero (nenhum "
+                          "provento sujeito ao INSS na folha), e o trabalhador não foi gravado no arquivo.");
+}
 
 QString mensagemSefip(const ResultadoSefip& r)
 {

@@ -98,6 +98,11 @@ struct ResultadoSefip
 // The end message of a run from its counts (arquivo, totals, critica).
 QString mensagemSefip(const ResultadoSefip& r);
 
+// What the error list says of a worker with nothing to declare (a zero INSS base, or in
+// competence 13 a zero thirteenth's base): not written to the file, and not counted among the
+// workers left out for missing data.
+QString mensagemSemRemuneracaoSefip(bool competencia13);
+
 // Progress after each bond: position and count. Returns false to stop the
 // run (nothing is then written).
 using ProgressoSefip = std::function<bool(int posicao, int total)>;

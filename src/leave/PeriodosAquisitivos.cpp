@@ -161,10 +161,10 @@ std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& ma
     return it->second;
 }
 
-std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx)
+namespace {
+
+std::map<QString, DadosFerias> dadosComAdmissao(db::Query& q)
 {
-    db::Query q(tx, uniao({kRamoVinculo.arg(QString()), kRamoFerias.arg(QString()), kRamoAfastamento.arg(QString())}));
-    q.execute();
     std::map<QString, DadosFerias> bonds;
     acumulaDadosFerias(bonds, q);
     // Records of registrations that name no bond have no periods.
@@ -177,6 +177,27 @@ std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx)
         }
     }
     return bonds;
+}
+
+} // namespace
+
+std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx)
+{
+    db::Query q(tx, uniao({kRamoVinculo.arg(QString()), kRamoFerias.arg(QString()), kRamoAfastamento.arg(QString())}));
+    q.execute();
+    return dadosComAdmissao(q);
+}
+
+std::map<QString, DadosFerias> lerDadosFeriasDe(db::Transaction& tx, const QString& matriculas,
+                                                const std::vector<std::pair<QString, db::Value>>& params)
+{
+    db::Query q(tx, uniao({kRamoVinculo.arg(QStringLiteral("where VF.MATRICULA in (%1)").arg(matriculas)),
+                           kRamoFerias.arg(QStringLiteral("where FE.MATRICULA in (%1)").arg(matriculas)),
+                           kRamoAfastamento.arg(QStringLiteral("and A.MATRICULA in (%1)").arg(matriculas))}));
+    for (const auto& [nome, valor] : params)
+        q.bind(nome, valor);
+    q.execute();
+    return dadosComAdmissao(q);
 }
 
 QHash<QString, DadosFerias> lerRegistrosFeriasTodos(db::Transaction& tx, bool comInicios)

@@ -99,6 +99,12 @@ std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& ma
 // The same for every bond, in one statement, keyed by registration.
 std::map<QString, DadosFerias> lerDadosFeriasTodos(db::Transaction& tx);
 
+// The same for the bonds whose registrations a statement of the program selects
+// (`matriculas`: "SELECT ... MATRICULA FROM ...", its parameters in `params`), in
+// one statement.
+std::map<QString, DadosFerias> lerDadosFeriasDe(db::Transaction& tx, const QString& matriculas,
+                                                const std::vector<std::pair<QString, db::Value>>& params);
+
 // Every registration's leaves without vacation rights and, with `comInicios`,
 // its vacation starts, in one statement, keyed by registration as stored, for a
 // caller that read the bonds themselves: admission and person are not read

@@ -1,6 +1,7 @@
 #include "leave/TermoRescisao.h"
 
 #include "data/FuncaoGeral.h"
+#include "leave/FeriasVencidasPagas.h"
 #include "platform/db/Db.h"
 
 #include <set>
@@ -97,7 +98,8 @@ QString referenciaTermo(const calculation::PayRow& linha, const ConfiguracaoTerm
     return {};
 }
 
-ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf)
+ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
+                      const std::optional<PeriodoAquisitivo>& periodoVencido)
 {
     ItensTermo t;
     for (const LinhaRescisao& l : linhas) {
@@ -115,6 +117,9 @@ ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const Configurac
         if (!l.acumLiquido || !((credito ? pro : dsp) > Currency()))
             continue;
         ItemTermo item{l, referenciaTermo(l.linha, conf)};
+        // The vacation due is told apart from the notice's twelfths of the same event by its caption.
+        if (linhaFeriasVencidas(l.linha.cprov, l.linha.quantidade))
+            item.linha.nome = textoFeriasVencidas(periodoVencido);
         const bool refDigitada = l.linha.ref && !l.linha.ref->trimmed().isEmpty();
         if (!refDigitada && em(l.linha.cprov.trimmed(), {"SB", "CS"}))
             t.baseSalario = l.linha.baseCalculo;
@@ -177,7 +182,7 @@ std::optional<CabecalhoTermo> lerCabecalhoTermo(db::Transaction& tx, std::int64_
     h.municipioTrab = campoTexto(r.value(16));
     h.ufTrab = campoTexto(r.value(17));
     h.cepTrab = campoTexto(r.value(18));
-    h.ctps = campoTexto(r.value(19)) + campoTexto(r.value(20)) + campoTexto(r.value(21));
+    h.ctps = textoCtps(campoTexto(r.value(19)), campoTexto(r.value(20)), campoTexto(r.value(21)));
     h.cpf = campoTexto(r.value(22));
     h.nascimento = campoData(r.value(23));
     h.mae = campoTexto(r.value(24));

@@ -5,6 +5,7 @@
 // contract data of its numbered boxes.
 
 #include "leave/CalculoRescisao.h"
+#include "leave/PeriodosAquisitivos.h"
 
 #include <QDate>
 #include <QString>
@@ -46,8 +47,11 @@ struct ItensTermo
 // event that counts in the net pay, a credit row's credit or another row's
 // debit above zero), so that the list adds up to the totals; of every row of
 // an INSS event with a credit or a debit above zero, its credit (event '+')
-// added to SalResc or its debit subtracted.
-ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf);
+// added to SalResc or its debit subtracted. The vacation due (an FI row of a
+// whole period) is listed as "Férias Vencidas" with `periodoVencido`, the
+// period it pays, when known.
+ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
+                      const std::optional<PeriodoAquisitivo>& periodoVencido = std::nullopt);
 
 // The numbered boxes' data.
 struct CabecalhoTermo
@@ -55,7 +59,8 @@ struct CabecalhoTermo
     // Employer.
     QString cnpj, razaoSocial, endereco, nrua, bairro, municipio, uf, cep, cnae;
     // Worker.
-    QString pis, nome, enderecoTrab, bairroTrab, municipioTrab, ufTrab, cepTrab, ctps, cpf, mae;
+    QString pis, nome, enderecoTrab, bairroTrab, municipioTrab, ufTrab, cepTrab, cpf, mae;
+    QString ctps;   // number, series and state (textoCtps)
     QDate nascimento;
     // Contract.
     sys::Currency remuneracaoAnterior;   // box 21 before a base-salary row replaces it

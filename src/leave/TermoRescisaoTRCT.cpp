@@ -5,6 +5,7 @@
 #include "calculation/Rescisao.h"
 #include "calculation/TotaisItens.h"
 #include "data/CausasDesligamento.h"
+#include "leave/FeriasVencidasPagas.h"
 
 #include <algorithm>
 #include <map>
@@ -88,7 +89,8 @@ void setQuantities(RegistroTRCT& r, const std::vector<LinhaTRCT>& rows)
 {
     std::vector<const LinhaTRCT*> q;
     for (const LinhaTRCT& l : rows)
-        if (isOneOf(l.cprov, {"SB", "DP", "AN", "FE", "DS", "FP", "HE", "HS", "HC", "HD"}))
+        if (isOneOf(l.cprov, {"SB", "DP", "AN", "FE", "DS", "FP", "HE", "HS", "HC", "HD", "DI"})
+            || (l.cprov == u"FI" && !linhaFeriasVencidas(l.cprov, l.quantidade)))
             q.push_back(&l);
     // In this order a later row overwrites an earlier one; the base settles ties,
     // so the record does not depend on the order the rows were read in.
@@ -112,6 +114,11 @@ void setQuantities(RegistroTRCT& r, const std::vector<LinhaTRCT>& rows)
             r.adcNotQtde = l->quantidade;
         } else if (k == u"FP") {
             r.ferProRef = l->ref;
+            r.ferProQtde = l->quantidade;
+        } else if (k == u"DI") {
+            r.decProIndQtde = l->quantidade;
+        } else if (k == u"FI") {
+            r.ferIndQtde = l->quantidade;
         }
     }
 }
@@ -230,7 +237,8 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
     r.trabMuni = cut(id.municipio, 100);
     r.trabUf = cut(id.uf, 2);
     r.trabCep = cut(id.cep, 10);
-    r.trabCtps = cut(id.ctps, 15);
+    // Number, series and state, as its caption asks ("N° Série,UF").
+    r.trabCtps = cut(textoCtps(id.ctps, id.serieCtps, id.ufCtps), 40);
     r.trabCpf = cut(id.cpf, 11);
     r.trabDtaNasc = id.dataNasc;
     r.trabMae = cut(id.mae, 100);
@@ -294,6 +302,8 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
     }
 
     setQuantities(r, in.linhas);
+    if (in.periodoVencido)
+        r.ferPeriodo = textoPeriodo(*in.periodoVencido);
 
     int credits = 0;
     int debits = 0;
@@ -471,7 +481,8 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
         db::Query q(tx, QStringLiteral(
             "SELECT FIRST 1 VF.MATRICULA, E.INSCRICAO, E.RAZAO_SOCIAL, E.ENDERECO, E.NRUA, E.BAIRRO, "
             "ME.NOME_MUNICIPIO, ME.COD_UF, E.CEP, E.CNAE, FU.PIS_PASEP, FU.NOME, FU.RUA, FU.NRUA, FU.BAIRRO, "
-            "MF.NOME_MUNICIPIO, MF.COD_UF, FU.CEP, FU.CTPS, FU.CPF, FU.MAE, FU.DATANASC, CT.CODIGO, CT.DESCRICAO, "
+            "MF.NOME_MUNICIPIO, MF.COD_UF, FU.CEP, FU.CTPS, FU.SERIE_CTPS, FU.UF_CTPS, FU.CPF, FU.MAE, FU.DATANASC, "
+            "CT.CODIGO, CT.DESCRICAO, "
             "VF.DAT_ADMISS, RES.DTA_AVISO, VF.DATA_DESLIG, VF.COD_DESLIG "
             "FROM RESCISAO RES "
             "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = RES.MATRICULA "
@@ -509,6 +520,8 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
         id.uf = text(q, i++);
         id.cep = text(q, i++);
         id.ctps = text(q, i++);
+        id.serieCtps = text(q, i++);
+        id.ufCtps = text(q, i++);
         id.cpf = text(q, i++);
         id.mae = text(q, i++);
         id.dataNasc = q.value(i++).toDate();
@@ -551,6 +564,9 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
     }
     in.remuneracaoAnterior =
         remuneracaoAnterior(tx, p, in.identificacao.dtaAdmiss, in.identificacao.dtaDeslig);
+    if (std::any_of(in.linhas.begin(), in.linhas.end(),
+                    [](const LinhaTRCT& l) { return l.acumLiquido && linhaFeriasVencidas(l.cprov, l.quantidade); }))
+        in.periodoVencido = PeriodosFeriasVencidas(tx).periodo(p.ano, p.mes, p.matricula);
     {
         db::Query q(tx, QStringLiteral(
             "SELECT FIRST 1 S.CNPJ, S.DESCRICAO, S.COD_SINDICAL FROM SINDICATO S WHERE EXISTS (SELECT 1 FROM FOLHA F "

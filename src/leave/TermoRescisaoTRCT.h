@@ -9,6 +9,7 @@
 // Every value reaches SQL bound; the reading is a few statements whatever the
 // number of pay rows.
 
+#include "leave/PeriodosAquisitivos.h"
 #include "platform/db/Db.h"
 #include "platform/system/Currency.h"
 
@@ -58,7 +59,7 @@ struct IdentificacaoTRCT
 {
     QString matricula;
     QString entCnpj, entNome, entEndereco, entNrua, entBairro, entMunicipio, entUf, entCep, entCnae;
-    QString pis, nome, rua, nrua, bairro, municipio, uf, cep, ctps, cpf, mae;
+    QString pis, nome, rua, nrua, bairro, municipio, uf, cep, ctps, serieCtps, ufCtps, cpf, mae;
     QDate dataNasc;
     QString categoriaCodigo, categoriaDescricao;
     QDate dtaAdmiss, dtaAviso, dtaDeslig;
@@ -84,6 +85,8 @@ struct LeituraTRCT
     // the database holds, the latest earlier competence with pay.
     sys::Currency remuneracaoAnterior;
     std::optional<SindicatoTRCT> sindicato;
+    // The acquisition period the vacation due (an FI row of a whole period) pays; none without one.
+    std::optional<PeriodoAquisitivo> periodoVencido;
 };
 
 // One of the eight places of other credits or debits.
@@ -118,8 +121,12 @@ struct RegistroTRCT
     sys::Currency totalBruto, totalDeducoes, valorLiquido;
     // The days of the indemnified notice (the AV rows' quantity), printed with field 69; 0 without one.
     sys::Currency aviPreDias;
-    // Quantities and references
-    sys::Currency salBasQtde, hraExtQtde, adcNotQtde, decQtde, decProQtde;
+    // Quantities and references: the months of the proportional vacation (FP), of the notice's
+    // thirteenth (DI) and of the notice's vacation (FI rows under a whole period) beside the
+    // proportional thirteenth's (DP).
+    sys::Currency salBasQtde, hraExtQtde, adcNotQtde, decQtde, decProQtde, ferProQtde, decProIndQtde, ferIndQtde;
+    // Field 66.1: the period of the vacation due ("01/03/2025 a 28/02/2026"); empty without one.
+    QString ferPeriodo;
     QString hraExtRef, ferProRef;
     std::optional<sys::Currency> adcNotRef; // the night additional's BASE_CALCULO
     // Other items

@@ -1,6 +1,7 @@
 #include "payslips/ConjuntoContraCheque.h"
 
 #include "data/reports/EntidadeRelatorio.h"
+#include "leave/FeriasVencidasPagas.h"
 
 #include <QRegularExpression>
 
@@ -136,6 +137,41 @@ ConsultaContraCheque consultaContraChequeFuncionario(const FaixaContraCheque& f)
 
 namespace {
 
+// The vacation due a rescission pays (an FI row of a whole period) printed under its own caption,
+// "Férias Vencidas" with the period it pays, rather than the event's name, which the notice's
+// twelfths of the same event share.
+class NomeFeriasVencidas
+{
+public:
+    // `nomes`: the columns of the rows made, in their order.
+    NomeFeriasVencidas(db::Transaction& tx, const db::Query& q, const QStringList& nomes)
+        : m_periodos(tx), m_nprov(int(nomes.indexOf(QStringLiteral("NPROV"))))
+    {
+        const QStringList colunas = data::colunasRelatorio(q);
+        m_cprov = int(colunas.indexOf(QStringLiteral("CPROV")));
+        m_quantidade = int(colunas.indexOf(QStringLiteral("QUANTIDADE")));
+        m_ano = int(colunas.indexOf(QStringLiteral("ANO")));
+        m_mes = int(colunas.indexOf(QStringLiteral("MES")));
+        m_matricula = int(colunas.indexOf(QStringLiteral("MATRICULA")));
+    }
+
+    void aplicar(const db::Query& q, std::vector<report::Value>& linha)
+    {
+        if (m_nprov < 0 || m_cprov < 0 || m_quantidade < 0 || m_ano < 0 || m_mes < 0 || m_matricula < 0)
+            return;
+        if (q.value(m_quantidade).isNull()
+            || !leave::linhaFeriasVencidas(q.value(m_cprov).toString(), q.value(m_quantidade).toCurrency()))
+            return;
+        linha[size_t(m_nprov)] = leave::textoFeriasVencidas(m_periodos.periodo(
+            q.value(m_ano).toString(), q.value(m_mes).toString(), q.value(m_matricula).toString()));
+    }
+
+private:
+    leave::PeriodosFeriasVencidas m_periodos;
+    int m_nprov;
+    int m_cprov = -1, m_quantidade = -1, m_ano = -1, m_mes = -1, m_matricula = -1;
+};
+
 void executarConsulta(db::Query& q, const ConsultaContraCheque& c)
 {
     for (const auto& [nome, valor] : c.params)
@@ -168,14 +204,18 @@ report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContr
 {
     report::DataSource ds;
     std::optional<data::ColunasRelatorio> p;
+    std::optional<NomeFeriasVencidas> vencidas;
     lerContraCheques(
         tx, c,
         [&](const db::Query& q) {
-            ds.appendRow(p->linha(q));
+            std::vector<report::Value> linha = p->linha(q);
+            vencidas->aplicar(q, linha);
+            ds.appendRow(std::move(linha));
             return true;
         },
         [&](const db::Query& q) {
             p.emplace(q, colunas);
+            vencidas.emplace(tx, q, p->nomes);
             ds.setColumns(p->nomes);
         });
     return ds;
@@ -183,9 +223,20 @@ report::DataSource conjuntoContraCheque(db::Transaction& tx, const ConsultaContr
 
 report::DataSource cursorContraCheque(db::Transaction& tx, const ConsultaContraCheque& c, const QStringList& colunas)
 {
-    db::Query q(tx, c.sql);
-    executarConsulta(q, c);
-    return data::cursorRelatorio(std::move(q), colunas);
+    auto consulta = std::make_shared<db::Query>(tx, c.sql);
+    executarConsulta(*consulta, c);
+    auto escolhidas = std::make_shared<const data::ColunasRelatorio>(*consulta, colunas);
+    auto vencidas = std::make_shared<NomeFeriasVencidas>(tx, *consulta, escolhidas->nomes);
+    // As data::cursorRelatorio reads its rows, each vacation due row under its own caption.
+    return report::DataSource::cursor(escolhidas->nomes, [consulta, escolhidas, vencidas](std::vector<report::Value>& linha) {
+        if (!consulta->next()) {
+            consulta->close();
+            return false;
+        }
+        linha = escolhidas->linha(*consulta);
+        vencidas->aplicar(*consulta, linha);
+        return true;
+    });
 }
 
 } // namespace payslips

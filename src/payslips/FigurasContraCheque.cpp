@@ -131,6 +131,7 @@ struct SomasVinculo
     sys::Currency pm;
     // The thirteenth's part of the INSS and own-scheme sums (a rescission's, taxed apart).
     sys::Currency inssDecimo;
+    sys::Currency irDecimo;
     sys::Currency pmDecimo;
     sys::Currency salarioBase;  // the first 'SB' row, 0 without one
     int linhasPm = 0;
@@ -185,6 +186,8 @@ struct FigurasContraCheque::Impl
     std::map<QString, IndiceNumero<DependentesContados>> dependentes; // by year and calendar month
 
     std::map<QString, FolhaCarregada> folhas;        // by year, month and type
+    // The thirteenth's income-tax bases (BASES) of a payroll, by year, month and type, then bond.
+    std::map<QString, QHash<QString, sys::Currency>> basesDecimo;
     std::map<QString, MesesDecimo> decimos;          // by year and month
     std::map<QString, QHash<QString, std::pair<QDate, QDate>>> ferias; // by year and month, then bond
     // By interval, then bond: the first covering leave's T_AFAST and COD_AFAST.
@@ -318,6 +321,7 @@ struct FigurasContraCheque::Impl
                 v.irDeducoes = s.irDeducoes - s.irDeducoesDecimo;
                 v.pm = s.pm;
                 v.inssDecimo = s.inssDecimo;
+                v.irDecimo = s.irDecimo;
                 v.pmDecimo = s.pmDecimo;
                 v.linhasPm = s.linhasPm;
                 f.vinculos.acrescentar(matricula, v);
@@ -336,6 +340,23 @@ struct FigurasContraCheque::Impl
         if (!ordenada)
             f.vinculos.ordenar();
         return folhas.emplace(chave, std::move(f)).first->second;
+    }
+
+    // The income-tax bases the tax on the thirteenth took in a payroll, read once.
+    const QHash<QString, sys::Currency>& basesIrrfDecimo(const QString& ano, const QString& mes, const QString& tipo)
+    {
+        const QString chave = ano + mes + tipo;
+        auto it = basesDecimo.find(chave);
+        if (it != basesDecimo.end())
+            return it->second;
+        QHash<QString, sys::Currency> porVinculo;
+        db::Query q = abrir(QStringLiteral("SELECT MATRICULA, BASE_IRRF FROM BASES WHERE ANO = :ANO AND MES = :MES "
+                                           "AND TIPO_FOL = :TIPO"),
+                            {{QStringLiteral("ANO"), ano}, {QStringLiteral("MES"), mes}, {QStringLiteral("TIPO"), tipo}});
+        while (q.next())
+            if (!q.value(1).isNull())
+                porVinculo.insert(q.value(0).toString().trimmed(), q.value(1).toCurrency());
+        return basesDecimo.emplace(chave, std::move(porVinculo)).first->second;
     }
 
     // A payroll's figures with the bonds' income-tax deductions taken from their IR
@@ -469,6 +490,12 @@ BasesContraCheque FigurasContraCheque::bases(const QString& ano, const QString& 
     }
     b.irrf = s.irrf;
     b.salario = s.salarioBase;
+    b.decimo = !s.inssDecimo.isZero() || !s.irDecimo.isZero() || !s.pmDecimo.isZero();
+    if (b.decimo) {
+        if (s.linhasPm > 0)
+            b.pmDecimo = s.pmDecimo;
+        b.irrfDecimo = d->basesIrrfDecimo(ano, mes, tipoFolha).value(matricula.trimmed());
+    }
     return b;
 }
 

@@ -36,6 +36,12 @@ struct BasesContraCheque
     sys::Currency inssDecimo;  // the thirteenth's part of the INSS sum, left out of `inss`
     sys::Currency irrf;        // after the income-tax deductions, never below 0
     sys::Currency pm;          // own scheme: the fixed base of the bond, or the flagged sum
+    // The thirteenth taxed apart (`decimo`: some of its rows count for INSS, income tax or the own
+    // scheme): its own-scheme base, and its income-tax base as the tax on it took it (the base the
+    // thirteenth's income-tax row was worked out on; 0 when no tax on it was due).
+    bool decimo = false;
+    sys::Currency pmDecimo;
+    sys::Currency irrfDecimo;
     bool fgts = false;         // the bond type pays FGTS at a rate above 0
     sys::Currency baseFgts;    // the INSS base with the thirteenth when `fgts` (FGTS is due on both)
     sys::Currency valorFgts;   // baseFgts × rate / 100

@@ -218,6 +218,28 @@ TEST_F(SefipGeracao, TrabalhadoresDeForaContadosNaMensagem)
                                               "quais e o que falta a cada um."));
 }
 
+// A worker with nothing to declare (its pay rows bring no INSS pay) is named in the error list with
+// what it is, not as a base "negativa ou zerada", and the end message counts it as one with no
+// remuneration to declare, not as one left out for missing data.
+TEST_F(SefipGeracao, TrabalhadorSemRemuneracaoADeclarar)
+{
+    pagar(15, "2024", "05", "N", "N", 1, "SB", "P", "0", "0");
+    tx.commitRetaining();
+    const federal::ResultadoSefip r = federal::gerarSefip(tx, parametros());
+    EXPECT_EQ(r.totalFuncionarios, 6);
+    EXPECT_EQ(r.gravados, 5);
+    EXPECT_EQ(r.foraComErro, 0);
+    QStringList mensagens;
+    for (const federal::ErroSefip& e : r.erros)
+        if (e.matricula == u"0000015")
+            mensagens << e.mensagem;
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral(
+                             "Sem remuneração a declarar na competência: a base de cálculo do INSS é zero (nenhum "
+                             "provento sujeito ao INSS na folha), e o trabalhador não foi gravado no arquivo.")});
+    EXPECT_EQ(r.mensagem, QStringLiteral("Foram gravados 5 de 6 trabalhadores no arquivo. 1 não tem remuneração a "
+                                         "declarar na competência. Veja os avisos na lista de erros e avisos."));
+}
+
 // Records of different bonds with equal keys (one PIS, admission, category and
 // type) come in the workers' list order: by ORD_SEFIP (null first), not by
 // registration; a bond's own records keep their order.

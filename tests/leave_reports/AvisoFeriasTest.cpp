@@ -48,6 +48,18 @@ protected:
         exec("INSERT INTO DEPENDENTES (CODIGO, COD_FUNCIO, NOME, PARENTE, DAT_NASC, TIPO_DEP, IRRF) VALUES "
              "(2, 1, 'LUIZA', 'FILHA', '2017-01-01', '01', 'N')");
         exec("UPDATE PARAMS_SYSTEM SET TEXTOAVISOPREVIO = 'Comunicamos o período de gozo acima.' WHERE CODIGO = 1");
+        // The payroll's copy of the events: the pay, its third and the INSS count for income tax.
+        impostoRenda("2025", "07", "N");
+    }
+
+    // The payroll's own copy of the income-tax flags of events 1 to 3 (the "Base IRRF:" is the
+    // payslip's income-tax base, which reads them).
+    void impostoRenda(const char* ano, const char* mes, const char* tipo)
+    {
+        for (int evento = 1; evento <= 3; ++evento)
+            exec("insert into PROVENTOS_HISTORICOS (CODIGO, ANO_REF, MES_REF, TIPOFOLHA, CD_PROVENTO, IR, INSS, "
+                 "ACUM_LIQUIDO) values (GEN_ID(GEN_PROVENTOS_HISTORICOS_ID, 1), :A, :M, :T, :E, 'S', 'N', 'S')",
+                 {{"A", ano}, {"M", mes}, {"T", tipo}, {"E", evento}});
     }
 
     void ferias(int codigo, const QString& matricula, int pessoa, const char* iniAquis, const char* gozoIni,
@@ -117,7 +129,9 @@ TEST_F(Avisos, ModelOnePrintsOneNoticePerVacationOfThePayroll)
                                    "1.000,00", "DEMONSTRATIVO DA BASE DE CÁLCULO", "1 - SALARIO BASE", "1.000,00",
                                    "2 - 1/3 DE FERIAS", "333,33", "Total", "1.333,33", "REMUNERAÇÃO", "Provento",
                                    "Desconto", "1 - SALARIO BASE", "2 - 1/3 DE FERIAS", "3 - INSS", "98,77", "1.333,33",
-                                   "98,77", "Base IRRF:", "1.234,56", "Dep.:", "2", "FGTS Contr. Soc:", "0,00",
+                                   // The payslip's income-tax base: 1.000,00 + 333,33 - 98,77 less the simplified
+                                   // discount (607,20) where it is greater than the INSS (98,77).
+                                   "98,77", "Base IRRF:", "726,13", "Dep.:", "2", "FGTS Contr. Soc:", "0,00",
                                    "Liq. Receber:", "1.234,56",
                                    "Comunicamos-lhe que, de acordo com a lei, ser-lhe-ão concedidas férias relativas ao "
                                    "período acima descrito, ficando à sua disposição a importância de R$ 1.234,56 (UM MIL, "
@@ -149,6 +163,7 @@ TEST_F(Avisos, ModelOneFollowsTheVacationsPayrollTypeAndMasksEveryAmount)
     folha(QStringLiteral("0000200"), 2, 1, "SB", "P", "12345.60", "2025", "08", "F");
     folha(QStringLiteral("0000200"), 2, 2, "UT", "P", "4115.20", "2025", "08", "F");
     folha(QStringLiteral("0000200"), 2, 3, "IN", "D", "908.86", "2025", "08", "F");
+    impostoRenda("2025", "08", "F");
     auto f = filtro();
     competencia(*f, QStringLiteral("2025"), 8);   // chooses the normal payroll
     ASSERT_EQ(f->CBBTIPOFOLHA->currentData().toString().trimmed(), QStringLiteral("N"));

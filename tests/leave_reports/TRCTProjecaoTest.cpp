@@ -1,16 +1,52 @@
 // The TRCT of a dismissal without cause with the notice indemnified, on a new
 // installation's shipped events, read back from its PDF: the thirteenth and
 // the vacation the notice projects in fields 70 and 71, the proportional ones
-// by months in 63 and 65, their third in 68, with either engine.
+// in 63 and 65, each with its twelfths, their third in 68, with either engine;
+// with the vacation due of a completed period, field 66.1 with that period, and
+// the term from the calculation listing it as "Férias Vencidas" with its period.
 
 #include "ReportsFixture.h"
-#include "../leave/RescisaoProjecaoCasos.h"
+#include "../leave/RescisaoVencidasCaso.h"
 
+#include "leave/FeriasVencidasPagas.h"
+#include "leave/TermoRescisao.h"
 #include "leave/reports/TRptRescisaoModelo2.h"
+#include "leave/reports/TRptTermoRescisao.h"
 
 #include <QTemporaryDir>
 
 namespace trct_projecao {
+
+// The first page of the TRCT of the bond's rescission received in `ano`/`mes`, its blanks squeezed.
+QString paginaTRCT(rescisao_projecao::InstalacaoNova& e, const char* ano, const char* mes)
+{
+    leave::ParametrosTRCT p;
+    p.matricula = QStringLiteral("0000001");
+    p.ano = QString::fromLatin1(ano);
+    p.mes = QString::fromLatin1(mes);
+    report::Report relatorio;
+    report::DataSource linhas;
+    EXPECT_TRUE(leave::reports::TRptRescisaoModelo2::gerar(e.tx, p, e.mensagens,
+                                                           [&](const report::Report& r, const report::DataSource& d) {
+                                                               relatorio = r;
+                                                               linhas = d;
+                                                           }));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("trct.pdf"));
+    QString erro;
+    EXPECT_TRUE(report::writePdf(report::layout(relatorio, linhas), pdf, &erro)) << erro.toStdString();
+    const QString keep = qEnvironmentVariable("ZZ_KEEP_REPORT");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep + "/trct_vencidas.pdf");
+        QFile::copy(pdf, keep + "/trct_vencidas.pdf");
+    }
+    const QStringList paginas = reports_fixture::textoPdf(pdf);
+    if (paginas.isEmpty())
+        return {};
+    QString p1 = paginas.front();
+    p1.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    return p1;
+}
 
 TEST(TRCTProjecao, NoticeProjectedIntoTheThirteenthAndTheVacation)
 {
@@ -43,16 +79,66 @@ TEST(TRCTProjecao, NoticeProjectedIntoTheThirteenthAndTheVacation)
         for (const char* s : {"24 - Data de admissão", "26 - Data do afastamento", "07/05/2018", "05/03/2027",
                               "50-Saldo de 5/dias Salário 750,00",
                               "63-13º Salário Proporcional 2/12avos 750,00",
-                              "65-Férias Proporcionais 3.750,00",
+                              "65-Férias Proporcionais 10/12avos 3.750,00",
                               "68-Terço Constitucional de 1.500,00",
                               "69-Aviso Prévio Indenizado 54 dias 8.100,00",
-                              "70-13º Salário(Aviso Prévio) 750,00", "71-Férias(AvisoPrévio 750,00",
+                              "70-13º Salário(Aviso Prévio) 2/12avos 750,00", "71-Férias(AvisoPrévio 750,00",
+                              "Indenizado) 2/12avos",
                               "Total Bruto 16.350,00",
                               "112.1-Previdência Social 56,25", "112.2-Prev Social 13º Salário 112,50",
                               "Total de Deduções 168,75", "Valor Líquido 16.181,25"})
             esperado << QString::fromUtf8(s);
         EXPECT_EQ(reports_fixture::missingInOrder(p1, esperado), QString()) << p1.toStdString();
     }
+}
+
+// Admitted 01/03/2025, dismissed without cause on 15/09/2026 with 33 days of notice indemnified and
+// "Férias Vencidas" ticked: the first period, 01/03/2025 to 28/02/2026, is due. The TRCT prints it
+// under 66.1 apart from the notice's twelfths of 71, and its work card with series and state; the
+// term from the calculation lists the vacation due as such, with the PIS and work card as the TRCT.
+TEST(TRCTProjecao, VacationDueWithItsPeriod)
+{
+    rescisao_projecao::InstalacaoNova e;
+    ASSERT_TRUE(rescisao_vencidas::calcularComVencidas(e, {"2400", "2025-03-01", "2026-09-15", "2", "2"}, "S"))
+        << e.mensagens.textos.join('|').toStdString();
+    const QString p1 = paginaTRCT(e, "2026", "09");
+    QStringList esperado;
+    for (const char* s : {"10 - PIS/PASEP", "120.34567.89-9", "17 - Carteira de trabalho(N° Série,UF)",
+                          "1234567 / 00012 / CE", "66.1-Férias Venc. Per. Aquisitivo 2.400,00",
+                          "01/03/2025 a 28/02/2026", "71-Férias(AvisoPrévio", "Indenizado) "})
+        esperado << QString::fromUtf8(s);
+    EXPECT_EQ(reports_fixture::missingInOrder(p1, esperado), QString()) << p1.toStdString();
+    EXPECT_TRUE(p1.contains(QRegularExpression(QStringLiteral("Indenizado\\) [12]/12avos")))) << p1.toStdString();
+
+    // The term from the calculation: the vacation due by its caption and period, the notice's twelfths
+    // under the event's own name.
+    const std::int64_t codigo = db::scalar(e.tx, "SELECT MAX(CODIGO) FROM RESCISAO").toInt();
+    const std::optional<leave::CabecalhoTermo> h = leave::lerCabecalhoTermo(e.tx, codigo);
+    ASSERT_TRUE(h.has_value());
+    FuncaoGeral::SqlEnv env;
+    leave::AmbienteRescisao amb{FuncaoGeral::DbCtx{e.tx, env}, {}, QStringLiteral("root"), &e.mensagens};
+    const leave::ExibicaoRescisao ex = leave::CalculoRescisao(amb, {}).exibir("0000001", "2026", "09");
+    const std::optional<leave::PeriodoAquisitivo> vencido =
+        leave::PeriodosFeriasVencidas(e.tx).periodo("2026", "09", "0000001");
+    ASSERT_TRUE(vencido.has_value());
+    const leave::ItensTermo itens = leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), vencido);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("termo.pdf"));
+    QString erro;
+    ASSERT_TRUE(report::writePdf(report::layout(leave::reports::TRptTermoRescisao::definicao(*h, itens),
+                                                leave::reports::TRptTermoRescisao::linhas(itens)),
+                                 pdf, &erro))
+        << erro.toStdString();
+    const QStringList paginas = reports_fixture::textoPdf(pdf);
+    ASSERT_FALSE(paginas.isEmpty());
+    const QString termo = paginas.join(u'\f');
+    EXPECT_EQ(reports_fixture::missingInOrder(termo, {QStringLiteral("120.34567.89-9"),
+                                                      QStringLiteral("1234567 / 00012 / CE"),
+                                                      QStringLiteral("Férias Vencidas 01/03/2025-28/02/2026")}),
+              QString())
+        << termo.toStdString();
+    EXPECT_EQ(termo.count(QStringLiteral("Férias Vencidas")), 1) << termo.toStdString();
+    EXPECT_TRUE(termo.contains(QStringLiteral("FÉRIAS INDENIZADAS"))) << termo.toStdString();
 }
 
 } // namespace trct_projecao

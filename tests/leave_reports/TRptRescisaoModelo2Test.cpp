@@ -33,8 +33,8 @@ protected:
         tx.execute("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
                    "REG_PREV, VINCULO_DIRF) values (1, 'CELETISTA', '1 - PERMANENTE', 'S', '10', 'S', 1, 'N', '1', 1)");
         leavetest::pessoa(tx, 7, QStringLiteral("MARIA DA SILVA"));
-        tx.execute("update FUNCIONARIO set PIS_PASEP = '12345678901', CTPS = '1234567', MAE = 'JOANA DA SILVA' "
-                   "where MATRICULA = 7");
+        tx.execute("update FUNCIONARIO set PIS_PASEP = '12345678901', CTPS = '1234567', SERIE_CTPS = '00012', "
+                   "UF_CTPS = 'CE', MAE = 'JOANA DA SILVA' where MATRICULA = 7");
         leavetest::vinculo(tx, 1, "0000001", 7, "2020-01-10");
         tx.execute("update VINCULOS_FUNCIONARIO set DATA_DESLIG = '2024-03-15', COD_DESLIG = '31' "
                    "where MATRICULA = '0000001'");
@@ -161,7 +161,7 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
         "10 - PIS/PASEP", "11 - Nome", "123.45678.90-1", "MARIA DA SILVA",
         "12 - Endereço(Logradouro,n°,andar,apartamento)", "13 - Bairro", "Rua A,1", "Centro",
         "14 - Município", "15 - UF", "16 - CEP", "17 - Carteira de trabalho(N° Série,UF)", "18 - CPF",
-        "FORTALEZA", "CE", "60000-000", "1234567", "529.982.247-25",
+        "FORTALEZA", "CE", "60000-000", "1234567 / 00012 / CE", "529.982.247-25",
         "19 - Data de nascimento", "20 - Nome da mãe", "01/01/1980", "JOANA DA SILVA",
         "DADOS DO CONTRATO",
         "21 - Tipo de Contrato", "Empregado",
@@ -182,11 +182,11 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
         "Remunerado(DSR)",
         "59-Reflexo do DSR sobre Salário 0,00", "60-Multa Art. 447, § 8º CLT 0,00", "62-Salário-Família 0,00",
         "Variável",
-        "63-13º Salário Proporcional 0/12avos 0,00", "64.1-13º Salário-Exerc. 0,00", "65-Férias Proporcionais 0,00",
+        "63-13º Salário Proporcional 0/12avos 0,00", "64.1-13º Salário-Exerc. 0,00", "65-Férias Proporcionais 0/12avos 0,00",
         "66.1-Férias Venc. Per. Aquisitivo 0,00", "68-Terço Constitucional de 0,00",
         "69-Aviso Prévio Indenizado 48 dias 1.500,00", "Férias",
-        "70-13º Salário(Aviso Prévio) 0,00", "71-Férias(AvisoPrévio 300,00", "94-Salário do Mês Anterior à",
-        "Indenizado)", "Rescisão",
+        "70-13º Salário(Aviso Prévio) 0/12avos 0,00", "71-Férias(AvisoPrévio 300,00", "94-Salário do Mês Anterior à",
+        "Indenizado) 1/12avos", "Rescisão",
         // An event out of the net pay (AUXILIO FORA DO LIQUIDO) is not the rescission's: not listed.
         "72-PENSAO ALIMENTICIA 400,00", "75-GRATIFICACAO 3 12,00", "78-GRATIFICACAO 6 15,00",
         "73-GRATIFICACAO 1 10,00", "76-GRATIFICACAO 4 13,00",
@@ -206,7 +206,7 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
         "01 - CNPJ/CEI", "02 - Razão social/Nome", "12.345.678/0001-95", "CÂMARA MUNICIPAL DE TESTE",
         "10 - PIS/PASEP", "11 - Nome", "123.45678.90-1", "MARIA DA SILVA",
         "17 - Carteira de trabalho(N° Série,UF)", "18 - CPF", "19 - Data de nascimento", "20 - Nome da mãe",
-        "1234567", "529.982.247-25", "01/01/1980", "JOANA DA SILVA",
+        "1234567 / 00012 / CE", "529.982.247-25", "01/01/1980", "JOANA DA SILVA",
         "24 - Data de admissão", "25 - Data do aviso Prévio", "26 - Data do afastamento",
         "10/01/2020", "01/03/2024", "15/03/2024",
         "22 - Causas do afastamento", "27 - Cód. Afastamento", "Transferência/movimentação", "31",

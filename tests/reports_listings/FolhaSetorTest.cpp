@@ -87,11 +87,12 @@ TEST_F(FolhaSetorTest, PrintsTheSectorsEmployeesListsAndSummariesInOrder)
          "Tipo de Benefício : 1-Aposentadoria voluntária por", "contribuição", "Cód.",
          "Evento", "Referência", "Proventos", "Descontos", "Valor Líquido", "SALARIO BASE", "30d", "1.500,00",
          "ANUENIO", "10%/2 Anos", "150,00", "HORA EXTRA", "10h/50%", "200,00", "INSS", "11%", "203,50", "IRRF", "7,5%",
-         "50,00", "EMPRESTIMO", "10/12", "150,00", "CPF:", "00000000001", "CC:", "001-00001-000000000001", "Totais",
-         "1.850,00", "403,50", "1.446,50", "BASE INSS", "1850,00", "BASE PM", "0.00", "BASE IRRF", "1850,00", "FGTS",
+         "50,00", "EMPRESTIMO", "10/12", "150,00", "CPF:", "000.000.000-01", "CC:", "001-00001-000000000001", "Totais",
+         // The payslip's bases: the income tax's after the simplified discount (1.850,00 - 607,20).
+         "1.850,00", "403,50", "1.446,50", "BASE INSS", "1.850,00", "BASE PM", "0,00", "BASE IRRF", "1.242,80", "FGTS",
          "148,00", "Pis/Pasep:", "12000000001", "Assinatura: ____",
          // CARLA: an own-scheme bond (no INSS base, no FGTS), no benefit, on vacation.
-         "0000003", "CARLA", "CPF:", "BASE INSS", "0.00", "BASE PM", "1000,00", "FGTS", "0,00", "Obs.:",
+         "0000003", "CARLA", "CPF:", "BASE INSS", "0,00", "BASE PM", "1.000,00", "FGTS", "0,00", "Obs.:",
          "GOZANDO FÉRIAS",
          // FABIO on leave.
          "0000006", "FABIO", "Obs.:", "LICENÇA MATERNIDADE",

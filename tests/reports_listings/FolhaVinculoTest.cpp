@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+namespace folha_vinculo_test {
 namespace {
 
 using listings::OpcoesFolhaSetor;
@@ -120,3 +121,4 @@ TEST_F(FolhaVinculoTest, TypedBankNarrowsTheEmployeesButNoneOfTheSummaries)
 }
 
 } // namespace
+} // namespace folha_vinculo_test

@@ -1,5 +1,6 @@
 #include "leave/forms/TFrmTermoRescisao.h"
 
+#include "leave/FeriasVencidasPagas.h"
 #include "leave/TermoRescisao.h"
 #include "leave/forms/TFrmEveFeriasRescisao.h"
 #include "leave/reports/TRptTermoRescisao.h"
@@ -224,7 +225,9 @@ void TFrmTermoRescisao::BtnImprimirClick()
             }
             CalculoRescisao calculo(ambiente(), {});
             const ExibicaoRescisao ex = calculo.exibir(cabecalho->matricula, m_recebimento.ano, m_recebimento.mes);
-            const ItensTermo itens = itensTermo(ex.linhas, lerConfiguracaoTermo(m_dm.VADIravid));
+            const std::optional<PeriodoAquisitivo> vencido = PeriodosFeriasVencidas(m_dm.VADIravid)
+                .periodo(m_recebimento.ano, m_recebimento.mes, cabecalho->matricula);
+            const ItensTermo itens = itensTermo(ex.linhas, lerConfiguracaoTermo(m_dm.VADIravid), vencido);
             mostrarRelatorio(reports::TRptTermoRescisao::definicao(*cabecalho, itens),
                              reports::TRptTermoRescisao::linhas(itens));
         },

@@ -1,10 +1,13 @@
 #include "leave/reports/TRptAvisoFerias.h"
 
+#include "calculation/ImpostosMotor.h"
 #include "data/FuncaoGeral.h"
 #include "data/UExtenso.h"
 #include "leave/reports/TRptReciboFerias.h"
 
 #include <QHash>
+
+#include <map>
 
 namespace leave::reports {
 
@@ -28,7 +31,7 @@ const QStringList kItens{QStringLiteral("MATRICULA"), QStringLiteral("INIAQUIS")
 // The sums of a bond's payroll the summary reads.
 struct Somas
 {
-    sys::Currency faltas, salario, terco, inss, pro, dsp;
+    sys::Currency faltas, salario, pro, dsp;
 };
 
 QString chaveFolha(const QString& matricula, const QString& ano, const QString& mes, const QString& tipo)
@@ -134,8 +137,6 @@ TRptAvisoFerias::Dados TRptAvisoFerias::dados(const FuncaoGeral::DbCtx& c, const
             "SELECT F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPOFOLHA, "
             "SUM(CASE WHEN P.CPROV = 'FA' THEN F.VL_TOTAL_DSP END) AS FALTAS, "
             "SUM(CASE WHEN P.CPROV = 'SB' THEN F.VL_TOTAL_PRO END) AS SALARIO, "
-            "SUM(CASE WHEN P.CPROV = 'UT' THEN F.VL_TOTAL_PRO END) AS TERCO, "
-            "SUM(CASE WHEN P.CPROV = 'IN' THEN F.VL_TOTAL_DSP END) AS INSS, "
             "SUM(F.VL_TOTAL_PRO) AS PRO, SUM(F.VL_TOTAL_DSP) AS DSP "
             "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
             "WHERE F.MES_REF = :FB_MES AND F.ANO_REF = :FB_ANO AND F.TIPOFOLHA = :FB_TIPOFOLHA "
@@ -145,8 +146,6 @@ TRptAvisoFerias::Dados TRptAvisoFerias::dados(const FuncaoGeral::DbCtx& c, const
         Somas s;
         s.faltas = q.value(QStringLiteral("FALTAS")).toCurrency();
         s.salario = q.value(QStringLiteral("SALARIO")).toCurrency();
-        s.terco = q.value(QStringLiteral("TERCO")).toCurrency();
-        s.inss = q.value(QStringLiteral("INSS")).toCurrency();
         s.pro = q.value(QStringLiteral("PRO")).toCurrency();
         s.dsp = q.value(QStringLiteral("DSP")).toCurrency();
         somas.insert(chaveFolha(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
@@ -192,22 +191,26 @@ TRptAvisoFerias::Dados TRptAvisoFerias::dados(const FuncaoGeral::DbCtx& c, const
     QHash<QString, sys::Currency> totalBase;
     for (int i = 0; i < d.base.rowCount(); ++i)
         totalBase[chaveAviso(d.base, i) + u'|' + texto(d.base.value(i, QStringLiteral("NOME")))] += dinheiro(d.base.value(i, QStringLiteral("VALOR")));
-    QHash<QString, sys::Currency> remuneracao; // the earnings of each notice's first item
-    for (int i = d.itens.rowCount() - 1; i >= 0; --i)
-        remuneracao[chaveAviso(d.itens, i)] = dinheiro(d.itens.value(i, QStringLiteral("VALOR_PRO")));
     QHash<QString, sys::Currency> totalPorAviso;
     for (int i = 0; i < d.base.rowCount(); ++i)
         totalPorAviso[chaveAviso(d.base, i)] = totalBase.value(chaveAviso(d.base, i) + u'|' + texto(d.base.value(i, QStringLiteral("NOME"))));
     for (int i = 0; i < d.itens.rowCount(); ++i)
         d.itens.setValue(i, QStringLiteral("TOTAL_BASE"), totalPorAviso.value(chaveAviso(d.itens, i)));
 
+    // The income-tax base the payslip of the paying payroll prints, the one its tax took (after the
+    // dependants or the simplified discount), each payroll read once.
+    std::map<QString, QHash<QString, sys::Currency>> basesIrrf;
     for (int i = 0; i < d.base.rowCount(); ++i) {
-        const Somas s = somas.value(chaveFolha(texto(d.base.value(i, QStringLiteral("MATRICULA"))),
-                                               texto(d.base.value(i, QStringLiteral("ANO_REF"))),
-                                               texto(d.base.value(i, QStringLiteral("MES_REF"))),
-                                               texto(d.base.value(i, QStringLiteral("TIPOFOLHA")))));
+        const QString ano = texto(d.base.value(i, QStringLiteral("ANO_REF")));
+        const QString mes = texto(d.base.value(i, QStringLiteral("MES_REF")));
+        const QString tipo = texto(d.base.value(i, QStringLiteral("TIPOFOLHA")));
+        const QString matricula = texto(d.base.value(i, QStringLiteral("MATRICULA")));
+        const Somas s = somas.value(chaveFolha(matricula, ano, mes, tipo));
         const sys::Currency liquido = s.pro - s.dsp;
-        const sys::Currency baseIrrf = remuneracao.value(chaveAviso(d.base, i)) + s.terco - s.inss;
+        auto folha = basesIrrf.find(ano + mes + tipo);
+        if (folha == basesIrrf.end())
+            folha = basesIrrf.emplace(ano + mes + tipo, calculation::BasesIrrfMes(c.tx, ano, mes, tipo)).first;
+        const sys::Currency baseIrrf = folha->second.value(matricula);
         const auto* pessoa = std::get_if<std::int64_t>(&d.base.value(i, QStringLiteral("CD_FUNCIONA")));
         d.base.setValue(i, QStringLiteral("FALTAS"), s.faltas);
         d.base.setValue(i, QStringLiteral("SALARIO"), s.salario);

@@ -101,6 +101,10 @@ std::vector<std::pair<QString, Value>> colunas(const RegistroTRCT& r)
         {QStringLiteral("FER_PRO_REF"), r.ferProRef},
         {QStringLiteral("DEC_QTDE"), r.decQtde},
         {QStringLiteral("DEC_PRO_QTDE"), r.decProQtde},
+        {QStringLiteral("FER_PRO_QTDE"), r.ferProQtde},
+        {QStringLiteral("DEC_PRO_IND_QTDE"), r.decProIndQtde},
+        {QStringLiteral("FER_IND_QTDE"), r.ferIndQtde},
+        {QStringLiteral("FER_PERIODO"), r.ferPeriodo},
     };
     for (int i = 0; i < 8; ++i) {
         c.emplace_back(QStringLiteral("DESC%1_V").arg(i + 1), r.creditos[i].descricao);
@@ -308,9 +312,19 @@ void pagina1(Band& b)
             + (n && *n >= sys::Currency::fromUnits(30) ? QLatin1Char(' ') + report::formatValue(dias) + cap(" dias")
                                                         : QString());
     };
-    const auto decimo = [](const DataSource& d, int row) -> Value {
-        return cap("63-13º Salário Proporcional ") + numero(d, row, QStringLiteral("DEC_PRO_QTDE")) + cap("/12avos");
+    // The twelfths of each proportional or projected item beside its caption, as field 63 has them.
+    const auto avos = [](const char* rotulo, const char* coluna) {
+        return [rotulo, coluna](const DataSource& d, int row) -> Value {
+            return cap(rotulo) + numero(d, row, QString::fromLatin1(coluna)) + cap("/12avos");
+        };
     };
+    const auto decimo = avos("63-13º Salário Proporcional ", "DEC_PRO_QTDE");
+    Verba vencidas = fixa(cap("66.1-Férias Venc. Per. Aquisitivo"), QStringLiteral("FER"));
+    vencidas.rotulo2 = [](const DataSource& d, int row) -> Value {
+        return numero(d, row, QStringLiteral("FER_PERIODO"));
+    };
+    Verba feriasAviso = fixa(cap("71-Férias(AvisoPrévio"), QStringLiteral("FER_IND"));
+    feriasAviso.rotulo2 = avos("Indenizado) ", "FER_IND_QTDE");
     Verba saldoVerba = composta(saldo, QStringLiteral("SAL_BAS"));
     saldoVerba.rotulo2 = saldo2;
     const std::vector<std::vector<Verba>> verbas{
@@ -318,22 +332,24 @@ void pagina1(Band& b)
          composta(horas, QStringLiteral("HRA_EXT")),
          fixa(cap("59-Reflexo do DSR sobre Salário"), QStringLiteral("OUTROS"), cap("Variável")),
          composta(decimo, QStringLiteral("DEC_PRO")),
-         // The vacation due of a completed period is the month's vacation pay (FE); FER_IND is field 71's.
-         fixa(cap("66.1-Férias Venc. Per. Aquisitivo"), QStringLiteral("FER")),
-         fixa(cap("70-13º Salário(Aviso Prévio)"), QStringLiteral("DEC_PRO_IND")),
+         // The vacation due of a completed period, with the period it pays, is the month's vacation pay
+         // (FE) or the rescission's FI row of a whole period; FER_IND is field 71's.
+         vencidas,
+         composta(avos("70-13º Salário(Aviso Prévio) ", "DEC_PRO_IND_QTDE"), QStringLiteral("DEC_PRO_IND")),
          outra(QStringLiteral("DESC1_V"), QStringLiteral("VAL1_V")), outra(QStringLiteral("DESC2_V"), QStringLiteral("VAL2_V")),
          outra(QStringLiteral("DESC3_V"), QStringLiteral("VAL3_V"))},
         {fixa(cap("51-Comissões"), QStringLiteral("OUTROS")), fixa(cap("54-Adicional de Periculosidade"), QStringLiteral("ADC_PER")),
          fixa(cap("57-Gorjetas"), QStringLiteral("OUTROS")), fixa(cap("60-Multa Art. 447, § 8º CLT"), QStringLiteral("OUTROS")),
          fixa(cap("64.1-13º Salário-Exerc."), QStringLiteral("DEC")),
          fixa(cap("68-Terço Constitucional de"), QStringLiteral("FER_TER"), cap("Férias")),
-         fixa(cap("71-Férias(AvisoPrévio"), QStringLiteral("FER_IND"), cap("Indenizado)")),
+         feriasAviso,
          outra(QStringLiteral("DESC4_V"), QStringLiteral("VAL4_V")), outra(QStringLiteral("DESC5_V"), QStringLiteral("VAL5_V")),
          outra(QStringLiteral("DESC6_V"), QStringLiteral("VAL6_V")),
          fixa(cap("99-Ajuste do Saldo Devedor"), QStringLiteral("OUTROS"))},
         {fixa(cap("52-Gratificação"), QStringLiteral("GRA")), composta(noturno, QStringLiteral("ADC_NOT")),
          fixa(cap("58-Descanso Semanal"), QStringLiteral("OUTROS"), cap("Remunerado(DSR)")),
-         fixa(cap("62-Salário-Família"), QStringLiteral("SAL_FAM")), fixa(cap("65-Férias Proporcionais"), QStringLiteral("FER_PRO")),
+         fixa(cap("62-Salário-Família"), QStringLiteral("SAL_FAM")),
+         composta(avos("65-Férias Proporcionais ", "FER_PRO_QTDE"), QStringLiteral("FER_PRO")),
          composta(avisoDias, QStringLiteral("AVI_PRE")),
          fixa(cap("94-Salário do Mês Anterior à"), QStringLiteral("REM_MES_ANT"), cap("Rescisão")),
          outra(QStringLiteral("DESC7_V"), QStringLiteral("VAL7_V")), outra(QStringLiteral("DESC8_V"), QStringLiteral("VAL8_V")),

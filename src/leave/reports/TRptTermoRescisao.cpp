@@ -93,7 +93,7 @@ report::Report TRptTermoRescisao::definicao(const CabecalhoTermo& h, const Itens
 
     // Worker.
     secao(t, y, 4 * kAltura, {QStringLiteral("Identificação"), QStringLiteral("do"), QStringLiteral("Trabalhador")});
-    caixa(t, x, y, 55, QStringLiteral("10 - PIS/PASEP"), formatEditMask(h.pis, QStringLiteral("0000000000-0;0")));
+    caixa(t, x, y, 55, QStringLiteral("10 - PIS/PASEP"), formatPis(h.pis));
     caixa(t, x + 55, y, cw - 55, QStringLiteral("11 - Nome"), h.nome);
     y += kAltura;
     caixa(t, x, y, 110, QStringLiteral("12 - Endereço(Logradouro,n°,andar,apartamento)"), h.enderecoTrab);

@@ -30,7 +30,7 @@ bool semResponsavel(const QString& nome)
 
 } // namespace
 
-FigurasListagem::FigurasListagem(db::Transaction& tx) : m_tx(tx), m_cc(tx) {}
+FigurasListagem::FigurasListagem(db::Transaction& tx) : m_tx(tx), m_cc(tx), m_vencidas(tx) {}
 
 db::Query FigurasListagem::abrir(const QString& sql, const FuncaoGeral::SqlParams& params)
 {
@@ -68,7 +68,7 @@ void FigurasListagem::preparar(const QString& ano, const QString& mes, const QSt
     m_cc.mesesDecimo(ano, mes, QString());
     m_cc.dependentes(0, ano, mes, true);
     if (bases)
-        m_cc.somas(ano, mes, tipoFolha, QString());
+        m_cc.bases(ano, mes, tipoFolha, QString(), 0, QString(), {});
     if (ferias)
         feriasNoMes(ano, mes, QString());
     if (expediente)
@@ -178,15 +178,20 @@ QString FigurasListagem::observacao(const QString& ano, const QString& mes, cons
 }
 
 BasesListagem FigurasListagem::bases(const QString& ano, const QString& mes, const QString& tipoFolha,
-                                     const QString& matricula, std::int64_t tipoVinculo)
+                                     const QString& matricula, std::int64_t tipoVinculo, const QString& fixarBasePm,
+                                     sys::Currency basePm)
 {
-    const data::SomasSinalizadas s = m_cc.somas(ano, mes, tipoFolha, matricula.trimmed());
+    const payslips::BasesContraCheque c =
+        m_cc.bases(ano, mes, tipoFolha, matricula.trimmed(), tipoVinculo, fixarBasePm, basePm);
     BasesListagem b;
-    b.inss = s.inss;
-    b.pm = s.pm;
-    b.irrf = s.ir;
-    if (const auto aliquota = m_cc.aliquotaFgts(tipoVinculo))
-        b.fgts = s.inss * sys::Rate::percent(*aliquota);
+    b.inss = c.inss;
+    b.pm = c.pm;
+    b.irrf = c.irrf;
+    b.fgts = c.fgts ? c.valorFgts : sys::Currency();
+    b.decimo = c.decimo;
+    b.inssDecimo = c.inssDecimo;
+    b.pmDecimo = c.pmDecimo;
+    b.irrfDecimo = c.irrfDecimo;
     b.regimePrevidencia = m_cc.regimePrevidencia(tipoVinculo);
     return b;
 }
@@ -217,6 +222,14 @@ QString FigurasListagem::referencia(const payslips::LinhaReferencia& l, payslips
     return payslips::textoReferencia(l, c, variante);
 }
 
+QString FigurasListagem::nomeEvento(const QString& nome, const QString& cprov, std::optional<sys::Currency> quantidade,
+                                    const QString& ano, const QString& mes, const QString& matricula)
+{
+    if (!quantidade || !leave::linhaFeriasVencidas(cprov, *quantidade))
+        return nome;
+    return leave::textoFeriasVencidas(m_vencidas.periodo(ano, mes, matricula));
+}
+
 QList<std::pair<std::int64_t, QString>> FigurasListagem::tiposVinculo(const QList<std::int64_t>& codigos)
 {
     QList<std::pair<std::int64_t, QString>> tipos;
@@ -227,6 +240,6 @@ QList<std::pair<std::int64_t, QString>> FigurasListagem::tiposVinculo(const QLis
     return tipos;
 }
 
-int FigurasListagem::comandos() const { return m_comandos + m_cc.comandos(); }
+int FigurasListagem::comandos() const { return m_comandos + m_cc.comandos() + m_vencidas.comandos(); }
 
 } // namespace listings

@@ -8,6 +8,7 @@
 // listing prints, it runs the same few statements.
 
 #include "data/FuncaoGeralLookups.h"
+#include "leave/FeriasVencidasPagas.h"
 #include "payslips/FigurasContraCheque.h"
 #include "payslips/ReferenciaContraCheque.h"
 
@@ -43,14 +44,20 @@ struct Responsavel
     QString cargo;
 };
 
-// The bases line of an employee: the flagged sums of the bond's rows in the payroll
-// (credits less debits), and FGTS on the INSS base at the bond type's rate.
+// The bases line of an employee: the bases the payslip prints (payslips::BasesContraCheque):
+// the month's INSS, own-scheme and income-tax bases, the income tax's after its deductions
+// (the simplified discount where it was used), the thirteenth a rescission pays apart from
+// them; and FGTS on the INSS base, the thirteenth's included, at the bond type's rate.
 struct BasesListagem
 {
     sys::Currency inss;
     sys::Currency pm;
     sys::Currency irrf;
     sys::Currency fgts;
+    bool decimo = false;       // the payroll pays a thirteenth taxed apart: its bases below
+    sys::Currency inssDecimo;
+    sys::Currency pmDecimo;
+    sys::Currency irrfDecimo;
     QString regimePrevidencia; // VINCULOS.REG_PREV: '2' prints no INSS base, '1' no own-scheme base
 };
 
@@ -88,8 +95,9 @@ public:
     // CODIGO), else, with `ferias`, "GOZANDO FÉRIAS" for a vacation starting in the month.
     QString observacao(const QString& ano, const QString& mes, const QString& matricula, bool ferias);
 
+    // `fixarBasePm` and `basePm`: the bond's FIXAR_BASE_PM and BASE_PM, as the payslip takes them.
     BasesListagem bases(const QString& ano, const QString& mes, const QString& tipoFolha, const QString& matricula,
-                        std::int64_t tipoVinculo);
+                        std::int64_t tipoVinculo, const QString& fixarBasePm, sys::Currency basePm);
 
     // "Nível Salarial:" text of a salary level: its SALARIO ("###,###,##0.00"), " - ", REF.
     QString nivelSalarial(std::int64_t nivel);
@@ -98,6 +106,11 @@ public:
     QString referencia(const payslips::LinhaReferencia& l, payslips::VarianteReferencia variante,
                        std::int64_t tipoVinculo, std::int64_t pessoa, const QString& matricula, const QString& ano,
                        const QString& mes);
+
+    // The caption of a pay row: the event's name, or, for the vacation due a rescission pays (an FI
+    // row of a whole period), "Férias Vencidas" with the period it pays.
+    QString nomeEvento(const QString& nome, const QString& cprov, std::optional<sys::Currency> quantidade,
+                       const QString& ano, const QString& mes, const QString& matricula);
 
     // The codes and names of the bond types, in code order.
     QList<std::pair<std::int64_t, QString>> tiposVinculo(const QList<std::int64_t>& codigos);
@@ -113,6 +126,7 @@ private:
 
     db::Transaction& m_tx;
     payslips::FigurasContraCheque m_cc;
+    leave::PeriodosFeriasVencidas m_vencidas;
     int m_comandos = 0;
 
     bool m_configLida = false;

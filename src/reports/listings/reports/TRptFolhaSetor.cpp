@@ -25,7 +25,6 @@ using report::pxToMm;
 const QString kMoeda = QStringLiteral("###,###,##0.00");
 // Empty when zero.
 const QString kMoedaOuVazio = QStringLiteral("###,###,##0.00;-###,###,##0.00;''");
-const QString kBase = QStringLiteral("########0.00");
 
 Font fonte() { return Font::courier(8); }
 Font negrito() { return Font::courier(8, true); }
@@ -352,7 +351,13 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
     {
         Band b(QStringLiteral("linhaEvento"), BandKind::Detail, 4);
         b.add(coluna("CD_PROVENTO", kCod, 0, 10).named(QStringLiteral("codigo")));
-        b.add(coluna("NPROV", kEvento, 0, kRef - kEvento - 1).named(QStringLiteral("evento")));
+        b.add(expressao(
+                  [f, ano, mes](const DataSource& d, int row) -> Value {
+                      return f->nomeEvento(texto(d, row, "NPROV"), texto(d, row, "CPROV"),
+                                           dinheiro(d, row, "QUANTIDADE"), ano, mes, texto(d, row, "MATRICULA"));
+                  },
+                  kEvento, 0, kRef - kEvento - 1)
+                  .named(QStringLiteral("evento")));
         b.add(expressao(
                   [f, ano, mes, porTipo](const DataSource& d, int row) -> Value {
                       payslips::LinhaReferencia l;
@@ -382,7 +387,9 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         Band b(QStringLiteral("totaisFuncionario"), BandKind::GroupFooter, 5, 2);
         b.add(Element::hline(kProv, 0.3, W - kProv, 0.2));
         b.add(rotulo(QStringLiteral("CPF:"), 0, 0.8, 9));
-        b.add(coluna("CPF", 9, 0.8, 26).named(QStringLiteral("cpf")));
+        b.add(expressao([](const DataSource& d, int row) -> Value { return report::formatCpf(texto(d, row, "CPF")); },
+                        9, 0.8, 26)
+                  .named(QStringLiteral("cpf")));
         if (o.contas) {
             b.add(rotulo(QStringLiteral("CC:"), 37, 0.8, 7));
             b.add(expressao(
@@ -430,6 +437,21 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
             itens.push_back({QStringLiteral("BASE FIXA PM"), valor("baseFixaPm", 22)});
         fluxo(b, 0.5, itens, W);
         double altura = primeira ? 5 : 0;
+        // The thirteenth a rescission pays is taxed apart: its bases on a line of their own under
+        // the month's, shown only for an employee whose payroll has it.
+        const double alturaDecimo = 5;
+        if (o.bases) {
+            Band linhaDecimo(QString(), BandKind::GroupFooter, 0, 2);
+            fluxo(linhaDecimo, altura + 0.5,
+                  {{QStringLiteral("BASE INSS 13º"), valor("baseInssDecimo", 22)},
+                   {QStringLiteral("BASE PM 13º"), valor("basePmDecimo", 22)},
+                   {QStringLiteral("BASE IRRF 13º"), valor("baseIrrfDecimo", 22)}},
+                  W);
+            for (Element el : linhaDecimo.elements) {
+                el.visible = false;
+                b.add(el);
+            }
+        }
         if (assinatura) {
             b.add(textoFixo(QStringLiteral("Assinatura: ______________________________________"), 0, altura + 2, 120, 4)
                       .named(QStringLiteral("assinatura")));
@@ -441,7 +463,9 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         const QString tipoFolha = o.escolhas.tipoFolha;
         const bool bases = o.bases, pis = o.pisPasep, fixa = o.baseFixaPm;
         const EncargosFolhaSetor* e = &encargos;
-        b.beforePrint = [f, e, ano, mes, tipoFolha, bases, pis, fixa, fgtsFunc](PrintContext& ctx) {
+        const double alturaSemDecimo = altura;
+        b.beforePrint = [f, e, ano, mes, tipoFolha, bases, pis, fixa, fgtsFunc, alturaSemDecimo,
+                         alturaDecimo](PrintContext& ctx) {
             Band& band = *ctx.band;
             const QString matricula = report::keyText(ctx.value(QStringLiteral("MATRICULA")));
             if (fgtsFunc)
@@ -449,14 +473,30 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
                     report::formatNumber(e->fgtsFuncionario(matricula), kMoeda);
             if (bases) {
                 const BasesListagem v =
-                    f->bases(ano, mes, tipoFolha, matricula, inteiroDe(ctx.value(QStringLiteral("VINCULO"))));
+                    f->bases(ano, mes, tipoFolha, matricula, inteiroDe(ctx.value(QStringLiteral("VINCULO"))),
+                             report::keyText(ctx.value(QStringLiteral("FIXAR_BASE_PM"))),
+                             valorDe(ctx.value(QStringLiteral("BASE_PM"))));
                 // An own-scheme bond pays no INSS and a general-scheme one no own scheme.
-                band.element(QStringLiteral("baseInss"))->text =
-                    v.regimePrevidencia == u"2" ? QStringLiteral("0.00") : report::formatNumber(v.inss, kBase);
-                band.element(QStringLiteral("basePm"))->text =
-                    v.regimePrevidencia == u"1" ? QStringLiteral("0.00") : report::formatNumber(v.pm, kBase);
-                band.element(QStringLiteral("baseIrrf"))->text = report::formatNumber(v.irrf, kBase);
-                band.element(QStringLiteral("fgts"))->text = report::formatNumber(v.fgts, kBase);
+                const bool semInss = v.regimePrevidencia == u"2", semPm = v.regimePrevidencia == u"1";
+                const auto escrever = [&](const char* nome, sys::Currency valor, bool zero) {
+                    band.element(QString::fromLatin1(nome))->text =
+                        report::formatNumber(zero ? sys::Currency() : valor, kMoeda);
+                };
+                escrever("baseInss", v.inss, semInss);
+                escrever("basePm", v.pm, semPm);
+                escrever("baseIrrf", v.irrf, false);
+                escrever("fgts", v.fgts, false);
+                escrever("baseInssDecimo", v.inssDecimo, semInss);
+                escrever("basePmDecimo", v.pmDecimo, semPm);
+                escrever("baseIrrfDecimo", v.irrfDecimo, false);
+                // The band is the same object for every employee: each one sets the thirteenth's line anew.
+                for (const char* nome : {"baseInssDecimo", "basePmDecimo", "baseIrrfDecimo"}) {
+                    band.element(QString::fromLatin1(nome))->visible = v.decimo;
+                    band.element(QString::fromLatin1(nome) + QStringLiteral("Rotulo"))->visible = v.decimo;
+                }
+                band.height = alturaSemDecimo + (v.decimo ? alturaDecimo : 0);
+                if (Element* a = band.element(QStringLiteral("assinatura")))
+                    a->rect.moveTop(alturaSemDecimo - 5 + (v.decimo ? alturaDecimo : 0));
             }
             if (pis)
                 band.element(QStringLiteral("pisPasep"))->text = report::keyText(ctx.value(QStringLiteral("PIS_PASEP")));
