@@ -569,4 +569,5 @@ TEST_F(LoginTest, AForeignDatabasesTriggersNeverRunWhateverOperatorTheSettingsNa
             EXPECT_TRUE(text.startsWith(QStringLiteral("O arquivo %1 não é um banco de dados deste sistema").arg(file)))
                 << text.toStdString();
         EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Error);
-    }}
+    }
+}

@@ -261,15 +261,15 @@ TEST(RestoreSwap, BesideAnotherSystemsDatabaseTheLoginFollowsNoJournalAndClearsN
 
         EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
         EXPECT_FALSE(r.connected);
-        ASSERT_EQ(r.texts.size(), 1) << r.texts.join("|").toStdString();
+        EXPECT_EQ(r.texts.size(), 1) << r.texts.join("|").toStdString();
+        const QString text = r.texts.value(0);
         if (withJournal) {
-            EXPECT_TRUE(r.texts[0].startsWith("Uma restauração de backup foi interrompida")) << r.texts[0].toStdString();
-            EXPECT_TRUE(r.texts[0].contains(settings + " fica fora da pasta " + foreign.path()))
-                << r.texts[0].toStdString();
-            EXPECT_TRUE(r.texts[0].contains("procure o suporte"));
+            EXPECT_TRUE(text.startsWith("Uma restauração de backup foi interrompida")) << text.toStdString();
+            EXPECT_TRUE(text.contains(settings + " fica fora da pasta " + foreign.path())) << text.toStdString();
+            EXPECT_TRUE(text.contains("procure o suporte"));
         } else {
-            EXPECT_TRUE(r.texts[0].startsWith("O arquivo " + database + " não é um banco de dados deste sistema"))
-                << r.texts[0].toStdString();
+            EXPECT_TRUE(text.startsWith("O arquivo " + database + " não é um banco de dados deste sistema"))
+                << text.toStdString();
         }
         EXPECT_EQ(folderState(foreign.path(), {"vendas.fdb"}), before);
         EXPECT_FALSE(QFileInfo::exists(foreign.filePath(kRestoreLockName)));
@@ -360,12 +360,13 @@ TEST(RestoreSwap, AJournalNamingAnythingButTheRestoresOwnFilesIsLeftUntouched)
 
         EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
         EXPECT_FALSE(r.connected);
-        ASSERT_EQ(r.texts.size(), 1) << r.texts.join("|").toStdString();
-        EXPECT_TRUE(r.texts[0].startsWith("Uma restauração de backup foi interrompida e não pôde ser concluída (o diário " + journal
-                                          + " não foi seguido: "))
-            << r.texts[0].toStdString();
-        EXPECT_TRUE(r.texts[0].contains(c.why)) << r.texts[0].toStdString();
-        EXPECT_TRUE(r.texts[0].endsWith("procure o suporte.")) << r.texts[0].toStdString();
+        EXPECT_EQ(r.texts.size(), 1) << r.texts.join("|").toStdString();
+        const QString text = r.texts.value(0);
+        EXPECT_TRUE(text.startsWith("Uma restauração de backup foi interrompida e não pôde ser concluída (o diário "
+                                    + journal + " não foi seguido: "))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.why)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("procure o suporte.")) << text.toStdString();
         EXPECT_EQ(folderState(dir), here);
         EXPECT_EQ(folderState(other.path()), there);
     }
@@ -390,8 +391,9 @@ TEST(RestoreSwap, AJournalNamingAnythingButTheRestoresOwnFilesIsLeftUntouched)
         const auto here = folderState(inst.db.dir());
         const LoginAttempt r = rootLogin(inst);
         EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
-        ASSERT_EQ(r.texts.size(), 1);
-        EXPECT_TRUE(r.texts[0].contains(link ? journal + " é um link" : "mais que o limite")) << r.texts[0].toStdString();
+        EXPECT_EQ(r.texts.size(), 1) << r.texts.join("|").toStdString();
+        EXPECT_TRUE(r.texts.value(0).contains(link ? journal + " é um link" : "mais que o limite"))
+            << r.texts.value(0).toStdString();
         EXPECT_EQ(folderState(inst.db.dir()), here);
     }
 }
