@@ -1,5 +1,6 @@
 #include "access/RestoreSwap.h"
 
+#include "access/ConnectionList.h"
 #include "access/Login.h"
 #include "platform/system/InputFile.h"
 #include "platform/system/PrivateFile.h"
@@ -104,6 +105,17 @@ std::optional<std::vector<SwapEntry>> readJournal(const QString& journal, QStrin
     }
 }
 
+// Whether `name` is the file name of a database of the connection whose main
+// database is `databaseFile`: the main one, its audit database (in either
+// capitals, as the program has written it) or the SIM history database.
+bool isConnectionDatabase(const QString& name, const QString& databaseFile)
+{
+    auto same = [&](const QString& other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
+    return name == QFileInfo(databaseFile).fileName() || same(kAuditDatabaseName)
+        || same(QFileInfo(ConnectionList::companionDatabase(databaseFile, kAuditDatabaseName)).fileName())
+        || same(kSimDatabaseName);
+}
+
 bool sameFolder(const QString& a, const QString& b)
 {
     return QDir::cleanPath(a) == QDir::cleanPath(b);
@@ -118,10 +130,7 @@ QString foreignEntry(const SwapEntry& e, const QString& databaseFile)
     for (const QString& path : {e.live, e.staged, e.kept})
         if (!sameFolder(QFileInfo(path).absolutePath(), folder))
             return QStringLiteral("%1 fica fora da pasta %2 do banco de dados").arg(path, folder);
-    const QString name = QFileInfo(e.live).fileName();
-    const bool database = name == main.fileName() || name.compare(kAuditDatabaseName, Qt::CaseInsensitive) == 0
-        || name.compare(kSimDatabaseName, Qt::CaseInsensitive) == 0;
-    if (!database)
+    if (!isConnectionDatabase(QFileInfo(e.live).fileName(), databaseFile))
         return QStringLiteral("%1 não é um banco de dados desta conexão").arg(e.live);
     if (e.staged != e.live + kStagedSuffix)
         return QStringLiteral("%1 não é o nome restaurado de %2").arg(e.staged, e.live);
@@ -260,17 +269,12 @@ std::optional<QString> RestoreSwap::finishPending(const QString& databaseFile)
 QStringList RestoreSwap::clearLeftovers(const QString& databaseFile)
 {
     QStringList removed;
-    const QFileInfo main(databaseFile);
-    const QDir folder = main.absoluteDir();
+    const QDir folder = QFileInfo(databaseFile).absoluteDir();
     if (present(journalFor(databaseFile)))
         return removed;   // the journal's files are the swap's, finished by finishPending
     // Only what a restore of this connection writes: never any other "*.restaurando".
     auto restoredName = [&](const QString& name) {
-        if (!name.endsWith(kStagedSuffix))
-            return false;
-        const QString live = name.chopped(kStagedSuffix.size());
-        return live == main.fileName() || live.compare(kAuditDatabaseName, Qt::CaseInsensitive) == 0
-            || live.compare(kSimDatabaseName, Qt::CaseInsensitive) == 0;
+        return name.endsWith(kStagedSuffix) && isConnectionDatabase(name.chopped(kStagedSuffix.size()), databaseFile);
     };
     QStringList staged;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))

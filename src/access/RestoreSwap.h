@@ -20,8 +20,8 @@
 // what a restore of ours makes: the journal itself and every path it names
 // are ordinary files of the main database's own folder (no link), owned by the
 // user the program runs as, each entry a database of the connection (the main
-// file, "auditoria.fdb" or "SIM.FDB" beside it, in either capitals) with its
-// restored and kept names. Any other journal is left untouched and the start
+// file, its audit database or "SIM.FDB" beside it, in either capitals) with
+// its restored and kept names. Any other journal is left untouched and the start
 // stops, saying which file and why.
 //
 // A restore holds the folder's lock ("restauracao.lock", an advisory lock the
@@ -75,7 +75,7 @@ public:
     static std::optional<QString> finishPending(const QString& databaseFile);
 
     // Removes the restored files of the connection's databases (the main
-    // file's, "auditoria.fdb"'s and "SIM.FDB"'s, with kStagedSuffix) beside a
+    // file's, its audit database's and "SIM.FDB"'s, with kStagedSuffix) beside a
     // local main database that a killed restore left: nothing while a journal
     // exists or another process holds the folder's lock. Call it only once the
     // databases there were found ours: it takes the lock, creating its file.

@@ -280,79 +280,94 @@ TEST(RestoreSwap, BesideAnotherSystemsDatabaseTheLoginFollowsNoJournalAndClearsN
 
 // A journal beside our own database is followed only when it names nothing
 // but the connection's databases, their restored and kept names, as ordinary
-// files of that folder owned by the program's user. Otherwise the login says
-// which file and why, and no file anywhere is renamed.
+// files of that folder owned by the program's user, and is itself such a file.
+// Otherwise the login says which file and why, and no file anywhere is renamed.
 TEST(RestoreSwap, AJournalNamingAnythingButTheRestoresOwnFilesIsLeftUntouched)
 {
     const testsupport::LowHashCost lowHashCost;   // the reserved operator's password
     struct Case
     {
         const char* name;
-        const char* why;   // what the message says of the file it names
-        // Writes the journal's lines, given the databases' folder and another one.
-        std::function<QString(const QString& dir, const QString& other)> plant;
+        QString why;   // what the message says of the file it names
+        // Plants the journal and its files, given the databases' folder, another one and the journal's name.
+        std::function<void(const QString& dir, const QString& other, const QString& journal)> plant;
     };
-    auto entry = [](const QString& live) { return live + "|" + live + ".restaurando|" + live + ".anterior\n"; };
+    auto entry = [](const QString& live) { return (live + "|" + live + ".restaurando|" + live + ".anterior\n").toUtf8(); };
     auto restored = [](const QString& live) {
         if (!QFile::exists(live))
             writeFile(live, "vivo");
         writeFile(live + ".restaurando", "restaurado");
     };
     const std::vector<Case> cases = {
-        {"the audit database of another folder", "fica fora da pasta",
-         [&](const QString& dir, const QString& other) {
+        {"the audit database of another folder", "auditoria.fdb fica fora da pasta",
+         [&](const QString& dir, const QString& other, const QString& journal) {
              restored(dir + "/folha.fdb");
              restored(other + "/auditoria.fdb");
-             return entry(dir + "/folha.fdb") + entry(other + "/auditoria.fdb");
+             writeFile(journal, entry(dir + "/folha.fdb") + entry(other + "/auditoria.fdb"));
          }},
-        {"a path that climbs out of the folder", "fica fora da pasta",
-         [&](const QString& dir, const QString& other) {
+        {"a path that climbs out of the folder", "auditoria.fdb fica fora da pasta",
+         [&](const QString& dir, const QString& other, const QString& journal) {
              restored(other + "/auditoria.fdb");
-             return entry(dir + "/../" + QFileInfo(other).fileName() + "/auditoria.fdb");
+             writeFile(journal, entry(dir + "/../" + QFileInfo(other).fileName() + "/auditoria.fdb"));
          }},
-        {"a file that is no database of the connection", "não é um banco de dados desta conexão",
-         [&](const QString& dir, const QString&) {
+        {"a file that is no database of the connection", "notas.txt não é um banco de dados desta conexão",
+         [&](const QString& dir, const QString&, const QString& journal) {
              restored(dir + "/notas.txt");
-             return entry(dir + "/notas.txt");
+             writeFile(journal, entry(dir + "/notas.txt"));
          }},
-        {"a restored copy under another name", "não é o nome restaurado",
-         [&](const QString& dir, const QString&) {
+        {"a restored copy under another name", "copia.fdb não é o nome restaurado",
+         [&](const QString& dir, const QString&, const QString& journal) {
              writeFile(dir + "/copia.fdb", "restaurado");
-             return dir + "/folha.fdb|" + dir + "/copia.fdb|" + dir + "/folha.fdb.anterior\n";
+             writeFile(journal, (dir + "/folha.fdb|" + dir + "/copia.fdb|" + dir + "/folha.fdb.anterior\n").toUtf8());
          }},
-        {"a restored file that is a link to a file elsewhere", "é um link",
-         [&](const QString& dir, const QString& other) {
+        {"a restored file that is a link to a file elsewhere", "folha.fdb.restaurando é um link",
+         [&](const QString& dir, const QString& other, const QString& journal) {
              writeFile(other + "/alheio", "de fora");
              EXPECT_TRUE(QFile::link(other + "/alheio", dir + "/folha.fdb.restaurando"));
-             return entry(dir + "/folha.fdb");
+             writeFile(journal, entry(dir + "/folha.fdb"));
          }},
-        {"a restored file with a second name elsewhere", "tem outros nomes",
-         [&](const QString& dir, const QString& other) {
+        {"a restored file with a second name elsewhere", "auditoria.fdb.restaurando tem outros nomes",
+         [&](const QString& dir, const QString& other, const QString& journal) {
              writeFile(other + "/alheio", "de fora");
              EXPECT_EQ(::link(QFile::encodeName(other + "/alheio").constData(),
                               QFile::encodeName(dir + "/auditoria.fdb.restaurando").constData()),
                        0);
-             return entry(dir + "/auditoria.fdb");
+             writeFile(journal, entry(dir + "/auditoria.fdb"));
          }},
-        {"a restored file of another user", "pertence a outro usuário",
-         [&](const QString& dir, const QString&) {
+        {"a restored file of another user", "SIM.FDB.restaurando pertence a outro usuário",
+         [&](const QString& dir, const QString&, const QString& journal) {
              restored(dir + "/SIM.FDB");
-              EXPECT_EQ(::chown(QFile::encodeName(dir + "/SIM.FDB.restaurando").constData(), ::geteuid() + 1, ::getegid()),
+             EXPECT_EQ(::chown(QFile::encodeName(dir + "/SIM.FDB.restaurando").constData(), ::geteuid() + 1,
+                               ::getegid()),
                        0);
-             return entry(dir + "/SIM.FDB");
+             writeFile(journal, entry(dir + "/SIM.FDB"));
+         }},
+        {"a journal that is a link to one elsewhere", "restauracao.pendente é um link",
+         [&](const QString& dir, const QString& other, const QString& journal) {
+             restored(dir + "/folha.fdb");
+             writeFile(other + "/diario", entry(dir + "/folha.fdb"));
+             EXPECT_TRUE(QFile::link(other + "/diario", journal));
+         }},
+        {"a journal far larger than any restore writes", "mais que o limite",
+         [&](const QString& dir, const QString&, const QString& journal) {
+             restored(dir + "/folha.fdb");
+             writeFile(journal, QByteArray(64 * 1024, '#') + "\n" + entry(dir + "/folha.fdb"));
          }},
     };
+    // One installation for every case: a refused journal leaves its databases
+    // unopened, and each case's files go before the next.
+    accesstest::Installation inst;
+    inst.setRootPassword();
+    const QString dir = inst.db.dir();
+    ASSERT_EQ(QFileInfo(inst.db.mainPath()).fileName(), "folha.fdb");
+    const QString journal = RestoreSwap::journalFor(inst.db.mainPath());
+    const QStringList installed = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (QByteArray(c.why) == "pertence a outro usuário" && ::geteuid() != 0)
+        if (c.why.endsWith("pertence a outro usuário") && ::geteuid() != 0)
             continue;   // only root gives a file away
-        accesstest::Installation inst;
-        inst.setRootPassword();
         QTemporaryDir other;
-        const QString dir = inst.db.dir();
-        ASSERT_EQ(QFileInfo(inst.db.mainPath()).fileName(), "folha.fdb");
-        const QString journal = RestoreSwap::journalFor(inst.db.mainPath());
-        writeFile(journal, c.plant(dir, other.path()).toUtf8());
+        c.plant(dir, other.path(), journal);
         const auto here = folderState(dir);
         const auto there = folderState(other.path());
 
@@ -369,31 +384,9 @@ TEST(RestoreSwap, AJournalNamingAnythingButTheRestoresOwnFilesIsLeftUntouched)
         EXPECT_TRUE(text.endsWith("procure o suporte.")) << text.toStdString();
         EXPECT_EQ(folderState(dir), here);
         EXPECT_EQ(folderState(other.path()), there);
-    }
 
-    // The journal itself: a link to a journal elsewhere is not read, nor a
-    // journal far larger than any restore writes.
-    for (const bool link : {true, false}) {
-        SCOPED_TRACE(link ? "a link to a journal elsewhere" : "a journal of 64 KB and more");
-        accesstest::Installation inst;
-        inst.setRootPassword();
-        QTemporaryDir other;
-        const QString main = inst.db.mainPath();
-        const QString journal = RestoreSwap::journalFor(main);
-        writeFile(main + ".restaurando", "restaurado");
-        const QByteArray line = (main + "|" + main + ".restaurando|" + main + ".anterior\n").toUtf8();
-        if (link) {
-            writeFile(other.filePath("diario"), line);
-            ASSERT_TRUE(QFile::link(other.filePath("diario"), journal));
-        } else {
-            writeFile(journal, QByteArray(64 * 1024, '#') + "\n" + line);
-        }
-        const auto here = folderState(inst.db.dir());
-        const LoginAttempt r = rootLogin(inst);
-        EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
-        EXPECT_EQ(r.texts.size(), 1) << r.texts.join("|").toStdString();
-        EXPECT_TRUE(r.texts.value(0).contains(link ? journal + " é um link" : "mais que o limite"))
-            << r.texts.value(0).toStdString();
-        EXPECT_EQ(folderState(inst.db.dir()), here);
+        for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!installed.contains(name))
+                ASSERT_TRUE(QFile::remove(dir + "/" + name)) << name.toStdString();
     }
 }
