@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
