@@ -36,8 +36,8 @@ QString errorText(const std::exception& e)
         return dbError->serverText();
     if (const auto* pack = dynamic_cast<const FuncaoGeral::PackError*>(&e))
         return pack->message();
-    if (const auto* foreign = dynamic_cast<const data::ForeignDatabase*>(&e))
-        return foreign->message();
+    if (const auto* refused = dynamic_cast<const data::RefusedDatabase*>(&e))
+        return refused->message();
     return QString::fromUtf8(e.what());
 }
 
@@ -181,7 +181,7 @@ public:
     // Where the backup is restored: beside the live file (local) or the new name (server).
     const QString& target() const { return m_target; }
     // The restored file's place in the swap of local files (RestoreSwap).
-    SwapEntry swapEntry() const { return {m_database, m_target, m_database + QStringLiteral(".anterior")}; }
+    SwapEntry swapEntry() const { return {m_database, m_target, m_database + kKeptSuffix}; }
     // The restored database is in use now: nothing to discard.
     void keep() { m_started = false; }
 

@@ -80,12 +80,10 @@ void Login::handle(std::exception_ptr e)
     data::AppException(e, m_dm.VADIravid.isActive() ? &m_dm.VADIravid : nullptr, *m_context.messages);
 }
 
-void Login::refuseForeign(const data::ForeignDatabase& e)
+void Login::refuseForeign(const data::RefusedDatabase& e)
 {
-    data::ExceptionLog::global().record(std::make_exception_ptr(std::runtime_error(
-        QStringLiteral("Conexão recusada: %1 não é um banco de dados deste sistema (faltam %2).")
-            .arg(e.file(), e.missing().join(QStringLiteral(", ")))
-            .toStdString())));
+    data::ExceptionLog::global().record(
+        std::make_exception_ptr(std::runtime_error(QStringLiteral("Conexão recusada: %1").arg(e.logText()).toStdString())));
     disconnectDatabases();
     show(e.message(), MessageSink::Icon::Error, true);
 }
@@ -187,14 +185,15 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
         v.databasePath = current->caminho.trimmed();
 
         // A restore interrupted while it swapped the database files is
-        // finished before anything opens them.
-        if (db::Services::split(v.databasePath).server.isEmpty()) {
-            if (const auto stop = RestoreSwap::finishPending(RestoreSwap::journalFor(v.databasePath))) {
+        // finished before anything opens them. The folder is not yet known to
+        // be ours: a journal that names anything but a restore's own files
+        // there is left untouched and the login stops.
+        const bool localDatabase = db::Services::split(v.databasePath).server.isEmpty();
+        if (localDatabase) {
+            if (const auto stop = RestoreSwap::finishPending(v.databasePath)) {
                 show(*stop, MI::Error, true);
                 return result;
             }
-            // What a restore killed before its swap left beside the databases.
-            RestoreSwap::clearLeftovers(v.databasePath);
         }
 
         // The main database; its failure reaches the application handler.
@@ -203,7 +202,7 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
         // closed, and the form stays for another connection (F3).
         try {
             m_dm.connectMain(config.connectParams(v.databasePath));
-        } catch (const data::ForeignDatabase& e) {
+        } catch (const data::RefusedDatabase& e) {
             refuseForeign(e);
             return result;
         } catch (...) {
@@ -215,7 +214,7 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
         try {
             m_dm.connectAudit(config.connectParams(
                 ConnectionList::companionDatabase(v.databasePath, kAuditDatabaseName)));
-        } catch (const data::ForeignDatabase& e) {
+        } catch (const data::RefusedDatabase& e) {
             refuseForeign(e);
             return result;
         } catch (...) {
@@ -224,6 +223,11 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
             result.outcome = LoginOutcome::EndProgram;
             return result;
         }
+        // Both databases are ours: what a restore killed before its swap left
+        // beside them goes now (never earlier: nothing is made or removed in a
+        // folder of another system's files).
+        if (localDatabase)
+            RestoreSwap::clearLeftovers(v.databasePath);
         try {
             if (!m_dm.VADIravid.isActive())
                 m_dm.VADIravid.start(m_dm.DOZAridad, TDm::mainTransactionOptions());

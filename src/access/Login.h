@@ -20,7 +20,7 @@
 
 class TDm;
 namespace data {
-class ForeignDatabase;
+class RefusedDatabase;
 }
 
 namespace acesso {
@@ -143,8 +143,10 @@ public:
 private:
     bool accountOk(const QString& name, const QString& password);
     void disconnectDatabases();
-    // A database of another system named by the connection: said, both connections closed.
-    void refuseForeign(const data::ForeignDatabase& e);
+    // A database refused before anything ran on it (another system's, or one a
+    // server's user could not look at without its triggers): said, logged,
+    // both connections closed.
+    void refuseForeign(const data::RefusedDatabase& e);
     void handle(std::exception_ptr e);
     void show(const QString& text, MessageSink::Icon icon = MessageSink::Icon::None, bool boxed = false);
     void connectOptionalDatabases(LoginValues& values, const QString& uf);

@@ -1,15 +1,22 @@
 #include "access/RestoreSwap.h"
 
+#include "access/ConnectionList.h"
+#include "access/Login.h"
+#include "platform/system/InputFile.h"
+#include "platform/system/PrivateFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "platform/system/PrivateFile.h"
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace acesso {
@@ -29,13 +36,14 @@ bool renameFile(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-std::optional<std::vector<SwapEntry>> readJournal(const QString& journal)
+// A journal holds a header and one line per database (three at most): far
+// less than this; anything larger is no journal of ours.
+constexpr qint64 kMaxJournalBytes = 64 * 1024;
+
+std::optional<std::vector<SwapEntry>> parseJournal(const QByteArray& bytes)
 {
-    QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
     std::vector<SwapEntry> entries;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         if (line.startsWith(u'#'))
             continue;
@@ -45,6 +53,125 @@ std::optional<std::vector<SwapEntry>> readJournal(const QString& journal)
         entries.push_back({parts[0], parts[1], parts[2]});
     }
     return entries;
+}
+
+// Why `path` (a name a journal gives, or the journal itself) is not a file a
+// restore of ours may have left: empty when it is absent, or an ordinary file
+// of the program's user with no other name. Never follows a link.
+QString unsafeFile(const QString& path, struct stat* seen = nullptr)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return QStringLiteral("%1 não pôde ser examinado: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (seen)
+        *seen = st;
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("%1 é um link").arg(path);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("%1 não é um arquivo comum").arg(path);
+    if (st.st_nlink != 1)
+        return QStringLiteral("%1 tem outros nomes (links)").arg(path);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("%1 pertence a outro usuário").arg(path);
+    return {};
+}
+
+// The journal beside `databaseFile`, read only when it is itself a file a
+// restore of ours wrote; the reason otherwise.
+std::optional<std::vector<SwapEntry>> readJournal(const QString& journal, QString& why)
+{
+    struct stat st{};
+    why = unsafeFile(journal, &st);
+    if (!why.isEmpty())
+        return std::nullopt;
+    try {
+        sys::InputFile f(journal, kMaxJournalBytes);
+        // The file opened is the one examined, not another put under its name meanwhile.
+        struct stat opened{};
+        if (::fstat(f.file().handle(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+            why = QStringLiteral("%1 mudou enquanto era lido").arg(journal);
+            return std::nullopt;
+        }
+        const auto entries = parseJournal(f.readAll());
+        if (!entries)
+            why = QStringLiteral("diário ilegível: %1").arg(journal);
+        return entries;
+    } catch (const sys::InputFileError& e) {
+        why = e.message();
+        return std::nullopt;
+    }
+}
+
+// Whether `name` is the file name of a database of the connection whose main
+// database is `databaseFile`: the main one, its audit database (in either
+// capitals, as the program has written it) or the SIM history database.
+bool isConnectionDatabase(const QString& name, const QString& databaseFile)
+{
+    auto same = [&](const QString& other) { return name.compare(other, Qt::CaseInsensitive) == 0; };
+    return name == QFileInfo(databaseFile).fileName() || same(kAuditDatabaseName)
+        || same(QFileInfo(ConnectionList::companionDatabase(databaseFile, kAuditDatabaseName)).fileName())
+        || same(kSimDatabaseName);
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// Why an entry of the journal beside the main database `databaseFile` is no
+// swap a restore of ours writes; empty when it is one.
+QString foreignEntry(const SwapEntry& e, const QString& databaseFile)
+{
+    const QFileInfo main(databaseFile);
+    const QString folder = main.absolutePath();
+    for (const QString& path : {e.live, e.staged, e.kept})
+        if (!sameFolder(QFileInfo(path).absolutePath(), folder))
+            return QStringLiteral("%1 fica fora da pasta %2 do banco de dados").arg(path, folder);
+    if (!isConnectionDatabase(QFileInfo(e.live).fileName(), databaseFile))
+        return QStringLiteral("%1 não é um banco de dados desta conexão").arg(e.live);
+    if (e.staged != e.live + kStagedSuffix)
+        return QStringLiteral("%1 não é o nome restaurado de %2").arg(e.staged, e.live);
+    if (e.kept != e.live + kKeptSuffix)
+        return QStringLiteral("%1 não é o nome anterior de %2").arg(e.kept, e.live);
+    for (const QString& path : {e.live, e.staged, e.kept}) {
+        const QString why = unsafeFile(path);
+        if (!why.isEmpty())
+            return why;
+    }
+    return {};
+}
+
+const QString kStop = QStringLiteral("Uma restauração de backup foi interrompida e não pôde ser concluída (%1). "
+                                     "Os arquivos foram mantidos como estão; procure o suporte.");
+
+// The journal's entries when it may be followed; `stop` holds the message otherwise.
+std::optional<std::vector<SwapEntry>> checkedJournal(const QString& databaseFile, QString& stop)
+{
+    const QString journal = RestoreSwap::journalFor(databaseFile);
+    QString why;
+    const auto entries = readJournal(journal, why);
+    if (!entries) {
+        stop = kStop.arg(QStringLiteral("o diário %1 não foi seguido: %2").arg(journal, why));
+        return std::nullopt;
+    }
+    for (const SwapEntry& e : *entries) {
+        why = foreignEntry(e, databaseFile);
+        if (!why.isEmpty()) {
+            stop = kStop.arg(QStringLiteral("o diário %1 não foi seguido: %2").arg(journal, why));
+            return std::nullopt;
+        }
+    }
+    return entries;
+}
+
+// A name a journal or the folder holds exists, link or not.
+bool present(const QString& path)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 } // namespace restore_swap_impl
@@ -109,29 +236,29 @@ std::optional<QString> RestoreSwap::run(const QString& journal, const std::vecto
     return std::nullopt;
 }
 
-std::optional<QString> RestoreSwap::finishPending(const QString& journal)
+std::optional<QString> RestoreSwap::finishPending(const QString& databaseFile)
 {
-    if (!exists(journal))
+    const QString journal = journalFor(databaseFile);
+    if (!present(journal))
         return std::nullopt;
-    const auto entries = readJournal(journal);
-    const QString stop = QStringLiteral("Uma restauração de backup foi interrompida e não pôde ser concluída (%1). "
-                                        "Os arquivos foram mantidos como estão; procure o suporte.");
+    QString stop;
+    const auto entries = checkedJournal(databaseFile, stop);
     if (!entries)
-        return stop.arg(QStringLiteral("diário ilegível: %1").arg(journal));
+        return stop;
     // Every entry must be in a state the swap can reach; otherwise nothing is touched.
     for (const SwapEntry& e : *entries)
         if (!exists(e.staged) && !exists(e.live))
-            return stop.arg(QStringLiteral("%1 não existe").arg(e.live));
+            return kStop.arg(QStringLiteral("%1 não existe").arg(e.live));
     for (const SwapEntry& e : *entries) {
         if (!exists(e.staged))
             continue;   // done before the interruption
         if (exists(e.live)) {
             QFile::remove(e.kept);
             if (!renameFile(e.live, e.kept))
-                return stop.arg(e.live);
+                return kStop.arg(e.live);
         }
         if (!renameFile(e.staged, e.live))
-            return stop.arg(e.live);
+            return kStop.arg(e.live);
     }
     QFile::remove(journal);
     for (const SwapEntry& e : *entries)
@@ -143,13 +270,21 @@ QStringList RestoreSwap::clearLeftovers(const QString& databaseFile)
 {
     QStringList removed;
     const QDir folder = QFileInfo(databaseFile).absoluteDir();
-    if (exists(journalFor(databaseFile)))
+    if (present(journalFor(databaseFile)))
         return removed;   // the journal's files are the swap's, finished by finishPending
+    // Only what a restore of this connection writes: never any other "*.restaurando".
+    auto restoredName = [&](const QString& name) {
+        return name.endsWith(kStagedSuffix) && isConnectionDatabase(name.chopped(kStagedSuffix.size()), databaseFile);
+    };
+    QStringList staged;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (restoredName(name))
+            staged << name;
+    if (staged.isEmpty())
+        return removed;   // nothing to clear: no lock taken, no file made
     const Lock lock(databaseFile);
     if (!lock.held())
         return removed;   // a restore of another process is at work here
-    const QStringList staged =
-        folder.entryList({QStringLiteral("*") + kStagedSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : staged)
         if (QFile::remove(folder.filePath(name)))
             removed << folder.filePath(name);

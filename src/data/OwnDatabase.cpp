@@ -72,15 +72,42 @@ QStringList missingOwnMarks(db::Attachment& att, DatabaseRole role)
     return missing;
 }
 
-ForeignDatabase::ForeignDatabase(QString file, DatabaseRole role, QStringList missing)
-    : std::runtime_error("database of another system"), m_file(std::move(file)), m_role(role),
-      m_missing(std::move(missing))
+RefusedDatabase::RefusedDatabase(QString file, DatabaseRole role, const std::string& what)
+    : std::runtime_error(what), m_file(std::move(file)), m_role(role)
 {
+}
+
+ForeignDatabase::ForeignDatabase(QString file, DatabaseRole role, QStringList missing)
+    : RefusedDatabase(std::move(file), role, "database of another system"), m_missing(std::move(missing))
+{
+}
+
+QString ForeignDatabase::logText() const
+{
+    return QStringLiteral("%1 não é um banco de dados deste sistema (faltam %2).")
+        .arg(file(), m_missing.join(QStringLiteral(", ")));
+}
+
+UncheckedDatabase::UncheckedDatabase(QString file, DatabaseRole role, QString user)
+    : RefusedDatabase(std::move(file), role, "database not checked without its triggers"), m_user(std::move(user))
+{
+}
+
+QString UncheckedDatabase::message() const
+{
+    // The right the server checks for attaching with the database triggers off.
+    return QStringLiteral("O arquivo %1 não foi aberto: para verificar, sem executar o código dele, que é %2 deste "
+                          "sistema, o usuário %3 do servidor precisa ser o SYSDBA, o dono do arquivo ou ter nele o "
+                          "papel RDB$ADMIN (usuario e papel em [banco] de config/seguranca.ini).")
+        .arg(file(),
+             role() == DatabaseRole::Main ? QStringLiteral("um banco de dados")
+                                          : QStringLiteral("um banco de dados de auditoria"),
+             m_user);
 }
 
 QString ForeignDatabase::message() const
 {
-    const QString kind = m_role == DatabaseRole::Main ? QStringLiteral("um banco de dados")
+    const QString kind = role() == DatabaseRole::Main ? QStringLiteral("um banco de dados")
                                                        : QStringLiteral("um banco de dados de auditoria");
     QStringList shown = m_missing.mid(0, 3);
     QString lacks = shown.join(QStringLiteral(", "));
@@ -88,7 +115,7 @@ QString ForeignDatabase::message() const
         lacks += QStringLiteral(" e mais %1").arg(m_missing.size() - shown.size());
     return QStringLiteral("O arquivo %1 não é %2 deste sistema (faltam %3). Nada foi gravado nele e a conexão "
                           "foi fechada.")
-        .arg(m_file, kind, lacks);
+        .arg(file(), kind, lacks);
 }
 
 void requireOwnDatabase(db::Attachment& att, DatabaseRole role, const QString& file)

@@ -4,7 +4,9 @@
 // triggers, the login's own writes), the program reads from its catalogue a
 // few tables and columns that every database of ours has had since it was
 // first created, in a read-only transaction of its own; a database without
-// them belongs to another system and is refused untouched.
+// them belongs to another system and is refused untouched. That look runs
+// no code of the file: it attaches with the file's database triggers off
+// (TDm's connections).
 
 #include "platform/db/Db.h"
 
@@ -12,6 +14,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,21 +30,49 @@ const std::vector<std::pair<const char*, const char*>>& ownDatabaseMarks(Databas
 // in a read-only transaction, committed before returning. Empty: ours.
 QStringList missingOwnMarks(db::Attachment& att, DatabaseRole role);
 
-// A database of another system: its file and what it lacks.
-class ForeignDatabase : public std::runtime_error
+// A main or audit database refused before anything of it or of ours ran there.
+class RefusedDatabase : public std::runtime_error
 {
 public:
-    ForeignDatabase(QString file, DatabaseRole role, QStringList missing);
+    RefusedDatabase(QString file, DatabaseRole role, const std::string& what);
     const QString& file() const { return m_file; }
     DatabaseRole role() const { return m_role; }
-    const QStringList& missing() const { return m_missing; }
     // The operator's message, naming the file.
-    QString message() const;
+    virtual QString message() const = 0;
+    // What the exception log keeps of the refusal.
+    virtual QString logText() const { return message(); }
 
 private:
     QString m_file;
     DatabaseRole m_role;
+};
+
+// A database of another system: its file and what it lacks.
+class ForeignDatabase : public RefusedDatabase
+{
+public:
+    ForeignDatabase(QString file, DatabaseRole role, QStringList missing);
+    const QStringList& missing() const { return m_missing; }
+    QString message() const override;
+    QString logText() const override;
+
+private:
     QStringList m_missing;
+};
+
+// A database on a server that the look could not open with its database
+// triggers off, because the server refused that to the configured user: it is
+// not attached at all, since the look is the only way to know it ours without
+// running its code. The message says, in one sentence, what that user needs.
+class UncheckedDatabase : public RefusedDatabase
+{
+public:
+    UncheckedDatabase(QString file, DatabaseRole role, QString user);
+    const QString& user() const { return m_user; }
+    QString message() const override;
+
+private:
+    QString m_user;
 };
 
 // Throws ForeignDatabase (naming `file`) when `att` is not a database of the role.

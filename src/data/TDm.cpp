@@ -7,6 +7,9 @@
 #include "data/ExceptionLog.h"
 #include "data/PayRow.h"
 #include "platform/dataset/DatasetError.h"
+#include "platform/db/Services.h"
+
+#include <ibase.h>
 
 namespace {
 
@@ -427,16 +430,28 @@ db::Attachment attachOwn(const db::ConnectParams& params, data::DatabaseRole rol
 {
     // A look first, without the file's own database triggers and in a
     // read-only transaction: a database of another system is refused before
-    // any code of it or of ours runs there (ForeignDatabase).
+    // any code of it or of ours runs there (ForeignDatabase). The engine lets
+    // only the administrator, the database's owner or its RDB$ADMIN turn the
+    // triggers off; a look with them on would run a foreign file's code, so
+    // there is none.
     db::ConnectParams look = params;
     look.noDbTriggers = true;
+    const bool embedded = db::Services::split(params.database).server.isEmpty();
+    if (embedded) {
+        // The embedded engine trusts the local user's word for the name: the
+        // look goes as its administrator, whatever operator the settings name.
+        look.user = QStringLiteral("SYSDBA");
+        look.password.clear();
+        look.role.clear();
+    }
     db::Attachment probe;
     try {
         probe = db::Attachment::attach(look);
-    } catch (const db::Error&) {
-        // Only the administrator or the database's owner may leave its
-        // triggers off: a login configured with another user looks with them.
-        probe = db::Attachment::attach(params);
+    } catch (const db::Error& e) {
+        // A server that will not let the configured user turn the triggers off.
+        if (!embedded && e.hasIscCode(isc_adm_task_denied))
+            throw data::UncheckedDatabase(params.database, role, params.user);
+        throw;
     }
     data::requireOwnDatabase(probe, role, params.database);
     // Attached again while the look still holds the file open, so that the

@@ -13,7 +13,10 @@
 #include "platform/db/Db.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
@@ -71,6 +74,22 @@ inline db::ConnectParams paramsFor(const QString& path)
     db::ConnectParams p;
     p.database = path;
     return p;
+}
+
+// A database of another system, made as that system would (isql, as the
+// engine's administrator): its own tables, rows and code.
+inline void createForeignDatabase(const QString& path, const QString& statements)
+{
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start("isql-fb", {"-q", "-bail", "-user", "SYSDBA"});
+    ASSERT_TRUE(isql.waitForStarted(10000));
+    isql.write(QStringLiteral("CREATE DATABASE '%1' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n%2\nCOMMIT;\nQUIT;\n")
+                   .arg(path, statements)
+                   .toUtf8());
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(60000));
+    ASSERT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
 }
 
 // Runs statements on its own attachment and commits each at once.

@@ -1,4 +1,5 @@
 #include "AccessTestSupport.h"
+#include "FirebirdServer.h"
 #include "LowHashCost.h"
 #include "access/AccessSettings.h"
 #include "access/ConnectionList.h"
@@ -11,7 +12,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
-#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -355,21 +356,6 @@ TEST_F(LoginTest, SimHistoryAndAnexo27WhereTheyExist)
 
 namespace {
 
-// A database of another system, made as that system would: its own tables and rows.
-void createForeignDatabase(const QString& path, const QString& tables)
-{
-    QProcess isql;
-    isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start("isql-fb", {"-q", "-bail", "-user", "SYSDBA"});
-    ASSERT_TRUE(isql.waitForStarted(10000));
-    isql.write(QStringLiteral("CREATE DATABASE '%1' PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;\n%2\nCOMMIT;\nQUIT;\n")
-                   .arg(path, tables)
-                   .toUtf8());
-    isql.closeWriteChannel();
-    ASSERT_TRUE(isql.waitForFinished(60000));
-    ASSERT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
-}
-
 // The file's pages, each as its digest, but the engine's own bookkeeping of
 // attachments and transactions (the header page and the transaction inventory
 // pages): any attachment, even one that only reads, rewrites their counters.
@@ -424,10 +410,10 @@ TEST_F(LoginTest, ADatabaseOfAnotherSystemIsRefusedAndLeftAsItWas)
         const QString main = c.mainForeign ? files.dir() + "/vendas.fdb" : files.mainPath();
         const QString audit = files.auditPath();
         if (c.mainForeign)
-            createForeignDatabase(main, foreignMain);
+            accesstest::createForeignDatabase(main, foreignMain);
         if (c.auditForeign) {
             ASSERT_TRUE(QFile::remove(audit));
-            createForeignDatabase(audit, foreignAudit);
+            accesstest::createForeignDatabase(audit, foreignAudit);
         }
         accesstest::writeConnectionList(inst->listFile(), {{"Vendas", main, "S"}});
         QStringList foreignFiles;
@@ -484,5 +470,104 @@ TEST_F(LoginTest, ADatabaseOfAnotherSystemIsRefusedAndLeftAsItWas)
                           0)
                     << created;
         }
+    }
+}
+
+namespace {
+
+// What the connect trigger of a foreign file wrote, read without running its triggers.
+int visits(const db::ConnectParams& asAdministrator)
+{
+    db::ConnectParams p = asAdministrator;
+    p.noDbTriggers = true;
+    db::Attachment att = db::Attachment::attach(p);
+    db::Transaction tx(att);
+    const int n = db::scalar(tx, "SELECT COUNT(*) FROM VISITAS").toInt();
+    tx.commit();
+    att.detach();
+    return n;
+}
+
+} // namespace
+
+// The database login of the settings is an operator, not the engine's
+// administrator, and the connection names another system's file whose connect
+// trigger writes a row and whose commit trigger fails every commit but the
+// administrator's. The look at it runs neither: embedded, it goes as the
+// administrator; on a server, which will not let that operator leave the
+// triggers off, nothing is attached. Either way the one message names the file.
+TEST_F(LoginTest, AForeignDatabasesTriggersNeverRunWhateverOperatorTheSettingsName)
+{
+    inst->setRootPassword();
+    const QString foreignSql =
+        "CREATE TABLE VISITAS (QUEM VARCHAR(63), QUANDO TIMESTAMP);\n"
+        "GRANT ALL ON VISITAS TO PUBLIC;\n"
+        "CREATE EXCEPTION E_ALHEIO 'gatilho do arquivo alheio';\n"
+        "SET TERM ^;\n"
+        "CREATE TRIGGER AO_CONECTAR ACTIVE ON CONNECT AS BEGIN "
+        "INSERT INTO VISITAS VALUES (CURRENT_USER, CURRENT_TIMESTAMP); END^\n"
+        "CREATE TRIGGER AO_CONFIRMAR ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+        "IF (CURRENT_USER <> 'SYSDBA') THEN EXCEPTION E_ALHEIO; END^\n"
+        "SET TERM ;^";
+    const QString operatorPassword = "Op#Teste1";
+    for (const bool onServer : {false, true}) {
+        SCOPED_TRACE(onServer ? "server" : "embedded");
+        testsupport::FirebirdServer* server = nullptr;
+        if (onServer) {
+            try {
+                server = &testsupport::FirebirdServer::shared();
+            } catch (const std::exception& e) {
+                FAIL() << e.what();
+            }
+            // The operator as a user of the server.
+            testsupport::TestDatabase any;
+            db::ConnectParams admin;
+            admin.database = server->remotePath(any.mainPath());
+            admin.user = server->user();
+            admin.password = server->password();
+            admin.noDbTriggers = true;
+            db::Attachment att = db::Attachment::attach(admin);
+            db::Transaction tx(att);
+            tx.executeImmediate(QStringLiteral("CREATE OR ALTER USER OPERADOR PASSWORD '%1'").arg(operatorPassword));
+            tx.commit();
+            att.detach();
+        }
+        AccessSettings settings = AccessSettings::load(inst->root());
+        settings.setDatabaseUser("OPERADOR");
+        settings.setDatabasePassword(operatorPassword);
+        settings.save(inst->root());
+
+        QTemporaryDir folder;
+        const QString file = folder.filePath("vendas.fdb");
+        accesstest::createForeignDatabase(file, foreignSql);
+        const QString named = onServer ? server->remotePath(file) : file;
+        // The file is read where the login reached it (a server holds what it opened).
+        db::ConnectParams admin = accesstest::paramsFor(named);
+        if (onServer) {
+            admin.user = server->user();
+            admin.password = server->password();
+        }
+        accesstest::writeConnectionList(inst->listFile(), {{"Vendas", named, "S"}});
+
+        Login login = makeLogin();
+        sink.shown.clear();
+        const LoginResult r = login.BtOkClick("root", accesstest::kRootPassword);
+
+        EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
+        EXPECT_FALSE(dm.DOZAridad.isConnected());
+        EXPECT_EQ(visits(admin), 0);
+        ASSERT_EQ(sink.shown.size(), 1u) << sink.texts().join("|").toStdString();
+        const QString text = sink.texts()[0];
+        EXPECT_FALSE(text.contains("gatilho do arquivo alheio")) << text.toStdString();
+        if (onServer)
+            EXPECT_EQ(text, QStringLiteral("O arquivo %1 não foi aberto: para verificar, sem executar o código dele, que "
+                                           "é um banco de dados deste sistema, o usuário OPERADOR do servidor precisa "
+                                           "ser o SYSDBA, o dono do arquivo ou ter nele o papel RDB$ADMIN (usuario e "
+                                           "papel em [banco] de config/seguranca.ini).")
+                                .arg(named));
+        else
+            EXPECT_TRUE(text.startsWith(QStringLiteral("O arquivo %1 não é um banco de dados deste sistema").arg(file)))
+                << text.toStdString();
+        EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Error);
     }
 }

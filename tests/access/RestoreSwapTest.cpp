@@ -3,6 +3,7 @@
 // database is ever missing or created empty.
 #include "AccessTestSupport.h"
 #include "LowHashCost.h"
+#include "access/AccessSettings.h"
 #include "access/Login.h"
 #include "access/RestoreSwap.h"
 #include "data/TDm.h"
@@ -11,9 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <unistd.h>
 
 using namespace acesso;
 using accesstest::RecordingSink;
@@ -130,8 +137,9 @@ TEST(RestoreSwap, AnUnfinishableJournalStopsTheLoginAndTouchesNothing)
 }
 
 // A restore killed while the service wrote its files (before any journal)
-// leaves "*.restaurando" beside the databases: the next login clears them,
-// unless a restore holds the folder's lock at that moment.
+// leaves the databases' restored names beside them: the next login clears
+// them, unless a restore holds the folder's lock at that moment; any other
+// "*.restaurando" stays.
 TEST(RestoreSwap, TheNextLoginClearsWhatAKilledRestoreLeftBesideTheDatabases)
 {
     const testsupport::LowHashCost lowHashCost;   // the reserved operator's password
@@ -141,6 +149,9 @@ TEST(RestoreSwap, TheNextLoginClearsWhatAKilledRestoreLeftBesideTheDatabases)
     const QStringList staged{main + kStagedSuffix, inst.db.auditPath() + kStagedSuffix};
     for (const QString& f : staged)
         ASSERT_TRUE(QFile::copy(main, f));
+    // A name no restore of this connection writes is no leftover of one.
+    const QString unrelated = inst.db.dir() + "/notas.txt" + kStagedSuffix;
+    ASSERT_TRUE(QFile::copy(main, unrelated));
     auto login = [&] {
         RecordingSink sink;
         TDm dm(&sink);
@@ -163,6 +174,219 @@ TEST(RestoreSwap, TheNextLoginClearsWhatAKilledRestoreLeftBesideTheDatabases)
     ASSERT_EQ(login(), LoginOutcome::LoggedIn);
     for (const QString& f : staged)
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(unrelated));
     EXPECT_TRUE(QFileInfo::exists(main));
     EXPECT_TRUE(QFileInfo::exists(inst.db.auditPath()));
+}
+
+namespace {
+
+// Every file of a folder, by name, with its digest (a link by its target).
+QMap<QString, QByteArray> folderState(const QString& folder, const QStringList& skip = {})
+{
+    QMap<QString, QByteArray> state;
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (skip.contains(f.fileName()))
+            state.insert(f.fileName(), {});
+        else
+            state.insert(f.fileName(), f.isSymLink() ? f.symLinkTarget().toUtf8() : digest(f.filePath()));
+    }
+    return state;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+struct LoginAttempt
+{
+    LoginOutcome outcome;
+    QStringList texts;
+    bool connected;
+};
+
+LoginAttempt rootLogin(const accesstest::Installation& inst)
+{
+    RecordingSink sink;
+    TDm dm(&sink);
+    LoginContext ctx;
+    ctx.programFolder = inst.programFolder();
+    ctx.installationRoot = inst.root();
+    ctx.messages = &sink;
+    Login login(dm, ctx);
+    const LoginOutcome outcome = login.BtOkClick("root", accesstest::kRootPassword).outcome;
+    const bool connected = dm.isMainConnected();
+    dm.disconnectAll();
+    return {outcome, sink.texts(), connected};
+}
+
+} // namespace
+
+// The connection names a folder of someone else's: another system's database,
+// a journal that would put a file of theirs in place of the installation's
+// settings, and files named as a restore names them. The login refuses, and
+// nothing there or elsewhere is created, removed or renamed.
+TEST(RestoreSwap, BesideAnotherSystemsDatabaseTheLoginFollowsNoJournalAndClearsNothing)
+{
+    const testsupport::LowHashCost lowHashCost;   // the reserved operator's password
+    accesstest::Installation inst;
+    inst.setRootPassword();
+    const QString settings = AccessSettings::filePath(inst.root());
+    const QByteArray settingsBefore = digest(settings);
+    ASSERT_FALSE(settingsBefore.isEmpty());
+    const QStringList configBefore = QDir(inst.root() + "config").entryList(QDir::Files | QDir::Hidden);
+
+    for (const bool withJournal : {true, false}) {
+        SCOPED_TRACE(withJournal ? "a journal naming the installation's settings" : "restored names only");
+        QTemporaryDir foreign;
+        const QString database = foreign.filePath("vendas.fdb");
+        accesstest::createForeignDatabase(database, "CREATE TABLE CLIENTES (ID INTEGER, NOME VARCHAR(60));");
+        const QString planted = foreign.filePath("seguranca.ini");
+        writeFile(planted, "[seguranca]\nsenha_root=plantada\n");
+        for (const char* name : {"vendas.fdb.restaurando", "auditoria.fdb.restaurando", "SIM.FDB.restaurando",
+                                 "outro.restaurando"})
+            writeFile(foreign.filePath(name), name);
+        if (withJournal)
+            writeFile(foreign.filePath(kRestoreJournalName),
+                      (settings + "|" + planted + "|" + settings + ".anterior\n").toUtf8());
+        accesstest::writeConnectionList(inst.listFile(), {{"Vendas", database, "S"}});
+        // The database's own pages change when it is looked at; its name must stay.
+        const auto before = folderState(foreign.path(), {"vendas.fdb"});
+
+        const LoginAttempt r = rootLogin(inst);
+
+        EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
+        EXPECT_FALSE(r.connected);
+        EXPECT_EQ(r.texts.size(), 1) << r.texts.join("|").toStdString();
+        const QString text = r.texts.value(0);
+        if (withJournal) {
+            EXPECT_TRUE(text.startsWith("Uma restauração de backup foi interrompida")) << text.toStdString();
+            EXPECT_TRUE(text.contains(settings + " fica fora da pasta " + foreign.path())) << text.toStdString();
+            EXPECT_TRUE(text.contains("procure o suporte"));
+        } else {
+            EXPECT_TRUE(text.startsWith("O arquivo " + database + " não é um banco de dados deste sistema"))
+                << text.toStdString();
+        }
+        EXPECT_EQ(folderState(foreign.path(), {"vendas.fdb"}), before);
+        EXPECT_FALSE(QFileInfo::exists(foreign.filePath(kRestoreLockName)));
+        EXPECT_EQ(digest(settings), settingsBefore);
+        EXPECT_EQ(QDir(inst.root() + "config").entryList(QDir::Files | QDir::Hidden), configBefore);
+    }
+}
+
+// A journal beside our own database is followed only when it names nothing
+// but the connection's databases, their restored and kept names, as ordinary
+// files of that folder owned by the program's user, and is itself such a file.
+// Otherwise the login says which file and why, and no file anywhere is renamed.
+TEST(RestoreSwap, AJournalNamingAnythingButTheRestoresOwnFilesIsLeftUntouched)
+{
+    const testsupport::LowHashCost lowHashCost;   // the reserved operator's password
+    struct Case
+    {
+        const char* name;
+        QString why;   // what the message says of the file it names
+        // Plants the journal and its files, given the databases' folder, another one and the journal's name.
+        std::function<void(const QString& dir, const QString& other, const QString& journal)> plant;
+    };
+    auto entry = [](const QString& live) { return (live + "|" + live + ".restaurando|" + live + ".anterior\n").toUtf8(); };
+    auto restored = [](const QString& live) {
+        if (!QFile::exists(live))
+            writeFile(live, "vivo");
+        writeFile(live + ".restaurando", "restaurado");
+    };
+    const std::vector<Case> cases = {
+        {"the audit database of another folder", "auditoria.fdb fica fora da pasta",
+         [&](const QString& dir, const QString& other, const QString& journal) {
+             restored(dir + "/folha.fdb");
+             restored(other + "/auditoria.fdb");
+             writeFile(journal, entry(dir + "/folha.fdb") + entry(other + "/auditoria.fdb"));
+         }},
+        {"a path that climbs out of the folder", "auditoria.fdb fica fora da pasta",
+         [&](const QString& dir, const QString& other, const QString& journal) {
+             restored(other + "/auditoria.fdb");
+             writeFile(journal, entry(dir + "/../" + QFileInfo(other).fileName() + "/auditoria.fdb"));
+         }},
+        {"a file that is no database of the connection", "notas.txt não é um banco de dados desta conexão",
+         [&](const QString& dir, const QString&, const QString& journal) {
+             restored(dir + "/notas.txt");
+             writeFile(journal, entry(dir + "/notas.txt"));
+         }},
+        {"a restored copy under another name", "copia.fdb não é o nome restaurado",
+         [&](const QString& dir, const QString&, const QString& journal) {
+             writeFile(dir + "/copia.fdb", "restaurado");
+             writeFile(journal, (dir + "/folha.fdb|" + dir + "/copia.fdb|" + dir + "/folha.fdb.anterior\n").toUtf8());
+         }},
+        {"a restored file that is a link to a file elsewhere", "folha.fdb.restaurando é um link",
+         [&](const QString& dir, const QString& other, const QString& journal) {
+             writeFile(other + "/alheio", "de fora");
+             EXPECT_TRUE(QFile::link(other + "/alheio", dir + "/folha.fdb.restaurando"));
+             writeFile(journal, entry(dir + "/folha.fdb"));
+         }},
+        {"a restored file with a second name elsewhere", "auditoria.fdb.restaurando tem outros nomes",
+         [&](const QString& dir, const QString& other, const QString& journal) {
+             writeFile(other + "/alheio", "de fora");
+             EXPECT_EQ(::link(QFile::encodeName(other + "/alheio").constData(),
+                              QFile::encodeName(dir + "/auditoria.fdb.restaurando").constData()),
+                       0);
+             writeFile(journal, entry(dir + "/auditoria.fdb"));
+         }},
+        {"a restored file of another user", "SIM.FDB.restaurando pertence a outro usuário",
+         [&](const QString& dir, const QString&, const QString& journal) {
+             restored(dir + "/SIM.FDB");
+             EXPECT_EQ(::chown(QFile::encodeName(dir + "/SIM.FDB.restaurando").constData(), ::geteuid() + 1,
+                               ::getegid()),
+                       0);
+             writeFile(journal, entry(dir + "/SIM.FDB"));
+         }},
+        {"a journal that is a link to one elsewhere", "restauracao.pendente é um link",
+         [&](const QString& dir, const QString& other, const QString& journal) {
+             restored(dir + "/folha.fdb");
+             writeFile(other + "/diario", entry(dir + "/folha.fdb"));
+             EXPECT_TRUE(QFile::link(other + "/diario", journal));
+         }},
+        {"a journal far larger than any restore writes", "mais que o limite",
+         [&](const QString& dir, const QString&, const QString& journal) {
+             restored(dir + "/folha.fdb");
+             writeFile(journal, QByteArray(64 * 1024, '#') + "\n" + entry(dir + "/folha.fdb"));
+         }},
+    };
+    // One installation for every case: a refused journal leaves its databases
+    // unopened, and each case's files go before the next.
+    accesstest::Installation inst;
+    inst.setRootPassword();
+    const QString dir = inst.db.dir();
+    ASSERT_EQ(QFileInfo(inst.db.mainPath()).fileName(), "folha.fdb");
+    const QString journal = RestoreSwap::journalFor(inst.db.mainPath());
+    const QStringList installed = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.why.endsWith("pertence a outro usuário") && ::geteuid() != 0)
+            continue;   // only root gives a file away
+        QTemporaryDir other;
+        c.plant(dir, other.path(), journal);
+        const auto here = folderState(dir);
+        const auto there = folderState(other.path());
+
+        const LoginAttempt r = rootLogin(inst);
+
+        EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
+        EXPECT_FALSE(r.connected);
+        EXPECT_EQ(r.texts.size(), 1) << r.texts.join("|").toStdString();
+        const QString text = r.texts.value(0);
+        EXPECT_TRUE(text.startsWith("Uma restauração de backup foi interrompida e não pôde ser concluída (o diário "
+                                    + journal + " não foi seguido: "))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.why)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("procure o suporte.")) << text.toStdString();
+        EXPECT_EQ(folderState(dir), here);
+        EXPECT_EQ(folderState(other.path()), there);
+
+        for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!installed.contains(name))
+                ASSERT_TRUE(QFile::remove(dir + "/" + name)) << name.toStdString();
+    }
 }
