@@ -485,7 +485,7 @@ TEST(NamedUpdateSteps, PersonsNamesOfAnOlderDatabaseTakeThePortugueseOrder)
              "ALTER TABLE AUTONOMOS ALTER COLUMN NOME TYPE NOME_ANTIGO_60",
              "DROP DOMAIN NOME_PESSOA_50",
              "DROP DOMAIN NOME_PESSOA_60",
-             "DROP COLLATION UNICODE_PT_BR",
+             // (The collation stays: the margins view's copy of the name's type holds it.)
          })
         r.db.ddl(QString::fromLatin1(sql));
     const char* nomes[] = {"LUÍS", "ÂNGELA", "CONCEIÇÃO", "ZULMIRA"};

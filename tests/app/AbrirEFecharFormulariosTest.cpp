@@ -213,6 +213,9 @@ protected:
         fx.tx.commitRetaining();
         fx.calcular("0000011", 1);
         fx.tx.execute("UPDATE PARAMS_SYSTEM SET MES_CAD_SF1 = '01', MES_CAD_SF2 = '07', UF = 'CE'");
+        // A Caixa account, so that the Caixa payment's account list opens (without one it only says so).
+        fx.tx.execute("INSERT INTO CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, COD_CONV) VALUES (1, "
+                      "'FOPAG CAIXA', '104', '01234', '000000054321', '123456')");
         QStringList geradores;
         db::Query q(fx.tx, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
         q.execute();
