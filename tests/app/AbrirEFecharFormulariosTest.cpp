@@ -121,8 +121,15 @@ private:
                 if (alvo)
                     dentro(alvo);
             });
+            m_externo = form;
+            m_esperaInterno = 0;
             return;
         }
+        // The outer form is left alone while the one opened from inside it is being made (a list
+        // that lets pending events through as it fills), for at most three seconds.
+        if (form == m_externo && ++m_esperaInterno < 200)
+            return;
+        m_externo = nullptr;
         fechar(form);
     }
 
@@ -160,6 +167,8 @@ private:
     QTimer m_relogio;
     QPointer<QDialog> m_fechando;
     int m_espera = 0;
+    QPointer<QDialog> m_externo;   // the form an inner one is being opened from
+    int m_esperaInterno = 0;
 };
 
 struct Mensagens : data::MessageSink
