@@ -61,7 +61,14 @@ inline const QString kMsgCpfInvalido = QStringLiteral("CPF Inválido !");
 inline const QString kMsgPisInvalido = QStringLiteral("PIS/PASEP Inválido !");
 inline const QString kMsgTituloEstrangeiro =
     QStringLiteral("O Título de Eleitor para estrangeiros deverá ser 999999999999999.");
-inline const QString kMsgContaBB = QStringLiteral("Conta Inválida para Banco do Brasil");
+// The refusal says how the check character is found and how the account is typed: a clerk who
+// typed it as printed ("12345-6") or without its check character is told what to type.
+inline const QString kMsgContaBB = QStringLiteral(
+    "Conta Inválida para Banco do Brasil\r\r"
+    "O último caractere da conta é o seu dígito verificador (0 a 9, ou X), que o programa calcula pelos "
+    "dígitos anteriores (módulo 11) e confere com o digitado. Digite a conta inteira, com o dígito "
+    "verificador no fim e sem o hífen: a conta 12345-6 se digita 123456 (os zeros à esquerda são postos ao "
+    "sair do campo). Confira a conta no cartão ou no extrato do servidor.");
 inline const QString kMsgSetorOrgao = QStringLiteral("Esse setor não pertence ao órgão informado");
 
 // ------------------------------------------------------------ results

@@ -147,6 +147,18 @@ RegisterDescription descricaoEntidade()
         previdencia(campo("TABINSS_SFPM", "Aplicar Tabela do SF do INSS.", ControlKind::Check), "GPM"),
         previdencia(campo("PISO_PM_SM", "Aplicar piso sobre salário mínimo.", ControlKind::Check), "GPM"),
     };
+    // What the own scheme's two boxes change in the calculation, said where the clerk ticks them.
+    for (FieldDescription& f : d.fields) {
+        if (f.field == u"TETOPM")
+            f.tip = u("Marcado, a contribuição de cada vínculo ao regime próprio (evento de Previdência Municipal) "
+                      "não passa do \"Teto Máximo\" da tabela do INSS em vigor na competência (Utilitários > "
+                      "Tabelas > INSS-Desconto Previdenciário). Desmarcado, essa contribuição não tem teto.");
+        else if (f.field == u"TABINSS_SFPM")
+            f.tip = u("Marcado, os vínculos do regime próprio recebem o salário-família pelas faixas de remuneração "
+                      "da tabela do INSS (Utilitários > Tabelas > INSS-Salário Família), como os do regime geral. "
+                      "Desmarcado, recebem por dependente o valor fixo do evento de salário-família (Cadastros > "
+                      "Eventos), qualquer que seja a remuneração.");
+    }
     d.focusOnNew = u("RAZAO_SOCIAL");
     d.deleteQuestion = u("Deseja realmente excluir esse registro ?");
     d.searchList = u("cdsFindEntidade");

@@ -61,6 +61,7 @@ struct FieldDescription
     QString lookupSql;          // Lookup: the list's statement
     QString lookupKey;          // Lookup: column stored
     QString lookupShow;         // Lookup: column shown
+    QString tip;                // the control's tip: what the field changes, where it is not plain (empty: none)
 };
 
 // A grid column: a field and its title.

@@ -1,5 +1,6 @@
 #include "ui/CodeLists.h"
 
+#include "data/AgenciaConta.h"
 #include "data/CausasDesligamento.h"
 #include "data/FuncaoGeral.h"
 
@@ -191,10 +192,11 @@ ListaArvore lista(const QString& varvore)
         l.tipo = TipoLista::Fixa;
         l.entradas = entradas;
     };
-    const auto contas = [&](const QString& legenda, const char* banco) {
+    const auto contas = [&](const QString& legenda, const char* banco, const char* nomeBanco) {
         l.legenda = legenda;
         l.tipo = TipoLista::Contas;
         l.banco = QString::fromLatin1(banco);
+        l.nomeBanco = QString::fromUtf8(nomeBanco);
     };
     if (varvore == kTipoServico)
         fixa(QStringLiteral("Tipo de Serviço"), tiposServico());
@@ -210,16 +212,23 @@ ListaArvore lista(const QString& varvore)
     else if (varvore == kAfastamento)
         fixa(QStringLiteral("Selecione o tipo de Afastamento"), codigosAfastamento());
     else if (varvore == kContaCaixa)
-        contas(QStringLiteral("Contas da Caixa Econômica"), "104");
+        contas(QStringLiteral("Contas da Caixa Econômica"), "104", "Caixa Econômica Federal");
     else if (varvore == kContaBB)
-        contas(QStringLiteral("Contas do BB"), "001");
+        contas(QStringLiteral("Contas do BB"), "001", "Banco do Brasil");
     else if (varvore == kContaBradesco)
-        contas(QStringLiteral("Contas do Bradesco"), "237");
+        contas(QStringLiteral("Contas do Bradesco"), "237", "Bradesco");
     else if (varvore == kContaAmazonia)
-        contas(QStringLiteral("Contas do Banco da Amazônia"), "003");
+        contas(QStringLiteral("Contas do Banco da Amazônia"), "003", "Banco da Amazônia");
     else if (varvore == kContaHsbc)
-        contas(QStringLiteral("Contas do HSBC"), "399");
+        contas(QStringLiteral("Contas do HSBC"), "399", "HSBC");
     return l;
+}
+
+QString msgSemContas(const ListaArvore& l)
+{
+    return QStringLiteral("Nenhuma conta do banco %1 (%2) está cadastrada para a entidade. Cadastre-a em "
+                          "Utilitários > Entidade > Contas bancárias da Entidade, com o banco %1, e escolha-a aqui.")
+        .arg(l.banco, l.nomeBanco);
 }
 
 EntradaConta entradaConta(const QString& varvore, const ContaEntidade& c)
@@ -229,11 +238,9 @@ EntradaConta entradaConta(const QString& varvore, const ContaEntidade& c)
     e.conta = c.conta;
     e.nome = c.nome;
     QString rotulo = QStringLiteral(" Conv.: ");
-    QString descricao = c.nome;
     // An agreement is a number: filled with zeros on the left ("123456" is "000123456", never "123456000").
     if (varvore == kContaCaixa) {
         e.convenio = FuncaoGeral::PadleftChar(c.codConv.trimmed().left(6), QLatin1Char('0'), 6);
-        descricao = c.nome.left(20);
     } else if (varvore == kContaBB || varvore == kContaAmazonia) {
         e.convenio = FuncaoGeral::PadleftChar(c.codConv.trimmed().left(9), QLatin1Char('0'), 9);
     } else if (varvore == kContaBradesco) {
@@ -242,8 +249,10 @@ EntradaConta entradaConta(const QString& varvore, const ContaEntidade& c)
     } else {
         e.convenio = c.codConv;
     }
-    e.texto = QStringLiteral("A: ") + c.agencia + QStringLiteral(" C: ") + c.conta + rotulo + e.convenio
-              + QStringLiteral(" D: ") + descricao;
+    // Branch and account as the payment forms show them, the check character after a hyphen; the
+    // description whole (a bank's name of 20 characters or more is no longer cut).
+    e.texto = QStringLiteral("A: ") + data::agenciaComDigito(c.agencia) + QStringLiteral(" C: ")
+              + data::contaComDigito(c.conta) + rotulo + e.convenio + QStringLiteral(" D: ") + c.nome;
     return e;
 }
 
@@ -278,7 +287,7 @@ Devolucao devolucaoConta(const QString& varvore, const QString& nomeform, const 
     if (varvore == kContaCaixa) {
         Devolucao d{{agencia, e.agencia}, {conta, e.conta}, {convenio, e.convenio}};
         if (nomeform != kFormPagCaixaCnab150)
-            d.emplace_back(QStringLiteral("EDescBanco"), esquerda(e.nome, 20));
+            d.emplace_back(QStringLiteral("EDescBanco"), e.nome);
         return d;
     }
     if (varvore == kContaBB) {

@@ -49,10 +49,15 @@ struct ListaArvore
     TipoLista tipo = TipoLista::Nenhuma;
     QStringList entradas;   // the fixed entries, in order
     QString banco;          // account lists: the bank code ("104")
+    QString nomeBanco;      // account lists: the bank as the clerk knows it
 };
 
 // The list a picker key shows.
 ListaArvore lista(const QString& varvore);
+
+// Said in place of an account list that has no account: the bank has none registered, and
+// where the clerk registers one.
+QString msgSemContas(const ListaArvore& lista);
 
 const QStringList& tiposServico();
 const QStringList& formasLancamento();
@@ -74,13 +79,14 @@ struct ContaEntidade
 struct EntradaConta
 {
     QString texto;
-    QString agencia;
-    QString conta;
+    QString agencia;        // as stored (five characters), not as shown
+    QString conta;          // as stored (twelve characters)
     QString convenio;   // the agreement as shown (cut and padded per bank)
     QString nome;       // the whole account name
 };
 
-// "A: " agency " C: " account, the bank's agreement label and agreement, " D: " description.
+// "A: " agency " C: " account (each with its check character after a hyphen, as the payment
+// forms show them), the bank's agreement label and agreement, " D: " the whole description.
 EntradaConta entradaConta(const QString& varvore, const ContaEntidade& conta);
 
 // Controls of the calling form and the values they receive, in writing order.

@@ -107,6 +107,11 @@ void CamposRecusados::conferir(bool certo, QWidget* controle, const QString& rot
     m_controles << controle;
 }
 
+bool CamposRecusados::recusou(const QWidget* controle) const
+{
+    return std::find(m_controles.cbegin(), m_controles.cend(), controle) != m_controles.cend();
+}
+
 QString CamposRecusados::mensagem() const
 {
     return MensagemCamposObrigatorios(m_rotulos);

@@ -44,6 +44,8 @@ public:
     // Records `controle` when `certo` is false; `rotulo` replaces the control's own label.
     void conferir(bool certo, QWidget* controle, const QString& rotulo = {});
     bool vazio() const { return m_rotulos.isEmpty(); }
+    // Whether `controle` is among the fields refused.
+    bool recusou(const QWidget* controle) const;
     QString mensagem() const;
     // The cursor on the first field refused.
     void focarPrimeiro() const;

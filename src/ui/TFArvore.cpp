@@ -1,8 +1,10 @@
 #include "ui/TFArvore.h"
 
+#include "data/MessageSink.h"
 #include "data/TDm.h"
 #include "ui/DBEdit.h"
 #include "ui/ExceptionHook.h"
+#include "ui/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -76,6 +78,17 @@ TFArvore::TFArvore(Contexto contexto, QWidget* parent)
 bool TFArvore::mostrar(const Contexto& contexto, QWidget* parent)
 {
     TFArvore picker(contexto, parent);
+    // A bank without an account is said, with where to register one, instead of an empty window;
+    // a list that could not be read has shown its error already.
+    if (picker.m_ehContas && picker.quantidade() == 0) {
+        if (!picker.m_falhou) {
+            MessageBoxSink propria(parent);
+            data::MessageSink& mensagens = contexto.env.mensagens ? *contexto.env.mensagens : propria;
+            mensagens.show(data::kAttentionTitle, codelists::msgSemContas(codelists::lista(contexto.varvore)),
+                           data::MessageSink::Icon::Information);
+        }
+        return false;
+    }
     picker.exec();
     return picker.devolveu();
 }
@@ -101,7 +114,7 @@ void TFArvore::preencher()
             new QTreeWidgetItem(Arvore, QStringList{texto});
     } else if (lista.tipo == codelists::TipoLista::Contas) {
         m_ehContas = true;
-        runGuarded([&] { carregarContas(lista); });
+        m_falhou = !runGuarded([&] { carregarContas(lista); });
     }
 }
 

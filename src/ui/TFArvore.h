@@ -60,7 +60,9 @@ public:
 
     explicit TFArvore(Contexto contexto, QWidget* parent = nullptr);
 
-    // Creates the picker, shows it modally and answers whether something was handed back.
+    // Creates the picker, shows it modally and answers whether something was handed back. An
+    // account list without accounts is not shown: the clerk is told that the bank has none and
+    // where to register one (through `contexto.env.mensagens`, a message box when none).
     static bool mostrar(const Contexto& contexto, QWidget* parent = nullptr);
 
     QTreeWidget* Arvore = nullptr;
@@ -82,6 +84,7 @@ private:
     Contexto m_ctx;
     std::vector<codelists::EntradaConta> m_contas;
     bool m_ehContas = false;
+    bool m_falhou = false;     // the account list could not be read (its error shown)
     bool m_devolveu = false;
     bool m_escolheu = false;   // one choice per opening (Enter reaches the list and the dialog)
 };

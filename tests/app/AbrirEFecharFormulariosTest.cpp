@@ -126,8 +126,15 @@ private:
                 if (alvo)
                     dentro(alvo);
             });
+            m_externo = form;
+            m_esperaInterno = 0;
             return;
         }
+        // The outer form is left alone while the one opened from inside it is being made (a list
+        // that lets pending events through as it fills), for at most three seconds.
+        if (form == m_externo && ++m_esperaInterno < 200)
+            return;
+        m_externo = nullptr;
         fechar(form);
     }
 
@@ -165,6 +172,8 @@ private:
     QTimer m_relogio;
     QPointer<QDialog> m_fechando;
     int m_espera = 0;
+    QPointer<QDialog> m_externo;   // the form an inner one is being opened from
+    int m_esperaInterno = 0;
 };
 
 struct Mensagens : data::MessageSink
@@ -241,6 +250,9 @@ protected:
             fx.tx.commitRetaining();
             fx.calcular("0000011", 1);
             fx.tx.execute("UPDATE PARAMS_SYSTEM SET MES_CAD_SF1 = '01', MES_CAD_SF2 = '07', UF = 'CE'");
+            // A Caixa account, so that the Caixa payment's account list opens (without one it only says so).
+            fx.tx.execute("INSERT INTO CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, COD_CONV) VALUES (1, "
+                          "'FOPAG CAIXA', '104', '01234', '000000054321', '123456')");
             QStringList geradores;
             db::Query q(fx.tx, "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
             q.execute();

@@ -12,7 +12,9 @@
 #include "ui/CampoData.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace {
 namespace bradescobanparaform_test {
@@ -109,6 +111,52 @@ TEST_F(PagamentoBradescoBanParaForm, BradescoRunAdvancesTheCountersWithTheFileAn
     ASSERT_EQ(resumos.size(), 1u);
     EXPECT_EQ(resumos[0].tipocont, QStringLiteral("REMPAGBDSC"));
     EXPECT_EQ(valores[0], QStringLiteral("R$ 2.224,50"));
+}
+
+// Bradesco's branch, account and company code are typed or filled by the account button, and say
+// so; the description only comes from the button and looks read-only; a refusal of them names the
+// button; the button with no Bradesco account registered says so and where to register one.
+TEST_F(PagamentoBradescoBanParaForm, BradescoAccountFieldsSayWhereTheyComeFromAndThePickerWithoutAccountsTells)
+{
+    auto* f = keep(new TFrmFiltroPagamentoBradesco(contexto()));
+    const QString onde = QStringLiteral("Utilitários > Entidade > Contas bancárias da Entidade");
+    for (QLineEdit* e : {f->Eagencia, f->Econta, f->EcodConv}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        EXPECT_FALSE(e->isReadOnly());
+        EXPECT_EQ(e->toolTip(), QStringLiteral("Preenchido pela conta escolhida no botão \"Contas\", ou digitado. As "
+                                               "contas da entidade são cadastradas em ") + onde + u'.');
+    }
+    EXPECT_TRUE(f->EDescBanco->isReadOnly());
+    EXPECT_EQ(f->EDescBanco->palette().color(QPalette::Base), f->EDescBanco->palette().color(QPalette::Window));
+    EXPECT_NE(f->EDescBanco->palette().color(QPalette::Base), f->Eagencia->palette().color(QPalette::Base));
+    EXPECT_TRUE(f->EDescBanco->toolTip().startsWith(QStringLiteral("Vem da conta escolhida no botão \"Contas\"")));
+    EXPECT_EQ(f->BtnSElConta->text(), QStringLiteral("Contas"));
+
+    competencia(f);
+    f->DEDataLanc->setData(QDate(2024, 5, 31));
+    f->caminho->setText(dir.filePath(QStringLiteral("BRADESCO.REM")));
+    f->executarOK();
+    EXPECT_EQ(sink.texts(),
+              QStringList{QStringLiteral("Preencha os campos \"Cód.Empresa\", \"Agência\" e \"Conta\"\r\rDigite-os ou "
+                                         "escolha a conta no botão \"Contas\", que os preenche (as contas da entidade "
+                                         "são cadastradas em ") + onde + QStringLiteral(").")});
+
+    // The fixture's only account is Banpará's.
+    int janelas = 0;
+    QTimer fechar;
+    QObject::connect(&fechar, &QTimer::timeout, [&janelas] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ++janelas;
+            w->close();
+        }
+    });
+    fechar.start(20);
+    sink.shown.clear();
+    f->BtnSElConta->click();
+    EXPECT_EQ(janelas, 0);
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Nenhuma conta do banco 237 (Bradesco) está cadastrada para a "
+                                                       "entidade. Cadastre-a em ") + onde
+                                        + QStringLiteral(", com o banco 237, e escolha-a aqui.")});
 }
 
 TEST_F(PagamentoBradescoBanParaForm, BanparaRunWritesBothFilesAndANegativeNetPayNone)

@@ -15,12 +15,18 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
 namespace outrosbancosform_test {
 
 using namespace bank::forms;
+
+const QString kSemConta = QStringLiteral(
+    "Esses dados não se digitam: escolha a conta no botão \"Contas\", que os preenche (as contas da entidade são "
+    "cadastradas em Utilitários > Entidade > Contas bancárias da Entidade).");
 
 class PagamentoOutrosBancosForm : public bankformtest::BankFormTest
 {
@@ -131,7 +137,9 @@ TEST_F(PagamentoOutrosBancosForm, CaixaCounterAdvancesOnlyWithAWrittenFile)
         {"no file name", [](auto* f) { f->caminho->clear(); }, preencha("Salvar em"), 6, false},
         {"no payment date", [](auto* f) { f->DEDataLanc->limpar(); }, preencha("Dta. Pagamento"), 6, false},
         {"a remittance that is no number", [](auto* f) { f->Erem->setText(QStringLiteral("7A")); }, preencha("Remessa"), 6, false},
-        {"no account loaded", [](auto* f) { f->EcodConv->setText(QStringLiteral("999999")); }, preencha("Cód.Convênio"), 6, false},
+        // The agreement is not typed: the refusal sends the clerk to the account button.
+        {"no account loaded", [](auto* f) { f->EcodConv->setText(QStringLiteral("999999")); },
+         preencha("Cód.Convênio") + QStringLiteral("\r\r") + kSemConta, 6, false},
         {"a payment form of 2 characters",
          [](auto* f) {
              // Older registers kept it in a wider column; the edit shows what the account holds.
@@ -388,6 +396,82 @@ TEST_F(PagamentoOutrosBancosForm, OpenPayrollsAndAMissingFolderAreSaidAndTheAcco
             dm.commitRetaining();
         }
         EXPECT_EQ(historicos(), 0);
+    }
+}
+
+// The fields the account button fills look read-only and say where they come from; a refusal of
+// them names the button; the button with no Caixa account registered says so and where to
+// register one, and opens no empty window.
+TEST_F(PagamentoOutrosBancosForm, CaixaAccountFieldsLookReadOnlyAndThePickerWithoutAccountsSaysWhereToRegister)
+{
+    const QString dica = QStringLiteral("Vem da conta escolhida no botão \"Contas\" e não se digita. As contas da "
+                                        "entidade são cadastradas em Utilitários > Entidade > Contas bancárias da Entidade.");
+    const QString semContas = QStringLiteral(
+        "Nenhuma conta do banco 104 (Caixa Econômica Federal) está cadastrada para a entidade. Cadastre-a em "
+        "Utilitários > Entidade > Contas bancárias da Entidade, com o banco 104, e escolha-a aqui.");
+    struct Caso
+    {
+        const char* nome;
+        std::function<QWidget*()> abrir;
+        QStringList campos;        // filled by the account button
+        const char* digitavel;     // an edit the clerk types, for its look
+        const char* botao;
+        std::function<void(QWidget*)> ok;
+    };
+    const Caso casos[] = {
+        {"Caixa CNAB 240", [this] { return keep(new TFrmFiltroPagamentoCaixa(contexto())); },
+         {"Eagencia", "Econta", "EDescBanco", "EcodConv", "edtTpComp", "ECompromisso", "edtTipoPagamento"}, "Erem",
+         "BtnSElConta", [](QWidget* f) { static_cast<TFrmFiltroPagamentoCaixa*>(f)->executarOK(); }},
+        {"Caixa CNAB 150", [this] { return keep(new TFrmPagCaixaCNAB150(contexto())); },
+         {"EcodConv", "Eagencia", "Econta", "EtipoCompromisso", "EnrCompromisso"}, "ERem", "TBXButton1",
+         [](QWidget* f) { static_cast<TFrmPagCaixaCNAB150*>(f)->executarOK(); }},
+    };
+    // Any window the account button opens is closed at once and counted.
+    int janelas = 0;
+    QTimer fechar;
+    QObject::connect(&fechar, &QTimer::timeout, [&janelas] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ++janelas;
+            w->close();
+        }
+    });
+    fechar.start(20);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QWidget* f = c.abrir();
+        const QColor branco = f->findChild<QLineEdit*>(QString::fromLatin1(c.digitavel))->palette().color(QPalette::Base);
+        for (const QString& nome : c.campos) {
+            SCOPED_TRACE(nome.toStdString());
+            auto* e = f->findChild<QLineEdit*>(nome);
+            ASSERT_TRUE(e);
+            EXPECT_TRUE(e->isReadOnly());
+            EXPECT_EQ(e->palette().color(QPalette::Base), e->palette().color(QPalette::Window));
+            EXPECT_NE(e->palette().color(QPalette::Base), branco);
+            EXPECT_EQ(e->toolTip(), dica);
+        }
+        auto* botao = f->findChild<QPushButton*>(QString::fromLatin1(c.botao));
+        ASSERT_TRUE(botao);
+        EXPECT_EQ(botao->text(), QStringLiteral("Contas"));
+
+        // Nothing chosen: the refusal names the agreement, branch and account, and the button.
+        // (The CNAB 150 form starts on the open competence.)
+        if (auto* base = qobject_cast<ui::TFrmFiltroBase*>(f))
+            competencia(base);
+        sink.shown.clear();
+        c.ok(f);
+        ASSERT_EQ(sink.texts().size(), 1);
+        EXPECT_TRUE(sink.texts()[0].endsWith(QStringLiteral("\r\r") + kSemConta)) << sink.texts()[0].toStdString();
+        EXPECT_TRUE(sink.texts()[0].contains(QStringLiteral("\"Cód.Convênio\", \"Agência\", \"Conta\"")))
+            << sink.texts()[0].toStdString();
+
+        // No Caixa account registered: said, with where to register one; no window opens.
+        dm.VADIravid.execute("delete from CONTAS_ENTIDADE");
+        dm.commitRetaining();
+        sink.shown.clear();
+        botao->click();
+        EXPECT_EQ(janelas, 0);
+        EXPECT_EQ(sink.texts(), QStringList{semContas});
+        EXPECT_TRUE(f->findChild<QLineEdit*>(QStringLiteral("Eagencia"))->text().isEmpty());
     }
 }
 

@@ -84,6 +84,18 @@ TEST_F(TFEntidadeTest, EverySaveWritesTheConstantsAndTheRegimeShown)
     EXPECT_EQ(stored("select TETOPM || TABINSS_SFPM || PISO_PM_SM from ENTIDADE"), "NNN");
 }
 
+// The own scheme's two boxes say, where they are ticked, what they change in the calculation.
+TEST_F(TFEntidadeTest, TheOwnSchemesBoxesSayWhatTheyChange)
+{
+    auto* f = open();
+    const QString teto = f->control("TETOPM")->toolTip();
+    EXPECT_TRUE(teto.contains("contribuição de cada vínculo ao regime próprio")) << teto.toStdString();
+    EXPECT_TRUE(teto.contains("\"Teto Máximo\" da tabela do INSS")) << teto.toStdString();
+    const QString sf = f->control("TABINSS_SFPM")->toolTip();
+    EXPECT_TRUE(sf.contains("salário-família pelas faixas de remuneração da tabela do INSS")) << sf.toStdString();
+    EXPECT_TRUE(sf.contains("valor fixo do evento de salário-família")) << sf.toStdString();
+}
+
 TEST_F(TFEntidadeTest, NewAndDeleteAskTheirRightsAndOnlyOneEntityIsInUse)
 {
     auto* f = open();

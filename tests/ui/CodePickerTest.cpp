@@ -8,9 +8,11 @@
 #include "ui/CodeLists.h"
 #include "ui/TFArvore.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -121,28 +123,32 @@ TEST(CodePickerLists, AccountEntriesAndHandBackPerBankAndCaller)
         Devolucao esperado;
     };
     const Caso casos[] = {
-        {kContaCaixa, QStringLiteral("PCAIXA"), "A: 12345 C: 000123456789 Conv.: 000012 D: PREFEITURA MUNICIPAL",
+        // Branch and account shown as the forms show them, hyphen before the check digit, and handed
+        // back as stored; the Caixa description whole, as the others.
+        {kContaCaixa, QStringLiteral("PCAIXA"),
+         "A: 1234-5 C: 12345678-9 Conv.: 000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
          par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "000012"},
-              {"EDescBanco", "PREFEITURA MUNICIPAL"}})},
-        {kContaCaixa, kFormPagCaixaCnab150, "A: 12345 C: 000123456789 Conv.: 000012 D: PREFEITURA MUNICIPAL",
+              {"EDescBanco", "PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA"}})},
+        {kContaCaixa, kFormPagCaixaCnab150,
+         "A: 1234-5 C: 12345678-9 Conv.: 000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
          par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "000012"}})},
         {kContaBB, kFormPagamentoBB,
-         "A: 12345 C: 000123456789 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
+         "A: 1234-5 C: 12345678-9 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
          par({{"Eagencia", "12345"}, {"Econta", "000123456789"},
               {"EDescBanco", "PREFEITURA MUNICIPAL DE EXEMPL"}, {"EcodConv", "000000012"}})},
         {kContaBB, kFormContraChequeBB,
-         "A: 12345 C: 000123456789 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
+         "A: 1234-5 C: 12345678-9 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
          par({{"Eagencia", "12345"}, {"Econta", "000123456789"}})},
         {kContaBB, QStringLiteral("OUTRO"),
-         "A: 12345 C: 000123456789 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA", {}},
+         "A: 1234-5 C: 12345678-9 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA", {}},
         // Bradesco and Banco da Amazônia hand back the agreement and the
         // description as their entries show them.
         {kContaBradesco, QStringLiteral("PAGBRADESCO"),
-         "A: 12345 C: 000123456789 Conv: 12 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
+         "A: 1234-5 C: 12345678-9 Conv: 12 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
          par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "12"},
               {"EDescConta", "PREFEITURA MUNICIPAL DE EXEMPL"}})},
         {kContaAmazonia, QStringLiteral("PAGAMAZONIA"),
-         "A: 12345 C: 000123456789 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
+         "A: 1234-5 C: 12345678-9 Conv.: 000000012 D: PREFEITURA MUNICIPAL DE EXEMPLO - FOLHA",
          par({{"Eagencia", "12345"}, {"Econta", "000123456789"}, {"EcodConv", "000000012"},
               {"EDescBanco", "PREFEITURA MUNICIPAL DE EXEMPL"}})},
     };
@@ -244,7 +250,7 @@ protected:
         db::ConnectParams p;
         p.database = files.mainPath();
         dm.connectMain(p);
-        conta(1, "104", "12345", "123456789012", "12", "CONTA DA FOLHA DE PAGAMENTO MUNICIPAL");
+        conta(1, "104", "12345", "123456789012", "12", "CAIXA ECONÔMICA FEDERAL - FOLHA");
         conta(2, "104", "00077", "000000000555", nullptr, "CAIXA DOIS");
         conta(3, "001", "54321", "000000098765", "1234567890", "BB FOLHA");
         conta(4, "237", "11111", "000000011111", "AB12345678", "BRADESCO FOLHA");
@@ -258,7 +264,7 @@ protected:
         db::Query q(dm.VADIravid, QStringLiteral("insert into CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, "
                                                  "COD_CONV) values (:C, :N, :B, :A, :CT, :CV)"));
         q.bind(QStringLiteral("C"), codigo);
-        q.bind(QStringLiteral("N"), nome);
+        q.bind(QStringLiteral("N"), QString::fromUtf8(nome));
         q.bind(QStringLiteral("B"), banco);
         q.bind(QStringLiteral("A"), agencia);
         q.bind(QStringLiteral("CT"), numero);
@@ -287,11 +293,12 @@ TEST_F(CodePickerAccounts, ListsTheAccountsOfTheBankAndHandsBackTheChosenOne)
     ui::TFArvore caixa(contexto(kContaCaixa, QStringLiteral("PCAIXA"), &r));
     EXPECT_EQ(caixa.windowTitle(), QStringLiteral("Contas da Caixa Econômica"));
     ASSERT_EQ(caixa.quantidade(), 2);
-    EXPECT_EQ(caixa.textoEntrada(0), QStringLiteral("A: 12345 C: 123456789012 Conv.: 000012 D: CONTA DA FOLHA DE PA"));
-    EXPECT_EQ(caixa.textoEntrada(1), QStringLiteral("A: 00077 C: 000000000555 Conv.: 000000 D: CAIXA DOIS"));
+    EXPECT_EQ(caixa.textoEntrada(0),
+              QStringLiteral("A: 1234-5 C: 12345678901-2 Conv.: 000012 D: CAIXA ECONÔMICA FEDERAL - FOLHA"));
+    EXPECT_EQ(caixa.textoEntrada(1), QStringLiteral("A: 0007-7 C: 55-5 Conv.: 000000 D: CAIXA DOIS"));
     caixa.escolher(0);
     EXPECT_EQ(r.valores, par({{"Eagencia", "12345"}, {"Econta", "123456789012"}, {"EcodConv", "000012"},
-                              {"EDescBanco", "CONTA DA FOLHA DE PA"}}));
+                              {"EDescBanco", "CAIXA ECONÔMICA FEDERAL - FOLHA"}}));
 
     struct Caso
     {
@@ -326,5 +333,36 @@ TEST_F(CodePickerAccounts, ABankWithoutAccountsListsNothingAndHandsNothingBack)
     hsbc.escolher(0);
     EXPECT_TRUE(r.valores.empty());
     EXPECT_FALSE(hsbc.devolveu());
+    EXPECT_TRUE(sink.shown.isEmpty());
+}
+
+// A bank without an account is said, with where to register one, instead of an empty window; a
+// list that has accounts opens as before.
+TEST_F(CodePickerAccounts, ABankWithoutAccountsIsSaidWithWhereToRegisterOneInsteadOfAnEmptyWindow)
+{
+    // Any window the picker opens is closed at once and counted, so that a picker shown empty fails here.
+    int abertas = 0;
+    QTimer fechar;
+    QObject::connect(&fechar, &QTimer::timeout, [&abertas] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ++abertas;
+            w->close();
+        }
+    });
+    fechar.start(20);
+
+    Recebido r;
+    EXPECT_FALSE(ui::TFArvore::mostrar(contexto(kContaHsbc, QStringLiteral("PHSBC"), &r)));
+    EXPECT_EQ(abertas, 0);
+    EXPECT_TRUE(r.valores.empty());
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_EQ(sink.shown[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(sink.shown[0].text,
+              QStringLiteral("Nenhuma conta do banco 399 (HSBC) está cadastrada para a entidade. Cadastre-a em "
+                             "Utilitários > Entidade > Contas bancárias da Entidade, com o banco 399, e escolha-a aqui."));
+
+    sink.shown.clear();
+    EXPECT_FALSE(ui::TFArvore::mostrar(contexto(kContaBB, kFormPagamentoBB, &r)));
+    EXPECT_EQ(abertas, 1);
     EXPECT_TRUE(sink.shown.isEmpty());
 }

@@ -63,6 +63,44 @@ QString recusaPasta(const QString& pasta)
         .arg(QDir::toNativeSeparators(QFileInfo(nome).absoluteFilePath()));
 }
 
+namespace {
+namespace camposconta_impl {
+
+const QString kOndeCadastrar = QStringLiteral("Utilitários > Entidade > Contas bancárias da Entidade");
+
+} // namespace camposconta_impl
+} // namespace
+
+QString dicaCampoDaConta()
+{
+    return QStringLiteral("Vem da conta escolhida no botão \"%1\" e não se digita. As contas da entidade são "
+                          "cadastradas em %2.")
+        .arg(kBotaoContas, camposconta_impl::kOndeCadastrar);
+}
+
+QString dicaCampoDaContaOuDigitado()
+{
+    return QStringLiteral("Preenchido pela conta escolhida no botão \"%1\", ou digitado. As contas da entidade são "
+                          "cadastradas em %2.")
+        .arg(kBotaoContas, camposconta_impl::kOndeCadastrar);
+}
+
+QString notaCamposDaConta(bool contaEscolhida, bool digitaveis)
+{
+    using camposconta_impl::kOndeCadastrar;
+    if (contaEscolhida)
+        return QStringLiteral("A conta escolhida no botão \"%1\" traz esse dado vazio ou incompleto do seu cadastro: "
+                              "corrija-o em %2 e escolha a conta de novo.")
+            .arg(kBotaoContas, kOndeCadastrar);
+    if (digitaveis)
+        return QStringLiteral("Digite-os ou escolha a conta no botão \"%1\", que os preenche (as contas da entidade "
+                              "são cadastradas em %2).")
+            .arg(kBotaoContas, kOndeCadastrar);
+    return QStringLiteral("Esses dados não se digitam: escolha a conta no botão \"%1\", que os preenche (as contas "
+                          "da entidade são cadastradas em %2).")
+        .arg(kBotaoContas, kOndeCadastrar);
+}
+
 void preencherComConta(QWidget* form, const QString& varvore, const QString& nomeform, const ContaConvenio& conta)
 {
     ui::codelists::ContaEntidade c;

@@ -39,6 +39,19 @@ QString recusaPastaArquivo(const QString& arquivo);
 // The same for a form that names the folder of its files.
 QString recusaPasta(const QString& pasta);
 
+// The account button of the payment forms, as its caption, its tips and the refusals name it.
+inline const QString kBotaoContas = QStringLiteral("Contas");
+
+// Tip of a field the account button fills and the clerk does not type.
+QString dicaCampoDaConta();
+// Tip of a field the account button fills that the clerk may also type.
+QString dicaCampoDaContaOuDigitado();
+
+// The sentence a refusal adds when it names fields the account button fills: without an account
+// chosen, that they come from the button (or are typed, when `digitaveis`); with one, that its
+// register lacks the value.
+QString notaCamposDaConta(bool contaEscolhida, bool digitaveis);
+
 // Fills `form`'s controls from a registered account as the account list `varvore` of the form
 // named `nomeform` does when the clerk picks that account.
 void preencherComConta(QWidget* form, const QString& varvore, const QString& nomeform, const ContaConvenio& conta);

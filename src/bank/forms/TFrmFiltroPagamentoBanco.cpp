@@ -68,6 +68,8 @@ TFrmFiltroPagamentoBanco::TFrmFiltroPagamentoBanco(ui::FiltroBaseContext context
     BtnSElConta = new QPushButton(area);
     BtnSElConta->setObjectName(QStringLiteral("BtnSElConta"));
     BtnSElConta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    // Named on the button itself: the tips of the fields it fills and the refusals send the clerk to it.
+    BtnSElConta->setText(kBotaoContas);
     Eagencia = edit("Eagencia", 0);
     // Each as wide as its whole number with the bank's hyphen: the check digits are seen, not scrolled.
     Eagencia->setFixedWidth(ui::larguraParaDigitos(Eagencia, kTamanhoAgencia + 1));
@@ -175,10 +177,10 @@ void TFrmFiltroPagamentoBanco::conferirComuns(ui::CamposRecusados& r)
     r.conferir(!caminho->text().trimmed().isEmpty(), caminho);
 }
 
-bool TFrmFiltroPagamentoBanco::aceitarCampos(const ui::CamposRecusados& r)
+bool TFrmFiltroPagamentoBanco::aceitarCampos(const ui::CamposRecusados& r, const QString& nota)
 {
     if (!r.vazio()) {
-        erro(r.mensagem());
+        erro(nota.isEmpty() ? r.mensagem() : r.mensagem() + QStringLiteral("\r\r") + nota);
         r.focarPrimeiro();
         return false;
     }

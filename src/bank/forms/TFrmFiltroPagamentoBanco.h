@@ -83,9 +83,9 @@ protected:
     // The fields every remittance of this shape checks, each at fault named in `r`: month, year,
     // agreement, branch and account (typed as the bank prints them), payment date and file.
     void conferirComuns(ui::CamposRecusados& r);
-    // Shows the fields refused, by name, and puts the cursor on the first; then a file whose folder
-    // does not exist (unless `criaPasta`); true when none.
-    bool aceitarCampos(const ui::CamposRecusados& r);
+    // Shows the fields refused, by name (`nota`, when given, after them), and puts the cursor on the
+    // first; then a file whose folder does not exist (unless `criaPasta`); true when none.
+    bool aceitarCampos(const ui::CamposRecusados& r, const QString& nota = {});
     // The form makes the file's folder when it is missing (HSBC's).
     bool criaPasta = false;
     void keyPressEvent(QKeyEvent* e) override;

@@ -8,6 +8,7 @@
 #include "data/TDm.h"
 #include "platform/system/IniFile.h"
 #include "ui/CampoData.h"
+#include "ui/CampoSomenteLeitura.h"
 #include "ui/CodeLists.h"
 #include "ui/RotulosCampos.h"
 
@@ -45,6 +46,10 @@ TFrmFiltroPagamentoBradesco::TFrmFiltroPagamentoBradesco(ui::FiltroBaseContext c
     BtnSElConta->setToolTip(QStringLiteral("Contas do Bradesco"));
     EDescBanco->setObjectName(QStringLiteral("EDescConta"));
     EDescBanco->setFocusPolicy(Qt::NoFocus);
+    // The description comes only from the account chosen; branch, account and company code may be typed too.
+    ui::campoSomenteLeitura(EDescBanco, dicaCampoDaConta());
+    for (QLineEdit* e : {Eagencia, Econta, EcodConv})
+        e->setToolTip(dicaCampoDaContaOuDigitado());
     EcodConv->setMaxLength(9);
     connect(EcodConv, &QLineEdit::textEdited, EcodConv, [this](const QString& t) {
         if (t != t.toUpper()) {
@@ -174,7 +179,8 @@ bool TFrmFiltroPagamentoBradesco::camposValidos()
     r.conferir(preencherAgenciaConta(Eagencia, kTamanhoAgencia), Eagencia);
     r.conferir(preencherAgenciaConta(Econta, kTamanhoConta), Econta);
     r.conferir(!caminho->text().trimmed().isEmpty(), caminho);
-    return aceitarCampos(r);
+    const bool daConta = r.recusou(EcodConv) || r.recusou(Eagencia) || r.recusou(Econta);
+    return aceitarCampos(r, daConta ? notaCamposDaConta(false, true) : QString());
 }
 
 QString TFrmFiltroPagamentoBradesco::textoOperacao(const QDate& data, const QTime& hora) const

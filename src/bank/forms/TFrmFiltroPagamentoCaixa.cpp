@@ -6,6 +6,7 @@
 #include "data/AppErrors.h"
 #include "data/TDm.h"
 #include "ui/CampoData.h"
+#include "ui/CampoSomenteLeitura.h"
 #include "ui/CodeLists.h"
 #include "ui/RotulosCampos.h"
 
@@ -51,9 +52,6 @@ TFrmFiltroPagamentoCaixa::TFrmFiltroPagamentoCaixa(ui::FiltroBaseContext context
         return l;
     };
     BtnSElConta->setToolTip(QStringLiteral("Contas da Caixa"));
-    Eagencia->setReadOnly(true);
-    Econta->setReadOnly(true);
-    EcodConv->setReadOnly(true);
     Etrans = edit("Etrans", 2, false);
     Etrans->setText(QStringLiteral("01"));
     Etrans->setMaximumWidth(40);
@@ -98,6 +96,9 @@ TFrmFiltroPagamentoCaixa::TFrmFiltroPagamentoCaixa(ui::FiltroBaseContext context
     fecharGrade(4);
     g->addWidget(edtCodVAN, 6, 0);
     g->addWidget(ECodMov, 6, 1);
+    // What the account button fills is read from the account chosen, never typed.
+    for (QLineEdit* e : {Eagencia, Econta, EDescBanco, EcodConv, edtTpComp, ECompromisso, edtTipoPagamento})
+        ui::campoSomenteLeitura(e, dicaCampoDaConta());
 
     connect(BtnSElConta, &QPushButton::clicked, this, [this] { guarded([this] { BtnSElContaClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
@@ -178,7 +179,8 @@ bool TFrmFiltroPagamentoCaixa::camposValidos()
     // The account registered under the agreement and branch shown (picked from the list).
     if (r.vazio())
         r.conferir(m_conta.has_value(), EcodConv);
-    return aceitarCampos(r);
+    const bool daConta = r.recusou(EcodConv) || r.recusou(Eagencia) || r.recusou(Econta) || r.recusou(ECompromisso);
+    return aceitarCampos(r, daConta ? notaCamposDaConta(m_conta.has_value(), false) : QString());
 }
 
 void TFrmFiltroPagamentoCaixa::BTNOKClick()

@@ -12,6 +12,7 @@
 #include "platform/report/PreviewDialog.h"
 #include "ui/AjusteTela.h"
 #include "ui/CampoData.h"
+#include "ui/CampoSomenteLeitura.h"
 #include "ui/CodeLists.h"
 #include "ui/ExceptionHook.h"
 #include "ui/MessageBoxes.h"
@@ -204,6 +205,11 @@ void TFrmPagCaixaCNAB150::montar()
     TBXButton1->setObjectName(QStringLiteral("TBXButton1"));
     TBXButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     TBXButton1->setToolTip(QStringLiteral("Contas da Caixa"));
+    // Named on the button itself: the tips of the fields it fills and the refusals send the clerk to it.
+    TBXButton1->setText(kBotaoContas);
+    // What the account button fills is read from the account chosen, never typed.
+    for (QLineEdit* e : {EcodConv, Eagencia, Econta, EtipoCompromisso, EnrCompromisso})
+        ui::campoSomenteLeitura(e, dicaCampoDaConta());
     CBBNIVEL = new QComboBox(gg);
     CBBNIVEL->setObjectName(QStringLiteral("CBBNIVEL"));
     CBBNIVEL->addItems({QStringLiteral("Nível médio"), QStringLiteral("Nível Superior"), QStringLiteral("Nenhum")});
@@ -500,7 +506,9 @@ bool TFrmPagCaixaCNAB150::camposValidos()
     if (r.vazio())
         r.conferir(m_conta.has_value(), EcodConv);
     if (!r.vazio()) {
-        erro(r.mensagem());
+        const bool daConta = r.recusou(EcodConv) || r.recusou(Eagencia) || r.recusou(Econta);
+        erro(daConta ? r.mensagem() + QStringLiteral("\r\r") + notaCamposDaConta(m_conta.has_value(), false)
+                     : r.mensagem());
         r.focarPrimeiro();
         return false;
     }

@@ -304,6 +304,8 @@ void TfrmCadastro::build()
                 form->addRow(holder);
             }
             QWidget* w = makeControl(f, grid->parentWidget());
+            if (!f.tip.isEmpty())
+                w->setToolTip(f.tip);
             boxes << w;
             if (previous)
                 setTabOrder(previous, w);
@@ -311,6 +313,8 @@ void TfrmCadastro::build()
             continue;
         }
         QWidget* w = makeControl(f, form->parentWidget());
+        if (!f.tip.isEmpty())
+            w->setToolTip(f.tip);
         if (f.kind == ControlKind::Check || f.kind == ControlKind::Radio)
             form->addRow(w);
         else
