@@ -248,7 +248,7 @@ QWidget* TFrmCONFIG::montarConfiguracoes()
     CBPermitDuplicEve->setObjectName(QStringLiteral("CBPermitDuplicEve"));
     m_soEmEdicao << CBFechaFolha << CBPermitDuplicEve;
     checks << CBFechaFolha
-           << check(QStringLiteral("Descontar INSS e IRRF no adiantamento e na parcela final do 13° Salário"),
+           << check(QStringLiteral("Descontar INSS e IRRF no adiantamento e na parcela final do 13º Salário"),
                     QStringLiteral("DESCONTOS_13_PARC1"))
            << check(QStringLiteral("Transferir somente funcionários da competência anterior"),
                     QStringLiteral("TRANSF_FOLHA_COMP_ANT"))

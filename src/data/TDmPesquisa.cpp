@@ -423,8 +423,8 @@ QString TDmPesquisa::captionOf(const SearchParam& param)
         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
         {QStringLiteral("NOME"), QStringLiteral("Nome")},
         {QStringLiteral("NR_FONTE"), QStringLiteral("Nr. Fonte")},
-        {QStringLiteral("NR_UNI_ORC"), QStringLiteral("Nr. Unid. Orc.")},
-        {QStringLiteral("UNI_ORC"), QStringLiteral("Unid. Orc.")},
+        {QStringLiteral("NR_UNI_ORC"), QStringLiteral("Nr. Unid. Orç.")},
+        {QStringLiteral("UNI_ORC"), QStringLiteral("Unid. Orç.")},
         {QStringLiteral("SITUACAO"), QStringLiteral("Situação")},
     };
     return raw.value(param.name.toUpper(), param.name);

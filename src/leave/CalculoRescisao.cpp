@@ -380,7 +380,7 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
                 else
                     remover(QStringLiteral("FI"));
                 if (meses.decimoAviso > 0)
-                    tratar(QStringLiteral("DI"), QStringLiteral("13° Salário Indenizado"), P,
+                    tratar(QStringLiteral("DI"), QStringLiteral("13º Salário Indenizado"), P,
                            baseRescisao('G', false, true));
                 else
                     remover(QStringLiteral("DI"));
@@ -418,7 +418,7 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
         }
 
         // 5 to 7.
-        tratar(QStringLiteral("DP"), QStringLiteral("13° Salário Proporcional"), P, baseRescisao('G', false, true));
+        tratar(QStringLiteral("DP"), QStringLiteral("13º Salário Proporcional"), P, baseRescisao('G', false, true));
         tratar(QStringLiteral("DT"), QStringLiteral("Desc. Adiant. 13º Salário"), D, [&]() -> std::optional<Currency> {
             const Currency saldo = saldoDecimo(tx, folha);
             if (saldo <= Currency())

@@ -534,6 +534,13 @@ TEST_F(TFrmFuncionariosTest, PersonPageChecksDocumentsKeepsThePhotoAndOpensTheDe
     EXPECT_TRUE(f->control(QStringLiteral("PAIS_ESTRANGEIRO"), 0)->isHidden());
     p.fieldByName("NACIONALIDADE").setAsString(QStringLiteral("2-ESTRANGEIRO C/ V.PERMANENTE"));
     EXPECT_FALSE(f->control(QStringLiteral("PAIS_ESTRANGEIRO"), 0)->isHidden());
+    // The list spells the nationality out; the row keeps the text other programs read.
+    auto* nacionalidade = qobject_cast<QComboBox*>(f->control(QStringLiteral("NACIONALIDADE"), 0));
+    ASSERT_NE(nacionalidade, nullptr);
+    EXPECT_EQ(nacionalidade->currentText(), QStringLiteral("2-ESTRANGEIRO C/ VISTO PERMANENTE"));
+    nacionalidade->setCurrentIndex(2);
+    emit nacionalidade->activated(2);
+    EXPECT_EQ(p.fieldByName("NACIONALIDADE").asString(), QStringLiteral("3-ESTRANGEIRO C/ V.TEMPORARIO"));
 
     // The photo: a JPEG under the limit is stored; Delete in the picture empties it.
     QTemporaryDir dir;

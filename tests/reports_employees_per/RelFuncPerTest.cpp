@@ -228,7 +228,7 @@ TEST_F(RelFuncPer, SelectionListsTheRightBonds)
     EXPECT_EQ(comMaio.size(), 11);
     EXPECT_FALSE(comMaio.contains(entidade::Perfil::matricula(semFolha)));
 
-    // Weekly hours (the bond's HORA_SEM), birth and admission months, "Unid. Orc.".
+    // Weekly hours (the bond's HORA_SEM), birth and admission months, "Unid. Orç.".
     exec("UPDATE VINCULOS_FUNCIONARIO SET HORA_SEM = 20 WHERE MATRICULA = '0000003'");
     exec("UPDATE FUNCIONARIO SET DATANASC = '1980-02-10' WHERE MATRICULA = (SELECT CD_FUNCIONA FROM "
          "VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000004')");

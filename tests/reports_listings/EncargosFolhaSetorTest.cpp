@@ -591,7 +591,7 @@ TEST_F(EncargosTest, ListingPrintsTheSectorLinesAndTheOrgansSummaryInOrder)
             "Total S. Família Prev. Municipal", "40,00", "Valor Patronal Prev. Municipal", "( 11% )",
             "Fundo de Reserva Prev. Municipal",
             // The organ's general summary after its last sector.
-            "RESUMO GERAL", "Emissão:", "31/03/2026", "Competência:", "Março de 2026", "Tipo:", "N - FOLHA", "Cod.",
+            "RESUMO GERAL", "Emissão:", "31/03/2026", "Competência:", "Março de 2026", "Tipo:", "N - FOLHA", "Cód.",
             "Descrição", "SALARIO BASE", "Total de Proventos", "Total de Descontos", "Total Líquido",
             "Base P/Cálculo do INSS", "Total S. Família. INSS", "Total Empregados INSS", "Inss Empresa",
             "Agente Nocivo", "Alíquota RAT X FAP", "Total GPS", "Base P/Cálculo Prev. Municipal",

@@ -458,11 +458,11 @@ TEST_F(ResumoOrgaoTest, OrgansPagesReadBack)
         EXPECT_FALSE(pagina.contains("Obs.:")) << "no note typed";
     }
 
-    // A payroll D of the configured entity: "13°. de " the year and " (40%)".
+    // A payroll D of the configured entity: "13º. de " the year and " (40%)".
     ParametrosResumo d = parametrosFiltro(escolhasBase("D"), "D");
     d.cnpjTituloDecimo = "12345678000195";
     EXPECT_EQ(summaries::reports::ExecucaoResumo(dm.VADIravid, Variante::Orgao, d).conteudo().tipoFolha,
-              QStringLiteral("13°. de 2026 (40%)"));
+              QStringLiteral("13º. de 2026 (40%)"));
 }
 
 } // namespace resumo_orgao_teste

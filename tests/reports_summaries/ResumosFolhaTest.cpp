@@ -426,8 +426,8 @@ TEST(ResumosTitulo, ThirteenthTitleOfTheConfiguredEntity)
         bool quarenta;
         const char* esperado;
     };
-    for (const Caso& c : {Caso{"D - DECIMO", "12.345.678/0001-95", false, "13°. de 2026"},
-                          Caso{"D - DECIMO", "12345678000195", true, "13°. de 2026 (40%)"},
+    for (const Caso& c : {Caso{"D - DECIMO", "12.345.678/0001-95", false, "13º. de 2026"},
+                          Caso{"D - DECIMO", "12345678000195", true, "13º. de 2026 (40%)"},
                           Caso{"D - DECIMO", "", false, "D - DECIMO"},
                           Caso{"D - DECIMO", "99999999000199", false, "D - DECIMO"},
                           Caso{"N - NORMAL", "12345678000195", false, "N - NORMAL"}})
@@ -533,8 +533,8 @@ TEST_F(ResumosTest, LayoutOfEachSummary)
     ExecucaoResumo decimo(dm.VADIravid, Variante::Setor, d);
     const QStringList pd = pdfPages(decimo.documento(entidade, nullptr, report::PageStorage::Memory), "decimo.pdf");
     ASSERT_FALSE(pd.isEmpty());
-    EXPECT_TRUE(pd[0].contains(QStringLiteral("13°. de 2026"))) << pd[0].toStdString();
-    EXPECT_EQ(ExecucaoResumo(dm.VADIravid, Variante::Lotacao, d).conteudo().tipoFolha, QStringLiteral("13°. de 2026 (40%)"));
+    EXPECT_TRUE(pd[0].contains(QStringLiteral("13º. de 2026"))) << pd[0].toStdString();
+    EXPECT_EQ(ExecucaoResumo(dm.VADIravid, Variante::Lotacao, d).conteudo().tipoFolha, QStringLiteral("13º. de 2026 (40%)"));
     d.cnpjTituloDecimo.clear();
     EXPECT_EQ(ExecucaoResumo(dm.VADIravid, Variante::Setor, d).conteudo().tipoFolha, QStringLiteral("D - FOLHA"));
 }

@@ -118,7 +118,7 @@ void TFrmAnexarBaseDados::buildUi()
     lf->addWidget(EdCodOrgao, 0, 2);
     LNomeOrgao = new QLabel;
     lf->addWidget(LNomeOrgao, 0, 3);
-    const char* outros[] = {"Fonte", "Cargo", "Setor", "Depto", "Lotação", "Matrícula", "Funcionário", "Unid. Orc."};
+    const char* outros[] = {"Fonte", "Cargo", "Setor", "Depto", "Lotação", "Matrícula", "Funcionário", "Unid. Orç."};
     int linha = 1;
     for (const char* rotulo : outros) {
         lf->addWidget(new QLabel(QString::fromUtf8(rotulo)), linha, 0);

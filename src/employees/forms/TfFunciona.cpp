@@ -97,8 +97,8 @@ struct Flag
 const Flag kFlags[] = {
     {"ATIVO", "Ativo ?", nullptr, 1},
     {"CONTRA_CHEQUE", "Sem Conta", nullptr, 2},
-    {"INSS_BRUTO_2VINCULOS", "Calcular Prev. com base em todos os Vínculos?", nullptr, 0},
-    {"IRRF_BRUTO_2VINCULOS", "Calcular IRRF com base todos os Vínculos ?", nullptr, 0},
+    {"INSS_BRUTO_2VINCULOS", "Calcular Prev. com base em todos os vínculos ?", nullptr, 0},
+    {"IRRF_BRUTO_2VINCULOS", "Calcular IRRF com base em todos os vínculos ?", nullptr, 0},
     {"DEDUZIR_IR_OUTROVINC", "Deduzir IRRF pago em outros vínculos ?", nullptr, 0},
     {"NIVEL", "Não calcula SF ?", nullptr, 0},
     {"INFSEFIP", "Não informar na Gfip", nullptr, 0},

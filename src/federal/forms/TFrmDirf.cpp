@@ -186,7 +186,7 @@ TFrmDirf::TFrmDirf(DirfContext contexto, QWidget* parent) : QDialog(parent), m_c
     EDescPensao->setMaximumWidth(110);
     LDescPensao = new QLabel(pensoes);
     LDescPensao->setObjectName(QStringLiteral("LDescPensao"));
-    BtnAdicionar = new QPushButton(QStringLiteral("&Adcionar"), pensoes);
+    BtnAdicionar = new QPushButton(QStringLiteral("&Adicionar"), pensoes);
     BtnAdicionar->setObjectName(QStringLiteral("BtnAdicionar"));
     BtnExcluir = new QPushButton(QStringLiteral("&Excluir"), pensoes);
     BtnExcluir->setObjectName(QStringLiteral("BtnExcluir"));

@@ -81,7 +81,7 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
     const ui::NomeDoCodigo nomeUo = [this](const QString& c) { return FuncaoGeral::MostrarUnidOrc(ctx(), c); };
     int linha = m_painel->colocarCampos(
         {k(Cadastro::Orgao, &ECdOrg, "ECdOrg").titulado("Órgão "),
-         ui::CampoFiltro{&ECdUO, "ECdUO", "Unid. Orc.", "cdsFindUnidOrc", "CODIGO", nomeUo},
+         ui::CampoFiltro{&ECdUO, "ECdUO", "Unid. Orç.", "cdsFindUnidOrc", "CODIGO", nomeUo},
          k(Cadastro::Setor, &ECdSetor, "ECdSetor").titulado("Setor "),
          k(Cadastro::Depto, &ECDDepto, "ECDDepto").titulado("Departamento "),
          k(Cadastro::Lotacao, &ECdLota, "ECdLota").titulado("Lotação "),

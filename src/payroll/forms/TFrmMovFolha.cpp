@@ -175,7 +175,7 @@ TFrmFiltroMovFolha::TFrmFiltroMovFolha(MovFolhaContext contexto, QWidget* parent
          k(Cadastro::Fonte, &EFonte, "EFonte"),
          // emptying the event leaves the last name shown
          {&Eeve, "Eeve", "Evento", "cdsFindProventos", "CODIGO", k(Cadastro::Evento, &Eeve, "Eeve").nomeDe, true},
-         k(Cadastro::NivelSalarial, &ENivSal, "ENivSal").titulado("Niv. Sal")},
+         k(Cadastro::NivelSalarial, &ENivSal, "ENivSal").titulado("Nív. Sal.")},
         lFiltros, 0, gFiltros);
     lFiltros->setColumnStretch(2, 1);
     meio->addWidget(gFiltros, 2);

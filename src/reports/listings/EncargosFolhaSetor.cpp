@@ -251,8 +251,8 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasSetor(bool decimo, 
     const auto comBase = [&](LinhaFechamento l) { return com(std::move(l), baseOk); };
     std::vector<LinhaFechamento> l = {linha("Total de Proventos", "proventos"), linha("Total de Descontos", "descontos")};
     if (decimo) {
-        l.push_back(linha("Total de Proventos Parc. Final 13° c/Adiant. Deduzido", "proventos13"));
-        l.push_back(linha("Total de Descontos Parc. Final 13° sem Desc. Adiantamento", "descontos13"));
+        l.push_back(linha("Total de Proventos Parc. Final 13º c/Adiant. Deduzido", "proventos13"));
+        l.push_back(linha("Total de Descontos Parc. Final 13º sem Desc. Adiantamento", "descontos13"));
     }
     l.push_back(linha("Total Líquido", "liquido"));
     l.push_back(comBase(linha("Base P/Cálculo do INSS", "baseInss")));
@@ -296,8 +296,8 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasOrgao(bool decimo, 
     l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
     l.push_back(comBase(linha("Total GPS", "gps")));
     if (decimo) {
-        l.push_back(linha("Total de Proventos Parc. Final 13° c/Adiant. Deduzido", "proventos13"));
-        l.push_back(linha("Total de Descontos Parc. Final 13° sem Desc. Adiantamento", "descontos13"));
+        l.push_back(linha("Total de Proventos Parc. Final 13º c/Adiant. Deduzido", "proventos13"));
+        l.push_back(linha("Total de Descontos Parc. Final 13º sem Desc. Adiantamento", "descontos13"));
     }
     l.push_back(linha("Base P/Cálculo Prev. Municipal", "pm", ExibirLinha::MaiorQueZero));
     l.push_back(linha("Total S. Família Prev. Municipal", "salfamPm", ExibirLinha::MaiorQueZero));
@@ -387,8 +387,8 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasVinculo(bool decimo
     };
     std::vector<LinhaFechamento> l = {linha("Total de Proventos", "proventos"), linha("Total de Descontos", "descontos")};
     if (decimo) {
-        l.push_back(linha("Total de Proventos Parc. Final 13° c/Adiant. Deduzido", "proventos13"));
-        l.push_back(linha("Total de Descontos Parc. Final 13° sem Desc. Adiantamento", "descontos13"));
+        l.push_back(linha("Total de Proventos Parc. Final 13º c/Adiant. Deduzido", "proventos13"));
+        l.push_back(linha("Total de Descontos Parc. Final 13º sem Desc. Adiantamento", "descontos13"));
     }
     l.push_back(linha("Total Líquido", "liquido"));
     l.push_back(comBase(linha("Base P/Cálculo do INSS", "baseInss")));

@@ -493,9 +493,9 @@ std::vector<LinhaFechamento> linhasResumoGeral(const TaxasGeral& t, bool decimoF
     std::vector<LinhaFechamento> l;
     l.push_back(linhaGeral("Total de Proventos", "proventos", ExibirLinha::Sempre, nullptr, kTotais));
     l.push_back(linhaGeral("Total de Descontos", "descontos", ExibirLinha::Sempre, nullptr, kTotais));
-    l.push_back(soDecimo(formulaGeral("Total Proventos Parc. Final 13° c/Adiant. Deduzido",
+    l.push_back(soDecimo(formulaGeral("Total Proventos Parc. Final 13º c/Adiant. Deduzido",
                                  [](const ValoresGrupo& g) { return fig(g, "proventos") - fig(g, "dtLinhas"); })));
-    l.push_back(soDecimo(formulaGeral("Total Descontos Parc. Final 13° sem Desc. Adiantamento",
+    l.push_back(soDecimo(formulaGeral("Total Descontos Parc. Final 13º sem Desc. Adiantamento",
                                  [](const ValoresGrupo& g) { return fig(g, "descontos") - fig(g, "dtLinhas"); })));
     l.push_back(linhaGeral("Total Líquido", "liquido", ExibirLinha::Sempre, nullptr, kTotais));
     l.push_back(comBase(formulaGeral("Base de Cálculo p/ Inss",

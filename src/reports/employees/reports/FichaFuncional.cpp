@@ -3,6 +3,7 @@
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralHistorico.h"
+#include "data/Nacionalidades.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/Format.h"
 #include "platform/report/PreviewDialog.h"
@@ -172,8 +173,8 @@ QString grauInstrucaoTexto(const QString& codigo)
 {
     return ficha_funcional_impl::decodifica(codigo.trimmed(), {{"01", "ANALFABETO"},
                                                                {"02", "ENSINO INFANTIL INCOMPLETO"},
-                                                               {"03", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4º SÉRIE"},
-                                                               {"04", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8º SÉRIE"},
+                                                               {"03", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4ª SÉRIE"},
+                                                               {"04", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8ª SÉRIE"},
                                                                {"05", "ENSINO FUNDAMENTAL"},
                                                                {"06", "ENSINO MÉDIO INCOMPLETO"},
                                                                {"07", "ENSINO MÉDIO"},
@@ -192,11 +193,12 @@ QString estadoCivilTexto(const QString& estadoCivil)
 
 QString nacionalidadeTexto(const QString& nacionalidade)
 {
-    return ficha_funcional_impl::decodifica(nacionalidade.trimmed().left(1), {{"1", "1-BRASILEIRO(A)"},
-                                                                             {"2", "2-ESTRANGEIRO C/ V.PERMANENTE"},
-                                                                             {"3", "3-ESTRANGEIRO C/ V.TEMPORARIO"},
-                                                                             {"4", "4-NATURALIZADO(A)"},
-                                                                             {"5", "5-PORTUGUÊS C/RESID PERMANENTE"}});
+    // By its code, as the register shows it.
+    const QString codigo = nacionalidade.trimmed().left(1);
+    for (const QString& texto : data::nacionalidadesExibidas())
+        if (!codigo.isEmpty() && texto.startsWith(codigo))
+            return texto;
+    return {};
 }
 
 QString textoCodigoBarras(const QString& nome, const QString& cpf)

@@ -177,7 +177,7 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     caixa(CBNivSal, "CBNivSal", "Exibir nível salarial");
     caixa(CBContas, "CBContas", "Contas Bancárias");
     caixa(CBCH, "CBCH", "Cargas horárias");
-    caixa(CBNegrito, "CBNegrito", "Negritos(modo matricial) ");
+    caixa(CBNegrito, "CBNegrito", "Negrito (modo matricial)");
     caixa(CBQuebra, "CBQuebra", "Quebra antes do resumo");
     caixa(CBVinc, "CBVinc", "Mostrar vínculos");
     caixa(CBDadosFiltro, "CBDadosFiltro", "Dados do filtro");
