@@ -400,7 +400,7 @@ std::vector<Command> montarTabela()
         add(c);
     }
     // It writes the CPF, NIS, name and birth date of every paid person: the employee register's read right.
-    add(ler(uti({"E&social", "&Qualificação cadastral"}), "P7820030", "TFrmQualificacaoCadastral"));
+    add(ler(uti({"e&Social", "&Qualificação cadastral"}), "P7820030", "TFrmQualificacaoCadastral"));
 
     // ---- TCM (kept in the menu, never shown)
     add(ler({kTcm, QStringLiteral("TCM-C&E"), QStringLiteral("&Itens Remuneratórios")}, "T2369007", "TFrmIR_TCM_CE"));

@@ -71,7 +71,7 @@ RegisterDescription descricaoNiveisSalariais()
     salario.page = pagNivel;
     FieldDescription ch{QStringLiteral("CARGA_HORARIA"), QStringLiteral("C. Horária"), ControlKind::Number};
     ch.page = pagNivel;
-    FieldDescription cargo{QStringLiteral("CD_CARGO"), QStringLiteral("Cargo(F2 - Pesquisar)"), ControlKind::Code};
+    FieldDescription cargo{QStringLiteral("CD_CARGO"), QStringLiteral("Cargo (F2 - Pesquisar)"), ControlKind::Code};
     cargo.page = pagNivel;
     cargo.searchList = QStringLiteral("cdsFindCargo");
     cargo.nameSql = QStringLiteral("SELECT NOME FROM CARGOS WHERE CODIGO = :CODIGO");

@@ -90,7 +90,7 @@ RegisterDescription descricaoVinculos(const QString&)
     add(check(QStringLiteral("DESC_PTR"), QStringLiteral("Calcular Patronal ?")), basicos);
     FieldDescription regPrev = lista(QStringLiteral("REG_PREV"), QStringLiteral("Regime Previdenciário"),
                                      {QStringLiteral("1 - Regime Geral"), QStringLiteral("2 - Regime Próprio"),
-                                      QStringLiteral("3 - Regime Próprio(Opcional)")},
+                                      QStringLiteral("3 - Regime Próprio (Opcional)")},
                                      1);
     regPrev.otherItem = 2;
     add(regPrev, basicos);

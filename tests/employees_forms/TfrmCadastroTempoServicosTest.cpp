@@ -124,7 +124,7 @@ TEST_F(TempoServicoFormTest, JanuaryTakes31DaysNot32AndTheRightsAreAsked)
     EXPECT_EQ(periodos(), 2);
     gate.granted = {ui::kRightDelete};
     f->BTNExcluir->click();
-    EXPECT_EQ(question.asked.last(), "Deseja Realmente Excluir Esse Registro ?");
+    EXPECT_EQ(question.asked.last(), "Deseja realmente excluir esse registro ?");
     EXPECT_EQ(periodos(), 1);
     EXPECT_EQ(f->visualizacao()->recordCount(), 1);
 }

@@ -128,7 +128,7 @@ TEST_F(TRptTermoRescisaoTest, PrintsTheBoxesTheListedRowsAndTheTotals)
         "58 - Assinatura do trabalhador", "59 - Assinatura do responsável legal do trabalhador",
         "60 - Assinatura do trabalhador", "61 - Digital do trabalhador", "62 - Digital do responsável legal",
         "63 - Identificação do órgão homologador", "64 - Recepção pelo banco(data e carimbo)",
-        "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"};
+        "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"};
     EXPECT_EQ(reports_fixture::missingInOrder(p, ordem), QString()) << p.toStdString();
     EXPECT_EQ(itens.totalProventos, ex.totais.proventos);
     EXPECT_EQ(itens.liquido, ex.totais.liquido);

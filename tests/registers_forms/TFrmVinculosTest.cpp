@@ -183,7 +183,7 @@ TEST_F(TFrmVinculosTest, ANewOwnSchemeTypeStartsWithTheEmployerShareTicked)
         const char* gravado; // DESC_PTR saved
     } casos[] = {
         {1, true, false, "S"},    // 2 - Regime Próprio
-        {2, true, false, "S"},    // 3 - Regime Próprio(Opcional)
+        {2, true, false, "S"},    // 3 - Regime Próprio (Opcional)
         {1, true, true, "N"},     // the clerk's choice stands
         {0, false, false, "N"},   // 1 - Regime Geral: as before
     };

@@ -301,7 +301,7 @@ TEST(ResumosLinhas, EdgeCasesOfTheClosingLines)
     };
     for (const Caso& c : {Caso{"Base de Cálculo p/ Inss", "baseInss", "0", false},
                           Caso{"Base de Cálculo p/ Inss", "baseInss", "-0.01", true},
-                          Caso{"Inss Empresa", "baseInss", "0", false}, Caso{"Alíquota RAT", "baseInss", "-5", true},
+                          Caso{"INSS Empresa", "baseInss", "0", false}, Caso{"Alíquota RAT", "baseInss", "-5", true},
                           Caso{"Valor Patronal Prev. Municipal", "ptrPm", "0", false},
                           Caso{"Fundo Reserva Prev. Municipal", "ptrPm", "0", false},
                           Caso{"Fundo Reserva Prev. Municipal", "ptrPm", "1", true},
@@ -460,14 +460,14 @@ TEST_F(ResumosTest, LayoutOfEachSummary)
         bool usuario;
     };
     const QStringList fechamentoSetor = {"Total de Proventos", "Total de Descontos", "Total Líquido",
-                                         "Base de Cálculo p/ Inss", "Total Sal. Família INSS", "Inss Empresa",
+                                         "Base de Cálculo p/ Inss", "Total Sal. Família INSS", "INSS Empresa",
                                          "Alíquota RAT", "Bruto menos SF, LM e FA", "Total FGTS", "Total Orçamentário",
                                          "Total Extra-Orçamentário", "Pagamento em Banco:", "Total de Vínculos:",
                                          "FILTROS:", "VÍNCULOS:", "Obs.:"};
     for (const Caso& c :
          {Caso{Variante::Setor, "resumo-setor.pdf", "Setor:", 3, fechamentoSetor, true},
           Caso{Variante::Fonte, "resumo-fonte.pdf", "Fonte:", 4,
-               {"Total de Proventos", "Inss Empresa", "Alíquota RAT", "Total Outras Entidades",
+               {"Total de Proventos", "INSS Empresa", "Alíquota RAT", "Total Outras Entidades",
                 "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total FGTS",
                 "Total Líquido menos Sal Fam, Lic. Mat e Faltas", "Valor Orçamentário", "Valor Extra Orçamentário",
                 "Total de Vínculos:", "FILTROS:", "VÍNCULOS:", "Obs.:"},

@@ -387,7 +387,7 @@ registers::RegisterDescription descricaoFunciona()
     proc.ufs = {QStringLiteral("PA")};
     f.push_back(proc);
 
-    // ---- the bond: "Dados Complementares(F10)"
+    // ---- the bond: "Dados Complementares (F10)"
     const QString prev = kGruposComplementares[0], sitc = kGruposComplementares[1];
     f.push_back(lista(V, prev, "AGENT_NOCIV", QStringLiteral("Exposição a Agentes Nocivos"),
                       {QStringLiteral("00 - Nunca esteve exposto"), QStringLiteral("01 - Não exposto (já esteve)"),

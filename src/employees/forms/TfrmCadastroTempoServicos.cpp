@@ -67,7 +67,7 @@ RegisterDescription descricaoTempoServicos()
                 campo("QTDE_OUTROS", "Outros", ControlKind::Number)};
     d.focusOnNew = QStringLiteral("CD_FUNCIONA");
     d.focusOnEdit = QStringLiteral("CD_FUNCIONA");
-    d.deleteQuestion = QStringLiteral("Deseja Realmente Excluir Esse Registro ?");
+    d.deleteQuestion = QStringLiteral("Deseja realmente excluir esse registro ?");
     d.searchList = QStringLiteral("cdsFindTempoServico");
     d.width = 720;
     d.height = 560;
@@ -103,7 +103,7 @@ TfrmCadastroTempoServicos::TfrmCadastroTempoServicos(registers::forms::RegisterE
     dataArea()->layout()->addWidget(m_grupoGrade);
     connect(m_grid, &QAbstractItemView::clicked, this, [this] { carregarDaGrade(); });
 
-    BTNLocalizar2 = new QPushButton(QStringLiteral("&Localizar(F3)"), BTNLocalizar->parentWidget());
+    BTNLocalizar2 = new QPushButton(QStringLiteral("&Localizar (geral)"), BTNLocalizar->parentWidget());
     BTNLocalizar2->setObjectName(QStringLiteral("BTNLocalizar2"));
     if (auto* l = BTNLocalizar->parentWidget()->layout())
         l->addWidget(BTNLocalizar2);

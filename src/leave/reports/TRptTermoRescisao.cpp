@@ -209,7 +209,7 @@ report::Report TRptTermoRescisao::definicao(const CabecalhoTermo& h, const Itens
     Band pf(QStringLiteral("rodape"), BandKind::PageFooter, 9);
     pf.add(Element::hline(0, 0.5, w));
     pf.add(Element::label(h.razaoSocial, QRectF(0, 1, w, 3.5), Align::Center).withFont(Font::arial(7, true)));
-    pf.add(Element::label(h.endereco + QStringLiteral(",") + h.nrua + QStringLiteral(" - ") + h.bairro +
+    pf.add(Element::label(h.endereco + QStringLiteral(", ") + h.nrua + QStringLiteral(" - ") + h.bairro +
                               QStringLiteral(" - ") + h.municipio + QStringLiteral("/") + h.uf,
                           QRectF(0, 4.5, w, 3.5), Align::Center)
                .withFont(Font::arial(7)));

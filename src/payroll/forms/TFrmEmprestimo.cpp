@@ -168,7 +168,7 @@ TFrmEmprestimo::TFrmEmprestimo(registers::forms::RegisterEnv env, QWidget* paren
         if (!f || f->name() == QLatin1String("MATRICULA"))
             mostrarNomeVinculo();
     });
-    BTNLocalizar->setText(QStringLiteral("Localizar(F3)"));
+    BTNLocalizar->setText(QStringLiteral("Localizar (F3)"));
 
     if (emprestimo().isActive() && !emprestimo().isEmpty()) {
         emprestimo().first();

@@ -260,7 +260,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasSetor(bool decimo, 
     l.push_back(curta(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero)));
-    l.push_back(taxa(comBase(linha("Inss Empresa", "patronal")),
+    l.push_back(taxa(comBase(linha("INSS Empresa", "patronal")),
                      QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa) + QStringLiteral("%)")));
     l.push_back(linha("Agente Nocivo", "agente", ExibirLinha::DiferenteDeZero));
     l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
@@ -290,7 +290,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasOrgao(bool decimo, 
     l.push_back(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero));
     l.push_back(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero));
     l.push_back(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero));
-    l.push_back(taxa(comBase(linha("Inss Empresa", "patronal")),
+    l.push_back(taxa(comBase(linha("INSS Empresa", "patronal")),
                      QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa) + QStringLiteral("%)")));
     l.push_back(linha("Agente Nocivo", "agente", ExibirLinha::DiferenteDeZero));
     l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
@@ -396,7 +396,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasVinculo(bool decimo
     l.push_back(curta(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero)));
-    l.push_back(taxa(comBase(linha("Inss Empresa", "patronal")),
+    l.push_back(taxa(comBase(linha("INSS Empresa", "patronal")),
                      QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa) + QStringLiteral("%)")));
     l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
     l.push_back(comBase(linha("Total GPS", "gps")));

@@ -273,7 +273,7 @@ std::vector<LinhaFechamento> linhasResumoGeralOrgao(const TaxasOrgao& t, bool de
     l.push_back(linhaOrgao("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero));
     l.push_back(linhaOrgao("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero));
     l.push_back(linhaOrgao("Total Empregados INSS", "empregadosInss", ExibirLinha::MaiorQueZero));
-    LinhaFechamento empresa = comBase(linhaOrgao("Inss Empresa", "patronal", ExibirLinha::Sempre));
+    LinhaFechamento empresa = comBase(linhaOrgao("INSS Empresa", "patronal", ExibirLinha::Sempre));
     const QString taxaEmpresa = u'(' + data::textoTaxa(t.inssEmpresa) + QStringLiteral("%)");
     empresa.taxa = [taxaEmpresa](const ValoresGrupo&) { return taxaEmpresa; };
     l.push_back(empresa);

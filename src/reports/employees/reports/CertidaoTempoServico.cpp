@@ -344,7 +344,7 @@ report::Report definicaoCertidao(const report::EntityInfo& entidade)
     linha(QStringLiteral("Período Compreendido nesta certidão:"),
           Element::expr(
               [](const report::DataSource& d, int row) -> report::Value {
-                  return dataTexto(d.value(row, QStringLiteral("PERIODO_INI"))) + QStringLiteral(" à ") +
+                  return dataTexto(d.value(row, QStringLiteral("PERIODO_INI"))) + QStringLiteral(" a ") +
                          dataTexto(d.value(row, QStringLiteral("PERIODO_FIM")));
               },
               {}));

@@ -273,8 +273,8 @@ report::Report definicaoFichaFuncional(const FuncaoGeral::DbCtx& c, const DadosF
         db::scalar(c.tx, QStringLiteral("SELECT FIRST 1 COMPLEMENTO FROM ENTIDADE WHERE ENT_PADRAO = 'S'")).toString().trimmed();
     const QString enderecoCabecalho =
         complemento.isEmpty()
-            ? ent.endereco + "," + ent.nrua + " - " + ent.municipio + " - " + ent.uf
-            : ent.endereco + "," + ent.nrua + " " + complemento + " - " + ent.municipio + " - " + ent.uf;
+            ? ent.endereco + ", " + ent.nrua + " - " + ent.municipio + " - " + ent.uf
+            : ent.endereco + ", " + ent.nrua + " " + complemento + " - " + ent.municipio + " - " + ent.uf;
     const db::Value uf = db::scalar(c.tx, QStringLiteral("SELECT FIRST 1 UF FROM PARAMS_SYSTEM"));
     const bool ce = !uf.isNull() && uf.toString().trimmed() == QLatin1String("CE");
     const QDate hoje = c.env.dataDeHoje();
