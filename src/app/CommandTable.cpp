@@ -378,7 +378,7 @@ std::vector<Command> montarTabela()
                    QStringLiteral("CONSIGCRUZSUL")));
     add(retornoCmd(folha(imp({"Importar evento de Arquivo CSV"}), "TFrmRetorno", "RETORNO"),
                    QStringLiteral("IMPORTAEVECSV")));
-    add(folha(imp({"Consignações"}), "TFrmImportaConsignados", "FRMIMPORTACONSIG"));
+    add(folha(imp({"Consignações do Server Consignado"}), "TFrmImportaConsignados", "FRMIMPORTACONSIG"));
     add(ler(imp({"PrevDent"}), "U000050S", "TfrmImportaPrevDent"));
     add(ler(imp({"Importar Eventos"}), "U000052S", "TFrmImportaeventosLayout"));
     add(livre(imp({"Importar fotos do Recadastramento"}), "TFrmImportaFotoRecadastramento"));

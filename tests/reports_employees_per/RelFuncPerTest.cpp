@@ -10,6 +10,7 @@
 #include "reports/employees/reports/RelFuncPerExecucao.h"
 
 #include "platform/report/Export.h"
+#include "platform/report/Layout.h"
 #include "platform/report/Painter.h"
 
 #include <QRegularExpression>
@@ -496,6 +497,22 @@ TEST(RelFuncPerRpt, BondTypeLinesAndFileColumns)
     EXPECT_EQ(cols[2].campo, "NOME2");
     EXPECT_EQ(data::nomeQualificado(linhas, "1"), "G.NOME2") << "the last matching line wins";
     EXPECT_EQ(data::nomeQualificado(linhas, "123"), QString()) << "cut to two characters: '12' has no line";
+}
+
+// A column narrower than its title (a code's catalogue width) is widened to the title, which
+// would otherwise show cut; a wider column keeps its width.
+TEST(RelFuncPerRpt, AColumnIsNeverNarrowerThanItsTitle)
+{
+    report::Report r = data::reports::TRptPer::definicao(
+        report::EntityInfo{}, data::reports::ConfigRptPer{},
+        {{"CARGO", QStringLiteral("Cód. Cargo"), 20, false}, {"NOME", QStringLiteral("Nome"), 300, false}}, {});
+    report::Font negrito = report::ColumnPlacement{}.font;
+    negrito.bold = true;
+    const report::Element* cargo = r.element(QStringLiteral("RLBCHeader"), QStringLiteral("title_CARGO"));
+    const report::Element* nome = r.element(QStringLiteral("RLBCHeader"), QStringLiteral("title_NOME"));
+    ASSERT_TRUE(cargo && nome);
+    EXPECT_GE(cargo->rect.width(), report::textWidthMm(QStringLiteral("Cód. Cargo"), negrito));
+    EXPECT_DOUBLE_EQ(nome->rect.width(), report::pxToMm(300));
 }
 
 } // namespace rel_func_per_test
