@@ -96,7 +96,7 @@ RegisterDescription descricaoEntidade()
     porte.storeChars = 1;
     FieldDescription telefone = campo("TELEFONE", "Telefone", ControlKind::Masked);
     telefone.mask = u("(99)9999-9999;_");
-    FieldDescription cidade = codigo("COD_IBGE", "Cidade ( F2 - Para pesquisar)*", "cdsFindMunicipio",
+    FieldDescription cidade = codigo("COD_IBGE", "Cidade (F2 - Para pesquisar)*", "cdsFindMunicipio",
                                      "SELECT NOME_MUNICIPIO || ' - ' || COD_UF AS NOME FROM MUNICIPIO WHERE COD_IBGE = :CODIGO");
     cidade.searchKey = u("COD_IBGE");
     FieldDescription convbb = campo("CONVBB", "Nr. Convênio");

@@ -96,9 +96,9 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
     gLocal->setObjectName(QStringLiteral("GBLocalizacao"));
     auto* gradeLocal = new QGridLayout(gLocal);
     // The posting's F2 is the form's own (pesquisarLotacao), not the panel's.
-    ui::CampoFiltro lotacao2 = k(Cadastro::Lotacao, &ECdLotacao2, "ECdLotacao2").titulado("Lotação ( Use F2 para pesquisar)");
+    ui::CampoFiltro lotacao2 = k(Cadastro::Lotacao, &ECdLotacao2, "ECdLotacao2").titulado("Lotação (Use F2 para pesquisar)");
     lotacao2.lista = "";
-    m_painel->colocarCampos({ui::CampoFiltro{&ENUM_SETOR, "ENUM_SETOR", "Setor ( Use F2 para pesquisar)*",
+    m_painel->colocarCampos({ui::CampoFiltro{&ENUM_SETOR, "ENUM_SETOR", "Setor (Use F2 para pesquisar)*",
                                              "cdsFindSetorNUM", "CODIGO", {}},
                              lotacao2},
                             gradeLocal, 0, gLocal);

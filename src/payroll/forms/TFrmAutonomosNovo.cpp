@@ -95,23 +95,23 @@ registers::RegisterDescription descricaoAutonomos()
     FieldDescription mes = campo("MES_REF", "Mês", ControlKind::List, 1, kPagina2);
     mes.items = meses;
     mes.values = valoresMes;
-    FieldDescription cbo = campo("CBO", "CBO(F2 - Para Pesquisar)", ControlKind::Code, 1, kPagina2);
+    FieldDescription cbo = campo("CBO", "CBO (F2 - Para Pesquisar)", ControlKind::Code, 1, kPagina2);
     cbo.searchList = QStringLiteral("cdsFindCBO");
     cbo.searchKey = QStringLiteral("ID_CBO");
     cbo.nameSql = QStringLiteral("SELECT NOME FROM CBO WHERE ID_CBO = :CODIGO");
-    FieldDescription agente = campo("AGENT_NOCIV", "Agente Nocivo* ", ControlKind::List, 1, kPagina2);
-    agente.items = {QStringLiteral("00- Não Exposto ( nunca esteve exposto )"),
-                    QStringLiteral("01- Não Exposto ( já esteve exposto ) "),
-                    QStringLiteral("02- Exposto ( aposentadoria especial 15 anos de trabalho )"),
-                    QStringLiteral("03- Exposto ( aposentadoria especial 20 anos de trabalho )"),
-                    QStringLiteral("04- Exposto ( aposentadoria especial 25 anos de trabalho )"),
-                    QStringLiteral("05- Não Exposto - Duplo Vínculo ( nunca esteve exposto )"),
-                    QStringLiteral("06- Não Exposto - Duplo Vínculo ( já esteve exposto ) "),
-                    QStringLiteral("07- Exposto - Duplo Vínculo ( aposentadoria especial 15 anos de trabalho )"),
-                    QStringLiteral("08- Exposto Duplo Vínculo - ( aposentadoria especial 20 anos de trabalho )"),
-                    QStringLiteral("09- Exposto Duplo Vínculo - ( aposentadoria especial 25 anos de trabalho )")};
+    FieldDescription agente = campo("AGENT_NOCIV", "Agente Nocivo*", ControlKind::List, 1, kPagina2);
+    agente.items = {QStringLiteral("00- Não Exposto (nunca esteve exposto)"),
+                    QStringLiteral("01- Não Exposto (já esteve exposto)"),
+                    QStringLiteral("02- Exposto (aposentadoria especial 15 anos de trabalho)"),
+                    QStringLiteral("03- Exposto (aposentadoria especial 20 anos de trabalho)"),
+                    QStringLiteral("04- Exposto (aposentadoria especial 25 anos de trabalho)"),
+                    QStringLiteral("05- Não Exposto - Duplo Vínculo (nunca esteve exposto)"),
+                    QStringLiteral("06- Não Exposto - Duplo Vínculo (já esteve exposto)"),
+                    QStringLiteral("07- Exposto - Duplo Vínculo (aposentadoria especial 15 anos de trabalho)"),
+                    QStringLiteral("08- Exposto - Duplo Vínculo (aposentadoria especial 20 anos de trabalho)"),
+                    QStringLiteral("09- Exposto - Duplo Vínculo (aposentadoria especial 25 anos de trabalho)")};
     agente.storeChars = 2;
-    FieldDescription categoria = campo("CATEGORIA", "Categoria* ", ControlKind::List, 1, kPagina2);
+    FieldDescription categoria = campo("CATEGORIA", "Categoria*", ControlKind::List, 1, kPagina2);
     categoria.items = {QStringLiteral("13 - CONTRIBUINTE INDIVIDUAL - TRABALHADOR AUTÔNOMO OU A ESTE EQUIPARADO, "
                                       "INCLUSIVE O OPERADO DE MÁQUINA, COM CONTRIBUIÇÃO SOBRE REMUNERAÇÃO TRABALHADOR "
                                       "ASSOCIADO A COOPERATIVA DE PRODUÇÃO."),

@@ -47,12 +47,12 @@ registers::RegisterDescription descricaoEmprestimo()
     s.rereadAfterInsert = false;
     d.sources = {s};
 
-    FieldDescription func = campoDe(QStringLiteral("MATRICULA"), QStringLiteral("Funcionário ( F2 - para pesquisar)"), ControlKind::Code);
+    FieldDescription func = campoDe(QStringLiteral("MATRICULA"), QStringLiteral("Funcionário (F2 - para pesquisar)"), ControlKind::Code);
     func.objectName = QStringLiteral("DBEFunc");
     func.searchList = QStringLiteral("cdsFindVincFunc");
     func.searchKey = QStringLiteral("MATRICULA");
     func.maxLength = 8;
-    FieldDescription prov = campoDe(QStringLiteral("CD_PROVENTO"), QStringLiteral("Provento ( F2 - para pesquisar)"), ControlKind::Code);
+    FieldDescription prov = campoDe(QStringLiteral("CD_PROVENTO"), QStringLiteral("Provento (F2 - para pesquisar)"), ControlKind::Code);
     prov.objectName = QStringLiteral("DBEProv");
     prov.searchList = QStringLiteral("cdsFindProventos");
     prov.nameSql = QStringLiteral("SELECT NOME FROM PROVENTOS WHERE CODIGO = :CODIGO");
