@@ -981,7 +981,7 @@ QStringList TFrmFiltroRelFuncPer::descricoesFiltros() const
         out << linhaFiltro(titulo, num->text().trimmed(), rot ? rot->text() : QString());
     };
     numerado(QStringLiteral("Órgão"), ENumOrg, EOrg);
-    numerado(QStringLiteral("Und. Orc."), ENUM_UO, EUnidOrc);
+    numerado(QStringLiteral("Und. Orç."), ENUM_UO, EUnidOrc);
     numerado(QStringLiteral("Setor"), ENum_Setor, ESetor);
     linha(QStringLiteral("Lotação"), ELotacao);
     linha(QStringLiteral("Depto."), EDepto);
