@@ -114,7 +114,7 @@ TEST_F(TFrmFuncionariosTest, NewPersonOpensTheBondPageWithANewBond)
 {
     cadastro();
     TFrmFuncionarios* f = abrir();
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de funcionários "));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de Funcionários"));
     EXPECT_TRUE(f->BTNnovo->isEnabled());
     // No person: the bond page stays closed.
     f->pages()->setCurrentIndex(1);
@@ -185,7 +185,7 @@ TEST_F(TFrmFuncionariosTest, SearchBoxKeysAndDeactivation)
     QTest::keyClicks(f->edPesquisa(), QStringLiteral("123"));
     QApplication::processEvents();
     EXPECT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("BRUNO"));
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de funcionários - BRUNO"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de Funcionários - BRUNO"));
     // BRUNO's bond is of SEFIP category 01: the work card and its series are marked as required.
     for (const char* campo : {"CTPS", "SERIE_CTPS"}) {
         QLabel* l = ui::etiquetaDoControle(f->control(QString::fromLatin1(campo), 0), f);

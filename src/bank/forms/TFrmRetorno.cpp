@@ -32,7 +32,7 @@ TFrmRetorno::TFrmRetorno(RetornoContext context, QWidget* parent)
     : QDialog(parent), m_ctx(std::move(context)), m_modo(returns::modoDeTexto(m_ctx.retorno))
 {
     setObjectName(QStringLiteral("FrmRetorno"));
-    setWindowTitle(QStringLiteral("Informe o Caminho do Arquivo de Retorno "));
+    setWindowTitle(QStringLiteral("Informe o Caminho do Arquivo de Retorno"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     montarControles();
     escolherArquivo = [this] { return QFileDialog::getOpenFileName(this); };

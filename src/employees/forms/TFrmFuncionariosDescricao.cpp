@@ -91,7 +91,7 @@ registers::RegisterDescription descricaoFuncionarios()
     using namespace funcionarios_desc;
     registers::RegisterDescription d;
     d.formClass = QStringLiteral("TFrmFuncionarios");
-    d.caption = QStringLiteral("Cadastro de Funcionários ");
+    d.caption = QStringLiteral("Cadastro de Funcionários");
     d.codigoform = QStringLiteral("P7820030");
     d.width = 1180;
     d.height = 780;

@@ -37,7 +37,7 @@ registers::RegisterDescription descricaoEmprestimo()
 {
     registers::RegisterDescription d;
     d.formClass = QStringLiteral("TFrmEmprestimo");
-    d.caption = QStringLiteral(" Empréstimos ");
+    d.caption = QStringLiteral("Empréstimos");
     d.codigoform = QStringLiteral("T2369018");
     registers::SourceDescription s;
     s.dataset = QStringLiteral("TblEmprestimo");
