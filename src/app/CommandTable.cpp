@@ -235,7 +235,7 @@ std::vector<Command> montarTabela()
     add(ler(rfol({"Comparativo de folha"}), "R000038S", "TFrmFiltroRptComparativoFolha"));
     add(ler(rfol({"Margem consignável"}), "R000039S", "TFrmFIltroRptMargemConsig"));
     add(livre(rfol({"Diárias"}), "TFrmFiltroRptDiarias2"));
-    add(livre(rfol({"Demonstrativos N14 , N15 e N25"}), "TFrmFiltroRptDemonstrativo14"));
+    add(livre(rfol({"Demonstrativos N14, N15 e N25"}), "TFrmFiltroRptDemonstrativo14"));
     add(livre(rfol({"Recolhimento das Contribuições Previdenciárias"}), "TFrmFiltroRptRecolhimentoContribPrev"));
     add(livre(rfol({"Relação de Contribuição ao IPM"}), "TFrmFiltroRptContribIPM"));
 

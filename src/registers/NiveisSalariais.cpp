@@ -75,7 +75,7 @@ RegisterDescription descricaoNiveisSalariais()
     cargo.page = pagNivel;
     cargo.searchList = QStringLiteral("cdsFindCargo");
     cargo.nameSql = QStringLiteral("SELECT NOME FROM CARGOS WHERE CODIGO = :CODIGO");
-    FieldDescription classe{QStringLiteral("CD_CLASSE"), QStringLiteral("Classe(F2 - Pesquisar)"), ControlKind::Code};
+    FieldDescription classe{QStringLiteral("CD_CLASSE"), QStringLiteral("Classe (F2 - Pesquisar)"), ControlKind::Code};
     classe.page = pagNivel;
     classe.searchList = QStringLiteral("cdsFindClasse");
     classe.nameSql = QStringLiteral("SELECT NOME FROM CLASSES WHERE CODIGO = :CODIGO");

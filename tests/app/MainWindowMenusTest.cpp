@@ -120,7 +120,7 @@ const QStringList kAnexo27 = p({"&Utilitários", "E&xportação de Dados", "Gera
 const QStringList kSiai = p({"&Utilitários", "E&xportação de Dados", "SIAI RN"});
 const QStringList kDarf = p({"&Relatórios", "&Outros", "Darf"});
 const QStringList kDemonstrativos = p({"&Relatórios", "&Outros", "Demonstrativos"});
-const QStringList kN14 = p({"&Relatórios", "Folha de Pa&gamento", "Demonstrativos N14 , N15 e N25"});
+const QStringList kN14 = p({"&Relatórios", "Folha de Pa&gamento", "Demonstrativos N14, N15 e N25"});
 const QStringList kCesma = p({"&Utilitários", "E&xportação de Dados", "CESMA"});
 
 const QList<QStringList> kTodosDeEstado = {kEmprestimos, kGerarSim, kSimInconsist, kBanpara, kEcontasExp,

@@ -103,7 +103,7 @@ void TFrmAnexarBaseDados::buildUi()
     linhaArq->addWidget(BtnConectar);
     ld->addLayout(linhaArq);
 
-    auto* filtros = new QGroupBox(QStringLiteral("Informar filtros para banco a anexar(F2 para pesquisar)"));
+    auto* filtros = new QGroupBox(QStringLiteral("Informar filtros para banco a anexar (F2 para pesquisar)"));
     auto* lf = new QGridLayout(filtros);
     lf->addWidget(new QLabel(QStringLiteral("Órgão")), 0, 0);
     EdNumOrgao = new QLineEdit;

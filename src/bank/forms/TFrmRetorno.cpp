@@ -55,7 +55,7 @@ void TFrmRetorno::montarControles()
     g->setContentsMargins(8, 6, 8, 6);
     g->setVerticalSpacing(3);
 
-    Label1 = new QLabel(QStringLiteral("Evento(F2 - Para Pesquisar)"), this);
+    Label1 = new QLabel(QStringLiteral("Evento (F2 - Para Pesquisar)"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Eeve = new QLineEdit(this);
     Eeve->setObjectName(QStringLiteral("Eeve"));

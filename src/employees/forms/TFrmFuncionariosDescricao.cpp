@@ -132,7 +132,7 @@ registers::RegisterDescription descricaoFuncionarios()
 
     auto& f = d.fields;
     // ---- the person
-    const QString bas = QStringLiteral(" Dados Básicos(Use F2 para pesquisar a Cidade de Nascimento do Funcionário) ");
+    const QString bas = QStringLiteral(" Dados Básicos (Use F2 para pesquisar a Cidade de Nascimento do Funcionário) ");
     const QString end = QStringLiteral("Endereçamento (Use F2 para pesquisar a Cidade de Residência)");
     const QString doc = QStringLiteral(" Dados da Carteira de Identidade ");
     const QString out = QStringLiteral(" CPF ");

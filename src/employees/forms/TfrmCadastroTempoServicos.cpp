@@ -12,6 +12,7 @@
 
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPushButton>
@@ -99,6 +100,8 @@ TfrmCadastroTempoServicos::TfrmCadastroTempoServicos(registers::forms::RegisterE
                        {QStringLiteral("Nome"), QStringLiteral("Data Início"), QStringLiteral("Data Final"),
                         QStringLiteral("Qtde Faltas"), QStringLiteral("Licenças"), QStringLiteral("Suspensões"),
                         QStringLiteral("Outros")});
+    // The person's name gives up width to the counts, so that the last column shows whole.
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     gl->addWidget(m_grid);
     dataArea()->layout()->addWidget(m_grupoGrade);
     connect(m_grid, &QAbstractItemView::clicked, this, [this] { carregarDaGrade(); });

@@ -72,7 +72,7 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
 
     auto* gCodigos = new QGroupBox(
         QStringLiteral("Em cada um dos Campos a seguir use F2 para Pesquisar (Informe nos campos a seguir um valor padrão "
-                       "existente nos cadastros )  "),
+                       "existente nos cadastros)"),
         this);
     auto* grade = new QGridLayout(gCodigos);
     using ui::Cadastro;

@@ -202,6 +202,9 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
     dbgrid1->setColumns({QStringLiteral("INDICE"), QStringLiteral("DISPLAY")}, {QStringLiteral("Índice"),
                                                                                  QStringLiteral("Campos")});
     dbgrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The lists are narrow: their text columns take the width there is, so that the titles show
+    // whole ("Ca" was all of "Campos") and a long field name is cut with its tip.
+    dbgrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     esquerda->addWidget(dbgrid1);
     auto* busca = new QHBoxLayout;
     ESe = nome(new QLineEdit, "ESe");
@@ -217,6 +220,7 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
     DBGrid2->setColumns({QStringLiteral("DISPLAY")}, {QStringLiteral("Campos")});
     DBGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     DBGrid2->viewport()->installEventFilter(this);
     lc->addWidget(DBGrid2, 0, 2, 4, 1);
     // Column 3: the configurations of the chosen fields over the typed filter.
@@ -233,6 +237,7 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
     DBGrid4->setColumns({QStringLiteral("FILTRO_USUARIO"), QStringLiteral("AND_OU_USUARIO")},
                         {QStringLiteral("Configuração/Filtro"), QStringLiteral("E/OU")});
     DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid4->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     lconf->addWidget(DBGrid4);
     memFiltro->setParent(nullptr);
     lconf->addWidget(memFiltro);
@@ -411,11 +416,11 @@ void TFrmFiltroRelFuncPer::montarFiltros()
     auto* pessoais = nome(new QGroupBox(QStringLiteral("Pessoais")), "GBPessoais");
     auto* lpes = new QGridLayout(pessoais);
     CBBGrauInstr = nome(new QComboBox, "CBBGrauInstr");
-    CBBGrauInstr->addItems({"01  - ANALFABETO", "02  - ENSINO INFANTIL INCOMPLETO",
-                            "03  - ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4ª SÉRIE",
-                            "04  - ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8ª SÉRIE", "05  - ENSINO FUNDAMENTAL",
-                            "06  - ENSINO MÉDIO INCOMPLETO", "07  - ENSINO MÉDIO", "08  - SUPERIOR INCOMPLETO",
-                            "09  - SUPERIOR COMPLETO", "10  - MESTRADO COMPLETO", "11  - DOUTORADO COMPLETO"});
+    CBBGrauInstr->addItems({"01 - ANALFABETO", "02 - ENSINO INFANTIL INCOMPLETO",
+                            "03 - ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4ª SÉRIE",
+                            "04 - ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8ª SÉRIE", "05 - ENSINO FUNDAMENTAL",
+                            "06 - ENSINO MÉDIO INCOMPLETO", "07 - ENSINO MÉDIO", "08 - SUPERIOR INCOMPLETO",
+                            "09 - SUPERIOR COMPLETO", "10 - MESTRADO COMPLETO", "11 - DOUTORADO COMPLETO"});
     CBBGrauInstr->setCurrentIndex(-1);
     CBBECivil = nome(new QComboBox, "CBBECivil");
     CBBECivil->addItems({"S-SOLTEIRO(A)", "C-CASADO(A)", "V-VIÚVO(A)", "J-SEPARADO JUDICIALMENTE", "D-DIVORCIADO(A)",

@@ -42,8 +42,8 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     : ui::TFrmFiltroBase(std::move(context), parent), m_porVinculo(porVinculo)
 {
     setObjectName(porVinculo ? QStringLiteral("FrmFiltroRptFolhaVinculo") : QStringLiteral("FrmFiltroRptFolhaSetor"));
-    setWindowTitle(porVinculo ? QStringLiteral("Folha de Pagamento Por Vínculo")
-                              : QStringLiteral("Folha de Pagamento Por Setor"));
+    setWindowTitle(porVinculo ? QStringLiteral("Folha de Pagamento por Vínculo")
+                              : QStringLiteral("Folha de Pagamento por Setor"));
     // By bond every bond type is listed: the list stays as the base form fills it, hidden.
     if (porVinculo)
         CLBVinculo->parentWidget()->hide();
