@@ -412,7 +412,9 @@ TEST_F(FormulariosDoRegistro, EveryFormFitsTheScreenWithItsButtonsInViewAndItsOw
     // "Pagamento Caixa" opens one or the other by the entity's standard: both are there.
     EXPECT_TRUE(classes.contains(QStringLiteral("TFrmPagCaixaCNAB150")));
     EXPECT_TRUE(classes.contains(QStringLiteral("TFrmFiltroPagamentoCaixa")));
-    const QStringList fotos{"TFEntidade", "TFrmVinculos", "TfProventos", "TfFunciona", "TFrmFuncionarios"};
+    const QStringList fotos{"TFEntidade",         "TFrmVinculos", "TfProventos", "TfFunciona", "TFrmFuncionarios",
+                            "TFrmGeradorSefip",   "TFrmRais",     "TfrmCadastroTempoServicos", "TFrmAutonomosNovo",
+                            "TFrmFiltroRelFuncPer", "TFrmFiltroCalcDifSalario", "TFrmContasEntidade"};
     for (const QString& classe : classes) {
         // Checked where it lives, in the main window (below).
         if (classe == calculation::kClasseManutencao)
@@ -647,6 +649,9 @@ TEST(LegendasDosFormularios, TheCaptionCheckFindsEachFault)
 // those faults, so that a form added or changed later keeps them out.
 TEST_F(FormulariosDoRegistro, EveryCaptionOfTheFormsAndMenusIsSpacedAndAccented)
 {
+    // The forms show the organ's name beside its code: a name of the data, not a caption.
+    fx.tx.execute("UPDATE ORGAO SET NOME = 'SECRETARIA DE ADMINISTRAÇÃO' WHERE CODIGO = 1");
+    fx.tx.commitRetaining();
     QStringList erros;
     const auto conferir = [&](const QString& onde, const QStringList& legendas) {
         for (const QString& l : legendas)
@@ -672,7 +677,15 @@ TEST_F(FormulariosDoRegistro, EveryCaptionOfTheFormsAndMenusIsSpacedAndAccented)
             QPointer<QDialog> form =
                 (*programa->formularios().fabrica(classe))(app::FormRequest{principal(), programa->sessao(), comando, classe});
             ASSERT_FALSE(form.isNull()) << classe.toStdString();
+            // Shown, since some forms fill their captions as they show.
+            form->show();
+            QApplication::processEvents();
+            if (form.isNull())
+                continue;
             conferir(classe, legendasDe(form));
+            // A title begins and ends with its words (" Afastamentos de Funcionários" did not).
+            if (form->windowTitle() != form->windowTitle().trimmed())
+                erros << classe + QStringLiteral(": \"") + form->windowTitle() + QStringLiteral("\": blank na ponta do título");
             if (!form.isNull())
                 delete form.data();
             QApplication::processEvents();

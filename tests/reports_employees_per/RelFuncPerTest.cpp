@@ -109,7 +109,7 @@ TEST_F(RelFuncPer, CatalogueNumbersItsRowsAndEvents)
     EXPECT_EQ(cat[0].campoSql, "VF.MATRICULA");
     EXPECT_EQ(cat[73].campo, "FORMA_INGRESSO");
     EXPECT_EQ(cat[73].tipo, "STRING") << "a decoded text";
-    EXPECT_EQ(cat[113].display, "Situação Funcional(EContas)");
+    EXPECT_EQ(cat[113].display, "Situação Funcional (EContas)");
     const CampoCatalogo ev = cat[114];
     EXPECT_TRUE(ev.evento());
     EXPECT_EQ(ev.campo, "EVE1");
@@ -132,7 +132,7 @@ TEST_F(RelFuncPer, FromClauseBringsEachNeededSourceFirst)
         {{"Cidade"}, false, {"FUNCIONARIO FUNC", "MUNICIPIO MUN"}},
         {{"CBO"}, false, {"CARGOS CAR  ON CAR.CODIGO = VF.CARGO", "CBO CB"}},
         {{"CBO"}, true, {"VINC_FUNC_FOLHA VFF", "CARGOS CAR  ON CAR.CODIGO = VFF.CD_CARGO", "CBO CB"}},
-        {{"Situação Funcional(EContas)"}, false, {"VINC_FUNC_SAGRESPA VFP", "SIT_FUNC_SAGRESPA SFP"}},
+        {{"Situação Funcional (EContas)"}, false, {"VINC_FUNC_SAGRESPA VFP", "SIT_FUNC_SAGRESPA SFP"}},
         {{"Classe"}, false, {"NIVEL_SALARIO NIV_SAL", "CLASSES CLNIV"}},
         {{"Setor", "Órgão"}, true, {"SETOR.CODIGO = VFF.CD_SETOR", "ORG.CODIGO = VFF.CD_ORGAO"}},
         {{"Setor", "Órgão"}, false, {"SETOR.CODIGO = VF.SETOR", "ORG.CODIGO = VF.ORGAO"}},
