@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -165,27 +164,6 @@ TEST_F(FormRelFuncPer, ScreensFitAndHaveUniqueShortcuts)
     EXPECT_EQ(letraRepetida(&dlg), QChar());
     if (!qEnvironmentVariable("ZZ_KEEP_REPORT").isEmpty())
         dlg.grab().save(qEnvironmentVariable("ZZ_KEEP_REPORT") + "/filtroscampos.png");
-}
-
-// At the form's own size the field lists show their column titles whole and every column in
-// view ("Campos" showed as "Ca"; the first list's title not at all).
-TEST_F(FormRelFuncPer, TheFieldListsShowTheirTitlesWhole)
-{
-    auto f = form();
-    f->show();
-    QApplication::processEvents();
-    for (ui::DBGrid* g : {f->dbgrid1, f->DBGrid2, f->DBGrid4}) {
-        QHeaderView* h = g->horizontalHeader();
-        for (int c = 0; c < g->model()->columnCount(); ++c) {
-            if (h->isSectionHidden(c))
-                continue;
-            const QString titulo = g->model()->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(titulo))
-                << g->objectName().toStdString() << " " << titulo.toStdString();
-            EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), g->viewport()->width())
-                << g->objectName().toStdString() << " " << titulo.toStdString();
-        }
-    }
 }
 
 TEST_F(FormRelFuncPer, FieldsMoveBackToTheirPlaceAndOkRuns)

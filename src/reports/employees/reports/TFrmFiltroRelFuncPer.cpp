@@ -17,8 +17,8 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -202,19 +202,6 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
     dbgrid1->setColumns({QStringLiteral("INDICE"), QStringLiteral("DISPLAY")}, {QStringLiteral("Índice"),
                                                                                  QStringLiteral("Campos")});
     dbgrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // The lists are narrow: their text columns take the width there is, so that the titles show
-    // whole ("Ca" was all of "Campos") and a long field name is cut with its tip. The header makes
-    // its sections anew with each list it is given: the column is made elastic again then.
-    const auto elastica = [](ui::DBGrid* grade, int coluna) {
-        QHeaderView* h = grade->horizontalHeader();
-        const auto aplicar = [h, coluna] {
-            if (coluna < h->count())
-                h->setSectionResizeMode(coluna, QHeaderView::Stretch);
-        };
-        QObject::connect(h, &QHeaderView::sectionCountChanged, h, aplicar);
-        aplicar();
-    };
-    elastica(dbgrid1, 1);
     esquerda->addWidget(dbgrid1);
     auto* busca = new QHBoxLayout;
     ESe = nome(new QLineEdit, "ESe");
@@ -230,7 +217,6 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
     DBGrid2->setColumns({QStringLiteral("DISPLAY")}, {QStringLiteral("Campos")});
     DBGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    elastica(DBGrid2, 0);
     DBGrid2->viewport()->installEventFilter(this);
     lc->addWidget(DBGrid2, 0, 2, 4, 1);
     // Column 3: the configurations of the chosen fields over the typed filter.
@@ -247,7 +233,6 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
     DBGrid4->setColumns({QStringLiteral("FILTRO_USUARIO"), QStringLiteral("AND_OU_USUARIO")},
                         {QStringLiteral("Configuração/Filtro"), QStringLiteral("E/OU")});
     DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    elastica(DBGrid4, 0);
     lconf->addWidget(DBGrid4);
     memFiltro->setParent(nullptr);
     lconf->addWidget(memFiltro);
