@@ -100,8 +100,15 @@ TfrmCadastroTempoServicos::TfrmCadastroTempoServicos(registers::forms::RegisterE
                        {QStringLiteral("Nome"), QStringLiteral("Data Início"), QStringLiteral("Data Final"),
                         QStringLiteral("Qtde Faltas"), QStringLiteral("Licenças"), QStringLiteral("Suspensões"),
                         QStringLiteral("Outros")});
-    // The person's name gives up width to the counts, so that the last column shows whole.
-    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The person's name gives up width to the counts, so that the last column shows whole; set
+    // again whenever the header makes its sections anew (a list opened or read again).
+    QHeaderView* cabecalho = m_grid->horizontalHeader();
+    const auto nomeElastico = [cabecalho] {
+        if (cabecalho->count() > 0 && cabecalho->sectionResizeMode(0) != QHeaderView::Stretch)
+            cabecalho->setSectionResizeMode(0, QHeaderView::Stretch);
+    };
+    connect(cabecalho, &QHeaderView::sectionCountChanged, this, nomeElastico);
+    nomeElastico();
     gl->addWidget(m_grid);
     dataArea()->layout()->addWidget(m_grupoGrade);
     connect(m_grid, &QAbstractItemView::clicked, this, [this] { carregarDaGrade(); });
