@@ -195,7 +195,7 @@ TEST_F(OficioTemporarios, QuadrimestreSomaTodasAsFolhasESemTaxasOsEncargosFicamV
                                   "CENTAVOS ),as quais"),
                    QStringLiteral("Despesas com encargos"), QStringLiteral("1 ANA 00000000001"),
                    QStringLiteral("AUXILIAR ADMINISTRATIVO/ 01/01/2026 2026/0001 1.890,00 AUXILIAR ADMINISTRATIVO 621,19"),
-                   QStringLiteral("PESSOAL a 1.500,00 31/12/2026"), QStringLiteral("2 CARLA")}),
+                   QStringLiteral("PESSOAL à 1.500,00 31/12/2026"), QStringLiteral("2 CARLA")}),
               QString());
 
     // A competence without employer rates: no charges, and a total of 0.

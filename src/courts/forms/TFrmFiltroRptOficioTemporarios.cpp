@@ -251,7 +251,7 @@ void TFrmFiltroRptOficioTemporarios::preencherCSV(const std::vector<oficio::Linh
             if (l.inss)
                 d.fieldByName(QStringLiteral("ENCARGOS")).setAsCurrency(*l.inss);
             d.fieldByName(QStringLiteral("VIG"))
-                .setValue(db::Value(oficio::dataVigencia(l.inicio) + QStringLiteral(" a ") + oficio::dataVigencia(l.fim)));
+                .setValue(db::Value(oficio::dataVigencia(l.inicio) + QStringLiteral(" à ") + oficio::dataVigencia(l.fim)));
         } else {
             d.fieldByName(QStringLiteral("FUNCAO")).setValue(db::Value(l.cargo));
         }
