@@ -235,7 +235,7 @@ std::vector<Command> montarTabela()
     add(ler(rfol({"Comparativo de folha"}), "R000038S", "TFrmFiltroRptComparativoFolha"));
     add(ler(rfol({"Margem consignável"}), "R000039S", "TFrmFIltroRptMargemConsig"));
     add(livre(rfol({"Diárias"}), "TFrmFiltroRptDiarias2"));
-    add(livre(rfol({"Demonstrativos N14 , N15 e N25"}), "TFrmFiltroRptDemonstrativo14"));
+    add(livre(rfol({"Demonstrativos N14, N15 e N25"}), "TFrmFiltroRptDemonstrativo14"));
     add(livre(rfol({"Recolhimento das Contribuições Previdenciárias"}), "TFrmFiltroRptRecolhimentoContribPrev"));
     add(livre(rfol({"Relação de Contribuição ao IPM"}), "TFrmFiltroRptContribIPM"));
 
@@ -378,7 +378,7 @@ std::vector<Command> montarTabela()
                    QStringLiteral("CONSIGCRUZSUL")));
     add(retornoCmd(folha(imp({"Importar evento de Arquivo CSV"}), "TFrmRetorno", "RETORNO"),
                    QStringLiteral("IMPORTAEVECSV")));
-    add(folha(imp({"Consignações"}), "TFrmImportaConsignados", "FRMIMPORTACONSIG"));
+    add(folha(imp({"Consignações do Server Consignado"}), "TFrmImportaConsignados", "FRMIMPORTACONSIG"));
     add(ler(imp({"PrevDent"}), "U000050S", "TfrmImportaPrevDent"));
     add(ler(imp({"Importar Eventos"}), "U000052S", "TFrmImportaeventosLayout"));
     add(livre(imp({"Importar fotos do Recadastramento"}), "TFrmImportaFotoRecadastramento"));
@@ -400,7 +400,7 @@ std::vector<Command> montarTabela()
         add(c);
     }
     // It writes the CPF, NIS, name and birth date of every paid person: the employee register's read right.
-    add(ler(uti({"E&social", "&Qualificação cadastral"}), "P7820030", "TFrmQualificacaoCadastral"));
+    add(ler(uti({"e&Social", "&Qualificação cadastral"}), "P7820030", "TFrmQualificacaoCadastral"));
 
     // ---- TCM (kept in the menu, never shown)
     add(ler({kTcm, QStringLiteral("TCM-C&E"), QStringLiteral("&Itens Remuneratórios")}, "T2369007", "TFrmIR_TCM_CE"));

@@ -77,7 +77,7 @@ const std::vector<ListaFormula>& listasFormulas()
               {"01 - Digitar na folha", "02 - Calcular baseado na remuneração anterior ao afastamento."}),
         lista("AUX_DOENCA", "CBBAuxDoenca", "Auxílio Doença",
               {"01 - Digitar na Folha", "02 - Calcular baseado na remuneração anterior ao afastamento."}),
-        lista("TIPOBASE_OUTRA", "CBBOutraBase", "Tipo Base(Outra)",
+        lista("TIPOBASE_OUTRA", "CBBOutraBase", "Tipo Base (Outra)",
               {"01 - Remuneração do mês anterior.", "02 - Salário base do mês anterior."}, true),
     };
     return l;

@@ -37,7 +37,7 @@ std::vector<EntradaDeEstado> montar()
         {p({"&Utilitários", "E&xportação de Dados", "SIAI RN"}), rn},
         {p({"&Relatórios", "&Outros", "Darf"}), {QStringLiteral("CE"), QStringLiteral("RN"), QStringLiteral("MA")}},
         {p({"&Relatórios", "&Outros", "Demonstrativos"}), ma},
-        {p({"&Relatórios", "Folha de Pa&gamento", "Demonstrativos N14 , N15 e N25"}), ma},
+        {p({"&Relatórios", "Folha de Pa&gamento", "Demonstrativos N14, N15 e N25"}), ma},
         {p({"&Utilitários", "E&xportação de Dados", "CESMA"}), ma},
     };
 }

@@ -248,7 +248,7 @@ QWidget* TFrmCONFIG::montarConfiguracoes()
     CBPermitDuplicEve->setObjectName(QStringLiteral("CBPermitDuplicEve"));
     m_soEmEdicao << CBFechaFolha << CBPermitDuplicEve;
     checks << CBFechaFolha
-           << check(QStringLiteral("Descontar INSS e IRRF no adiantamento e na parcela final do 13° Salário"),
+           << check(QStringLiteral("Descontar INSS e IRRF no adiantamento e na parcela final do 13º Salário"),
                     QStringLiteral("DESCONTOS_13_PARC1"))
            << check(QStringLiteral("Transferir somente funcionários da competência anterior"),
                     QStringLiteral("TRANSF_FOLHA_COMP_ANT"))
@@ -334,8 +334,8 @@ QWidget* TFrmCONFIG::montarIntegracao()
     m_soEmEdicao << ECaminhoIntegracao << procurar;
     f->addRow(QStringLiteral("Caminho Integração"), config_pages_impl::comBotao(ECaminhoIntegracao, procurar));
     f->addRow(QString(), check(QStringLiteral("Folha integrado com contabilidade"), QStringLiteral("INTEGRADO")));
-    f->addRow(QStringLiteral("Cod. Município"), edit(QStringLiteral("COD_MUN_DODID")));
-    f->addRow(QStringLiteral("Cod. Entidade"), edit(QStringLiteral("COD_ENT_DODID")));
+    f->addRow(QStringLiteral("Cód. Município"), edit(QStringLiteral("COD_MUN_DODID")));
+    f->addRow(QStringLiteral("Cód. Entidade"), edit(QStringLiteral("COD_ENT_DODID")));
     return page;
 }
 
@@ -381,7 +381,7 @@ QWidget* TFrmCONFIG::montarSagresPi()
 {
     auto* page = new QWidget;
     auto* f = config_pages_impl::formulario(page);
-    f->addRow(QStringLiteral("Cod. Município"), edit(QStringLiteral("COD_MUN")));
+    f->addRow(QStringLiteral("Cód. Município"), edit(QStringLiteral("COD_MUN")));
     DBLCBUGestoraPi = new ui::DBLookupCombo(m_dsConfig, QStringLiteral("ID_UGESTORA_PRINCIPAL"));
     registrar(QStringLiteral("ID_UGESTORA_PRINCIPAL"), DBLCBUGestoraPi);
     DBLCBUGestoraPi->setLookup(m_ugestoras, QStringLiteral("ID_CODUGESTORA"), QStringLiteral("DE_UGESTORA"));
@@ -414,7 +414,7 @@ QWidget* TFrmCONFIG::montarEcontas()
     DBECODMUNECONTAS = edit(QStringLiteral("COD_MUN"));
     DBECODMUNECONTAS->setObjectName(QStringLiteral("DBECODMUNECONTAS"));
     connect(DBECODMUNECONTAS, &QLineEdit::editingFinished, this, [this] { run([&] { carregarOrgaosPa(); }); });
-    f->addRow(QStringLiteral("Cod. Município"), DBECODMUNECONTAS);
+    f->addRow(QStringLiteral("Cód. Município"), DBECODMUNECONTAS);
     DBLCBOrgaoPa = new ui::DBLookupCombo(m_dsConfig, QStringLiteral("CD_ORG_TCMPA"));
     registrar(QStringLiteral("CD_ORG_TCMPA"), DBLCBOrgaoPa);
     DBLCBOrgaoPa->setLookup(m_orgaosPa, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));

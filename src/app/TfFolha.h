@@ -81,7 +81,7 @@ inline const QString kMsgSagresNaoExiste =
 inline const QString kMsgSagresErroConexao =
     QStringLiteral("Erro ao tentar conectar com a Base do Sagres, verifique se o arquivo é válido.");
 inline const QString kMsgSemFotoDigital =
-    QStringLiteral("Não foi possível encontrar o gerenciador de Digital/Foto\rInstale-o e tente abrir novamente!");
+    QStringLiteral("Não foi possível encontrar o gerenciador de Digital/Foto.\rInstale-o e tente abrir novamente!");
 inline const QString kNomeformPrincipal = QStringLiteral("FormPrincipal");
 inline const QString kNomeformLogin = QStringLiteral("FormLogin");
 inline const QString kNomeformManutencao = QStringLiteral("FManuProve");

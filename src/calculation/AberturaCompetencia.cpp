@@ -12,7 +12,7 @@ QString mensagemFecharAnterior(const QString& compAnt)
 
 QString perguntaAbrir(const QString& competencia)
 {
-    return QStringLiteral("Deseja Realmente abrir a folha de \"%1\" ?").arg(FuncaoGeral::Comp_Extenso(competencia).toUpper());
+    return QStringLiteral("Deseja realmente abrir a folha de \"%1\" ?").arg(FuncaoGeral::Comp_Extenso(competencia).toUpper());
 }
 
 QString mensagemFolhasAbertas(const QString& nomes)

@@ -23,7 +23,7 @@ inline const QString kMsgSemFerias = QStringLiteral(
 
 // "Feche a "Folha Normal de <mês> de <ano>" antes de iniciar a do mês seguinte."
 QString mensagemFecharAnterior(const QString& compAnt);
-// "Deseja Realmente abrir a folha de "<MÊS> DE <ANO>" ?"
+// "Deseja realmente abrir a folha de "<MÊS> DE <ANO>" ?"
 QString perguntaAbrir(const QString& competencia);
 // The warning about other open payrolls of the competence (`nomes` joined by ","): one or several.
 QString mensagemFolhasAbertas(const QString& nomes);

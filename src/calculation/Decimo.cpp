@@ -271,10 +271,10 @@ QString SemBaseS13Salario(const ItemContext& c, const PayRow& linha, TTipoDecimo
         });
         if (!(creditos > Currency()))
             return motivo(QStringLiteral("nenhum provento do vínculo na folha de %1, que a forma %2 lê, tem a "
-                                         "incidência \"13° Salário\": %3 e calcule aquela folha, ou digite o valor "
+                                         "incidência \"13º Salário\": %3 e calcule aquela folha, ou digite o valor "
                                          "nesta")
                               .arg(mes, forma, marcar));
-        return motivo(QStringLiteral("os proventos com a incidência \"13° Salário\" do vínculo na folha de %1 não "
+        return motivo(QStringLiteral("os proventos com a incidência \"13º Salário\" do vínculo na folha de %1 não "
                                      "somam valor positivo (descontos com a incidência superam os créditos)")
                           .arg(mes));
     }
@@ -285,8 +285,8 @@ QString SemBaseS13Salario(const ItemContext& c, const PayRow& linha, TTipoDecimo
                && d.acum(r, false) && r.vlTotalPro.value_or(Currency()) > Currency();
     });
     if (!(creditos > Currency()))
-        return motivo(QStringLiteral("nenhum provento do ano tem a incidência \"13° Salário\": %1").arg(marcar));
-    return motivo(QStringLiteral("os proventos com a incidência \"13° Salário\" das folhas do ano que a forma de "
+        return motivo(QStringLiteral("nenhum provento do ano tem a incidência \"13º Salário\": %1").arg(marcar));
+    return motivo(QStringLiteral("os proventos com a incidência \"13º Salário\" das folhas do ano que a forma de "
                                  "cálculo %1 (%2) considera não somam valor positivo")
                       .arg(regra, campo));
 }

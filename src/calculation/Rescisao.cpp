@@ -142,7 +142,7 @@ QString SemBaseRescisao(const RescisaoContext& c, const PayRow& linha, QChar reg
     if (cp == QLatin1String("TP"))
         return motivo(QStringLiteral("a rescisão não tem férias proporcionais nem indenizadas com valor nesta folha"));
     if (cp == QLatin1String("DP") && c.dados.decProporcional != QLatin1String("01"))
-        return motivo(QStringLiteral("nenhum provento do vínculo no ano tem as incidências \"INSS\" e \"13° Salário\", "
+        return motivo(QStringLiteral("nenhum provento do vínculo no ano tem as incidências \"INSS\" e \"13º Salário\", "
                                      "que a forma %1 de Utilitários > Configurações, \"Décimo Terceiro Proporcional\", "
                                      "soma: marque-as nos eventos da remuneração em Cadastros > Eventos")
                           .arg(c.dados.decProporcional));
@@ -167,7 +167,7 @@ QString SemBaseRescisao(const RescisaoContext& c, const PayRow& linha, QChar reg
     const bool s13 = cp == QLatin1String("DP") || cp == QLatin1String("DI");
     const bool geral = regPrev == QLatin1Char('G') || regPrev == QLatin1Char('1');
     const QString incidencia = ferias ? QStringLiteral("\"1/3 de Férias\"")
-                               : s13  ? QStringLiteral("\"13° Salário\"")
+                               : s13  ? QStringLiteral("\"13º Salário\"")
                                : geral ? QStringLiteral("\"INSS\"")
                                        : QStringLiteral("\"Prev. Municipal\"");
     Currency creditos;

@@ -834,7 +834,7 @@ ResultadoGeracao gerarEContas(const DbCtx& c, const ParametrosGeracao& p, data::
                 if (const auto it = porOrgao.find(o->codigo); it != porOrgao.end())
                     total += qint64(it->second.size());
             const QString status = QStringLiteral(" Status: Gerando arquivo \r Unid. Gestora  ") + u.nome
-                                   + QStringLiteral("\r Unid. Orc ") + uo.nome + QStringLiteral("\r Funcionário ");
+                                   + QStringLiteral("\r Unid. Orç. ") + uo.nome + QStringLiteral("\r Funcionário ");
             for (const Orgao* o : uo.orgaos) {
                 const auto it = porOrgao.find(o->codigo);
                 if (it == porOrgao.end())

@@ -30,8 +30,8 @@ struct ListDef
 #define ZZ_BOND_COLS "SELECT V.MATRICULA, F.NOME, F.CPF, V.CD_FUNCIONA, V.CODIGO, V.ATIVO FROM VINCULOS_FUNCIONARIO V " \
                      "JOIN FUNCIONARIO F ON F.MATRICULA = V.CD_FUNCIONA "
 #define ZZ_BOND_SEARCH "(V.MATRICULA LIKE :MATRICULA OR F.NOME LIKE :NOME OR F.CPF LIKE :CPF)"
-#define ZZ_BOND_PARAMS "MATRICULA=Matrícula|NOME=Nome|CPF=Cpf"
-#define ZZ_BOND_FIELDS "MATRICULA=Matrícula|NOME=Nome|CPF=Cpf|CD_FUNCIONA=Cód. Pessoa|CODIGO=Cód. Vínculo|ATIVO=Ativo"
+#define ZZ_BOND_PARAMS "MATRICULA=Matrícula|NOME=Nome|CPF=CPF"
+#define ZZ_BOND_FIELDS "MATRICULA=Matrícula|NOME=Nome|CPF=CPF|CD_FUNCIONA=Cód. Pessoa|CODIGO=Cód. Vínculo|ATIVO=Ativo"
 
 const ListDef kLists[] = {
     {"cdsFindOrgao",
@@ -102,8 +102,8 @@ const ListDef kLists[] = {
      "AND (EXISTS (SELECT 1 FROM VINCULOS_FUNCIONARIO V WHERE V.CD_FUNCIONA = F.MATRICULA "
      "AND (V.ATIVO = 'S' OR V.ATIVO = :PRIV_DESATIVADO)) "
      "OR NOT EXISTS (SELECT 1 FROM VINCULOS_FUNCIONARIO V2 WHERE V2.CD_FUNCIONA = F.MATRICULA)) ORDER BY F.NOME",
-     "NUMERO=Código|NOME=Nome|CPF=Cpf|NUM_EXPED=Num. Exped. Nomeação|PRIV_DESATIVADO",
-     "MATRICULA=Código|NOME=Nome|CPF=Cpf|DATANASC=Nascimento", false},
+     "NUMERO=Código|NOME=Nome|CPF=CPF|NUM_EXPED=Num. Exped. Nomeação|PRIV_DESATIVADO",
+     "MATRICULA=Código|NOME=Nome|CPF=CPF|DATANASC=Nascimento", false},
     {"cdsFindVincFuncFolha",
      ZZ_BOND_COLS "WHERE " ZZ_BOND_SEARCH " AND EXISTS (SELECT 1 FROM FOLHA M WHERE M.MATRICULA = V.MATRICULA "
      "AND M.MES_REF = :PRIV_MES AND M.ANO_REF = :PRIV_ANO AND M.TIPOFOLHA = :PRIV_TIPOFOLHA) ORDER BY F.NOME, V.MATRICULA",
@@ -141,8 +141,8 @@ const ListDef kLists[] = {
      "LEFT JOIN VINCULOS_FUNCIONARIO V ON V.MATRICULA = D.MATRICULA LEFT JOIN FUNCIONARIO F ON F.MATRICULA = V.CD_FUNCIONA "
      "WHERE (" ZZ_TXT("D.CODIGO") " LIKE :CODIGO OR D.MATRICULA LIKE :MATRICULA OR F.NOME LIKE :NOME OR "
      "F.CPF LIKE :CPF) ORDER BY F.NOME, D.DTA_PAGAMENTODIARIA",
-     "CODIGO=Código|MATRICULA=Matrícula|NOME=Nome|CPF=Cpf",
-     "CODIGO=Código|MATRICULA=Matrícula|NOME=Nome|CPF=Cpf|DTA_PAGAMENTODIARIA=Pagamento|VALOR=Valor|DESTINO=Destino",
+     "CODIGO=Código|MATRICULA=Matrícula|NOME=Nome|CPF=CPF",
+     "CODIGO=Código|MATRICULA=Matrícula|NOME=Nome|CPF=CPF|DTA_PAGAMENTODIARIA=Pagamento|VALOR=Valor|DESTINO=Destino",
      false},
     {"cdsFindUnidOrcNUM",
      "SELECT O.NUM_ORGAO || U.NUM_UO AS CODIGO, U.NOME, U.CODIGO AS CD_UNID_ORC FROM UNID_ORC U "
@@ -174,7 +174,7 @@ const ListDef kLists[] = {
      "AND SUBSTRING(CAST(V.DATA_DESLIG AS VARCHAR(10)) FROM 1 FOR 7) BETWEEN :PRIV_COMP_INI AND :PRIV_COMP_FIM "
      "ORDER BY F.NOME, V.MATRICULA",
      ZZ_BOND_PARAMS "|PRIV_COMP_INI|PRIV_COMP_FIM",
-     "MATRICULA=Matrícula|NOME=Nome|CPF=Cpf|CD_FUNCIONA=Cód. Pessoa|CODIGO=Cód. Vínculo|DATA_DESLIG=Desligamento", false},
+     "MATRICULA=Matrícula|NOME=Nome|CPF=CPF|CD_FUNCIONA=Cód. Pessoa|CODIGO=Cód. Vínculo|DATA_DESLIG=Desligamento", false},
     {"cdsFindVincFuncRescisao",
      ZZ_BOND_COLS "WHERE " ZZ_BOND_SEARCH " AND EXISTS (SELECT 1 FROM RESCISAO R WHERE R.MATRICULA = V.MATRICULA) "
      "ORDER BY F.NOME, V.MATRICULA",
@@ -254,8 +254,8 @@ const ListDef kLists[] = {
      "LEFT JOIN AUTONOMOS_LANCAMENTOS L ON L.CD_AUTONOMO = A.CODIGO "
      "WHERE (" ZZ_TXT("A.CODIGO") " LIKE :CODIGO OR A.NOME LIKE :NOME OR A.CPF LIKE :CPF) "
      "ORDER BY A.NOME, L.ANO_REF, L.MES_REF",
-     "CODIGO=Código|NOME=Nome|CPF=Cpf",
-     "CODIGO=Código|NOME=Nome|CPF=Cpf|PIS=PIS|CD_LANCAMENTO=Lançamento|ANO_REF=Ano|MES_REF=Mês|REMUNERACAO=Remuneração|"
+     "CODIGO=Código|NOME=Nome|CPF=CPF",
+     "CODIGO=Código|NOME=Nome|CPF=CPF|PIS=PIS|CD_LANCAMENTO=Lançamento|ANO_REF=Ano|MES_REF=Mês|REMUNERACAO=Remuneração|"
      "AGENT_NOCIV=Agente Nocivo", false},
     {"cdsFindVincFuncOcorr",
      "SELECT O.ID, O.MATRICULA, F.NOME, O.TITULO, O.DATA, CAST(SUBSTRING(O.DESCRICAO FROM 1 FOR 40) AS VARCHAR(40)) "
@@ -423,8 +423,8 @@ QString TDmPesquisa::captionOf(const SearchParam& param)
         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
         {QStringLiteral("NOME"), QStringLiteral("Nome")},
         {QStringLiteral("NR_FONTE"), QStringLiteral("Nr. Fonte")},
-        {QStringLiteral("NR_UNI_ORC"), QStringLiteral("Nr. Unid. Orc.")},
-        {QStringLiteral("UNI_ORC"), QStringLiteral("Unid. Orc.")},
+        {QStringLiteral("NR_UNI_ORC"), QStringLiteral("Nr. Unid. Orç.")},
+        {QStringLiteral("UNI_ORC"), QStringLiteral("Unid. Orç.")},
         {QStringLiteral("SITUACAO"), QStringLiteral("Situação")},
     };
     return raw.value(param.name.toUpper(), param.name);

@@ -35,7 +35,7 @@ QString tituloTipoFolha(const QString& tipoFolha, const QString& anoRef, const Q
     const QString cnpj = titulodecimo_impl::digitos(cnpjConfigurado);
     if (cnpj.isEmpty() || !tipoFolha.startsWith(u'D') || titulodecimo_impl::digitos(inscricao) != cnpj)
         return tipoFolha;
-    return QStringLiteral("13°. de ") + anoRef + (quarentaPorCento ? QStringLiteral(" (40%)") : QString());
+    return QStringLiteral("13º. de ") + anoRef + (quarentaPorCento ? QStringLiteral(" (40%)") : QString());
 }
 
 } // namespace data

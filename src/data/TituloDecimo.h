@@ -15,7 +15,7 @@ QString cnpjTituloDecimo(const QString& raiz);
 
 // The payroll-type caption of a summary: `tipoFolha` as the filter shows it, or,
 // when its first character is "D" and `inscricao` (the entity's CNPJ, with or
-// without punctuation) is the configured one, "13°. de " and `anoRef`, followed by
+// without punctuation) is the configured one, "13º. de " and `anoRef`, followed by
 // " (40%)" when `quarentaPorCento`.
 QString tituloTipoFolha(const QString& tipoFolha, const QString& anoRef, const QString& inscricao,
                         const QString& cnpjConfigurado, bool quarentaPorCento);

@@ -25,7 +25,7 @@ inline const QString kMsgPensaoDesconto = QStringLiteral("Informe um desconto no
 inline const QString kMsgPensaoDescontoRepetido = QStringLiteral(
     "Já existe um dependente de pensão alimentícia deste funcionário com esse desconto cadastrado, use outro desconto.");
 inline const QString kMsgExcluirDependente = QStringLiteral("Deseja realmente excluir esse registro ?");
-inline const QString kTituloExcluirDependente = QStringLiteral("Zevor Ozoze - DEPENDENTE");
+inline const QString kTituloExcluirDependente = QStringLiteral("Zevor Ozoze - Dependente");
 
 // The kinds of dependant as the form lists them (the first two characters are stored).
 QStringList ItensTipoDependente();

@@ -706,7 +706,7 @@ QString SefipRegistros::Registro30()
     // The message names occurrences 01 to 04 while the rule tests 05 to 08:
     // both kept as the file's rules give them.
     if (t.sem13.isZero() && ocorre(t.ocorrencia, QStringLiteral("_05_06_07_08_")) && mes != 13 && t.base13.isZero())
-        c.semCr(QStringLiteral(" Valor da Remuneração sem 13° não pode ser zero para as ocorrências 01,02,03 e 04"));
+        c.semCr(QStringLiteral(" Valor da Remuneração sem 13º não pode ser zero para as ocorrências 01,02,03 e 04"));
 
     const struct { const sys::Currency* v; const char* nome; } valores[] = {
         {&t.sem13, "REMUNERAÇÃO SEM 13"}, {&t.sobre13, "REMUNERAÇÃO 13"}, {&t.retido, "VALOR DESCONTADO"},

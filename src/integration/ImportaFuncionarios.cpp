@@ -349,7 +349,7 @@ QString checarOpcoes(db::Transaction& tx, const OpcoesImportacao& o)
     if (!existe("ORGAO", o.orgao))
         return QStringLiteral("Campo Órgão não preenchido!");
     if (!existe("UNID_ORC", o.unidOrc))
-        return QStringLiteral("Campo Unid. Orc. não preenchido");
+        return QStringLiteral("Campo Unid. Orç. não preenchido");
     if (!existe("SETOR", o.setor))
         return QStringLiteral("Campo Setor não preenchido");
     if (!existe("DEPARTAMENTO", o.departamento))

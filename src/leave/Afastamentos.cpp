@@ -135,7 +135,7 @@ registers::RegisterDescription descricaoAfast()
     using registers::FieldDescription;
     registers::RegisterDescription d;
     d.formClass = QStringLiteral("TFrmAfast");
-    d.caption = QStringLiteral(" Afastamentos de Funcionários");
+    d.caption = QStringLiteral("Afastamentos de Funcionários");
     d.nomeform = QStringLiteral("AFASTAMENTO");
     d.codigoform = QStringLiteral("T2368901");
     registers::SourceDescription s;

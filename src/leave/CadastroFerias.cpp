@@ -63,7 +63,7 @@ registers::RegisterDescription descricaoFerias(const std::vector<ItemLista>& tip
     s.formCheck = true;
     d.sources = {s};
 
-    FieldDescription matricula{QStringLiteral("MATRICULA"), QStringLiteral("Funcionário( F2 - para Pesquisar)"),
+    FieldDescription matricula{QStringLiteral("MATRICULA"), QStringLiteral("Funcionário (F2 - para Pesquisar)"),
                                ControlKind::Code};
     matricula.searchList = QStringLiteral("cdsFindVincFunc");
     matricula.searchKey = QStringLiteral("MATRICULA");

@@ -392,7 +392,7 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
                 else
                     remover(QStringLiteral("FI"));
                 if (meses.decimoAviso > 0)
-                    tratar(QStringLiteral("DI"), QStringLiteral("13° Salário Indenizado"), P,
+                    tratar(QStringLiteral("DI"), QStringLiteral("13º Salário Indenizado"), P,
                            baseRescisao('G', false, true));
                 else
                     remover(QStringLiteral("DI"));
@@ -432,7 +432,7 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
         // 5 to 7. Just cause pays no proportional thirteenth or vacation: rows
         // of an earlier run go; the third stays only for a vacation due.
         if (proporcionais)
-            tratar(QStringLiteral("DP"), QStringLiteral("13° Salário Proporcional"), P,
+            tratar(QStringLiteral("DP"), QStringLiteral("13º Salário Proporcional"), P,
                    baseRescisao('G', false, true));
         else
             remover(QStringLiteral("DP"));

@@ -237,7 +237,7 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
     r.trabMuni = cut(id.municipio, 100);
     r.trabUf = cut(id.uf, 2);
     r.trabCep = cut(id.cep, 10);
-    // Number, series and state, as its caption asks ("N° Série,UF").
+    // Number, series and state, as its caption asks ("Nº Série,UF").
     r.trabCtps = cut(textoCtps(id.ctps, id.serieCtps, id.ufCtps), 40);
     r.trabCpf = cut(id.cpf, 11);
     r.trabDtaNasc = id.dataNasc;

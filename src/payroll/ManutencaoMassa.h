@@ -44,7 +44,7 @@ inline const QString kMsgOperacaoCompletada = QStringLiteral("Operação complet
 inline const QString kMsgOperacaoCancelada = QStringLiteral("Operação cancelada pelo usuário.");
 inline const QString kMsgFeriasTodos =
     QStringLiteral("Deseja cadastrar as informações de férias para todos os servidores selecionados?");
-inline const QString kTituloMovimentacao = QStringLiteral("Zevor Ozoze - Movimentação de Funcionários");
+inline const QString kTituloManutencaoMassa = QStringLiteral("Zevor Ozoze - Manutenção da Folha");
 inline const QString kPrefixoErroMatricula = QStringLiteral("Erro na matrícula ");
 
 // ---------------------------------------------------------------- selection

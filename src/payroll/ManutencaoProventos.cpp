@@ -57,7 +57,7 @@ bool soDigitos(const QString& s)
 QString MesCompetencia(const QString& compmes)
 {
     static const char* const nomes[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho", "Julho",
-                                        "Agosto",  "Setembro",  "Outubro", "Novembro", "Dezembro", "13° Salário"};
+                                        "Agosto",  "Setembro",  "Outubro", "Novembro", "Dezembro", "13º Salário"};
     bool ok = false;
     const int m = compmes.toInt(&ok);
     if (!ok || m < 1 || m > 13)
@@ -86,7 +86,7 @@ QString ValorTela(sys::Currency v)
 const QStringList& RotulosIncidencias()
 {
     static const QStringList r = {QStringLiteral("Valor Líquido"), QStringLiteral("Salário Família"),
-                                  QStringLiteral("1/3 de Férias"), QStringLiteral("13° Salário"),
+                                  QStringLiteral("1/3 de Férias"), QStringLiteral("13º Salário"),
                                   QStringLiteral("IRRF"),          QStringLiteral("INSS"),
                                   QStringLiteral("Hora Extra"),    QStringLiteral("Férias"),
                                   QStringLiteral("Adicional Noturno"), QStringLiteral("Anuênio"),

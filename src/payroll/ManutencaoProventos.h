@@ -37,7 +37,7 @@ inline const QString kMsgRetroativo =
                    "A opção \"NÃO permitir alterações retroativas\" está marcada em Utilitários > "
                    "Configurações, página Configurações.");
 inline const QString kMsgNaoProcessa = QStringLiteral("Esse funcionário não processa em folha");
-inline const QString kMsgNaoIncide13 = QStringLiteral("Esse evento não incide no 13°.  ");
+inline const QString kMsgNaoIncide13 = QStringLiteral("Esse evento não incide no 13º.  ");
 inline const QString kMsgNaoPermitido13 = QStringLiteral("Esse evento não é permitido na competência 13");
 inline const QString kMsgPreenchaHD = QStringLiteral("Preencha o Campo H/D.");
 inline const QString kMsgHDEntre = QStringLiteral("O Campo H/D deve estar entre H e D.");
@@ -65,7 +65,7 @@ inline const QString kTituloErro = QStringLiteral("Erro");
 
 // ---------------------------------------------------------------- small rules
 
-// The month label of the competence: "01 - Janeiro" ... "12 - Dezembro", "13 - 13° Salário".
+// The month label of the competence: "01 - Janeiro" ... "12 - Dezembro", "13 - 13º Salário".
 QString MesCompetencia(const QString& compmes);
 // A registration as typed, left-filled with "0" to 7 characters (longer text kept).
 QString MatriculaTela(const QString& digitada);

@@ -40,7 +40,7 @@ RegisterDescription descricaoClasses()
 {
     RegisterDescription d;
     d.formClass = QStringLiteral("TFrmClasses");
-    d.caption = QStringLiteral("Cadastros de Classes");
+    d.caption = QStringLiteral("Cadastro de Classes");
     SourceDescription s;
     s.dataset = QStringLiteral("tblClasses");
     s.listSql = QStringLiteral("select * from classes");

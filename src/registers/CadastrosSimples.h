@@ -9,7 +9,7 @@ namespace registers {
 // "Cadastro de Carreiras": the older register (its own delete question, the
 // Insert and Enter keys), list by name; a new career stays where it was added.
 RegisterDescription descricaoCarreira();
-// "Cadastros de Classes": on the base register form; the post is required.
+// "Cadastro de Classes": on the base register form; the post is required.
 RegisterDescription descricaoClasses();
 // "Cadastro de Nível Funcional": on the base register form. Its menu entry
 // sets no permission code, so the register guards its buttons with the posts'

@@ -157,7 +157,7 @@ RegisterDescription descricaoCargos(const QString& ufEntidade)
                                 {QStringLiteral("1 - Nenhuma"), QStringLiteral("2 - Anuênio"), QStringLiteral("3 - Quinquênio"),
                                  QStringLiteral("4 - Triênio"), QStringLiteral("5 - Duênio")},
                                 1);
-    FieldDescription caged{QStringLiteral("CBOCAGED"), QStringLiteral("CBO (F2 p/ Pesquisar)* para Caged"), ControlKind::Text};
+    FieldDescription caged{QStringLiteral("CBOCAGED"), QStringLiteral("CBO para o Caged (F2 para Pesquisar)*"), ControlKind::Text};
     caged.maxLength = 6;
     caged.objectName = QStringLiteral("edCBOCAGED");
     FieldDescription natureza = list(

@@ -96,7 +96,7 @@ RegisterDescription descricaoEntidade()
     porte.storeChars = 1;
     FieldDescription telefone = campo("TELEFONE", "Telefone", ControlKind::Masked);
     telefone.mask = u("(99)9999-9999;_");
-    FieldDescription cidade = codigo("COD_IBGE", "Cidade ( F2 - Para pesquisar)*", "cdsFindMunicipio",
+    FieldDescription cidade = codigo("COD_IBGE", "Cidade (F2 - Para pesquisar)*", "cdsFindMunicipio",
                                      "SELECT NOME_MUNICIPIO || ' - ' || COD_UF AS NOME FROM MUNICIPIO WHERE COD_IBGE = :CODIGO");
     cidade.searchKey = u("COD_IBGE");
     FieldDescription convbb = campo("CONVBB", "Nr. Convênio");
@@ -125,14 +125,14 @@ RegisterDescription descricaoEntidade()
         basico(campo("ENT_PADRAO", "Entidade Principal", ControlKind::Check)),
         basico(campo("GESTOR", "Nome*", ControlKind::UpperText), "Dados do Gestor"),
         basico(campo("CARGO_GEST", "Cargo", ControlKind::UpperText), "Dados do Gestor"),
-        encargos(campo("GPS", "Cod. Pag*", ControlKind::Number), "GPS"),
+        encargos(campo("GPS", "Cód. Pag.*", ControlKind::Number), "GPS"),
         encargos(campo("RAT", "RAT*", ControlKind::Money), "GPS"),
         encargos(campo("FAP", "Alíq. FAP*", ControlKind::Money), "GPS"),
-        encargos(campo("INSS_EMPRESA", "Aliq. Pat.*", ControlKind::Money), "GPS"),
+        encargos(campo("INSS_EMPRESA", "Alíq. Pat.*", ControlKind::Money), "GPS"),
         encargos(campo("PERC_OUTRAS_INSS", "Perc. Outras*", ControlKind::Money), "GPS"),
         encargos(campo("FGTS", "Alíquota Empresa", ControlKind::Money), "FGTS"),
         encargos(convbb, "Informações BB"),
-        encargos(campo("MCIBB", "Cod. Mci"), "Informações BB"),
+        encargos(campo("MCIBB", "Cód. MCI"), "Informações BB"),
         encargos(campo("SETEX", "G. Setex"), "Informações BB"),
         encargos(campo("CONVPAGCAIXA", "Pagamento"), "Convênios Caixa"),
         encargos(padrao, "Convênios Caixa"),
@@ -417,7 +417,7 @@ RegisterDescription descricaoSetorAntigo()
     d.fields = {campo("CODIGO", "Código", ControlKind::ReadOnly),
                 campo("NOME", "Descrição", ControlKind::UpperText),
                 campo("REF", "Referência", ControlKind::UpperText),
-                codigo("CD_SUBENT", "Sub-entidade(Use F2 para pesquisar)", "cdsFindEntidade", kNomeSubentidade,
+                codigo("CD_SUBENT", "Sub-entidade (Use F2 para pesquisar)", "cdsFindEntidade", kNomeSubentidade,
                        "RAZAO_SOCIAL"),
                 codigo("CD_ORGAO", "Órgão", "cdsFindOrgao", kNomeOrgao),
                 unid,
@@ -481,13 +481,13 @@ RegisterDescription descricaoLotacaoAntiga()
     d.sources = {s};
     d.fields = {campo("CODIGO", "Código", ControlKind::ReadOnly),
                 campo("NOME", "Descrição*", ControlKind::UpperText),
-                codigo("DISTRITO", "Distrito ( F2 - para pesquisar ) ", "cdsFindDistrito", kNomeDistrito),
+                codigo("DISTRITO", "Distrito (F2 - para pesquisar)", "cdsFindDistrito", kNomeDistrito),
                 campo("INFTCM", "Inf. Tribunal", ControlKind::Check),
-                codigo("CD_SUBENT", "Sub-entidade(Use F2 para pesquisar)", "cdsFindEntidade", kNomeSubentidade,
+                codigo("CD_SUBENT", "Sub-entidade (Use F2 para pesquisar)", "cdsFindEntidade", kNomeSubentidade,
                        "RAZAO_SOCIAL"),
-                codigo("CD_ORGAO", "Órgão( F2 para pesquisar)", "cdsFindOrgao", kNomeOrgao),
-                codigo("CD_FONTE", "Fonte( F2 para pesquisar)", "cdsFindFonte", kNomeFonte),
-                codigo("CD_SETOR", "Setor ( F2 para pesquisar)", "cdsFindSetor",
+                codigo("CD_ORGAO", "Órgão (F2 para pesquisar)", "cdsFindOrgao", kNomeOrgao),
+                codigo("CD_FONTE", "Fonte (F2 para pesquisar)", "cdsFindFonte", kNomeFonte),
+                codigo("CD_SETOR", "Setor (F2 para pesquisar)", "cdsFindSetor",
                        "SELECT NOME FROM SETOR WHERE CODIGO = :CODIGO")};
     d.focusOnNew = d.focusOnEdit = u("NOME");
     d.deleteQuestion = olderDeleteQuestion();
@@ -517,7 +517,7 @@ RegisterDescription descricaoLotacoes()
     // The organ's number edit follows the district; the form adds it (not a column).
     d.fields = {campo("CODIGO", "Código", ControlKind::ReadOnly),
                 campo("NOME", "Descrição*", ControlKind::UpperText),
-                codigo("DISTRITO", "Distrito ( F2 - para pesquisar ) ", "cdsFindDistrito", kNomeDistrito),
+                codigo("DISTRITO", "Distrito (F2 - para pesquisar)", "cdsFindDistrito", kNomeDistrito),
                 campo("INFTCM", "Inf. Tribunal", ControlKind::Check),
                 escola};
     d.focusOnNew = d.focusOnEdit = u("NOME");
@@ -540,7 +540,7 @@ RegisterDescription descricaoContasEntidade()
     // The masks' hyphen is not stored: four digits and a check character, eleven digits and one.
     FieldDescription agencia = campo("AGENCIA", "Agência", ControlKind::Masked);
     agencia.mask = u("9999-N;_");
-    FieldDescription conta = campo("CONTA", "Contas", ControlKind::Masked);
+    FieldDescription conta = campo("CONTA", "Conta", ControlKind::Masked);
     conta.mask = u("99999999999-N;_");
     FieldDescription tipoComp = campo("TIPO_COMPROMISSO", "Tipo Compromisso", ControlKind::List);
     tipoComp.items = {u("02 - Pagamentos de Salários"), u("06 - Salário Ampliação de Base"), u("11 - Débito Automático")};
@@ -560,7 +560,7 @@ RegisterDescription descricaoContasEntidade()
                 codigo("CD_ENT", "Entidade (Use F2 - para pesquisar)", "cdsFindEntidade", kNomeSubentidade,
                        "RAZAO_SOCIAL"),
                 codigo("CD_ORGAO", "Órgão (use F2 para Pesquisar)", "cdsFindOrgao", kNomeOrgao),
-                campo("COD_ORG_BANCO", "Cod. Org. Banco"),
+                campo("COD_ORG_BANCO", "Cód. Órg. Banco"),
                 campo("ULT_REMESSA", "Remessa", ControlKind::Number),
                 tipoComp,
                 nrComp,
@@ -613,7 +613,7 @@ RegisterDescription descricaoSindicato()
 {
     RegisterDescription d;
     d.formClass = u("TFrmSind");
-    d.caption = u("Cadastro de SINDICATOS");
+    d.caption = u("Cadastro de Sindicatos");
     d.nomeform = u("FRMSIND");
     SourceDescription s = fonte("tblSIND", "SELECT * FROM SINDICATO ORDER BY DESCRICAO",
                                 {col("CODIGO", "Código"), col("DESCRICAO", "Descrição")});

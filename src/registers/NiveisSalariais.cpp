@@ -71,11 +71,11 @@ RegisterDescription descricaoNiveisSalariais()
     salario.page = pagNivel;
     FieldDescription ch{QStringLiteral("CARGA_HORARIA"), QStringLiteral("C. Horária"), ControlKind::Number};
     ch.page = pagNivel;
-    FieldDescription cargo{QStringLiteral("CD_CARGO"), QStringLiteral("Cargo(F2 - Pesquisar)"), ControlKind::Code};
+    FieldDescription cargo{QStringLiteral("CD_CARGO"), QStringLiteral("Cargo (F2 - Pesquisar)"), ControlKind::Code};
     cargo.page = pagNivel;
     cargo.searchList = QStringLiteral("cdsFindCargo");
     cargo.nameSql = QStringLiteral("SELECT NOME FROM CARGOS WHERE CODIGO = :CODIGO");
-    FieldDescription classe{QStringLiteral("CD_CLASSE"), QStringLiteral("Classe(F2 - Pesquisar)"), ControlKind::Code};
+    FieldDescription classe{QStringLiteral("CD_CLASSE"), QStringLiteral("Classe (F2 - Pesquisar)"), ControlKind::Code};
     classe.page = pagNivel;
     classe.searchList = QStringLiteral("cdsFindClasse");
     classe.nameSql = QStringLiteral("SELECT NOME FROM CLASSES WHERE CODIGO = :CODIGO");

@@ -414,7 +414,7 @@ RegisterDescription descricaoProventos(const QString& ufEntidade, const QString&
     const QString incid = QStringLiteral("Incidências");
     const std::pair<const char*, const char*> boxes[] = {
         {"IR", "IRRF"}, {"INSS", "INSS"}, {"H_EXTRA", "Hora Extra"}, {"ACUM_LIQUIDO", "Valor Líquido"},
-        {"ACUM_FAMILIA", "Salário Família"}, {"ACUM_3FERIAS", "1/3 de Férias"}, {"ACUM_13SALARIO", "13° Salário"},
+        {"ACUM_FAMILIA", "Salário Família"}, {"ACUM_3FERIAS", "1/3 de Férias"}, {"ACUM_13SALARIO", "13º Salário"},
         {"AC_FERIAS", "Férias"}, {"AC_ADNOTURNO", "Adicional Noturno"}, {"AC_ANUENIO", "Anuênio"}, {"FALTAS", "Faltas"},
         {"BASE_SALMIN", "Base Sal. Mínimo"}, {"AC_QUIQUENIO", "Quinquênio"}, {"AC_PMSS", "Prev. Municipal"},
         {"AC_SUPCHORARIA", "Supl. Carga Horária"}, {"AC_MARGEM_CONS", "Margem Consig."}, {"CONSIGNACAO", "Consignação"},

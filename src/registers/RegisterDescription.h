@@ -125,12 +125,12 @@ struct RegisterDescription
     QString rightDelete = QStringLiteral("EXCLUIR");
     // The older registers' keys: Insert runs New while browsing, Enter in the grid goes to "&Novo".
     bool olderKeys = false;
-    // F3 / "Localizar(F3)": the list of the search data module and its key column; the grid's
+    // F3 / "Localizar (F3)": the list of the search data module and its key column; the grid's
     // dataset is positioned on the chosen row. Empty: the button does nothing.
     QString searchList;
     QString searchKey = QStringLiteral("CODIGO");
     // The F3 key, while browsing, opens the older search dialog over this key (which positions the
-    // shared dataset itself) instead of pressing "Localizar(F3)". Empty: the key presses the button.
+    // shared dataset itself) instead of pressing "Localizar (F3)". Empty: the key presses the button.
     QString f3TabSearch;
     int width = 640;
     int height = 480;

@@ -189,8 +189,8 @@ RegisterDescription descricaoIRRF()
     reducao.rereadAfterInsert = false;
     d.sources = {versoes, itens, reducao};
     d.pages = {{kPaginaTabelasIRRF, 0, {}}, {kPaginaItensIRRF, 1, {}}, {kPaginaReducaoIRRF, 2, {}}};
-    d.fields = {anoTabela(QStringLiteral("Ano Virg.*"), 0, kPaginaTabelasIRRF),
-                mesTabela(QStringLiteral("Mês Virg.*"), false, 0, kPaginaTabelasIRRF),
+    d.fields = {anoTabela(QStringLiteral("Ano Vig.*"), 0, kPaginaTabelasIRRF),
+                mesTabela(QStringLiteral("Mês Vig.*"), false, 0, kPaginaTabelasIRRF),
                 campoTabela(QStringLiteral("VALOR_MIN"), QStringLiteral("Salário Mínimo*"), ControlKind::Money, 1,
                       kPaginaItensIRRF),
                 campoTabela(QStringLiteral("VALOR_MAX"), QStringLiteral("Salário Máximo*"), ControlKind::Money, 1,
@@ -199,8 +199,8 @@ RegisterDescription descricaoIRRF()
                       kPaginaItensIRRF),
                 campoTabela(QStringLiteral("DEDUCAO"), QStringLiteral("Dedução*"), ControlKind::Money, 1,
                       kPaginaItensIRRF),
-                anoTabela(QStringLiteral("Ano Virg.*"), 2, kPaginaReducaoIRRF),
-                mesTabela(QStringLiteral("Mês Virg.*"), false, 2, kPaginaReducaoIRRF),
+                anoTabela(QStringLiteral("Ano Vig.*"), 2, kPaginaReducaoIRRF),
+                mesTabela(QStringLiteral("Mês Vig.*"), false, 2, kPaginaReducaoIRRF),
                 campoTabela(QStringLiteral("LIMITE_ISENCAO"), QStringLiteral("Rendimento com imposto zerado até*"),
                             ControlKind::Money, 2, kPaginaReducaoIRRF),
                 campoTabela(QStringLiteral("REDUCAO_MAXIMA"), QStringLiteral("Redução máxima*"), ControlKind::Money, 2,

@@ -90,7 +90,7 @@ RegisterDescription descricaoVinculos(const QString&)
     add(check(QStringLiteral("DESC_PTR"), QStringLiteral("Calcular Patronal ?")), basicos);
     FieldDescription regPrev = lista(QStringLiteral("REG_PREV"), QStringLiteral("Regime Previdenciário"),
                                      {QStringLiteral("1 - Regime Geral"), QStringLiteral("2 - Regime Próprio"),
-                                      QStringLiteral("3 - Regime Próprio(Opcional)")},
+                                      QStringLiteral("3 - Regime Próprio (Opcional)")},
                                      1);
     regPrev.otherItem = 2;
     add(regPrev, basicos);
@@ -112,11 +112,11 @@ RegisterDescription descricaoVinculos(const QString&)
                          QStringLiteral("5 - SERVIDOR(A) EXERCENDO MANDATO ELETIVO"),
                          QStringLiteral("6 - EMPREGADO(A) PÚBLICO (CLT)"),
                          QStringLiteral("7 - SERVIDOR(A) ESTÁVEL NÃO EFETIVO NA FORMA DO ART. 19 DO ADCT"),
-                         QStringLiteral("8 - CONTRATO DE TRABALHO POR PRAZO DETERMINADO, REGIDO PELA LEI  Nº 9.601, DE 21.01.98."),
+                         QStringLiteral("8 - CONTRATO DE TRABALHO POR PRAZO DETERMINADO, REGIDO PELA LEI Nº 9.601, DE 21.01.98."),
                          QStringLiteral("9 - TRABALHADOR TEMPORÁRIO, REGIDO PELA LEI NÚMERO 6.019, DE 03.01.74."),
                          QStringLiteral("10 - EMPREGADO(A) CLT"), QStringLiteral("11 - AUTÔNOMOS"),
                          QStringLiteral("12 - TRABALHADOR AVULSO"), QStringLiteral("13 - SERVIDOR(A) EM CARGO ELETIVO"),
-                         QStringLiteral("14 - AGENTE POLÍTICO"), QStringLiteral("15 - INATIVO "), QStringLiteral("16 - PENSIONISTA "),
+                         QStringLiteral("14 - AGENTE POLÍTICO"), QStringLiteral("15 - INATIVO"), QStringLiteral("16 - PENSIONISTA"),
                          QStringLiteral("17 - BENEFICIÁRIO DE PENSÃO ALIMENTÍCIA")};
     QStringList codigosTipo;
     for (int i = 1; i <= 17; ++i)

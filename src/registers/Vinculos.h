@@ -7,7 +7,7 @@
 namespace registers {
 
 // REG_PREV as saved: '1' and '2' as they are, any other stored value as '3'
-// (the form shows it as "3 - Regime Próprio(Opcional)"); empty stays empty.
+// (the form shows it as "3 - Regime Próprio (Opcional)"); empty stays empty.
 QString regPrevGravado(const QString& valor);
 
 RegisterDescription descricaoVinculos(const QString& uf);

@@ -5,10 +5,12 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QScreen>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWindow>
@@ -210,8 +212,92 @@ private:
 } // namespace itens_impl
 } // namespace
 
+namespace {
+namespace texto_impl {
+
+// The chosen item of a drop-down that is narrower than it, drawn across the lines it needs; the
+// drop-down grows in height to hold them. Editable drop-downs keep their own edit.
+class TextoQuebrado final : public QObject
+{
+public:
+    explicit TextoQuebrado(QComboBox* lista) : QObject(lista), m_lista(lista) {}
+
+    // The style's option for the closed drop-down, its label left out (drawn here).
+    QStyleOptionComboBox opcao() const
+    {
+        QStyleOptionComboBox opt;
+        opt.initFrom(m_lista);
+        opt.editable = false;
+        opt.frame = m_lista->hasFrame();
+        opt.subControls = QStyle::SC_All;
+        if (m_lista->hasFocus())
+            opt.state |= QStyle::State_Selected;
+        return opt;
+    }
+
+    QRect campo(const QStyleOptionComboBox& opt) const
+    {
+        return m_lista->style()
+            ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, m_lista)
+            .adjusted(kMargem, 0, -kMargem, 0);
+    }
+
+    // The height the chosen item needs at the drop-down's present width.
+    void medir()
+    {
+        QStyleOptionComboBox opt = opcao();
+        const QRect r = campo(opt);
+        const QFontMetrics fm(m_lista->font());
+        const int texto = r.width() > 0 ? fm.boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap,
+                                                          m_lista->currentText())
+                                              .height()
+                                        : fm.height();
+        const int altura = m_lista->sizeHint().height() + std::max(0, texto - fm.height());
+        if (m_lista->minimumHeight() != altura)
+            m_lista->setMinimumHeight(altura);
+    }
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto != m_lista || m_lista->isEditable())
+            return false;
+        if (evento->type() == QEvent::Resize || evento->type() == QEvent::FontChange) {
+            medir();
+            return false;
+        }
+        if (evento->type() != QEvent::Paint)
+            return false;
+        QStylePainter p(m_lista);
+        const QStyleOptionComboBox opt = opcao();
+        p.drawComplexControl(QStyle::CC_ComboBox, opt);
+        p.setPen(m_lista->palette().color(m_lista->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                          QPalette::ButtonText));
+        p.drawText(campo(opt), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, m_lista->currentText());
+        return true;
+    }
+
+    static constexpr int kMargem = 2;
+
+private:
+    QComboBox* m_lista;
+};
+
+} // namespace texto_impl
+} // namespace
+
+void textoInteiro(QComboBox* lista)
+{
+    auto* quebra = new texto_impl::TextoQuebrado(lista);
+    lista->installEventFilter(quebra);
+    lista->setSizePolicy(QSizePolicy::Expanding, lista->sizePolicy().verticalPolicy());
+    QObject::connect(lista, &QComboBox::currentIndexChanged, quebra, [quebra] { quebra->medir(); });
+    QObject::connect(lista, &QComboBox::currentTextChanged, quebra, [quebra] { quebra->medir(); });
+    quebra->medir();
+}
+
 void itensInteiros(QComboBox* lista)
 {
+    textoInteiro(lista);
     using itens_impl::ItemQuebrado;
     QAbstractItemView* itens = lista->view();
     itens->setTextElideMode(Qt::ElideNone);

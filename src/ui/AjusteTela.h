@@ -70,8 +70,12 @@ void listaCompacta(QComboBox* lista);
 
 // A drop-down whose items are longer than it (a code with its description): the list that drops
 // down shows every item whole, as wide as the widest while the screen has room and wrapped past
-// it, and the chosen item is whole in the drop-down's tip.
+// it, and the chosen item is whole in the drop-down's tip and in the drop-down (textoInteiro).
 void itensInteiros(QComboBox* lista);
+
+// A drop-down that is not edited shows its chosen item whole: it takes the width its row offers,
+// and an item longer than that is drawn across the lines it needs, the drop-down as tall as they.
+void textoInteiro(QComboBox* lista);
 
 // Installed on the application: every dialog and window is bounded by its
 // screen when it shows for the first time.

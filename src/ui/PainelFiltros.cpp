@@ -57,7 +57,7 @@ CampoFiltro campoCadastro(Cadastro cadastro, QLineEdit** edit, const char* nome,
         {"Cargo", "cdsFindCargo", "CODIGO", "SELECT NOME FROM CARGOS WHERE CODIGO = :C"},
         {"Fonte", "cdsFindFonte", "CODIGO", "SELECT NOME FROM FONTE WHERE CODIGO = :C"},
         {"Evento", "cdsFindProventos", "CODIGO", "SELECT NOME FROM PROVENTOS WHERE CODIGO = :C"},
-        {"Niv. Sal.", "cdsFindNivSal", "CODIGO",
+        {"Nív. Sal.", "cdsFindNivSal", "CODIGO",
          "SELECT TRIM(COALESCE(REF, '')) || ' - ' || SALARIO FROM NIVEL_SALARIO WHERE CODIGO = :C"},
     };
     const Def& d = kDefs[static_cast<int>(cadastro)];

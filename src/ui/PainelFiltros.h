@@ -130,7 +130,7 @@ enum class Cadastro
     Cargo,
     Fonte,
     Evento,
-    NivelSalarial,  // "Niv. Sal.": reference and salary
+    NivelSalarial,  // "Nív. Sal.": reference and salary
 };
 
 // A register's field as the filters offer it: its caption, its F2 list and

@@ -81,7 +81,7 @@ const KD kKeys[] = {
      false},
     {"TBLCARGO_TCM_CE", "o Tipo de Cargo", false, S::Aux, "TblCARGO_TCM_CE", "Código:CODIGO|Descrição:DESCRICAO",
      "SELECT * FROM TCM_CE_TIPO_CARGO WHERE DESCRICAO LIKE " ZZ_TEXTO " ORDER BY DESCRICAO ASC", "DESCRICAO", false},
-    {"TBLSIND", "o Sindicato", false, S::Dm, "tblSIND", "Codigo:CODIGO|Sindicato:DESCRICAO",
+    {"TBLSIND", "o Sindicato", false, S::Dm, "tblSIND", "Código:CODIGO|Sindicato:DESCRICAO",
      "SELECT * FROM SINDICATO WHERE DESCRICAO LIKE " ZZ_TEXTO, nullptr, false},
     {"tblProventos", "o Evento", false, S::Scratch, "TblGeral",
      "Código:CODIGO|Descrição:NOME|Tipo:TIPO|Operação:OPERACAO|Fixo ?:FIXO|INSS:INSS|PM:AC_PMSS|IRRF:IR",

@@ -96,7 +96,7 @@ TFrmFiltroAvanc::TFrmFiltroAvanc(const FormSearchContext& busca, QWidget* parent
         ui.tipo->setObjectName(QString::fromLatin1(def.combo));
         ui.tipo->addItems({QStringLiteral("Seleção"), QStringLiteral("Deselecão")});
         ui.tipo->setCurrentIndex(-1);
-        ui.adicionar = new QPushButton(QStringLiteral("&Adcionar"), page);
+        ui.adicionar = new QPushButton(QStringLiteral("&Adicionar"), page);
         ui.excluir = new QPushButton(QStringLiteral("&Excluir"), page);
         for (QPushButton* b : {ui.adicionar, ui.excluir})
             b->setAutoDefault(false);

@@ -59,7 +59,7 @@ public:
     // lookups by code unless replaced (tests, forms on another database).
     std::function<QString(Pagina, const QString& codigo)> buscarNome;
 
-    // "&Adcionar": appends the page's code (trimmed) with the label's text;
+    // "&Adicionar": appends the page's code (trimmed) with the label's text;
     // refuses, with a message, an empty or invalid code. False when refused.
     bool CriarLista(Pagina pagina);
     // "&Excluir": removes the selected items.

@@ -1096,7 +1096,7 @@ void TFrmFiltroBase::BTNOKClick()
     adiciona(QStringLiteral("Func."), EFuncionario, EFuncionario, LFuncionario);
     adiciona(QStringLiteral("Matr."), EMatricula, EMatricula, LMatricula);
     adiciona(QStringLiteral("Órgão"), n ? ENumOrg : EOrg, EOrg, Lorgao);
-    adiciona(QStringLiteral("Und. Orc."), n ? ENUM_UO : EUnidOrc, EUnidOrc, LUnidOrc);
+    adiciona(QStringLiteral("Und. Orç."), n ? ENUM_UO : EUnidOrc, EUnidOrc, LUnidOrc);
     adiciona(QStringLiteral("Setor"), n ? ENum_Setor : ESetor, ESetor, LSetor);
     adiciona(QStringLiteral("Lotação"), ELotacao, ELotacao, LLotacao);
     adiciona(QStringLiteral("Depto."), EDepto, EDepto, LDepto);

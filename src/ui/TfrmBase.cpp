@@ -58,7 +58,7 @@ QPushButton* makeButton(const QString& text, const QString& name, QWidget* paren
     // Enter to move on (keyPressEvent), so no default button is ever pressed
     // behind the operator's back.
     b->setAutoDefault(true);
-    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Localizar(F3)")) + 24);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Localizar (F3)")) + 24);
     return b;
 }
 
@@ -153,7 +153,7 @@ TfrmBase::TfrmBase(RegisterFormContext context, QWidget* parent)
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(6);
     using frmbase_impl::makeButton;
-    BTNLocalizar = makeButton(QStringLiteral("Localizar(F3)"), QStringLiteral("BTNLocalizar"), Panel4);
+    BTNLocalizar = makeButton(QStringLiteral("Localizar (F3)"), QStringLiteral("BTNLocalizar"), Panel4);
     BTNnovo = makeButton(QStringLiteral("&Novo"), QStringLiteral("BTNnovo"), Panel4);
     BTNSalvar = makeButton(QStringLiteral("&Salvar"), QStringLiteral("BTNSalvar"), Panel4);
     BTNeditar = makeButton(QStringLiteral("&Editar"), QStringLiteral("BTNeditar"), Panel4);

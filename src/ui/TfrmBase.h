@@ -160,7 +160,7 @@ public slots:
     virtual void BTNCancelarClick();
     virtual void BTNExcluirClick();
     virtual void BTNSairClick();
-    // The F3 key: presses "Localizar(F3)" (a register whose key opens another search overrides it).
+    // The F3 key: presses "Localizar (F3)" (a register whose key opens another search overrides it).
     virtual void teclaF3();
 
     // Switch the input controls off (sparing those with a tag) and on.

@@ -341,12 +341,12 @@ TEST_F(FiltroAuditoria, PrintedLogGroupsByOperatorAndChangeOverTwoPages)
                               "JOÃO DA SILVA", "1-SALÁRIO BASE", "2024/05", "N", "02/05/2024 10:00:00", "Inserção", "100",
                               "Campo:", "Quantidade", "Valor Antigo:", "Valor Novo:", "30.000", "03/05/2024 09:00:00",
                               "Alteração", "Órgão", "3-SECRETARIA DE SAUDE", "5-SECRETARIA DE EDUCACAO",
-                              "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}).toStdString(), "")
+                              "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}).toStdString(), "")
         << pages[0].toStdString();
     // The operator's heading is printed again over the continued page; BETO follows.
     EXPECT_EQ(missingInOrder(pages[1], {"LOG DE ALTERAÇÕES", "Página 2 de 2", "Usuário:", "ANA", "20/05/2024 14:07:00",
                                         "1007.00", "1008.00", "Usuário:", "BETO", "0000002", "MARIA SANTOS",
-                                        "Segunda Lotação", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}).toStdString(), "")
+                                        "Segunda Lotação", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}).toStdString(), "")
         << pages[1].toStdString();
     if (!qEnvironmentVariableIsEmpty("ZZ_KEEP_REPORT"))
         report::renderPage(doc, 0, 60).save(qEnvironmentVariable("ZZ_KEEP_REPORT") + "/auditoria.png");

@@ -202,11 +202,11 @@ TEST_F(Produtividade, PrintedReportHasFrameColumnsAndTotalsOverTwoPages)
                                   "PRODUTIVIDADE", "Página 1 de 2", "DATA", "USUÁRIO", "TELA DE ATIVIDADE", "EDIÇÕES",
                                   "EXCLUSÕES", "INCLUSÕES", "EMISSÕES", "DESATIVAÇÕES", "01/01/2024", "BETO",
                                   "CADASTRO DE FUNCIONÁRIOS", "02/01/2024", "ANA", "VÍNCULOS DE FUNCIONÁRIOS",
-                                  "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}).toStdString(), "")
+                                  "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}).toStdString(), "")
         << p1.toStdString();
     EXPECT_FALSE(p1.contains("TOTAL "));
     EXPECT_EQ(missingInOrder(p2, {"Página 2 de 2", "DATA", "DESATIVAÇÕES", "19/02/2024", "TOTAL", "235", "245", "255",
-                                  "265", "275", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}).toStdString(), "")
+                                  "265", "275", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}).toStdString(), "")
         << p2.toStdString();
     // A screen outside the list prints its code.
     EXPECT_TRUE(p1.contains("REMPAGCX150"));

@@ -401,7 +401,7 @@ TEST_F(MainWindowCommands, PhotoProgramGetsItsHandOverFileOnlyWhenInstalled)
 
     janela->executarComando(foto);
     EXPECT_EQ(sink.mensagens,
-              p({"Não foi possível encontrar o gerenciador de Digital/Foto\rInstale-o e tente abrir novamente!"}));
+              p({"Não foi possível encontrar o gerenciador de Digital/Foto.\rInstale-o e tente abrir novamente!"}));
     EXPECT_FALSE(QFile::exists(entrega));
 
     ASSERT_TRUE(QDir(raiz.path()).mkpath("bin"));

@@ -48,7 +48,7 @@ TEST_F(MainWindowMenus, SubmenusHoldTheirEntriesInOrder)
     const QStringList utilitarios = legendasDe(p({"&Utilitários"}));
     EXPECT_EQ(utilitarios.mid(0, 5),
               p({"&Entidade", "&Tabelas", "E&xportação de Dados", "&Importação de Dados", "&Configurações"}));
-    EXPECT_EQ(utilitarios.last(), QStringLiteral("E&social"));
+    EXPECT_EQ(utilitarios.last(), QStringLiteral("e&Social"));
     EXPECT_TRUE(legendasDe(p({"&Relatórios", "&Outros", "SIM - TCM-CE"}))
                     .contains(QStringLiteral("Liquidações p/UO (Detalhado)")));
     EXPECT_TRUE(legendasDe(p({"&Utilitários", "E&xportação de Dados"}))
@@ -79,7 +79,7 @@ TEST_F(MainWindowMenus, CommandTableCountsTheRightsAsked)
     // the cadastral qualification the employee register's and the appropriations the closing listing's.
     EXPECT_EQ(semDireito, 23);
     EXPECT_EQ(app::comandoEm(p({"&Relatórios", "&Outros", "Apropriações por Funcionário"}))->codigo, "R000042S");
-    EXPECT_EQ(app::comandoEm(p({"&Utilitários", "E&social", "&Qualificação cadastral"}))->codigo, "P7820030");
+    EXPECT_EQ(app::comandoEm(p({"&Utilitários", "e&Social", "&Qualificação cadastral"}))->codigo, "P7820030");
     EXPECT_EQ(alteramFolha, 16);
     EXPECT_EQ(app::comandoEm(p({"&Movimentação", "Calcular diferenças de eventos"}))->direitos,
               p({"INSERIR", "EDITAR", "EXCLUIR", "LER"}));
@@ -120,7 +120,7 @@ const QStringList kAnexo27 = p({"&Utilitários", "E&xportação de Dados", "Gera
 const QStringList kSiai = p({"&Utilitários", "E&xportação de Dados", "SIAI RN"});
 const QStringList kDarf = p({"&Relatórios", "&Outros", "Darf"});
 const QStringList kDemonstrativos = p({"&Relatórios", "&Outros", "Demonstrativos"});
-const QStringList kN14 = p({"&Relatórios", "Folha de Pa&gamento", "Demonstrativos N14 , N15 e N25"});
+const QStringList kN14 = p({"&Relatórios", "Folha de Pa&gamento", "Demonstrativos N14, N15 e N25"});
 const QStringList kCesma = p({"&Utilitários", "E&xportação de Dados", "CESMA"});
 
 const QList<QStringList> kTodosDeEstado = {kEmprestimos, kGerarSim, kSimInconsist, kBanpara, kEcontasExp,

@@ -23,6 +23,7 @@
 #include "ui/TfrmBase.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
@@ -32,10 +33,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QStackedWidget>
@@ -48,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -408,7 +412,9 @@ TEST_F(FormulariosDoRegistro, EveryFormFitsTheScreenWithItsButtonsInViewAndItsOw
     // "Pagamento Caixa" opens one or the other by the entity's standard: both are there.
     EXPECT_TRUE(classes.contains(QStringLiteral("TFrmPagCaixaCNAB150")));
     EXPECT_TRUE(classes.contains(QStringLiteral("TFrmFiltroPagamentoCaixa")));
-    const QStringList fotos{"TFEntidade", "TFrmVinculos", "TfProventos", "TfFunciona", "TFrmFuncionarios"};
+    const QStringList fotos{"TFEntidade",         "TFrmVinculos", "TfProventos", "TfFunciona", "TFrmFuncionarios",
+                            "TFrmGeradorSefip",   "TFrmRais",     "TfrmCadastroTempoServicos", "TFrmAutonomosNovo",
+                            "TFrmFiltroRelFuncPer", "TFrmFiltroCalcDifSalario", "TFrmContasEntidade"};
     for (const QString& classe : classes) {
         // Checked where it lives, in the main window (below).
         if (classe == calculation::kClasseManutencao)
@@ -563,4 +569,136 @@ TEST_F(FormulariosDoRegistro, SigtermCancelsTheOpenEditsWithoutAskingAndEnds)
     EXPECT_EQ(fx.de(fx.folha("0000011"), "PD").size(), 0u);
     EXPECT_EQ(db::scalar(fx.tx, "SELECT COUNT(*) FROM PROVENTOS WHERE NOME = 'EVENTO INACABADO'").toInt(), 0);
     delete eventos.data();
+}
+
+namespace {
+
+// A caption's faults of spacing and spelling: a blank inside a parenthesis ("( F2", "Opcional )"),
+// none before one ("Órgão(F2"; an inflection such as "Servidor(a)" or "Vínculo(s)" is written so),
+// a degree sign for an ordinal ("13°"), an abbreviation without its accent, and UTF-8 read as
+// Latin-1 ("Ã§").
+QStringList faltasDaLegenda(const QString& legenda)
+{
+    static const QRegularExpression blankDentro(QStringLiteral("\\(\\s|\\s\\)"));
+    static const QRegularExpression semBlank(
+        QStringLiteral("[\\p{L}\\d]\\((?!(?:a|A|s|S|es|ES|ões|ÕES|ns|is)\\))"));
+    static const QRegularExpression semAcento(
+        QStringLiteral("\\b(?:Cod|COD|Aliq|Niv|Orc|Org|Virg)\\.|\\bOrg[aã]o\\b|\\bOrgao|\\bMes\\b|\\bAutonomos?\\b"));
+    static const QRegularExpression mojibake(QStringLiteral("Ã[\\x{80}-\\x{BF}]"));
+    const QString t = QString(legenda).remove(QLatin1Char('&'));
+    QStringList faltas;
+    if (blankDentro.match(t).hasMatch())
+        faltas << QStringLiteral("blank dentro do parêntese");
+    if (semBlank.match(t).hasMatch())
+        faltas << QStringLiteral("sem blank antes do parêntese");
+    if (t.contains(QChar(0x00B0)))
+        faltas << QStringLiteral("sinal de grau");
+    if (semAcento.match(t).hasMatch())
+        faltas << QStringLiteral("abreviatura sem acento");
+    if (mojibake.match(t).hasMatch())
+        faltas << QStringLiteral("acentos mal lidos");
+    return faltas;
+}
+
+// The captions an operator reads on a form: its title, labels, buttons, boxes, tabs and the
+// titles of its grids' columns.
+QStringList legendasDe(QWidget* form)
+{
+    QStringList legendas{form->windowTitle()};
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            legendas << b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text()))
+            legendas << l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            legendas << g->title();
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                legendas << t->tabText(i);
+        else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model())
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                legendas << v->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    return legendas;
+}
+
+} // namespace
+
+TEST(LegendasDosFormularios, TheCaptionCheckFindsEachFault)
+{
+    struct Caso
+    {
+        const char* legenda;
+        bool falta;
+    };
+    const Caso casos[] = {
+        {"Órgão( F2 para pesquisar)", true},  {"Distrito ( F2 - para pesquisar )", true},
+        {"Sub-entidade(Use F2)", true},        {"NÃO Informar &13°", true},
+        {"Cod. Pag*", true},                   {"Aliq. Pat.*", true},
+        {"Ano/Mes", true},                     {"Orgão", true},
+        {"LicenÃ§a", true},                    {"Órgão (F2 para pesquisar)", false},
+        {"1-BRASILEIRO(A)", false},            {"Vínculo(s)", false},
+        {"Cód. Pag.*", false},                 {"13º Salário", false},
+        {"Mês", false},                        {"Localizar (F3)", false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(!faltasDaLegenda(QString::fromUtf8(c.legenda)).isEmpty(), c.falta) << c.legenda;
+}
+
+// Every caption of every form the registry opens, and every item of the main menu, is free of
+// those faults, so that a form added or changed later keeps them out.
+TEST_F(FormulariosDoRegistro, EveryCaptionOfTheFormsAndMenusIsSpacedAndAccented)
+{
+    // The forms show the organ's name beside its code: a name of the data, not a caption.
+    fx.tx.execute("UPDATE ORGAO SET NOME = 'SECRETARIA DE ADMINISTRAÇÃO' WHERE CODIGO = 1");
+    fx.tx.commitRetaining();
+    QStringList erros;
+    const auto conferir = [&](const QString& onde, const QStringList& legendas) {
+        for (const QString& l : legendas)
+            for (const QString& f : faltasDaLegenda(l))
+                erros << onde + QStringLiteral(": \"") + l + QStringLiteral("\": ") + f;
+    };
+    std::function<void(const QMenu*, const QString&)> menu = [&](const QMenu* m, const QString& caminho) {
+        for (const QAction* a : m->actions()) {
+            conferir(caminho, {a->text()});
+            if (a->menu())
+                menu(a->menu(), caminho + QStringLiteral(" › ") + a->text());
+        }
+    };
+    for (const QAction* a : principal().menuBar()->actions()) {
+        conferir(QStringLiteral("menu"), {a->text()});
+        if (a->menu())
+            menu(a->menu(), a->text());
+    }
+    for (const QString& classe : programa->formularios().classes()) {
+        if (classe == calculation::kClasseManutencao)
+            continue;
+        for (const app::Command& comando : comandosDe(classe)) {
+            QPointer<QDialog> form =
+                (*programa->formularios().fabrica(classe))(app::FormRequest{principal(), programa->sessao(), comando, classe});
+            ASSERT_FALSE(form.isNull()) << classe.toStdString();
+            // Shown, since some forms fill their captions as they show.
+            form->show();
+            QApplication::processEvents();
+            if (form.isNull())
+                continue;
+            conferir(classe, legendasDe(form));
+            // A title begins and ends with its words (" Afastamentos de Funcionários" did not).
+            if (form->windowTitle() != form->windowTitle().trimmed())
+                erros << classe + QStringLiteral(": \"") + form->windowTitle() + QStringLiteral("\": blank na ponta do título");
+            if (!form.isNull())
+                delete form.data();
+            QApplication::processEvents();
+        }
+    }
+    // The maintenance form, where it lives.
+    maximizarPrincipal();
+    programa->sessao().codigoform = QStringLiteral("T236730");
+    ASSERT_TRUE(principal().abrirManutencao(calculation::FolhaManutencao{"2024", "05", "N", calculation::tdNone}));
+    QMdiSubWindow* janela = principal().pnPrincipal()->subWindowList().value(0);
+    ASSERT_NE(janela, nullptr);
+    conferir(calculation::kClasseManutencao, legendasDe(janela->widget()));
+    erros.removeDuplicates();
+    EXPECT_PRED1(nenhum, Linhas{erros});
+    EXPECT_FALSE(encerrado);
 }

@@ -75,7 +75,7 @@ TEST_F(TFrmRetornoTest, ShapeByMode)
     TFrmRetorno* pag = abrir(QStringLiteral("PAGAMENTOBB"),
                              {{QStringLiteral("Label1"), QStringLiteral("Selecione o Arquivo de Retorno do Pagamento BB")},
                               {QStringLiteral("ocultar"), QStringLiteral("Eeve,LEve")}});
-    EXPECT_EQ(pag->windowTitle(), QStringLiteral("Informe o Caminho do Arquivo de Retorno "));
+    EXPECT_EQ(pag->windowTitle(), QStringLiteral("Informe o Caminho do Arquivo de Retorno"));
     EXPECT_EQ(pag->Label1->text(), QStringLiteral("Selecione o Arquivo de Retorno do Pagamento BB"));
     EXPECT_FALSE(pag->Eeve->isVisible());
     EXPECT_FALSE(pag->LEve->isVisible());

@@ -578,7 +578,7 @@ TEST(CalculadorFolha, ARowComputedWithoutABaseIsSaidByBothEngines)
     const QString ferias = "Evento 30 - FERIAS (férias) calculado sem base e gravado com 0,00: nenhum provento da "
                            "folha normal de 06/2099 tem a incidência \"Férias\".";
     const QString decimo = "Evento 21 - Evento (13º salário) calculado sem base e gravado com 0,00: nenhum provento do "
-                           "ano tem a incidência \"13° Salário\": marque-a nos eventos da remuneração em Cadastros > "
+                           "ano tem a incidência \"13º Salário\": marque-a nos eventos da remuneração em Cadastros > "
                            "Eventos.";
     const QString configuracao = "Evento 20 - 1/3 DE FERIAS (1/3 de férias) calculado sem base e gravado com 0,00: a "
                                  "base do 1/3 de férias não está escolhida nas configurações.";

@@ -290,7 +290,7 @@ TEST_P(TercoFeriasFolha, ANewMonthCarriedForwardPutsTheThirdAndSeveralEventsAskT
          "'2027', '02', 'N', 'FECHADA')");
     ferias("0000001");
     segundoEventoTerco();
-    pergunta.answer = true;   // "Deseja Realmente abrir ..."
+    pergunta.answer = true;   // "Deseja realmente abrir ..."
     const int antes = valor("SELECT COUNT(*) FROM FOLHA").toInt();
     {
         // The picker closed: nothing written, the form stays open.

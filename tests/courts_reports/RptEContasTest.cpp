@@ -132,7 +132,7 @@ TEST_F(RptEContas, CriticasDeSituacoes)
                                         "CRÍTICAS DO ECONTAS", "Matrícula", "Nome", "Cargo", "Vínculo", "Sit. Funcional",
                                         "Nº Processo", "0000001", "ANA MARIA", "1 - ATIVO", "123/2016", "0000002",
                                         "BRUNO LIMA", "0000003", "CARLA DIAS", "Total de Registros:", "3",
-                                        "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}),
+                                        "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}),
               QString());
     EXPECT_FALSE(pages[0].contains("999/2016")); // a situation without its row shows blanks
     EXPECT_FALSE(pages[0].contains("CLIENTE: CÂMARA"));

@@ -38,7 +38,7 @@ TEST(TDmPesquisaLists, EveryListIsDeclaredWithItsSearchableParametersBeforeThePr
         }
     }
     EXPECT_THROW(pesq.list("cdsNaoExiste"), ds::DatasetError);
-    EXPECT_EQ(TDmPesquisa::captionOf({"NR_UNI_ORC", {}}), "Nr. Unid. Orc.");
+    EXPECT_EQ(TDmPesquisa::captionOf({"NR_UNI_ORC", {}}), "Nr. Unid. Orç.");
     EXPECT_EQ(TDmPesquisa::captionOf({"QUALQUER", {}}), "QUALQUER");
 }
 

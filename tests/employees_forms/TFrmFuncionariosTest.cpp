@@ -114,7 +114,7 @@ TEST_F(TFrmFuncionariosTest, NewPersonOpensTheBondPageWithANewBond)
 {
     cadastro();
     TFrmFuncionarios* f = abrir();
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de funcionários "));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de Funcionários"));
     EXPECT_TRUE(f->BTNnovo->isEnabled());
     // No person: the bond page stays closed.
     f->pages()->setCurrentIndex(1);
@@ -185,7 +185,7 @@ TEST_F(TFrmFuncionariosTest, SearchBoxKeysAndDeactivation)
     QTest::keyClicks(f->edPesquisa(), QStringLiteral("123"));
     QApplication::processEvents();
     EXPECT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("BRUNO"));
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de funcionários - BRUNO"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Cadastro de Funcionários - BRUNO"));
     // BRUNO's bond is of SEFIP category 01: the work card and its series are marked as required.
     for (const char* campo : {"CTPS", "SERIE_CTPS"}) {
         QLabel* l = ui::etiquetaDoControle(f->control(QString::fromLatin1(campo), 0), f);
@@ -534,6 +534,13 @@ TEST_F(TFrmFuncionariosTest, PersonPageChecksDocumentsKeepsThePhotoAndOpensTheDe
     EXPECT_TRUE(f->control(QStringLiteral("PAIS_ESTRANGEIRO"), 0)->isHidden());
     p.fieldByName("NACIONALIDADE").setAsString(QStringLiteral("2-ESTRANGEIRO C/ V.PERMANENTE"));
     EXPECT_FALSE(f->control(QStringLiteral("PAIS_ESTRANGEIRO"), 0)->isHidden());
+    // The list spells the nationality out; the row keeps the text other programs read.
+    auto* nacionalidade = qobject_cast<QComboBox*>(f->control(QStringLiteral("NACIONALIDADE"), 0));
+    ASSERT_NE(nacionalidade, nullptr);
+    EXPECT_EQ(nacionalidade->currentText(), QStringLiteral("2-ESTRANGEIRO C/ VISTO PERMANENTE"));
+    nacionalidade->setCurrentIndex(2);
+    emit nacionalidade->activated(2);
+    EXPECT_EQ(p.fieldByName("NACIONALIDADE").asString(), QStringLiteral("3-ESTRANGEIRO C/ V.TEMPORARIO"));
 
     // The photo: a JPEG under the limit is stored; Delete in the picture empties it.
     QTemporaryDir dir;

@@ -13,7 +13,9 @@
 #include "platform/dataset/Field.h"
 #include "ui/DBGrid.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,7 +126,7 @@ TEST_F(TempoServicoFormTest, JanuaryTakes31DaysNot32AndTheRightsAreAsked)
     EXPECT_EQ(periodos(), 2);
     gate.granted = {ui::kRightDelete};
     f->BTNExcluir->click();
-    EXPECT_EQ(question.asked.last(), "Deseja Realmente Excluir Esse Registro ?");
+    EXPECT_EQ(question.asked.last(), "Deseja realmente excluir esse registro ?");
     EXPECT_EQ(periodos(), 1);
     EXPECT_EQ(f->visualizacao()->recordCount(), 1);
 }
@@ -204,6 +206,23 @@ TEST_F(TempoServicoFormTest, TheGridLoadsTheClickedPeriodAndTheFormIsRegistered)
     EXPECT_TRUE(registered);
     const QString png = QDir::temp().filePath(QStringLiteral("tempo_servico.png"));
     EXPECT_TRUE(f->grab().save(png));
+}
+
+// Every column of the periods' grid is in view at the form's width, the last ("Outros") whole:
+// the person's name gives up the width the counts need.
+TEST_F(TempoServicoFormTest, TheGridShowsItsLastColumnWhole)
+{
+    auto* f = open();
+    f->resize(912, 560);
+    f->show();
+    QApplication::processEvents();
+    ui::DBGrid* g = f->gridVisualizacao();
+    QHeaderView* h = g->horizontalHeader();
+    const int ultima = g->model()->columnCount() - 1;
+    ASSERT_EQ(g->model()->headerData(ultima, Qt::Horizontal).toString(), "Outros");
+    EXPECT_LE(h->sectionViewportPosition(ultima) + h->sectionSize(ultima), g->viewport()->width());
+    EXPECT_GE(h->sectionSize(ultima), h->fontMetrics().horizontalAdvance(QStringLiteral("Outros")));
+    EXPECT_GE(h->sectionSize(0), h->fontMetrics().horizontalAdvance(QStringLiteral("Nome")));
 }
 
 } // namespace

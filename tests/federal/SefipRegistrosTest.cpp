@@ -384,7 +384,7 @@ TEST(SefipRegistros, Registro30CriticasTextosEOrdem)
     const QString catMsg = QStringLiteral("A CATEGORIA DO TRABALHO é obrigatória e deve ser 01, 02, 03, 04, 05,07, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,21.");
     const QString ocor26 = QStringLiteral("A OCORRÊNCIA é obrigatória para a categoria 26 e só poderá ser 05, 06, 07 ou 08.");
     const QString nasc = QStringLiteral("A DATA DE NASCIMENTO deve ser menor que a ADMISSÃO.");
-    const QString rule19 = QStringLiteral(" Valor da Remuneração sem 13° não pode ser zero para as ocorrências 01,02,03 e 04");
+    const QString rule19 = QStringLiteral(" Valor da Remuneração sem 13º não pode ser zero para as ocorrências 01,02,03 e 04");
 
     // Code 150 (and a category-1 worker otherwise valid): both service-taker messages.
     {

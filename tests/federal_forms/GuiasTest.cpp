@@ -322,12 +322,25 @@ TEST_F(GuiasTest, GpmSomaOsTiposComAReservaArredondada)
     EXPECT_EQ(valor(saidas.back().linhas, 0, "LIC_MAT_PM"), QStringLiteral("0,00"));
     EXPECT_EQ(valor(saidas.back().linhas, 0, "VALOR"), QStringLiteral("170,01"));
     EXPECT_EQ(texto(saidas.back().linhas, 0, "INSTITUTO"), QStringLiteral("INSTITUTO DE PREVIDENCIA - IPM"));
-    // A long name stops at its box, before box 3 beside it.
+    // A long name wraps within its box, whole, its lines never reaching box 3 beside it.
     exec("update ENTIDADE set INST_PREV = 'INSTITUTO DE PREVIDENCIA SOCIAL DOS SERVIDORES DE SANTA RITA'");
     ASSERT_TRUE(f->executarOK());
-    const QString longo = pdf(saidas.back(), QStringLiteral("gpm_instituto.pdf")).join(u'\n');
+    const QStringList paginas = pdf(saidas.back(), QStringLiteral("gpm_instituto.pdf"));
+    const QString longo = paginas.join(u'\n');
     EXPECT_TRUE(longo.contains(QStringLiteral("INSTITUTO DE PREVIDENCIA SOCIAL"))) << longo.toStdString();
-    EXPECT_FALSE(longo.contains(QStringLiteral("SANTA RITA - IPM"))) << longo.toStdString();
+    EXPECT_TRUE(longo.contains(QStringLiteral("SANTA RITA - IPM"))) << longo.toStdString();
+    // Its lines fit the room above the title.
+    const report::Document doc = report::layout(saidas.back().definicao, saidas.back().linhas);
+    ASSERT_FALSE(doc.pages.empty());
+    int nomes = 0;
+    for (const report::PlacedBand& b : doc.pages.front().bands)
+        for (const report::PlacedElement& e : b.elements)
+            if (e.text.startsWith(QStringLiteral("INSTITUTO DE PREVIDENCIA SOCIAL"))) {
+                ++nomes;
+                EXPECT_EQ(e.lines.size(), 2) << e.lines.join(u'|').toStdString();
+                EXPECT_LE(e.lines.size() * e.lineHeight, e.element.rect.height() + 1e-6);
+            }
+    EXPECT_GE(nomes, 1);
 }
 
 TEST_F(GuiasTest, GpmDizQuaisVinculosFicamForaDaParteDoEmpregador)

@@ -86,7 +86,7 @@ TEST_F(ImportaDb, ChecksOfTheBoxesInOrder)
     const Caso casos[] = {{&OpcoesImportacao::fonte, "Campo Fonte não preenchido!"},
                           {&OpcoesImportacao::lotacao, "Campo Lotação não preenchido!"},
                           {&OpcoesImportacao::orgao, "Campo Órgão não preenchido!"},
-                          {&OpcoesImportacao::unidOrc, "Campo Unid. Orc. não preenchido"},
+                          {&OpcoesImportacao::unidOrc, "Campo Unid. Orç. não preenchido"},
                           {&OpcoesImportacao::setor, "Campo Setor não preenchido"},
                           {&OpcoesImportacao::departamento, "Campo Departamento não preenchido"}};
     OpcoesImportacao tudoVazio = o;

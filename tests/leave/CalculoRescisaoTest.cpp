@@ -215,7 +215,7 @@ TEST_F(CalculoRescisaoTest, ChooserOnceAndMissingEvent)
     };
     ASSERT_TRUE(calcular(rescisao("0000001", "2", "2")));
     EXPECT_EQ(escolhas, 1);
-    EXPECT_EQ(nomes, QStringList{QStringLiteral("13° Salário Proporcional")});
+    EXPECT_EQ(nomes, QStringList{QStringLiteral("13º Salário Proporcional")});
     EXPECT_EQ(uma("0000001", "DP").cdProvento, DP2);
     ASSERT_EQ(sink.textos.size(), 1) << sink.textos.join('|').toStdString();
     EXPECT_EQ(sink.textos.front(),

@@ -405,7 +405,7 @@ TEST_F(TFrmRescisaoTest, CalculationFormShowsRunsAndPrints)
     EXPECT_EQ(c.Ltotal->text(), "20.583,34");
 
     c.BtnCalcular->click();
-    EXPECT_EQ(escolhas, QStringList{"13° Salário Proporcional"});
+    EXPECT_EQ(escolhas, QStringList{"13º Salário Proporcional"});
     ASSERT_NE(motor, nullptr);
     EXPECT_EQ(c.DBGProv->rowCount(), 5);   // SB, IN, DP (the second event), FP, TP
     EXPECT_EQ(committed("select CD_PROVENTO from FOLHA where CPROV = 'DP'").toInt(), 4);
@@ -426,10 +426,10 @@ TEST_F(TFrmRescisaoTest, CalculationFormShowsRunsAndPrints)
 
 TEST(TFrmEveFeriasRescisao, TheCurrentRowIsTheChoice)
 {
-    leave::forms::TFrmEveFeriasRescisao d(QStringLiteral("13° Salário Proporcional"), {{3, "DP UM"}, {4, "DP DOIS"}});
+    leave::forms::TFrmEveFeriasRescisao d(QStringLiteral("13º Salário Proporcional"), {{3, "DP UM"}, {4, "DP DOIS"}});
     EXPECT_EQ(d.windowTitle(), "Eventos Rescisão");
     EXPECT_EQ(d.rotulo()->text(),
-              "Existem mais de um evento cadastrado como 13° Salário Proporcional,\n selecione o evento desejado");
+              "Existem mais de um evento cadastrado como 13º Salário Proporcional,\n selecione o evento desejado");
     EXPECT_EQ(d.escolhido(), 3);
     d.grid()->setCurrentCell(1, 0);
     EXPECT_EQ(d.escolhido(), 4);

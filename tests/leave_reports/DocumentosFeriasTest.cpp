@@ -148,7 +148,7 @@ TEST_F(Documentos, RequestPrintsTheTemplateFilledPerRecord)
                                "SEDE ADMINISTRATIVA (SECRETARIA DE ADMINISTRACAO), requeiro férias de 01/07/2025 a "
                                "30/07/2025, período aquisitivo 10/03/2024 a 09/03/2025. FORTALEZA, 15 de Julho de 2025. "
                                "CAMARA MUNICIPAL DE TESTE",
-                               "CAMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}),
+                               "CAMARA MUNICIPAL DE TESTE", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}),
               QString())
         << t.toStdString();
 }
@@ -179,7 +179,7 @@ TEST_F(Documentos, ShippedRequestTemplatePrints)
                                "período aquisitivo de 10/03/2024 a 09/03/2025, para gozo no período de 01/07/2025 a "
                                "30/07/2025",
                                "FORTALEZA, 15 de Julho de 2025.", "MARIA D'ÁVILA", "Chefia imediata",
-                               "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}),
+                               "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}),
               QString())
         << t.toStdString();
 }
@@ -235,8 +235,8 @@ TEST_F(Documentos, ReceiptStatesTheNetInFiguresAndWordsAndPrintsTheSector)
     EXPECT_EQ(faltaEmOrdem(t, {"RECIBO DE FÉRIAS", "Nome da Empresa:", "CAMARA MUNICIPAL DE TESTE", "Matrícula:",
                                "0000123", "Nome do Funcionário:", "MARIA D'ÁVILA", "Cargo:", "AUXILIAR ADMINISTRATIVO",
                                "Lotação:", "SEDE ADMINISTRATIVA", "Setor:", "RECURSOS HUMANOS",
-                               "Período de Aquisição:", "10/03/2024 à 09/03/2025", "Período de Gozo:",
-                               "01/07/2025 à 30/07/2025", "Evento", "Proventos", "Descontos", "SALARIO BASE",
+                               "Período de Aquisição:", "10/03/2024 a 09/03/2025", "Período de Gozo:",
+                               "01/07/2025 a 30/07/2025", "Evento", "Proventos", "Descontos", "SALARIO BASE",
                                "1.000,00", "INSS", "98,77", "Totais", "R$ 1.333,33", "R$ 98,77", "Valor Líquido",
                                "R$ 1.234,56", "Recebi da firma CAMARA MUNICIPAL DE TESTE estabelecida à RUA DAS FLORES, "
                                "100 em FORTALEZA a importância de R$ 1.234,56 (UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E "

@@ -90,8 +90,8 @@ TEST_F(Previsao, ByAcquisitionListsTheActiveBondsAdmittedInTheMonthOfEarlierYear
     const QString t = corrido(pdf(relatorio, linhas, QStringLiteral("previsao_sintetica")).join(' '));
     EXPECT_EQ(faltaEmOrdem(t, {"RELATÓRIO:", "FÉRIAS", "ÓRGÃO:", "SECRETARIA DE ADMINISTRACAO", "Matríc.", "Nome",
                                "Vínculo:", "Cargo:", "Período Aquisitivo", "Período de Gozo", "0000001", "ANA BISSEXTA",
-                               "EFETIVO", "AUXILIAR ADMINISTRATIVO", "28/02/2025 à 28/02/2026", "0000002",
-                               "BETO COM FERIAS", "10/02/2025 à 09/02/2026", "02/03/2026 à 31/03/2026"}),
+                               "EFETIVO", "AUXILIAR ADMINISTRATIVO", "28/02/2025 a 28/02/2026", "0000002",
+                               "BETO COM FERIAS", "10/02/2025 a 09/02/2026", "02/03/2026 a 31/03/2026"}),
               QString())
         << t.toStdString();
 }
@@ -272,7 +272,7 @@ TEST_F(Previsao, AnalyticListsTheDuePeriodsAndTheLeavesWithoutVacationRights)
                                "10/03/2023 09/03/2024 __ /__ /____ __ /__ /____",
                                "10/03/2024 09/03/2025 __ /__ /____ __ /__ /____", "Afastamentos s/direito a Férias",
                                "Data Inicial", "Data Final", "Descrição", "10/03/2022 10/03/2022 03 - SUSPENSAO",
-                               "CAMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}),
+                               "CAMARA MUNICIPAL DE TESTE", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}),
               QString())
         << t.toStdString();
     EXPECT_FALSE(c.contains(QStringLiteral("10/03/2022 09/03/2023 __")));

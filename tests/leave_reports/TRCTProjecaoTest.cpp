@@ -103,7 +103,7 @@ TEST(TRCTProjecao, VacationDueWithItsPeriod)
         << e.mensagens.textos.join('|').toStdString();
     const QString p1 = paginaTRCT(e, "2026", "09");
     QStringList esperado;
-    for (const char* s : {"10 - PIS/PASEP", "120.34567.89-9", "17 - Carteira de trabalho(N° Série,UF)",
+    for (const char* s : {"10 - PIS/PASEP", "120.34567.89-9", "17 - Carteira de trabalho(Nº Série,UF)",
                           "1234567 / 00012 / CE", "66.1-Férias Venc. Per. Aquisitivo 2.400,00",
                           "01/03/2025 a 28/02/2026", "71-Férias(AvisoPrévio", "Indenizado) "})
         esperado << QString::fromUtf8(s);

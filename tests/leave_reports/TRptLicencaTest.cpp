@@ -158,7 +158,7 @@ TEST_F(TRptLicencaTest, PrintsTheLeavesByTypeWithCutNamesAndTheEntityFooter)
                       "Dta. INÍCIO", "Dta. FIM", "0000003", "ANA LUIZA", "1-AUXILIAR ADMINISTRATIVO", "20/02/2024",
                       "02/03/2024", "05 - LICENÇA TRATAMENTO DE SAUDE", "0000001", "MARIA APARECIDA DOS SANTOS FER",
                       "09 - LICENÇA SEM VENCIMENTO/REMUNERACAO.", "0000003", "10/03/2024",
-                      "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"})
+                      "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"})
                   .toStdString(),
               "")
         << p.toStdString();

@@ -103,19 +103,19 @@ TEST_F(TRptTermoRescisaoTest, PrintsTheBoxesTheListedRowsAndTheTotals)
         "TERMO DE RESCISÃO DE CONTRATO", "Matrícula:", "0000123", "Órgão:", "1-SECRETARIA DE ADMINISTRACAO",
         "Setor:", "1-PESSOAL",
         "01 - CNPJ/CEI", "02 - Razão social/Nome", "12.345.678/0001-95", "CÂMARA MUNICIPAL DE TESTE",
-        "03 - Endereço(Logradouro,n°,andar,apartamento)", "04 - Bairro", "RUA DAS FLORES", "CENTRO",
+        "03 - Endereço(Logradouro,nº,andar,apartamento)", "04 - Bairro", "RUA DAS FLORES", "CENTRO",
         "05 - Município", "06 - UF", "07 - CEP", "08 - CNAE", "09 - CNPJ/CEI Tomador/Obra", "FORTALEZA", "CE",
         "60.000-000", "8411600",
         "10 - PIS/PASEP", "11 - Nome", "123.45678.90-1", "MARIA DA SILVA",
-        "12 - Endereço(Logradouro,n°,andar,apartamento)", "13 - Bairro", "RUA A,12", "CENTRO",
-        "14 - Município", "15 - UF", "16 - CEP", "17 - Carteira de trabalho(N° Série,UF)", "18 - CPF", "FORTALEZA",
+        "12 - Endereço(Logradouro,nº,andar,apartamento)", "13 - Bairro", "RUA A,12", "CENTRO",
+        "14 - Município", "15 - UF", "16 - CEP", "17 - Carteira de trabalho(Nº Série,UF)", "18 - CPF", "FORTALEZA",
         "CE", "60.000-000", "1234567 / 001 / CE", "529.982.247-25",
         "19 - Data de nascimento", "20 - Nome da mãe", "02/01/1980", "JOANA DA SILVA",
         "21 - Remuneração do mês anterior ao Afastamento", "22 - Data de admissão", "23 - Data do aviso Prévio",
         "24 - Data do afastamento", "3.000,00", "10/03/2019", "19/02/2024", "20/03/2024",
         "25 - Causas do afastamento", "26 - Cod. afastamento", "27 - Pensão alimentícia (%)",
         "28 - Categoria do trabalhador", "2 - Dispensa sem Justa Causa.", "J1", "1",
-        "Identificação das verbas rescisórias", "Cod.", "Evento", "Ref.", "Proventos", "Descontos",
+        "Identificação das verbas rescisórias", "Cód.", "Evento", "Ref.", "Proventos", "Descontos",
         "1", "SALARIO BASE", "19d", "1.900,00",
         "2", "AVISO PREVIO", "1", "3.000,00",
         "3", "FERIAS PROPORCIONAIS", "5/12", "1.250,00",
@@ -128,7 +128,7 @@ TEST_F(TRptTermoRescisaoTest, PrintsTheBoxesTheListedRowsAndTheTotals)
         "58 - Assinatura do trabalhador", "59 - Assinatura do responsável legal do trabalhador",
         "60 - Assinatura do trabalhador", "61 - Digital do trabalhador", "62 - Digital do responsável legal",
         "63 - Identificação do órgão homologador", "64 - Recepção pelo banco(data e carimbo)",
-        "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"};
+        "CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"};
     EXPECT_EQ(reports_fixture::missingInOrder(p, ordem), QString()) << p.toStdString();
     EXPECT_EQ(itens.totalProventos, ex.totais.proventos);
     EXPECT_EQ(itens.liquido, ex.totais.liquido);

@@ -182,7 +182,7 @@ TEST_F(MargemConsigForm, PrintedListGroupedByOrganWithItsFilters)
     ASSERT_EQ(documentos.size(), 1u) << sink.shown.value(0).text.toStdString();
     const QString t = texto(documentos[0], QStringLiteral("margens"));
     EXPECT_EQ(reports_fixture::missingInOrder(t, {"MARGEM CONSIGNÁVEL", "Competência:", "Maio de 2024", "ÓRGÃO:", "TODOS",
-                                                  "FONTE:", "TODAS", "Matríc.", "Nome", "Cpf", "Valor da Margem", "Órgão : "}),
+                                                  "FONTE:", "TODAS", "Matríc.", "Nome", "CPF", "Valor da Margem", "Órgão : "}),
               QString());
     EXPECT_TRUE(t.contains(QStringLiteral("610,00")));
     EXPECT_TRUE(t.contains(QStringLiteral("300,00")));

@@ -135,7 +135,7 @@ TEST_F(FormConsignados, ImportShowsItsReportAndTheReturnIsWritten)
                        "Situação:", "Importados", "Matrícula", "Nome", "CPF", "Valor", "Parcela", "Motivo",
                        matricula(1), "150,00", "003/012", "IMPORTADO", matricula(2), "1.234,56", "Total", "1.384,56",
                        "Situação:", "Não Importados", matricula(5), "20,00", "FORA DE FOLHA", "Total", "20,00",
-                       "Total do evento", "1.404,56", "RUA DAS FLORES,10 - CENTRO"}),
+                       "Total do evento", "1.404,56", "RUA DAS FLORES, 10 - CENTRO"}),
               QString());
     EXPECT_EQ(reports_fixture::missingInOrder(p[1], {"Página 2 de 2", "CONSIGNADO PERC. ZET", "601", "Importados",
                                                     matricula(4), "7,00", "Total do evento", "7,00"})

@@ -38,7 +38,7 @@ TEST(ManutencaoRegras, RegistrationPaddedAndMonthNamed)
     EXPECT_EQ(MatriculaTela("123"), "0000123");
     EXPECT_EQ(MatriculaTela("12345678"), "12345678");
     EXPECT_EQ(MesCompetencia("03"), "03 - Março");
-    EXPECT_EQ(MesCompetencia("13"), "13 - 13° Salário");
+    EXPECT_EQ(MesCompetencia("13"), "13 - 13º Salário");
 }
 
 TEST(ManutencaoRegras, TotalsCountOnlyNetItemsAndSkipNulls)
@@ -502,7 +502,7 @@ TEST_F(ManutencaoBanco, ProposalByCategoryAndRefusalsInMonthThirteen)
     EXPECT_EQ(msgs.titulos, QStringList{kTituloErro});
     EXPECT_EQ(de.baseCalculo, M("7"));
     EXPECT_EQ(de.cprov, "DE");
-    EXPECT_EQ(kMsgNaoIncide13, QStringLiteral("Esse evento não incide no 13°.  "));
+    EXPECT_EQ(kMsgNaoIncide13, QStringLiteral("Esse evento não incide no 13º.  "));
 }
 
 } // namespace

@@ -121,6 +121,8 @@ TEST_F(ManutencaoMassaFormTest, FilterRefusesThenOpensTheOperationOverItsSelecti
     EXPECT_EQ(aberturas, 1);
     EXPECT_EQ(nomeform, "FILTROMOVFOLHA");
     EXPECT_EQ(sink.texts(), QStringList{payroll::kMsgOperacaoCompletada});
+    // Titled after the form, not after the employees' movement.
+    EXPECT_EQ(sink.shown.last().title, QStringLiteral("Zevor Ozoze - Manutenção da Folha"));
     EXPECT_EQ(respostas.perguntas.last(), payroll::kMsgOutraOperacao);
     EXPECT_EQ(escalar("SELECT COUNT(*) FROM FOLHA WHERE MATRICULA = '0000002'"), "0");
 

@@ -420,7 +420,7 @@ TEST_F(ManuProveForm, MonthThirteenWarnsAboutEventsAndTheAbsenceKindTakesOnlyHOr
     fx.tx.execute("UPDATE PARAMS_SYSTEM SET FALTA = '03'");
     fx.tx.commitRetaining();
     abrir("13");
-    EXPECT_EQ(rotulo("LMes"), "13 - 13° Salário");
+    EXPECT_EQ(rotulo("LMes"), "13 - 13º Salário");
     digitar("11");
     tecla(Qt::Key_Tab);                      // no item in month 13: a new one
     ASSERT_TRUE(form->inserindo());
@@ -437,7 +437,7 @@ TEST_F(ManuProveForm, MonthThirteenWarnsAboutEventsAndTheAbsenceKindTakesOnlyHOr
     form->DBEProv()->selectAll();
     digitar(QByteArray::number(int(calctest::ev::AS)).constData());
     tecla(Qt::Key_Tab);
-    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Esse evento não incide no 13°.  ")});
+    EXPECT_EQ(sink.texts(), QStringList{QStringLiteral("Esse evento não incide no 13º.  ")});
 
     // An absence: the H/D edit appears and takes H or D only, in capitals.
     sink.shown.clear();

@@ -121,7 +121,7 @@ TEST_F(ModelosContraCheque38, Modelo8AddressBankAndPayrollTypeInWords)
     ASSERT_GE(pages.size(), 2);
     const QString todas = pages.join(u'\n');
     EXPECT_EQ(reports_fixture::missingInOrder(
-                  pages[0], {"CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES,123 - CENTRO", "CEP: 60000000 - FORTALEZA - CE",
+                  pages[0], {"CÂMARA MUNICIPAL DE TESTE", "RUA DAS FLORES, 123 - CENTRO", "CEP: 60000000 - FORTALEZA - CE",
                              "MAR/2026", "Normal", "CNPJ:", "12.345.678/0001-95", "PIS/PASEP:", "0000001", "ANA",
                              "01/01/2020", "CELETISTA", "30d", "3.000,00", "10%/2 Anos", "3.720,00", "650,00", "Banco:",
                              "- AG:", "00001", "- C/C:", "3.070,00"}),
@@ -158,7 +158,7 @@ TEST_F(ModelosContraCheque38, Modelo8AddressOfTheEntityInUse)
         = payslips::reports::entidadeContraCheque(data::entidadeEmUso(FuncaoGeral::DbCtx{*tx, {}}));
     EXPECT_EQ(e.razaoSocial, QStringLiteral("CÂMARA MUNICIPAL DE TESTE"));
     EXPECT_EQ(TContraChequeMod8::linhasEndereco(e),
-              std::make_pair(QStringLiteral("RUA DAS FLORES,100 - CENTRO"),
+              std::make_pair(QStringLiteral("RUA DAS FLORES, 100 - CENTRO"),
                              QStringLiteral("CEP: 60000000 - FORTALEZA - CE")));
 }
 

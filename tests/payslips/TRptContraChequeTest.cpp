@@ -226,11 +226,11 @@ TEST_F(ContraChequeTest, MonthThirteenAndTheThirteenthsAdvance)
     FigurasContraCheque f(*tx);
     const QStringList treze = pdf(imprimir(f, linhas(escolhas("2026", "13", "D"))), QStringLiteral("mes13"));
     ASSERT_EQ(treze.size(), 1);
-    EXPECT_EQ(reports_fixture::missingInOrder(treze[0], {"13°SALÁRIO/2026", "D - Décimo Terceiro", "ANA", "IR 1 SF 1",
-                                                          "13°SALÁRIO/2026", "CARLA", "IR 0 SF 0"}),
+    EXPECT_EQ(reports_fixture::missingInOrder(treze[0], {"13ºSALÁRIO/2026", "D - Décimo Terceiro", "ANA", "IR 1 SF 1",
+                                                          "13ºSALÁRIO/2026", "CARLA", "IR 0 SF 0"}),
               QString());
     EXPECT_FALSE(treze[0].contains(QStringLiteral("Aniversário")));
-    EXPECT_TRUE(treze[0].contains(QStringLiteral("13°SALÁRIO/2026 D - Décimo Terceiro"))) << "the type follows, not over it";
+    EXPECT_TRUE(treze[0].contains(QStringLiteral("13ºSALÁRIO/2026 D - Décimo Terceiro"))) << "the type follows, not over it";
     const QStringList adiantamento = pdf(imprimir(f, linhas(escolhas("2026", "12", "D"))), QStringLiteral("adiantamento"));
     ASSERT_EQ(adiantamento.size(), 1);
     EXPECT_EQ(reports_fixture::missingInOrder(adiantamento[0], {"DEZ/2026", "D - Adiantamento de Décimo Terceiro", "CARLA"}),

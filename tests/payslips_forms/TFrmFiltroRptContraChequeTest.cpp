@@ -205,7 +205,7 @@ TEST_F(FiltroContraChequeTest, OkPrintsTheChosenModelAndRecordsTheEmission)
     f->CBBModelo->setCurrentIndex(f->CBBModelo->findText(QStringLiteral("Modelo 8")));
     ASSERT_TRUE(f->executarOK());
     ASSERT_EQ(documentos.size(), 4u);
-    EXPECT_TRUE(documentos[3].texts(0).contains(QStringLiteral("RUA DAS FLORES,12 - CENTRO")))
+    EXPECT_TRUE(documentos[3].texts(0).contains(QStringLiteral("RUA DAS FLORES, 12 - CENTRO")))
         << documentos[3].texts(0).join(u'|').toStdString();
 }
 

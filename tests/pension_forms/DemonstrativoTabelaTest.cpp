@@ -205,7 +205,7 @@ TEST_F(DemonstrativoTabela, EntradaDosValoresRecolhidos)
     int aberturas = 0;
     f->abrirEntrada = [&](pension::forms::TFrmContribRecolhida& e) {
         ++aberturas;
-        EXPECT_EQ(e.windowTitle(), QStringLiteral("Contribuição Recolhida "));
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("Contribuição Recolhida"));
         // Confirmed empty: an empty paid column.
         e.bsSkinButton1->click();
         ASSERT_EQ(saidas.size(), 1u);

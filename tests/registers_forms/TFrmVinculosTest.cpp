@@ -11,6 +11,7 @@
 #include "ui/AjusteTela.h"
 #include "ui/DBGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <algorithm>
@@ -183,7 +186,7 @@ TEST_F(TFrmVinculosTest, ANewOwnSchemeTypeStartsWithTheEmployerShareTicked)
         const char* gravado; // DESC_PTR saved
     } casos[] = {
         {1, true, false, "S"},    // 2 - Regime Próprio
-        {2, true, false, "S"},    // 3 - Regime Próprio(Opcional)
+        {2, true, false, "S"},    // 3 - Regime Próprio (Opcional)
         {1, true, true, "N"},     // the clerk's choice stands
         {0, false, false, "N"},   // 1 - Regime Geral: as before
     };
@@ -220,6 +223,37 @@ TEST_F(TFrmVinculosTest, AnOddRegimeShowsAsTheThirdAndIsSavedAsThree)
     f->BTNSalvar->click();
     EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join("; ").toStdString();
     EXPECT_EQ(committed("select REG_PREV from VINCULOS").toString(), "3");
+}
+
+// On a 1366x768 screen the DIRF class and the category of the functional situation show their
+// chosen items whole ("... AUSENTE NO EXTERI" and "... função em comis" were cut): the text fits the
+// drop-down's field, wrapped at its width.
+TEST_F(TFrmVinculosTest, TheLongDropDownItemsShowWhole)
+{
+    exec("insert into VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, REG_PREV, "
+         "VINCULO_DIRF, CATEGORIA_SITUACAO) values (1, 'EFETIVO', '1 - CONTRATO PERMANENTE', 'S', '10', 'S', 1, 'N', "
+         "'1', (SELECT CODIGO FROM VINCULOS_DIRF WHERE ID_VINC_DIRF = '0561'), '1')");
+    auto* f = open("SP");
+    ui::caberEm(f, QSize(1366, 768 - 30));
+    f->show();
+    QApplication::processEvents();
+    for (const char* campo : {"VINCULO_DIRF", "CATEGORIA_SITUACAO"}) {
+        auto* lista = qobject_cast<QComboBox*>(f->control(QString::fromLatin1(campo)));
+        ASSERT_NE(lista, nullptr) << campo;
+        const QString texto = lista->currentText();
+        ASSERT_GT(texto.size(), 60) << campo;
+        QStyleOptionComboBox opt;
+        opt.initFrom(lista);
+        const QRect campoTexto =
+            lista->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, lista);
+        const QRect preciso =
+            lista->fontMetrics().boundingRect(QRect(0, 0, campoTexto.width() - 4, 100000), Qt::TextWordWrap, texto);
+        EXPECT_LE(preciso.height(), campoTexto.height()) << campo << ": " << texto.toStdString();
+        EXPECT_LE(lista->mapTo(f, QPoint(lista->width(), 0)).x(), f->width()) << campo;
+    }
+    const QString dir = qEnvironmentVariable("ZZ_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        f->grab().save(QDir(dir).filePath(QStringLiteral("vinculos-listas-longas.png")));
 }
 
 TEST_F(TFrmVinculosTest, CearaKeepsOneCourtRowPerTypeAndDeletesItWithTheType)

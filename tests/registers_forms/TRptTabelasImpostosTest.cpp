@@ -133,7 +133,7 @@ TEST_F(TRptTabelasImpostosTest, TablesOfTheYearWithTheLatestIncomeTax)
                       "3\\.751,06\\s+4\\.664,68\\s+22,50 %\\s+675,49",
                       "4\\.664,69\\s+9\\.999\\.999,99\\s+27,50 %\\s+908,73", "DEDUÇÃO POR DEPENDENTE -\\s+189,59",
                       "SALÁRIO FAMÍLIA", "DE\\s+ATÉ\\s+QUOTA", "0,00\\s+1\\.819,26\\s+62,04",
-                      "MUNICIPIO DE TESTE", "RUA DAS FLORES,10 - CENTRO - FORTALEZA/CE",
+                      "MUNICIPIO DE TESTE", "RUA DAS FLORES, 10 - CENTRO - FORTALEZA/CE",
                   });
     // Other years' bands, the older and the later-created income-tax versions, no own scheme.
     // The monthly reduction holds from 01/2026: not in 2024's tables.
@@ -176,7 +176,7 @@ TEST_F(TRptTabelasImpostosTest, YearIsBoundNotPasted)
 TEST_F(TRptTabelasImpostosTest, FilterAsksForTheYearAndPrintsIt)
 {
     auto* f = keep(new registers::forms::TFrmFiltroRptTabelasImposto(env(QStringLiteral("CE"), QStringLiteral("R000068S"))));
-    EXPECT_EQ(f->windowTitle(), "Impostos");
+    EXPECT_EQ(f->windowTitle(), "Tabelas de Referência");
     EXPECT_EQ(f->BtnImprimir->text(), "&Imprimir");
     QStringList mostrados;
     f->mostrarRelatorio = [&mostrados](const report::Document& d) { mostrados << d.texts(0).join('|'); };

@@ -199,7 +199,7 @@ TEST_F(AnualMultiplosDb, AnnualFormAndReport)
                                "Descrição", "Cód.", "Proventos", "Despesas", "Totais", "Qtde", "SALARIO BASE", "1",
                                "6.300,00", "5", "INSS", "6", "555,50", "4", "Total de Proventos", "6.690,00",
                                "Total de Descontos", "873,50", "Total Líquido", "5.816,50", "Filtros Selecionados:",
-                               "Órgãos", "1 - ", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}),
+                               "Órgãos", "1 - ", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}),
               QString());
     EXPECT_FALSE(paginas[0].contains(QStringLiteral("Vínculos")));
 

@@ -140,7 +140,7 @@ TEST_F(SinteticoComparacaoTest, OtherGroupingsOneTotalsLineAndTheGrossNetModel)
     const report::Document doc = summaries::reports::TRptResumoSint1::documento(ctx(), p, linhasSinteticas(false));
     const QString t = pdfPages(doc, "resumo_sintetico1.pdf").join(u'\n');
     EXPECT_EQ(reports_fixture::missingInOrder(
-                  t, {"RESUMO POR SETOR", "Exercício:", "2026", "13°. de 2026", "Cod.", "Nome", "Qtde.", "Bruto",
+                  t, {"RESUMO POR SETOR", "Exercício:", "2026", "13º. de 2026", "Cód.", "Nome", "Qtde.", "Bruto",
                       "Líquido", "0102001", "PESSOAL", "0102012", "0201003", "Totais", "4", "4.850,00", "4.186,50",
                       "VÍNCULOS SELECIONADOS:", "3-ESTATUTARIO", "23-CELETISTA"}),
               QString());

@@ -231,11 +231,11 @@ TEST_F(CertidaoRel, CertificatePerBondWithTheNetSumInWords)
                                "PARA OS EFEITOS DA LEI Nº 6.226/75, COM ALTERAÇÕES DA LEI Nº 6.864/80,",
                                "ÓRGÃO EXPEDIDOR: Depto. de Recursos Humanos", "Nome do Interessado:", "ANA LIMA",
                                "Matrícula:", "0000125", "Cargo ou Função:", "AUXILIAR", "RG:",
-                               "Período Compreendido nesta certidão:", "01/06/2021 à 01/03/2022", "FREQUÊNCIA",
+                               "Período Compreendido nesta certidão:", "01/06/2021 a 01/03/2022", "FREQUÊNCIA",
                                "DEDUÇÕES", "Tempo Líquido", "2021", "214", "31", "183", "2022", "59",
                                "SOMA DE TEMPO LÍQUIDO", "242", "ESTA CERTIDÃO NÃO CONTÉM EMENDA NEM RASURA",
-                               "Lei n° 8213, 24 de Julho de 1991", "tempo líquido de 242 dias, ou 8 Meses",
-                               "Lavrei a Certidão", "Assinatura e Carimbo", "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}),
+                               "Lei nº 8213, 24 de Julho de 1991", "tempo líquido de 242 dias, ou 8 Meses",
+                               "Lavrei a Certidão", "Assinatura e Carimbo", "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}),
               QString());
     // Every bond on its own page.
     const QStringList todas = pdfPages(reports_employees::documentoCertidao(ctx(), todos()), "certidoes.pdf");

@@ -247,7 +247,7 @@ TEST_F(FichaRel, PrintedRecordTotalsFaultsCourtActsAndNote)
     EXPECT_EQ(reports_fixture::missingInOrder(
                   ana, {"CLIENTE:", "CÂMARA MUNICIPAL DE TESTE", "FICHA FINANCEIRA", "Ano:", "2024", "Nome", "ANA LIMA",
                         "0000123", "Cargo :", "- AUXILIAR", "Ativo..........:", "SIM", "Num. Exp. Nomeação.:",
-                        "Evento", "Jan", "13°", "Total", "EVENTO 1", "EVENTO 1", "EVENTO 2", "Total de Proventos",
+                        "Evento", "Jan", "13º", "Total", "EVENTO 1", "EVENTO 1", "EVENTO 2", "Total de Proventos",
                         "Total de Descontos", "Total Líquido", "Qtde. de Faltas"}),
               QString());
     // Both March lines add up: 1200 credits, 90 + 0 debits, 1110 net; faults 2 + 1 in March, "0" elsewhere.

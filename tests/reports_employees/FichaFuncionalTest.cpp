@@ -23,12 +23,14 @@ using reports_employees::OpcoesFichaFuncional;
 TEST(FichaFuncionalTextos, DecodingTables)
 {
     EXPECT_EQ(reports_employees::grauInstrucaoTexto("07"), "ENSINO MÉDIO");
-    EXPECT_EQ(reports_employees::grauInstrucaoTexto("03"), "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4º SÉRIE");
+    EXPECT_EQ(reports_employees::grauInstrucaoTexto("03"), "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4ª SÉRIE");
     EXPECT_EQ(reports_employees::grauInstrucaoTexto("10"), "");
     EXPECT_EQ(reports_employees::estadoCivilTexto("Casado(a)"), "Casado");
     EXPECT_EQ(reports_employees::estadoCivilTexto("E"), "União Estável");
     EXPECT_EQ(reports_employees::estadoCivilTexto("X"), "");
     EXPECT_EQ(reports_employees::nacionalidadeTexto("1-BRASILEIRO(A)"), "1-BRASILEIRO(A)");
+    // The row's older text is shown as the register shows it.
+    EXPECT_EQ(reports_employees::nacionalidadeTexto("3-ESTRANGEIRO C/ V.TEMPORARIO"), "3-ESTRANGEIRO C/ VISTO TEMPORÁRIO");
     EXPECT_EQ(reports_employees::nacionalidadeTexto(""), "");
     EXPECT_EQ(reports_employees::nacionalidadeTexto("BRASILEIRA"), "");
     EXPECT_EQ(reports_employees::textoCodigoBarras(QString::fromUtf8("joão da conceição e silva pereira"), "52998224725"),

@@ -10,6 +10,7 @@
 #include "reports/employees/reports/RelFuncPerExecucao.h"
 
 #include "platform/report/Export.h"
+#include "platform/report/Layout.h"
 #include "platform/report/Painter.h"
 
 #include <QRegularExpression>
@@ -108,7 +109,7 @@ TEST_F(RelFuncPer, CatalogueNumbersItsRowsAndEvents)
     EXPECT_EQ(cat[0].campoSql, "VF.MATRICULA");
     EXPECT_EQ(cat[73].campo, "FORMA_INGRESSO");
     EXPECT_EQ(cat[73].tipo, "STRING") << "a decoded text";
-    EXPECT_EQ(cat[113].display, "Situação Funcional(EContas)");
+    EXPECT_EQ(cat[113].display, "Situação Funcional (EContas)");
     const CampoCatalogo ev = cat[114];
     EXPECT_TRUE(ev.evento());
     EXPECT_EQ(ev.campo, "EVE1");
@@ -131,7 +132,7 @@ TEST_F(RelFuncPer, FromClauseBringsEachNeededSourceFirst)
         {{"Cidade"}, false, {"FUNCIONARIO FUNC", "MUNICIPIO MUN"}},
         {{"CBO"}, false, {"CARGOS CAR  ON CAR.CODIGO = VF.CARGO", "CBO CB"}},
         {{"CBO"}, true, {"VINC_FUNC_FOLHA VFF", "CARGOS CAR  ON CAR.CODIGO = VFF.CD_CARGO", "CBO CB"}},
-        {{"Situação Funcional(EContas)"}, false, {"VINC_FUNC_SAGRESPA VFP", "SIT_FUNC_SAGRESPA SFP"}},
+        {{"Situação Funcional (EContas)"}, false, {"VINC_FUNC_SAGRESPA VFP", "SIT_FUNC_SAGRESPA SFP"}},
         {{"Classe"}, false, {"NIVEL_SALARIO NIV_SAL", "CLASSES CLNIV"}},
         {{"Setor", "Órgão"}, true, {"SETOR.CODIGO = VFF.CD_SETOR", "ORG.CODIGO = VFF.CD_ORGAO"}},
         {{"Setor", "Órgão"}, false, {"SETOR.CODIGO = VF.SETOR", "ORG.CODIGO = VF.ORGAO"}},
@@ -228,7 +229,7 @@ TEST_F(RelFuncPer, SelectionListsTheRightBonds)
     EXPECT_EQ(comMaio.size(), 11);
     EXPECT_FALSE(comMaio.contains(entidade::Perfil::matricula(semFolha)));
 
-    // Weekly hours (the bond's HORA_SEM), birth and admission months, "Unid. Orc.".
+    // Weekly hours (the bond's HORA_SEM), birth and admission months, "Unid. Orç.".
     exec("UPDATE VINCULOS_FUNCIONARIO SET HORA_SEM = 20 WHERE MATRICULA = '0000003'");
     exec("UPDATE FUNCIONARIO SET DATANASC = '1980-02-10' WHERE MATRICULA = (SELECT CD_FUNCIONA FROM "
          "VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000004')");
@@ -496,6 +497,22 @@ TEST(RelFuncPerRpt, BondTypeLinesAndFileColumns)
     EXPECT_EQ(cols[2].campo, "NOME2");
     EXPECT_EQ(data::nomeQualificado(linhas, "1"), "G.NOME2") << "the last matching line wins";
     EXPECT_EQ(data::nomeQualificado(linhas, "123"), QString()) << "cut to two characters: '12' has no line";
+}
+
+// A column narrower than its title (a code's catalogue width) is widened to the title, which
+// would otherwise show cut; a wider column keeps its width.
+TEST(RelFuncPerRpt, AColumnIsNeverNarrowerThanItsTitle)
+{
+    report::Report r = data::reports::TRptPer::definicao(
+        report::EntityInfo{}, data::reports::ConfigRptPer{},
+        {{"CARGO", QStringLiteral("Cód. Cargo"), 20, false}, {"NOME", QStringLiteral("Nome"), 300, false}}, {});
+    report::Font negrito = report::ColumnPlacement{}.font;
+    negrito.bold = true;
+    const report::Element* cargo = r.element(QStringLiteral("RLBCHeader"), QStringLiteral("title_CARGO"));
+    const report::Element* nome = r.element(QStringLiteral("RLBCHeader"), QStringLiteral("title_NOME"));
+    ASSERT_TRUE(cargo && nome);
+    EXPECT_GE(cargo->rect.width(), report::textWidthMm(QStringLiteral("Cód. Cargo"), negrito));
+    EXPECT_DOUBLE_EQ(nome->rect.width(), report::pxToMm(300));
 }
 
 } // namespace rel_func_per_test

@@ -80,7 +80,7 @@ TEST_F(FichasFrequencia, ModelOneOnePagePerBondPaidTheMonthBefore)
                       "Empregado:", "0000123 ZULMIRA LIMA", "CPF:", "529.982.247-25", "Cargo:", "0000001 AUXILIAR",
                       "Admissão:", "01/02/2020", "DIA", "Entrada", "ASSINATURA", "|1", "|25", "ANIVERSARIO DA CIDADE",
                       "|31", "Horas Extras", "Adic. Noturno", "Faltas", "Observações", "Ass. Responsável",
-                      "RUA DAS FLORES,100 - CENTRO - FORTALEZA/CE"}),
+                      "RUA DAS FLORES, 100 - CENTRO - FORTALEZA/CE"}),
               QString());
 }
 

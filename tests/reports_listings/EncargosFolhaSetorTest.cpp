@@ -405,7 +405,7 @@ TEST_F(EncargosTest, WhichLinesASectorAndAnOrganShow)
     exec("update PARAMS_SYSTEM set ABATER_DT = 'S'");
     const EncargosFolhaSetor e = encargos(opcoes("N"));
     const auto linhas = e.linhasSetor(false, true);
-    const char* const daBase[] = {"Base P/Cálculo do INSS", "Inss Empresa", "Alíquota RAT X FAP", "Total GPS",
+    const char* const daBase[] = {"Base P/Cálculo do INSS", "INSS Empresa", "Alíquota RAT X FAP", "Total GPS",
                                   "Total FGTS"};
     // A base of 0,00 prints its lines; one of -0,01 hides them, FGTS included.
     for (const auto& [base, mostra] : {std::pair{"0", true}, std::pair{"-0.01", false}, std::pair{"0.01", true}}) {
@@ -583,7 +583,7 @@ TEST_F(EncargosTest, ListingPrintsTheSectorLinesAndTheOrgansSummaryInOrder)
     const QString falta = reports_fixture::missingInOrder(
         t, {"1 PESSOAL", "RESUMO DO SETOR", "Total de Proventos", "Total de Descontos", "Total Líquido",
             "Base P/Cálculo do INSS", "3.750,00", "Total Empregados INSS", "300,00", "Total S. Família. INSS", "50,00",
-            "Inss Empresa", "(20%)", "750,00", "Agente Nocivo", "Alíquota RAT X FAP", "(2% X 1,05 = 2,1%)", "78,75",
+            "INSS Empresa", "(20%)", "750,00", "Agente Nocivo", "Alíquota RAT X FAP", "(2% X 1,05 = 2,1%)", "78,75",
             "Total GPS", "Total FGTS", "311,50", "Total Líquido menos Sal Fam, Lic. Mat e Faltas",
             "Total Orçamentário", "Pagamento em Banco", "Total de Vínculos:",
             "5 ALMOXARIFADO", "RESUMO DO SETOR", "Total Líquido menos Sal Fam", "12 COMPRAS", "RESUMO DO SETOR",
@@ -591,9 +591,9 @@ TEST_F(EncargosTest, ListingPrintsTheSectorLinesAndTheOrgansSummaryInOrder)
             "Total S. Família Prev. Municipal", "40,00", "Valor Patronal Prev. Municipal", "( 11% )",
             "Fundo de Reserva Prev. Municipal",
             // The organ's general summary after its last sector.
-            "RESUMO GERAL", "Emissão:", "31/03/2026", "Competência:", "Março de 2026", "Tipo:", "N - FOLHA", "Cod.",
+            "RESUMO GERAL", "Emissão:", "31/03/2026", "Competência:", "Março de 2026", "Tipo:", "N - FOLHA", "Cód.",
             "Descrição", "SALARIO BASE", "Total de Proventos", "Total de Descontos", "Total Líquido",
-            "Base P/Cálculo do INSS", "Total S. Família. INSS", "Total Empregados INSS", "Inss Empresa",
+            "Base P/Cálculo do INSS", "Total S. Família. INSS", "Total Empregados INSS", "INSS Empresa",
             "Agente Nocivo", "Alíquota RAT X FAP", "Total GPS", "Base P/Cálculo Prev. Municipal",
             "Total S. Família Prev. Municipal", "Valor Patronal Prev. Municipal", "Fundo de Reserva Prev. Municipal",
             "Total FGTS", "416,44", "Total Empregados Prev. Municipal", "Total Orçamentário", "Total de Vínculos", "6",

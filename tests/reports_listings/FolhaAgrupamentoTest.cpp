@@ -323,7 +323,7 @@ TEST_F(FolhaAgrupamentoTest, PrintsTheBlocksListsAndTheGroupSummary)
          "RESUMO DO SETOR", "Cód.", "Descrição", "Qtde.", "Proventos", "Descontos", "Totais", "SALARIO BASE", "3",
          "3.700,00", "INSS", "3", "445,50", "Total de Proventos", "4.050,00", "Total de Descontos", "645,50",
          "Total Líquido", "3.404,50", "Base P/Cálculo do INSS", "3.050,00", "Total Empregados INSS", "445,50",
-         "Inss Empresa", "(20%)", "610,00", "Alíquota RAT X FAP", "(1% X 1,05 = 1,05%)", "32,03", "Total GPS",
+         "INSS Empresa", "(20%)", "610,00", "Alíquota RAT X FAP", "(1% X 1,05 = 1,05%)", "32,03", "Total GPS",
          "1.087,53", "Base P/Cálculo Prev. Municipal", "Valor Patronal Prev. Municipal", "( 11% )",
          "Fundo Reserva Prev. Municipal", "Total FGTS", "244,00", "Total Líquido sem SF e LM", "3.404,50",
          "Total orçamentário", "4.050,00",
@@ -338,7 +338,7 @@ TEST_F(FolhaAgrupamentoTest, PrintsTheBlocksListsAndTheGroupSummary)
     // BRUNO's sector has no INSS base: its INSS lines stay out; DAVI's group shows them again.
     const qsizetype compras = t.indexOf("COMPRAS"), saude = t.indexOf("SECRETARIA DE SAUDE", compras);
     const QString bruno = t.mid(compras, saude - compras);
-    for (const char* l : {"Base P/Cálculo do INSS", "Inss Empresa", "Alíquota RAT", "Total GPS", "Total FGTS",
+    for (const char* l : {"Base P/Cálculo do INSS", "INSS Empresa", "Alíquota RAT", "Total GPS", "Total FGTS",
                           "Base P/Cálculo Prev. Municipal"})
         EXPECT_FALSE(bruno.contains(QString::fromUtf8(l))) << l;
     EXPECT_TRUE(bruno.contains("Valor Patronal Prev. Municipal")) << "always printed";
@@ -392,7 +392,7 @@ TEST_F(FolhaAgrupamentoTest, GroupingsHeadingsAndRates)
     OpcoesFolhaAgrupamento proprio = marco();
     proprio.escolhas.vinculos = {3};
     t = listar(proprio, QStringLiteral("folha-agrupamento-proprio.pdf"));
-    EXPECT_TRUE(t.contains("CARLA") && !t.contains("Inss Empresa")) << t.toStdString();
+    EXPECT_TRUE(t.contains("CARLA") && !t.contains("INSS Empresa")) << t.toStdString();
 }
 
 TEST_F(FolhaAgrupamentoTest, SecondLayoutEmployeeByEmployee)

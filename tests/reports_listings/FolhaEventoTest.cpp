@@ -210,12 +210,12 @@ TEST_F(FolhaEventoTest, WithoutThirdColumnTheHoursTakeItsPlace)
     o.evento = "1";
     const QString t = pdf(o, QStringLiteral("evento-sem-cargo.pdf"));
     EXPECT_FALSE(t.contains("AUXILIAR"));
-    EXPECT_FALSE(t.contains("Cpf"));
+    EXPECT_FALSE(t.contains("CPF"));
     const QString ana = reports_fixture::lineWith(t, "ANA");
     // The hours stand right after the name, the reference and amount after them.
     EXPECT_EQ(missingInOrder(ana, {"0000001", "ANA", "220", "30d", "1500,00"}), "") << ana.toStdString();
     o.terceira = listings::TerceiraColuna::Cpf;
-    EXPECT_EQ(missingInOrder(pdf(o, QStringLiteral("evento-cpf.pdf")), {"Cpf", "ANA", "00000000001", "220"}), "");
+    EXPECT_EQ(missingInOrder(pdf(o, QStringLiteral("evento-cpf.pdf")), {"CPF", "ANA", "00000000001", "220"}), "");
 }
 
 TEST_F(FolhaEventoTest, YearlyListingPutsTwelveMonthsOnThreeGridLines)

@@ -81,7 +81,7 @@ TEST_F(FolhaVinculoTest, PrintsEachOrgansBondTypesWithTheirOwnSummaries)
          "1 PESSOAL", "0000001", "ANA", "EMPRESTIMO", "10/12", "150,00", "FGTS", "148,00", "PisPasep", "12000000001",
          "0000006", "FABIO", "EMPRESTIMO", "12", "100,00", "FGTS", "96,00", "Funcionários Afastados", "FABIO",
          "Funcionários Desligados", "ELZA", "RESUMO DO VÍNCULO", "Total de Proventos", "3.050,00",
-         "Base P/Cálculo do INSS", "3.050,00", "Total Empregados INSS", "335,50", "Inss Empresa", "(20%)", "610,00",
+         "Base P/Cálculo do INSS", "3.050,00", "Total Empregados INSS", "335,50", "INSS Empresa", "(20%)", "610,00",
          "Alíquota RAT X FAP", "(1% X 1,05 = 1,05%)", "32,03", "Total GPS", "977,53", "Total FGTS", "244,00",
          "Total de Vínculos:", "3",
          // Organ 2: its responsible person as stored, no stand-in.
@@ -97,7 +97,7 @@ TEST_F(FolhaVinculoTest, PrintsEachOrgansBondTypesWithTheirOwnSummaries)
     // Bond type 3 pays no INSS: a base of 0,00 hides the INSS base, employer INSS, RAT, GPS and FGTS lines.
     const qsizetype tipo3 = t.indexOf("RESUMO DO VÍNCULO");
     const QString resumo3 = t.mid(tipo3, t.indexOf("Pague-se", tipo3) - tipo3);
-    for (const char* linha : {"Base P/Cálculo do INSS", "Inss Empresa", "Alíquota RAT", "Total GPS", "Total FGTS"})
+    for (const char* linha : {"Base P/Cálculo do INSS", "INSS Empresa", "Alíquota RAT", "Total GPS", "Total FGTS"})
         EXPECT_FALSE(resumo3.contains(QString::fromUtf8(linha))) << linha;
     // Three groups, each on pages of its own.
     EXPECT_EQ(t.count("RESUMO DO VÍNCULO"), 3);

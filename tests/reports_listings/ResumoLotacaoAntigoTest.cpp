@@ -65,7 +65,7 @@ TEST_F(ResumoLotacaoAntigoTest, PrintsTheChosenCompetenceWithItsFiguresAndPaymen
             "Proventos", "Descontos", "Totais", "ANUENIO", "HORA EXTRA", "2", "240,00", "SALARIO BASE", "4", "5.700,00",
             // Every payroll of the competence, events outside the net pay too.
             "DESCONTO FORA DO LIQUIDO", "40,00", "Total de Proventos", "6.090,00", "Total de Descontos", "1.035,50",
-            "Total Líquido", "5.054,50", "Base P/Cálculo do INSS", "6.090,00", "Inss Empresa", "(21%)", "4",
+            "Total Líquido", "5.054,50", "Base P/Cálculo do INSS", "6.090,00", "INSS Empresa", "(21%)", "4",
             "1.278,90", "Alíquota RAT", "(1%)", "4", "60,90", "Pagamento em Banco", "3", "3.404,50",
             "Pagamento em Contra Cheque", "2", "1.650,00", "Total de Vínculos:", "5", "Pague-se em",
             "MARIA GESTORA", "PRESIDENTE"});

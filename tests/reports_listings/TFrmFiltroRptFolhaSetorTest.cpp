@@ -65,7 +65,7 @@ protected:
 TEST_F(FiltroFolhaSetorTest, FitsTheScreenWithUniqueShortcuts)
 {
     TFrmFiltroRptFolhaSetor* f = abrir();
-    EXPECT_EQ(f->windowTitle(), "Folha de Pagamento Por Setor");
+    EXPECT_EQ(f->windowTitle(), "Folha de Pagamento por Setor");
     f->resize(f->sizeHint().boundedTo(QSize(1366, 768)));
     QApplication::processEvents();
     EXPECT_LE(f->frameGeometry().width(), 1366);

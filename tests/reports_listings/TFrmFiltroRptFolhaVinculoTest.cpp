@@ -59,7 +59,7 @@ protected:
 TEST_F(FiltroFolhaVinculoTest, ShowsItsOwnControlsAndRemembersItsBoxesUnderItsName)
 {
     TFrmFiltroRptFolhaVinculo* f = abrir();
-    EXPECT_EQ(f->windowTitle(), "Folha de Pagamento Por Vínculo");
+    EXPECT_EQ(f->windowTitle(), "Folha de Pagamento por Vínculo");
     EXPECT_FALSE(f->CLBVinculo->isVisible());
     for (int i = 0; i < f->CLBVinculo->count(); ++i)
         EXPECT_EQ(f->CLBVinculo->item(i)->checkState(), Qt::Checked);

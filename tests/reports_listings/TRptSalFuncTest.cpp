@@ -74,8 +74,8 @@ TEST_F(SalFuncTest, EachGroupingWithItsTitleAndTotals)
         {"CD_FONTE", {"Fonte:", "0 - TESOURO", "ANA", "BRUNO", "CARLA", "Total de Vínculos :", "3"}},
         {"CD_LOTA", {"Lotação:", "0 - SEDE", "ANA", "CARLA", "Valor Total:", "3.500,50"}},
         {"CD_ORGAO;CD_SETOR;CD_LOTA",
-         {"Org/Set/Lota:", "1 - SECRETARIA DE ADMINISTRACAO", "1 - PESSOAL", "0 - SEDE", "ANA", "Org/Set/Lota:",
-          "1 - SECRETARIA DE ADMINISTRACAO", "12 - COMPRAS", "0 - SEDE", "BRUNO", "Org/Set/Lota:",
+         {"Órg./Set./Lot.:", "1 - SECRETARIA DE ADMINISTRACAO", "1 - PESSOAL", "0 - SEDE", "ANA", "Órg./Set./Lot.:",
+          "1 - SECRETARIA DE ADMINISTRACAO", "12 - COMPRAS", "0 - SEDE", "BRUNO", "Órg./Set./Lot.:",
           "2 - SECRETARIA DE SAUDE", "3 - POSTO DE SAUDE", "CARLA", "Valor Geral:"}},
     };
     for (const Caso& c : casos) {

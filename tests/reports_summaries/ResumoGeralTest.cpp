@@ -257,19 +257,19 @@ TEST(ResumoGeralLinhas, EdgeCasesOfTheClosingLines)
     const std::vector<Caso> casos = {
         // No INSS-scheme events: base, employer and RAT absent, maternity printed with 0,00.
         {"Base de Cálculo p/ Inss", false, {}, false, nullptr},
-        {"Inss Empresa", false, {}, false, nullptr},
+        {"INSS Empresa", false, {}, false, nullptr},
         {"Alíquota RAT X FAP", false, {}, false, nullptr},
         {"Total Sal. Maternidade INSS", false, {}, true, "0"},
         {"Total Outras Entidades", false, {}, true, "0"},
         // The base less the advance; a negative base shows.
         {"Base de Cálculo p/ Inss", false, {{"baseInss", "3800"}, {"dt", "1000"}}, true, "2800"},
-        {"Inss Empresa", false, {{"baseInss", "-1"}}, true, nullptr},
+        {"INSS Empresa", false, {{"baseInss", "-1"}}, true, nullptr},
         {"Base p/ Prev. Municipal", false, {{"basePm", "500"}, {"dt", "100"}}, true, "400"},
         // The 13th lines in a final 13th only, with the advance of the lines.
-        {"Total Proventos Parc. Final 13° c/Adiant. Deduzido", false, {{"proventos", "6600"}}, false, nullptr},
-        {"Total Proventos Parc. Final 13° c/Adiant. Deduzido", true, {{"proventos", "6600"}, {"dtLinhas", "1000"}}, true,
+        {"Total Proventos Parc. Final 13º c/Adiant. Deduzido", false, {{"proventos", "6600"}}, false, nullptr},
+        {"Total Proventos Parc. Final 13º c/Adiant. Deduzido", true, {{"proventos", "6600"}, {"dtLinhas", "1000"}}, true,
          "5600"},
-        {"Total Descontos Parc. Final 13° sem Desc. Adiantamento", true, {{"descontos", "1200"}, {"dtLinhas", "1000"}}, true,
+        {"Total Descontos Parc. Final 13º sem Desc. Adiantamento", true, {{"descontos", "1200"}, {"dtLinhas", "1000"}}, true,
          "200"},
         // FGTS null hidden; the reserve only with an employer value.
         {"Total FGTS", false, {}, false, nullptr},
@@ -401,7 +401,7 @@ TEST_F(ResumoGeralTest, IntervalModeAndPartialFactor)
     // "RESUMO TOTAL": the employer's share alone (the RAT has its own line), RAT with the entity's FAP.
     const auto linhas = summaries::linhasResumoTotal(cheio.taxas());
     data::ValoresGrupo tot = cheio.intervalo();
-    EXPECT_EQ(linhaGeralDe(linhas, "Inss Empresa")->valor(tot), summaries::percentual(tot.valor("totalInss"), M("20")));
+    EXPECT_EQ(linhaGeralDe(linhas, "INSS Empresa")->valor(tot), summaries::percentual(tot.valor("totalInss"), M("20")));
     EXPECT_EQ(linhaGeralDe(linhas, "Alíquota RAT")->valor(tot), summaries::percentual(rat[0], M("2.1")));
     EXPECT_EQ(linhaGeralDe(linhas, "Alíquota RAT")->taxa(tot), QStringLiteral("(RAT X FAP 2% X 1,05 )"));
     EXPECT_EQ(linhaGeralDe(linhas, "Total Líquido")->valor(tot), totais[0] - totais[1]);
@@ -427,9 +427,9 @@ TEST_F(ResumoGeralTest, IntervalModeAndPartialFactor)
     EXPECT_TRUE(paginas[0].contains("Fevereiro de 2026"));
     EXPECT_TRUE(paginas[1].contains("Março de 2026"));
     const QString fim = paginas.mid(1).join(u'\n');
-    EXPECT_EQ(reports_fixture::missingInOrder(fim, {"RESUMO TOTAL", "Cod.", "Descrição", "Total de Proventos",
+    EXPECT_EQ(reports_fixture::missingInOrder(fim, {"RESUMO TOTAL", "Cód.", "Descrição", "Total de Proventos",
                                                     "Total de Descontos", "Total Líquido", "Base de Cálculo p/ Inss",
-                                                    "Inss Empresa", "Alíquota RAT", "FGTS", "Pagamento em Banco",
+                                                    "INSS Empresa", "Alíquota RAT", "FGTS", "Pagamento em Banco",
                                                     "Pagamento em Contra Cheque", "Total de Vínculos:"}),
               QString());
     // The month's page prints the same caption: the total's line is the one after the heading.
@@ -544,16 +544,16 @@ TEST_F(ResumoGeralTest, ReportsReadBack)
         EXPECT_EQ(reports_fixture::missingInOrder(
                       t, {"Cód.", "Descrição", "Qtde", "Proventos", "Despesas", "Totais", "13 SALARIO", "ADIANTAMENTO 13",
                           "Total de Proventos", "Total de Descontos",
-                          "Total Proventos Parc. Final 13° c/Adiant. Deduzido",
-                          "Total Descontos Parc. Final 13° sem Desc. Adiantamento", "Total Líquido",
-                          "Base de Cálculo p/ Inss", "Total Sal. Maternidade INSS", "Inss Empresa",
+                          "Total Proventos Parc. Final 13º c/Adiant. Deduzido",
+                          "Total Descontos Parc. Final 13º sem Desc. Adiantamento", "Total Líquido",
+                          "Base de Cálculo p/ Inss", "Total Sal. Maternidade INSS", "INSS Empresa",
                           "Alíquota RAT X FAP", "Total Outras Entidades", "Base p/ Prev. Municipal",
                           "Total Líquido menos Sal. Fam., Lic. Mat e Faltas",
                           "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total Orçamentário",
                           "Total Extra-Orçamentário", "Total de Vínculos:", "FILTROS:", "VÍNCULOS:"}),
                   QString());
         // DS 6.600,00 less the advance 1.000,00; the base 3.800,00 less the advance.
-        EXPECT_TRUE(reports_fixture::lineWith(t, "Parc. Final 13° c/Adiant").contains("5.600,00"));
+        EXPECT_TRUE(reports_fixture::lineWith(t, "Parc. Final 13º c/Adiant").contains("5.600,00"));
         EXPECT_TRUE(reports_fixture::lineWith(t, "Base de Cálculo p/ Inss").contains("2.800,00"));
         EXPECT_TRUE(reports_fixture::lineWith(t, "Alíquota RAT X FAP").contains("(2% X 1,05 = 2,1%)"));
         EXPECT_TRUE(reports_fixture::lineWith(t, "Total Sal. Maternidade INSS").contains("0,00"));
@@ -588,19 +588,19 @@ TEST_F(ResumoGeralTest, ReportsReadBack)
         };
         EXPECT_TRUE(orgaoDoResumo(org1).contains("1 - SECRETARIA DE ADMINISTRACAO"));
         EXPECT_TRUE(orgaoDoResumo(org2).contains("2 - SECRETARIA DE SAUDE"));
-        for (const char* l : {"Base P/Cálculo do INSS", "Inss Empresa", "Alíquota RAT X FAP", "Total GPS", "Total FGTS"}) {
+        for (const char* l : {"Base P/Cálculo do INSS", "INSS Empresa", "Alíquota RAT X FAP", "Total GPS", "Total FGTS"}) {
             EXPECT_FALSE(org1.contains(QString::fromUtf8(l))) << l;
             EXPECT_TRUE(org2.contains(QString::fromUtf8(l))) << l;
         }
         EXPECT_EQ(reports_fixture::missingInOrder(
-                      org2, {"Emissão:", "Competência:", "Cod.", "Descrição", "Qtde.", "Proventos", "Descontos",
+                      org2, {"Emissão:", "Competência:", "Cód.", "Descrição", "Qtde.", "Proventos", "Descontos",
                              "Total de Proventos", "Total de Descontos", "Total Líquido", "Base P/Cálculo do INSS",
-                             "Total S. Maternidade INSS", "Total Empregados INSS", "Inss Empresa", "Agente Nocivo",
+                             "Total S. Maternidade INSS", "Total Empregados INSS", "INSS Empresa", "Agente Nocivo",
                              "Alíquota RAT X FAP", "Total GPS", "Base P/Cálculo Prev. Municipal",
                              "Fundo de Reserva Prev. Municipal", "Total FGTS", "Total Empregados Prev. Municipal",
                              "Total Orçamentário", "Total de Vínculos"}),
                   QString());
-        EXPECT_FALSE(org2.contains("Parc. Final 13°")) << "a normal payroll";
+        EXPECT_FALSE(org2.contains("Parc. Final 13º")) << "a normal payroll";
         EXPECT_TRUE(org1.contains("Fundo de Reserva Prev. Municipal"));
     }
 }

@@ -420,7 +420,7 @@ TEST_F(ResumoOrgaoTest, OrgansPagesReadBack)
     const QStringList ordem = {"RESUMO DA GERAL DA FOLHA DE PAGAMENTO", "INFORMAÇÕES:", "Competência:", "Março de 2026",
                                "Tipo:", "Órgão:", "Cód.", "Descrição", "Qtde", "Proventos", "Despesas", "Totais",
                                "Total de Proventos", "Total de Descontos", "Total Líquido", "Base de Cálculo p/ Inss",
-                               "Total Sal. Família INSS", "Inss Empresa", "Alíquota RAT (RAT 2% )",
+                               "Total Sal. Família INSS", "INSS Empresa", "Alíquota RAT (RAT 2% )",
                                "Total Outras Entidades", "Base p/ Prev. Municipal", "Valor Patronal Prev. Municipal",
                                "Fundo Reserva Prev. Municipal", "Total Proventos menos Sal. Fam , Lic Mat e Faltas",
                                "Valor Orçamentário", "Valor Extra-Orçamentário", "Total de Vínculos:",
@@ -452,17 +452,17 @@ TEST_F(ResumoOrgaoTest, OrgansPagesReadBack)
     ASSERT_EQ(ps.size(), 2);
     for (const QString& pagina : ps) {
         EXPECT_FALSE(pagina.contains("Base de Cálculo p/ Inss"));
-        EXPECT_FALSE(pagina.contains("Inss Empresa"));
+        EXPECT_FALSE(pagina.contains("INSS Empresa"));
         EXPECT_FALSE(pagina.contains("Alíquota RAT"));
         EXPECT_TRUE(pagina.contains("Base p/ Prev. Municipal"));
         EXPECT_FALSE(pagina.contains("Obs.:")) << "no note typed";
     }
 
-    // A payroll D of the configured entity: "13°. de " the year and " (40%)".
+    // A payroll D of the configured entity: "13º. de " the year and " (40%)".
     ParametrosResumo d = parametrosFiltro(escolhasBase("D"), "D");
     d.cnpjTituloDecimo = "12345678000195";
     EXPECT_EQ(summaries::reports::ExecucaoResumo(dm.VADIravid, Variante::Orgao, d).conteudo().tipoFolha,
-              QStringLiteral("13°. de 2026 (40%)"));
+              QStringLiteral("13º. de 2026 (40%)"));
 }
 
 } // namespace resumo_orgao_teste

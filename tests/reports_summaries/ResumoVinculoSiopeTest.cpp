@@ -481,7 +481,7 @@ TEST_F(ResumoVinculoSiopeTest, BondTypePagesReadBack)
     ASSERT_GE(paginas.size(), 5);
     const QStringList ordem = {"Data/Hora", "Usuário:", "RESUMO DA GERAL DA FOLHA DE PAGAMENTO", "Emissão:", "31/03/2026",
                                "Competência:", "Março de 2026", "Tipo:", "Vínculo:", "Cód.", "Descrição", "Total de Proventos",
-                               "Total de Descontos", "Total Líquido", "Base de Cálculo p/ Inss", "Inss Empresa",
+                               "Total de Descontos", "Total Líquido", "Base de Cálculo p/ Inss", "INSS Empresa",
                                "Alíquota RAT (RAT 2% )", "Total Outras Entidades",
                                "Total Líquido menos Sal Fam, Lic. Mat e Faltas",
                                "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total Orçamentário",
@@ -503,7 +503,7 @@ TEST_F(ResumoVinculoSiopeTest, BondTypePagesReadBack)
             comOutras << outras(pagina);
             if (pagina.contains(" 3 - ")) {
                 EXPECT_FALSE(pagina.contains("Base de Cálculo p/ Inss")) << "the own scheme has no INSS base";
-                EXPECT_FALSE(pagina.contains("Inss Empresa"));
+                EXPECT_FALSE(pagina.contains("INSS Empresa"));
                 EXPECT_FALSE(pagina.contains("Alíquota RAT"));
                 EXPECT_TRUE(pagina.contains("Base p/ Prev. Municipal"));
                 EXPECT_TRUE(pagina.contains("Valor Patronal Prev. Municipal ( 11% )"));
@@ -540,7 +540,7 @@ TEST_F(ResumoVinculoSiopeTest, ModalityPagesReadBack)
     const QStringList paginas = pdfPages(sem.documento(entidade, nullptr, report::PageStorage::Memory), "siope.pdf");
     ASSERT_EQ(paginas.size(), 2);
     const QStringList ordem = {"Órgão:", "07 SECRETARIA", "Mod. Siope:", "101 EDUCACAO INFANTIL", "Total de Proventos",
-                               "Base de Cálculo p/ Inss", "Inss Empresa", "Alíquota RAT", "Bruto menos SF, LM e FA",
+                               "Base de Cálculo p/ Inss", "INSS Empresa", "Alíquota RAT", "Bruto menos SF, LM e FA",
                                "Total de Vínculos:", "Obs.:", "VISTO"};
     EXPECT_EQ(reports_fixture::missingInOrder(paginas[0], ordem), QString()) << paginas[0].toStdString();
     EXPECT_TRUE(paginas[1].contains("102 ENSINO FUNDAMENTAL"));

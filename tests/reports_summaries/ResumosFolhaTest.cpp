@@ -301,7 +301,7 @@ TEST(ResumosLinhas, EdgeCasesOfTheClosingLines)
     };
     for (const Caso& c : {Caso{"Base de Cálculo p/ Inss", "baseInss", "0", false},
                           Caso{"Base de Cálculo p/ Inss", "baseInss", "-0.01", true},
-                          Caso{"Inss Empresa", "baseInss", "0", false}, Caso{"Alíquota RAT", "baseInss", "-5", true},
+                          Caso{"INSS Empresa", "baseInss", "0", false}, Caso{"Alíquota RAT", "baseInss", "-5", true},
                           Caso{"Valor Patronal Prev. Municipal", "ptrPm", "0", false},
                           Caso{"Fundo Reserva Prev. Municipal", "ptrPm", "0", false},
                           Caso{"Fundo Reserva Prev. Municipal", "ptrPm", "1", true},
@@ -426,8 +426,8 @@ TEST(ResumosTitulo, ThirteenthTitleOfTheConfiguredEntity)
         bool quarenta;
         const char* esperado;
     };
-    for (const Caso& c : {Caso{"D - DECIMO", "12.345.678/0001-95", false, "13°. de 2026"},
-                          Caso{"D - DECIMO", "12345678000195", true, "13°. de 2026 (40%)"},
+    for (const Caso& c : {Caso{"D - DECIMO", "12.345.678/0001-95", false, "13º. de 2026"},
+                          Caso{"D - DECIMO", "12345678000195", true, "13º. de 2026 (40%)"},
                           Caso{"D - DECIMO", "", false, "D - DECIMO"},
                           Caso{"D - DECIMO", "99999999000199", false, "D - DECIMO"},
                           Caso{"N - NORMAL", "12345678000195", false, "N - NORMAL"}})
@@ -460,14 +460,14 @@ TEST_F(ResumosTest, LayoutOfEachSummary)
         bool usuario;
     };
     const QStringList fechamentoSetor = {"Total de Proventos", "Total de Descontos", "Total Líquido",
-                                         "Base de Cálculo p/ Inss", "Total Sal. Família INSS", "Inss Empresa",
+                                         "Base de Cálculo p/ Inss", "Total Sal. Família INSS", "INSS Empresa",
                                          "Alíquota RAT", "Bruto menos SF, LM e FA", "Total FGTS", "Total Orçamentário",
                                          "Total Extra-Orçamentário", "Pagamento em Banco:", "Total de Vínculos:",
                                          "FILTROS:", "VÍNCULOS:", "Obs.:"};
     for (const Caso& c :
          {Caso{Variante::Setor, "resumo-setor.pdf", "Setor:", 3, fechamentoSetor, true},
           Caso{Variante::Fonte, "resumo-fonte.pdf", "Fonte:", 4,
-               {"Total de Proventos", "Inss Empresa", "Alíquota RAT", "Total Outras Entidades",
+               {"Total de Proventos", "INSS Empresa", "Alíquota RAT", "Total Outras Entidades",
                 "Total Proventos menos Sal. Fam , Lic Mat e Faltas", "Total FGTS",
                 "Total Líquido menos Sal Fam, Lic. Mat e Faltas", "Valor Orçamentário", "Valor Extra Orçamentário",
                 "Total de Vínculos:", "FILTROS:", "VÍNCULOS:", "Obs.:"},
@@ -533,8 +533,8 @@ TEST_F(ResumosTest, LayoutOfEachSummary)
     ExecucaoResumo decimo(dm.VADIravid, Variante::Setor, d);
     const QStringList pd = pdfPages(decimo.documento(entidade, nullptr, report::PageStorage::Memory), "decimo.pdf");
     ASSERT_FALSE(pd.isEmpty());
-    EXPECT_TRUE(pd[0].contains(QStringLiteral("13°. de 2026"))) << pd[0].toStdString();
-    EXPECT_EQ(ExecucaoResumo(dm.VADIravid, Variante::Lotacao, d).conteudo().tipoFolha, QStringLiteral("13°. de 2026 (40%)"));
+    EXPECT_TRUE(pd[0].contains(QStringLiteral("13º. de 2026"))) << pd[0].toStdString();
+    EXPECT_EQ(ExecucaoResumo(dm.VADIravid, Variante::Lotacao, d).conteudo().tipoFolha, QStringLiteral("13º. de 2026 (40%)"));
     d.cnpjTituloDecimo.clear();
     EXPECT_EQ(ExecucaoResumo(dm.VADIravid, Variante::Setor, d).conteudo().tipoFolha, QStringLiteral("D - FOLHA"));
 }

@@ -16,7 +16,7 @@ namespace {
 
 using Avanc = ui::TFrmFiltroAvanc;
 
-// Adds codes to a page as the operator would: type, then "&Adcionar".
+// Adds codes to a page as the operator would: type, then "&Adicionar".
 void add(Avanc& f, Avanc::Pagina p, std::initializer_list<const char*> codes)
 {
     for (const char* c : codes) {

@@ -166,8 +166,8 @@ TEST_F(SearchDialogs, InactiveSwitchAndStateBoundColumn)
     ce.uf = "CE";
     ui::TFrmPesquisa pessoasCe(nullptr, db.pesq.list("cdsFindFuncionario"), ce);
     ui::TFrmPesquisa pessoasPa(nullptr, db.pesq.list("cdsFindFuncionario"), {});
-    EXPECT_EQ(captions(pessoasCe), QStringList({"Código", "Nome", "Cpf", "Num. Exped. Nomeação"}));
-    EXPECT_EQ(captions(pessoasPa), QStringList({"Código", "Nome", "Cpf"}));
+    EXPECT_EQ(captions(pessoasCe), QStringList({"Código", "Nome", "CPF", "Num. Exped. Nomeação"}));
+    EXPECT_EQ(captions(pessoasPa), QStringList({"Código", "Nome", "CPF"}));
     // The CPF column still searches the CPF once the CE column is gone.
     pessoasPa.show();
     pessoasPa.CBBCampos->setCurrentIndex(2);

@@ -172,7 +172,7 @@ TEST_F(TfrmBaseTest, ButtonRowCaptionsAndTabOrder)
     TfFonteTeste* f = openForm();
     EXPECT_TRUE(nomeform.isEmpty());   // cleared when the form is created
     const std::pair<QPushButton*, const char*> captions[] = {
-        {f->BTNLocalizar, "Localizar(F3)"}, {f->BTNnovo, "&Novo"}, {f->BTNSalvar, "&Salvar"},
+        {f->BTNLocalizar, "Localizar (F3)"}, {f->BTNnovo, "&Novo"}, {f->BTNSalvar, "&Salvar"},
         {f->BTNeditar, "&Editar"}, {f->BTNCancelar, "&Cancelar"}, {f->BTNExcluir, "E&xcluir"},
         {f->BTNSair, "Sai&r"}};
     for (const auto& [button, caption] : captions)

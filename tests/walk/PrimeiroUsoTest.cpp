@@ -817,7 +817,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
                     return l.simplified();
             return QString();
         };
-        EXPECT_TRUE(linha("Inss Empresa").endsWith(" 400,00")) << linha("Inss Empresa").toStdString();
+        EXPECT_TRUE(linha("INSS Empresa").endsWith(" 400,00")) << linha("INSS Empresa").toStdString();
         EXPECT_TRUE(linha("RAT X FAP").endsWith(" 30,00")) << linha("RAT X FAP").toStdString();
         EXPECT_TRUE(linha("Total GPS").endsWith(" " + reais(inssCentavos + 40000 + 3000))) << linha("Total GPS").toStdString();
     }
@@ -1041,7 +1041,7 @@ TEST_F(PrimeiroUso, FromAnEmptyInstallationThroughTheRegistersAndThePersonToABac
         }
     };
     passo("fevereiro");
-    piloto.responder("Deseja Realmente abrir a folha de", QMessageBox::Yes);
+    piloto.responder("Deseja realmente abrir a folha de", QMessageBox::Yes);
     abrirFolha("fevereiro", QStringLiteral("Folha Normal"));
     EXPECT_EQ(consultar("select count(*) from FOLHA where ANO_REF = '2026' and MES_REF = '02' and TIPOFOLHA = 'N' "
                         "and CPROV = 'SB'"),

@@ -103,7 +103,7 @@ void TFrmAnexarBaseDados::buildUi()
     linhaArq->addWidget(BtnConectar);
     ld->addLayout(linhaArq);
 
-    auto* filtros = new QGroupBox(QStringLiteral("Informar filtros para banco a anexar(F2 para pesquisar)"));
+    auto* filtros = new QGroupBox(QStringLiteral("Informar filtros para banco a anexar (F2 para pesquisar)"));
     auto* lf = new QGridLayout(filtros);
     lf->addWidget(new QLabel(QStringLiteral("Órgão")), 0, 0);
     EdNumOrgao = new QLineEdit;
@@ -118,7 +118,7 @@ void TFrmAnexarBaseDados::buildUi()
     lf->addWidget(EdCodOrgao, 0, 2);
     LNomeOrgao = new QLabel;
     lf->addWidget(LNomeOrgao, 0, 3);
-    const char* outros[] = {"Fonte", "Cargo", "Setor", "Depto", "Lotação", "Matrícula", "Funcionário", "Unid. Orc."};
+    const char* outros[] = {"Fonte", "Cargo", "Setor", "Depto", "Lotação", "Matrícula", "Funcionário", "Unid. Orç."};
     int linha = 1;
     for (const char* rotulo : outros) {
         lf->addWidget(new QLabel(QString::fromUtf8(rotulo)), linha, 0);

@@ -55,7 +55,7 @@ TfrmMudarSenhaUsu2::TfrmMudarSenhaUsu2(TDm& dm, const QString& usuario, ui::Regi
     form->addRow(QStringLiteral("Usuário"), EUsuario);
     form->addRow(QStringLiteral("Senha Atual"), ESenhaAtual);
     form->addRow(QStringLiteral("Nova Senha"), ENovaSenha);
-    form->addRow(QStringLiteral("C. Nova Senha"), ECNovaSenha);
+    form->addRow(QStringLiteral("Confirmar Nova Senha"), ECNovaSenha);
     layout->addLayout(form);
 
     auto* botoes = new QHBoxLayout;

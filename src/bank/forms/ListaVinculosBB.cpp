@@ -33,7 +33,7 @@ ListaVinculosBB::ListaVinculosBB(std::function<QString(const QString&)> nomeDe, 
     LVFunc->setRootIsDecorated(false);
     LVFunc->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LVFunc->header()->resizeSection(0, 90);
-    auto* rotulo = new QLabel(QStringLiteral("F&uncionário(F2 - para Pesquisar)"), this);
+    auto* rotulo = new QLabel(QStringLiteral("F&uncionário (F2 - para Pesquisar)"), this);
     rotulo->setBuddy(EMatric);
     g->addWidget(rotulo, 0, 0, 1, 4);
     g->addWidget(EMatric, 1, 0);

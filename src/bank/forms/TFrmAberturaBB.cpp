@@ -86,7 +86,7 @@ TFrmAberturaBB::TFrmAberturaBB(ui::FiltroBaseContext context, QWidget* parent) :
     g->addWidget(DData, 0, 3);
     g->addWidget(rotulo(QStringLiteral("&Processo"), ENProcesso), 0, 4);
     g->addWidget(ENProcesso, 0, 5);
-    g->addWidget(rotulo(QStringLiteral("Cod. &MCI"), EMCI), 1, 0);
+    g->addWidget(rotulo(QStringLiteral("Cód. &MCI"), EMCI), 1, 0);
     g->addWidget(EMCI, 1, 1);
     g->addWidget(rotulo(QStringLiteral("&Grupo Setex"), EGSetex), 1, 2);
     g->addWidget(EGSetex, 1, 3);

@@ -50,7 +50,7 @@ TFrmInscPasep::TFrmInscPasep(ui::FiltroBaseContext context, QWidget* parent) : Q
 {
     using namespace inscpasep_form_impl;
     setObjectName(QStringLiteral("FrmInscPasep"));
-    setWindowTitle(QStringLiteral("Inscrições PASEP "));
+    setWindowTitle(QStringLiteral("Inscrições PASEP"));
     auto* v = new QVBoxLayout(this);
 
     auto* dados = new QWidget(this);

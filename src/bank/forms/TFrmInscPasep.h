@@ -1,5 +1,5 @@
 #pragma once
-// "Inscrições PASEP ": the list of bonds whose persons the entity asks Banco do Brasil to register
+// "Inscrições PASEP": the list of bonds whose persons the entity asks Banco do Brasil to register
 // in PASEP (typed or searched one by one, or every bond of the latest competence without a PIS of
 // the ticked bond types), the agreement, remittance and agency; OK writes the registration file.
 

@@ -32,7 +32,7 @@ TFrmRetorno::TFrmRetorno(RetornoContext context, QWidget* parent)
     : QDialog(parent), m_ctx(std::move(context)), m_modo(returns::modoDeTexto(m_ctx.retorno))
 {
     setObjectName(QStringLiteral("FrmRetorno"));
-    setWindowTitle(QStringLiteral("Informe o Caminho do Arquivo de Retorno "));
+    setWindowTitle(QStringLiteral("Informe o Caminho do Arquivo de Retorno"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     montarControles();
     escolherArquivo = [this] { return QFileDialog::getOpenFileName(this); };
@@ -55,7 +55,7 @@ void TFrmRetorno::montarControles()
     g->setContentsMargins(8, 6, 8, 6);
     g->setVerticalSpacing(3);
 
-    Label1 = new QLabel(QStringLiteral("Evento(F2 - Para Pesquisar)"), this);
+    Label1 = new QLabel(QStringLiteral("Evento (F2 - Para Pesquisar)"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Eeve = new QLineEdit(this);
     Eeve->setObjectName(QStringLiteral("Eeve"));

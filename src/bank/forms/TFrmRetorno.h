@@ -1,5 +1,5 @@
 #pragma once
-// "Informe o Caminho do Arquivo de Retorno ": reads a return file in the mode its command set
+// "Informe o Caminho do Arquivo de Retorno": reads a return file in the mode its command set
 // (payment answers of Banco do Brasil and Caixa, PASEP and PASEP FOPAG answers, the
 // account-opening answer), runs the mode and prints the outcome as a dot-matrix listing.
 

@@ -49,7 +49,7 @@ report::Report TRptRetorno::definicao(const report::EntityInfo& entidade)
     Band cab(QStringLiteral("pessoa"), BandKind::GroupHeader, pxToMm(36), 0);
     cab.add(Element::label(QStringLiteral("Nome:"), px(0, 2, 40, 14)).withFont(rot));
     cab.add(Element::column(QStringLiteral("NOME"), px(42, 2, 380, 14)).withFont(txt));
-    cab.add(Element::label(QStringLiteral("Cpf:"), px(430, 2, 30, 14)).withFont(rot));
+    cab.add(Element::label(QStringLiteral("CPF:"), px(430, 2, 30, 14)).withFont(rot));
     cab.add(Element::column(QStringLiteral("CPF"), px(462, 2, 100, 14)).withFont(txt));
     cab.add(Element::label(QStringLiteral("Valor Arquivo"), px(300, 19, 110, 14), Align::Right).withFont(rot));
     cab.add(Element::label(QStringLiteral("Valor Folha"), px(420, 19, 110, 14), Align::Right).withFont(rot));

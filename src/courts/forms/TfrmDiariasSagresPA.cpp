@@ -53,7 +53,7 @@ registers::RegisterDescription descricaoDiariasSagresPA()
     d.sources = {s};
     FieldDescription motivo = campo("MOTIVO", "Motivo*", ControlKind::Memo);
     motivo.maxLength = 100;
-    FieldDescription matricula = campo("MATRICULA", "Funcionário(Use F2 para pesquisar)*", ControlKind::Text);
+    FieldDescription matricula = campo("MATRICULA", "Funcionário (Use F2 para pesquisar)*", ControlKind::Text);
     matricula.maxLength = 8;
     d.fields = {matricula,
                 campo("DTA_PAGAMENTODIARIA", "Data do pagamento*", ControlKind::Date),

@@ -1,6 +1,7 @@
 #include "data/reports/TRptPer.h"
 
 #include "data/reports/EntidadeRelatorio.h"
+#include "platform/report/Layout.h"
 
 namespace data::reports {
 
@@ -168,9 +169,13 @@ report::Report TRptPer::definicao(const report::EntityInfo& entidade, const Conf
     r.addBand(resumo);
     totais << TotalsBand{QStringLiteral("RLSummary"), -1};
 
+    // A column is never narrower than its title, which would show cut ("Cód. Ca").
+    Font fonteTitulo = ColumnPlacement{}.font;
+    fonteTitulo.bold = true;
     QList<ColumnSpec> specs;
     for (const ColunaRptPer& c : colunas)
-        specs << ColumnSpec{c.campo, c.titulo, pxToMm(c.largura), c.monetario, {}};
+        specs << ColumnSpec{c.campo, c.titulo, std::max(pxToMm(c.largura), textWidthMm(c.titulo, fonteTitulo) + 1.0),
+                            c.monetario, {}};
     addRunTimeColumns(r, QStringLiteral("RLBCHeader"), QStringLiteral("RLBDetail"), specs, totais);
 
     // The totals sit on lines of their own under the record counts.

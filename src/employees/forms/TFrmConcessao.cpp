@@ -252,7 +252,7 @@ TFrmGerConc::TFrmGerConc(registers::forms::RegisterEnv env, std::function<void()
                                  "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
     for (int i = 0; i < 12; ++i)
         cbMes->addItem(QStringLiteral("%1 - %2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(meses[i])));
-    cbMes->addItem(QStringLiteral("13 - 13° Salário"));
+    cbMes->addItem(QStringLiteral("13 - 13º Salário"));
     BTNOk = new QPushButton(QStringLiteral("&OK"), this);
     l->addRow(QStringLiteral("Ano"), edAno);
     l->addRow(QStringLiteral("Mês"), cbMes);

@@ -118,8 +118,8 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
         ds::Dataset* p = dataset(kPessoa);
         const QString nome = p && p->isActive() && !p->isEmpty() ? p->fieldByName(QStringLiteral("NOME")).asString()
                                                                  : QString();
-        setWindowTitle(nome.isEmpty() ? QStringLiteral("Cadastro de funcionários ")
-                                      : QStringLiteral("Cadastro de funcionários - ") + nome);
+        setWindowTitle(nome.isEmpty() ? QStringLiteral("Cadastro de Funcionários")
+                                      : QStringLiteral("Cadastro de Funcionários - ") + nome);
     });
     connect(dsbase, &ui::DataSource::stateChanged, this, [this] {
         m_painelFoto->botao()->setEnabled(editandoPessoa());
@@ -143,7 +143,7 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
             && TipoSemDadosTcm(dm().VADIravid, f->asString()))
             messages().show(data::kAttentionTitle, kMsgVinculoSemTcm, data::MessageSink::Icon::Warning);
     });
-    setWindowTitle(QStringLiteral("Cadastro de funcionários "));
+    setWindowTitle(QStringLiteral("Cadastro de Funcionários"));
 }
 
 TFrmFuncionarios::~TFrmFuncionarios()

@@ -1,5 +1,5 @@
 #pragma once
-// "Cadastro de Funcionários ": the second employee register, for entities
+// "Cadastro de Funcionários": the second employee register, for entities
 // whose organs, budget units, sources and sectors form one hierarchy. The
 // person on "Dados Pessoais" (dsbase, TDm.TblFuncionario), the person's
 // bonds on "Vínculos dos funcionários" (dsBase2, TDm.tblVincFunc) with the

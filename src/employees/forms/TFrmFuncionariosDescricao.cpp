@@ -2,6 +2,7 @@
 // 0), the bond (source 1) and the CE court record (source 2). Each bond
 // group names the sub-tab TFrmFuncionarios moves it to.
 
+#include "data/Nacionalidades.h"
 #include "employees/forms/TFrmFuncionarios.h"
 #include "employees/forms/TfFuncionaDescricao.h"
 #include "employees/forms/CodigoDesligamento.h"
@@ -90,7 +91,7 @@ registers::RegisterDescription descricaoFuncionarios()
     using namespace funcionarios_desc;
     registers::RegisterDescription d;
     d.formClass = QStringLiteral("TFrmFuncionarios");
-    d.caption = QStringLiteral("Cadastro de Funcionários ");
+    d.caption = QStringLiteral("Cadastro de Funcionários");
     d.codigoform = QStringLiteral("P7820030");
     d.width = 1180;
     d.height = 780;
@@ -131,8 +132,8 @@ registers::RegisterDescription descricaoFuncionarios()
 
     auto& f = d.fields;
     // ---- the person
-    const QString bas = QStringLiteral(" Dados Básicos(Use F2 para pesquisar a Cidade de Nascimento do Funcionário) ");
-    const QString end = QStringLiteral("Endereçamento ( Use F2 para pesquisar a Cidade de Residência ) ");
+    const QString bas = QStringLiteral(" Dados Básicos (Use F2 para pesquisar a Cidade de Nascimento do Funcionário) ");
+    const QString end = QStringLiteral("Endereçamento (Use F2 para pesquisar a Cidade de Residência)");
     const QString doc = QStringLiteral(" Dados da Carteira de Identidade ");
     const QString out = QStringLiteral(" CPF ");
     f.push_back(campo(0, bas, "MATRICULA", QStringLiteral("Código"), ControlKind::ReadOnly));
@@ -140,10 +141,8 @@ registers::RegisterDescription descricaoFuncionarios()
     f.push_back(campo(0, bas, "DATANASC", QStringLiteral("Data Nasc."), ControlKind::Date));
     f.push_back(lista(0, bas, "SEXO", QStringLiteral("Sexo"), {QStringLiteral("Masculino"), QStringLiteral("Feminino")},
                       {QStringLiteral("M"), QStringLiteral("F")}));
-    const QStringList nacionalidades = {QStringLiteral("1-BRASILEIRO(A)"), QStringLiteral("2-ESTRANGEIRO C/ V.PERMANENTE"),
-                                        QStringLiteral("3-ESTRANGEIRO C/ V.TEMPORARIO"), QStringLiteral("4-NATURALIZADO(A)"),
-                                        QStringLiteral("5-PORTUGUÊS C/RESID PERMANENTE")};
-    f.push_back(lista(0, bas, "NACIONALIDADE", QStringLiteral("Nacionalidade"), nacionalidades, nacionalidades));
+    f.push_back(lista(0, bas, "NACIONALIDADE", QStringLiteral("Nacionalidade"), data::nacionalidadesExibidas(),
+                      data::nacionalidadesGravadas()));
     f.push_back(lista(0, bas, "ESTADO_CIVIL", QStringLiteral("Estado Civil"),
                       {QStringLiteral("Solteiro(a)"), QStringLiteral("Casado(a)"), QStringLiteral("Viúvo(a)"),
                        QStringLiteral("Separado Judicialmente"), QStringLiteral("Divorciado(a)"),
@@ -154,8 +153,8 @@ registers::RegisterDescription descricaoFuncionarios()
                                      QStringLiteral("4 RELATIVAMENTE INCAPAZ")};
     f.push_back(lista(0, bas, "CAPCIVIL", QStringLiteral("Capacidade Civil"), capacidades, capacidades));
     const QStringList graus = {QStringLiteral("01 - Analfabeto"), QStringLiteral("02 - Ensino Infantil Incompleto"),
-                               QStringLiteral("03 - Ensino Fundamental Incompleto até 4º Série"),
-                               QStringLiteral("04 - Ensino Fundamental Incompleto até 8º Série"),
+                               QStringLiteral("03 - Ensino Fundamental Incompleto até 4ª Série"),
+                               QStringLiteral("04 - Ensino Fundamental Incompleto até 8ª Série"),
                                QStringLiteral("05 - Ensino Fundamental"), QStringLiteral("06 - Ensino Médio Incompleto"),
                                QStringLiteral("07 - Ensino Médio"), QStringLiteral("08 - Superior Incompleto"),
                                QStringLiteral("09 - Superior Completo"), QStringLiteral("10 - Mestrado Completo"),
@@ -304,7 +303,7 @@ registers::RegisterDescription descricaoFuncionarios()
         {"INSS_BRUTO_2VINCULOS", "Calcular Prev. com base em todos os vínculos ?"},
         {"PINSS", "Não Desconta PM/INSS"},
         {"OPT_PM", "Descontar previdência municipal por opção"},
-        {"IRRF_BRUTO_2VINCULOS", "Calcular IRRF com base todos os Vínculos ?"},
+        {"IRRF_BRUTO_2VINCULOS", "Calcular IRRF com base em todos os vínculos ?"},
         {"PIRRF", "Não Desconta IRRF"},
         {"DEDUZIR_IR_OUTROVINC", "Deduzir IRRF pago em outros vínculos ?"},
         {"NIVEL", "Não calcula SF ?"},

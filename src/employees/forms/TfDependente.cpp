@@ -26,7 +26,7 @@ RegisterDescription descricaoDependente()
 {
     RegisterDescription d;
     d.formClass = QStringLiteral("TfDependente");
-    d.caption = QStringLiteral("Cadastro de DEPENDENTE");
+    d.caption = QStringLiteral("Cadastro de Dependentes");
     d.nomeform = QStringLiteral("FDependente");
     d.codigoform = QStringLiteral("P7820030");
     SourceDescription s;

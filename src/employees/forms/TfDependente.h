@@ -1,5 +1,5 @@
 #pragma once
-// "Cadastro de DEPENDENTE": the dependants of one person, opened modally by the
+// "Cadastro de Dependentes": the dependants of one person, opened modally by the
 // dependants button of the employee registers. While it is open the form in
 // front is "FDependente"; the name in front before is given back after.
 

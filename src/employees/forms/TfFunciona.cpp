@@ -62,7 +62,7 @@ const QString kAbaPessoa = QStringLiteral("Dados Pessoais - (F4)");
 const QString kAbaVinculos = QStringLiteral("Vínculos do Funcionário - (F5)");
 const QString kAbaDadosVinculo = QStringLiteral("Dados do Vínculo - (F6)");
 const QString kPaginaBasicos = QStringLiteral("Dados Básicos (F9)");
-const QString kPaginaComplementares = QStringLiteral("Dados Complementares(F10)");
+const QString kPaginaComplementares = QStringLiteral("Dados Complementares (F10)");
 const QString kPaginaOcorrencias = QStringLiteral("Ocorrências");
 const QString kAbaEventos = QStringLiteral("Dados dos Eventos - (F8)");
 const QString kAbaTcm = QStringLiteral("Dados do Tcm - (F7)");
@@ -97,8 +97,8 @@ struct Flag
 const Flag kFlags[] = {
     {"ATIVO", "Ativo ?", nullptr, 1},
     {"CONTRA_CHEQUE", "Sem Conta", nullptr, 2},
-    {"INSS_BRUTO_2VINCULOS", "Calcular Prev. com base em todos os Vínculos?", nullptr, 0},
-    {"IRRF_BRUTO_2VINCULOS", "Calcular IRRF com base todos os Vínculos ?", nullptr, 0},
+    {"INSS_BRUTO_2VINCULOS", "Calcular Prev. com base em todos os vínculos ?", nullptr, 0},
+    {"IRRF_BRUTO_2VINCULOS", "Calcular IRRF com base em todos os vínculos ?", nullptr, 0},
     {"DEDUZIR_IR_OUTROVINC", "Deduzir IRRF pago em outros vínculos ?", nullptr, 0},
     {"NIVEL", "Não calcula SF ?", nullptr, 0},
     {"INFSEFIP", "Não informar na Gfip", nullptr, 0},

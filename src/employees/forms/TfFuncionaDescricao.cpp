@@ -1,5 +1,6 @@
 #include "employees/forms/TfFuncionaDescricao.h"
 
+#include "data/Nacionalidades.h"
 #include "employees/forms/CodigoDesligamento.h"
 
 #include "employees/BeneficioRpps.h"
@@ -221,11 +222,10 @@ registers::RegisterDescription descricaoFunciona()
                        QStringLiteral("E - União Estável")},
                       1, {QStringLiteral("S"), QStringLiteral("C"), QStringLiteral("V"), QStringLiteral("J"),
                           QStringLiteral("D"), QStringLiteral("E")}));
-    f.push_back(lista(P, id, "NACIONALIDADE", QStringLiteral("Nacionalidade"),
-                      {QStringLiteral("1-BRASILEIRO(A)"), QStringLiteral("2-ESTRANGEIRO C/ V.PERMANENTE"),
-                       QStringLiteral("3-ESTRANGEIRO C/ V.TEMPORARIO"), QStringLiteral("4-NATURALIZADO(A)"),
-                       QStringLiteral("5-PORTUGUÊS C/RESID PERMANENTE")},
-                      0));
+    // The row keeps the item's older text (other programs and the exports read it); the list
+    // shows it spelt out.
+    f.push_back(lista(P, id, "NACIONALIDADE", QStringLiteral("Nacionalidade"), data::nacionalidadesExibidas(), 0,
+                      data::nacionalidadesGravadas()));
     f.push_back(codigo(P, id, "CD_NATURALIDADE", QStringLiteral("Naturalidade"), "cdsFindMunicipio", kMunicipio,
                        "COD_IBGE"));
     f.push_back(campo(P, id, "CID_NASC_ESTRANGEIRO", QStringLiteral("Cidade de Nascimento")));
@@ -303,8 +303,8 @@ registers::RegisterDescription descricaoFunciona()
     f.push_back(campo(P, fam, "DATA_NASCCONJUGE", QStringLiteral("Nascimento do Cônjuge"), ControlKind::Date));
     f.push_back(lista(P, fam, "GRAU_INSTRUCAO", QStringLiteral("Grau de Instrução"),
                       {QStringLiteral("01 - Analfabeto"), QStringLiteral("02 - Ensino Infantil Incompleto"),
-                       QStringLiteral("03 - Ensino Fundamental Incompleto até 4º Série"),
-                       QStringLiteral("04 - Ensino Fundamental Incompleto até 8º Série"),
+                       QStringLiteral("03 - Ensino Fundamental Incompleto até 4ª Série"),
+                       QStringLiteral("04 - Ensino Fundamental Incompleto até 8ª Série"),
                        QStringLiteral("05 - Ensino Fundamental"), QStringLiteral("06 - Ensino Médio Incompleto"),
                        QStringLiteral("07 - Ensino Médio"), QStringLiteral("08 - Superior Incompleto"),
                        QStringLiteral("09 - Superior Completo"), QStringLiteral("10 - Mestrado Completo"),
@@ -387,7 +387,7 @@ registers::RegisterDescription descricaoFunciona()
     proc.ufs = {QStringLiteral("PA")};
     f.push_back(proc);
 
-    // ---- the bond: "Dados Complementares(F10)"
+    // ---- the bond: "Dados Complementares (F10)"
     const QString prev = kGruposComplementares[0], sitc = kGruposComplementares[1];
     f.push_back(lista(V, prev, "AGENT_NOCIV", QStringLiteral("Exposição a Agentes Nocivos"),
                       {QStringLiteral("00 - Nunca esteve exposto"), QStringLiteral("01 - Não exposto (já esteve)"),

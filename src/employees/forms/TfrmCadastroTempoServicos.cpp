@@ -12,6 +12,7 @@
 
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPushButton>
@@ -67,7 +68,7 @@ RegisterDescription descricaoTempoServicos()
                 campo("QTDE_OUTROS", "Outros", ControlKind::Number)};
     d.focusOnNew = QStringLiteral("CD_FUNCIONA");
     d.focusOnEdit = QStringLiteral("CD_FUNCIONA");
-    d.deleteQuestion = QStringLiteral("Deseja Realmente Excluir Esse Registro ?");
+    d.deleteQuestion = QStringLiteral("Deseja realmente excluir esse registro ?");
     d.searchList = QStringLiteral("cdsFindTempoServico");
     d.width = 720;
     d.height = 560;
@@ -99,11 +100,20 @@ TfrmCadastroTempoServicos::TfrmCadastroTempoServicos(registers::forms::RegisterE
                        {QStringLiteral("Nome"), QStringLiteral("Data Início"), QStringLiteral("Data Final"),
                         QStringLiteral("Qtde Faltas"), QStringLiteral("Licenças"), QStringLiteral("Suspensões"),
                         QStringLiteral("Outros")});
+    // The person's name gives up width to the counts, so that the last column shows whole; set
+    // again whenever the header makes its sections anew (a list opened or read again).
+    QHeaderView* cabecalho = m_grid->horizontalHeader();
+    const auto nomeElastico = [cabecalho] {
+        if (cabecalho->count() > 0 && cabecalho->sectionResizeMode(0) != QHeaderView::Stretch)
+            cabecalho->setSectionResizeMode(0, QHeaderView::Stretch);
+    };
+    connect(cabecalho, &QHeaderView::sectionCountChanged, this, nomeElastico);
+    nomeElastico();
     gl->addWidget(m_grid);
     dataArea()->layout()->addWidget(m_grupoGrade);
     connect(m_grid, &QAbstractItemView::clicked, this, [this] { carregarDaGrade(); });
 
-    BTNLocalizar2 = new QPushButton(QStringLiteral("&Localizar(F3)"), BTNLocalizar->parentWidget());
+    BTNLocalizar2 = new QPushButton(QStringLiteral("&Localizar (geral)"), BTNLocalizar->parentWidget());
     BTNLocalizar2->setObjectName(QStringLiteral("BTNLocalizar2"));
     if (auto* l = BTNLocalizar->parentWidget()->layout())
         l->addWidget(BTNLocalizar2);

@@ -32,7 +32,7 @@ public:
 
     ui::DBGrid* gridVisualizacao() const { return m_grid; }
     ds::Dataset* visualizacao() const { return m_lista; }
-    QPushButton* BTNLocalizar2 = nullptr;   // "&Localizar(F3)": the general search dialog
+    QPushButton* BTNLocalizar2 = nullptr;   // "&Localizar (geral)": the general search dialog
 
     // Loads the grid's current period into the register (a grid click).
     void carregarDaGrade();

@@ -93,7 +93,7 @@ TFrmDirf::TFrmDirf(DirfContext contexto, QWidget* parent) : QDialog(parent), m_c
                            QStringLiteral("Órgão, autarquia ou fundação pública estadual ou municipal"),
                            QStringLiteral("Pessoa jurídica de direito privado da administração pública federal"),
                            QStringLiteral("Pessoa jurídica de direito privado da estadual ou municipal"),
-                           QStringLiteral("Outra(Restrito)")});
+                           QStringLiteral("Outra (Restrito)")});
     CBBNatureza->setCurrentIndex(-1);
     MeCPFRespCNPJ = edit(dados, "MeCPFRespCNPJ");
     MeCPFRespCNPJ->setInputMask(QStringLiteral("000.000.000-00;_"));
@@ -172,7 +172,7 @@ TFrmDirf::TFrmDirf(DirfContext contexto, QWidget* parent) : QDialog(parent), m_c
     EFuncionario->setMaximumWidth(110);
     LFuncionario = new QLabel(filtros);
     LFuncionario->setObjectName(QStringLiteral("LFuncionario"));
-    gf->addWidget(new QLabel(QStringLiteral("Funcionário(Use F2 para Pesquisa)"), filtros), 0, 0, 1, 2);
+    gf->addWidget(new QLabel(QStringLiteral("Funcionário (Use F2 para Pesquisa)"), filtros), 0, 0, 1, 2);
     gf->addWidget(EFuncionario, 1, 0);
     gf->addWidget(LFuncionario, 1, 1);
     gf->setColumnStretch(1, 1);
@@ -186,7 +186,7 @@ TFrmDirf::TFrmDirf(DirfContext contexto, QWidget* parent) : QDialog(parent), m_c
     EDescPensao->setMaximumWidth(110);
     LDescPensao = new QLabel(pensoes);
     LDescPensao->setObjectName(QStringLiteral("LDescPensao"));
-    BtnAdicionar = new QPushButton(QStringLiteral("&Adcionar"), pensoes);
+    BtnAdicionar = new QPushButton(QStringLiteral("&Adicionar"), pensoes);
     BtnAdicionar->setObjectName(QStringLiteral("BtnAdicionar"));
     BtnExcluir = new QPushButton(QStringLiteral("&Excluir"), pensoes);
     BtnExcluir->setObjectName(QStringLiteral("BtnExcluir"));

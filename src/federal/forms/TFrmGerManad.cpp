@@ -139,7 +139,7 @@ TFrmGerManad::TFrmGerManad(GerManadContext contexto, QWidget* parent) : QDialog(
     par(lc, 0, 0, QStringLiteral("Nome"), ENomeContab);
     par(lc, 0, 2, QStringLiteral("CRC"), ECrcContab);
     par(lc, 1, 0, QStringLiteral("Cnpj"), ECnpjContab);
-    par(lc, 1, 2, QStringLiteral("Cpf"), ECpfContab);
+    par(lc, 1, 2, QStringLiteral("CPF"), ECpfContab);
     par(lc, 2, 0, QStringLiteral("Início p/serviço"), DeIniServContab);
     par(lc, 2, 2, QStringLiteral("Fim p/serviço"), DeFimServContab);
     par(lc, 3, 0, QStringLiteral("Endereço"), EEndContab);

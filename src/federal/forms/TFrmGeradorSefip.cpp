@@ -266,7 +266,7 @@ void TFrmGeradorSefip::criarDados(QWidget* p)
 
     CBFamilia = novaCaixa(p, "CBFamilia", QStringLiteral("Inf. Salário Famí&lia"), true);
     CBMaternidade = novaCaixa(p, "CBMaternidade", QStringLiteral("Inf. Salário Mater&nidade"), true);
-    CBDec = novaCaixa(p, "CBDec", QStringLiteral("NÃO Informar &13° "));
+    CBDec = novaCaixa(p, "CBDec", QStringLiteral("NÃO Informar &13º"));
     auto* opcoes = new QHBoxLayout;
     opcoes->addWidget(CBFamilia);
     opcoes->addWidget(CBMaternidade);

@@ -75,8 +75,8 @@ TFrmRais::TFrmRais(RaisContext contexto, QWidget* parent) : QDialog(parent), m_c
     LSubEntidade = new QLabel(this);
     LSubEntidade->setObjectName(QStringLiteral("LSubEntidade"));
     g->addWidget(rotulo(this,
-                        QStringLiteral("Entidade(Use F2 para pesquisar - Informar somente se existir mais de um CNPJ na "
-                                       "instituição )"),
+                        QStringLiteral("Entidade (Use F2 para pesquisar - Informar somente se existir mais de um CNPJ na "
+                                       "instituição)"),
                         ESubEntidade),
                  0, 0, 1, 4);
     g->addWidget(ESubEntidade, 1, 0);

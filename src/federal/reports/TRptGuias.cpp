@@ -184,11 +184,12 @@ void copiaGpm(Band& b, double y, double w, const OpcoesGuia& o, bool segunda)
     b.add(Element::box(QRectF(0, y, esq, 20)));
     if (!o.logo.isEmpty())
         b.add(Element::image(QRectF(1.5, y + 1.5, 17, 17), o.logo));
-    // A long institute name stops at its box, before box 3 ("3 - CÓDIGO DE PAGAMENTO") beside it.
-    Element instituto = Element::column(QStringLiteral("INSTITUTO"), QRectF(20, y + 3, esq - 22, 4)).size(8).bold();
-    instituto.cutToWidth = true;
+    // A long institute name wraps within its box, on two lines above the title, instead of running
+    // under box 3 ("3 - CÓDIGO DE PAGAMENTO") beside it.
+    Element instituto = Element::column(QStringLiteral("INSTITUTO"), QRectF(20, y + 1.5, esq - 22, 8.5)).size(8).bold();
+    instituto.wordWrap = true;
     b.add(instituto);
-    texto(b, QStringLiteral("GUIA DA PREVIDÊNCIA MUNICIPAL - GPM"), QRectF(20, y + 10, esq - 22, 5), 9, true);
+    texto(b, QStringLiteral("GUIA DA PREVIDÊNCIA MUNICIPAL - GPM"), QRectF(20, y + 11.5, esq - 22, 5), 9, true);
     caixaContribuinte(b, y + 20, esq, o);
     caixa(b, 0, y + 52, esq, 11, {QStringLiteral("2 - VENCIMENTO")});
 

@@ -72,7 +72,7 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
 
     auto* gCodigos = new QGroupBox(
         QStringLiteral("Em cada um dos Campos a seguir use F2 para Pesquisar (Informe nos campos a seguir um valor padrão "
-                       "existente nos cadastros )  "),
+                       "existente nos cadastros)"),
         this);
     auto* grade = new QGridLayout(gCodigos);
     using ui::Cadastro;
@@ -81,7 +81,7 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
     const ui::NomeDoCodigo nomeUo = [this](const QString& c) { return FuncaoGeral::MostrarUnidOrc(ctx(), c); };
     int linha = m_painel->colocarCampos(
         {k(Cadastro::Orgao, &ECdOrg, "ECdOrg").titulado("Órgão "),
-         ui::CampoFiltro{&ECdUO, "ECdUO", "Unid. Orc.", "cdsFindUnidOrc", "CODIGO", nomeUo},
+         ui::CampoFiltro{&ECdUO, "ECdUO", "Unid. Orç.", "cdsFindUnidOrc", "CODIGO", nomeUo},
          k(Cadastro::Setor, &ECdSetor, "ECdSetor").titulado("Setor "),
          k(Cadastro::Depto, &ECDDepto, "ECDDepto").titulado("Departamento "),
          k(Cadastro::Lotacao, &ECdLota, "ECdLota").titulado("Lotação "),
@@ -96,9 +96,9 @@ TFrmImportaFuncionarios::TFrmImportaFuncionarios(TrocaFormContext contexto, QWid
     gLocal->setObjectName(QStringLiteral("GBLocalizacao"));
     auto* gradeLocal = new QGridLayout(gLocal);
     // The posting's F2 is the form's own (pesquisarLotacao), not the panel's.
-    ui::CampoFiltro lotacao2 = k(Cadastro::Lotacao, &ECdLotacao2, "ECdLotacao2").titulado("Lotação ( Use F2 para pesquisar)");
+    ui::CampoFiltro lotacao2 = k(Cadastro::Lotacao, &ECdLotacao2, "ECdLotacao2").titulado("Lotação (Use F2 para pesquisar)");
     lotacao2.lista = "";
-    m_painel->colocarCampos({ui::CampoFiltro{&ENUM_SETOR, "ENUM_SETOR", "Setor ( Use F2 para pesquisar)*",
+    m_painel->colocarCampos({ui::CampoFiltro{&ENUM_SETOR, "ENUM_SETOR", "Setor (Use F2 para pesquisar)*",
                                              "cdsFindSetorNUM", "CODIGO", {}},
                              lotacao2},
                             gradeLocal, 0, gLocal);

@@ -54,7 +54,7 @@ TFrmIntegracao::TFrmIntegracao(IntegracaoFormContext context, QWidget* parent)
     setWindowTitle(QStringLiteral("Integração"));
     resize(900, 560);
 
-    cdsFolhas.addField(QStringLiteral("ANO_MES"), QStringLiteral("Ano/Mes"), ds::FieldKind::Text, 7);
+    cdsFolhas.addField(QStringLiteral("ANO_MES"), QStringLiteral("Ano/Mês"), ds::FieldKind::Text, 7);
     cdsFolhas.addField(QStringLiteral("SITUACAO"), QStringLiteral("Situação"), ds::FieldKind::Text, 30);
     cdsFolhas.createDataset();
     integration::criarListaErros(cdsErros);
@@ -70,7 +70,7 @@ TFrmIntegracao::TFrmIntegracao(IntegracaoFormContext context, QWidget* parent)
     GridFolhas = new ui::DBGrid(m_dsFolhas, folhas);
     GridFolhas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridFolhas->setColumns({QStringLiteral("ANO_MES"), QStringLiteral("SITUACAO")},
-                           {QStringLiteral("Ano/Mes"), QStringLiteral("Situação")});
+                           {QStringLiteral("Ano/Mês"), QStringLiteral("Situação")});
     lf->addWidget(GridFolhas);
     LProgresso = new QLabel(QStringLiteral("Status:"), folhas);
     GProg = new QProgressBar(folhas);
@@ -101,25 +101,25 @@ TFrmIntegracao::TFrmIntegracao(IntegracaoFormContext context, QWidget* parent)
     Grid100 = gradeDoModulo(m_ctx.dmIntegra, "IBQINTEGRAFOL100",
                             {"EXERCICIO", "CDORGAO", "CDUNIDADE", "DTINIAGEN", "CDCFPAGEN", "NMPESSAGEN", "FRMINGRESS",
                              "TIPOVINCUL", "NUEXPENOME"},
-                            {"Exercício", "Órgão", "Unid. Orc", "Dta. Posse", "CPF", "Nome", "F. Ingresso",
+                            {"Exercício", "Órgão", "Unid. Orç.", "Dta. Posse", "CPF", "Nome", "F. Ingresso",
                              "Tp. Relação", "Nr. Exped. Nom."},
                             this);
     PageControl1->addTab(Grid100, QStringLiteral("Agentes Públicos - Contabilidade"));
     Grid200 = gradeDoModulo(m_ctx.dmIntegra, "IBQINTEGRAFOL200",
                             {"EXERCICIO", "CDORGAO", "CDSECRETA", "NOME", "DTCOMPINIC"},
-                            {"Exercício", "Cód. Órg. Cont", "Cod. Org. Folha", "Nome", "Competência"}, this);
+                            {"Exercício", "Cód. Órg. Cont.", "Cód. Órg. Folha", "Nome", "Competência"}, this);
     PageControl1->addTab(Grid200, QStringLiteral("Órgãos - Contabilidade"));
     Grid220 = gradeDoModulo(m_ctx.dmIntegra, "IBQINTEGRAFOL220",
                             {"EXERCICIO", "CDORGAO", "CDUNIDADE", "CDSECRETA", "NOME_ORGAO", "CDSETOR", "NOME_SETOR",
                              "DTCOMPINIC", "ENVIATRIB"},
-                            {"Exercício", "Cód. Órg. Cont", "Cód. UO Cont", "Cod. Org. Folha", "Órgão", "Cód. Setor",
+                            {"Exercício", "Cód. Órg. Cont.", "Cód. UO Cont.", "Cód. Órg. Folha", "Órgão", "Cód. Setor",
                              "Setor", "Comp. Envio", "Inf. TCM"},
                             this);
     PageControl1->addTab(Grid220, QStringLiteral("Setores - Contabilidade"));
     Grid240 = gradeDoModulo(m_ctx.dmIntegra, "IBQINTEGRAFOL240",
                             {"EXERCICIO", "CDITEMREMU", "CDSECRETA", "CDSETOR", "CDVINCULO", "CLASSITEM", "DTCOMPINIC",
                              "TPACUMULA"},
-                            {"Exercício", "Cód. Evento", "Cód. Órg. Folha", "Cód. Setor", "Cod. Vínculo",
+                            {"Exercício", "Cód. Evento", "Cód. Órg. Folha", "Cód. Setor", "Cód. Vínculo",
                              "Classificação", "Competência", "Tipo de acumulação"},
                             this);
     PageControl1->addTab(Grid240, QStringLiteral("Enquadramento Itens Remuneratórios"));

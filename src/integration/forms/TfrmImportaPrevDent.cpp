@@ -23,7 +23,7 @@ TfrmImportaPrevDent::TfrmImportaPrevDent(TrocaFormContext contexto, QString raiz
     m_painel = new ui::PainelFiltros(this, ui::pesquisaPadrao(f.pesquisar, f.pesquisas, this, f.sqlEnv), f.errorHandler);
     auto* grade = new QGridLayout;
     const FuncaoGeral::DbCtx dbc = FuncaoGeral::ContextoDe(*f.dm, nullptr, f.sqlEnv);
-    m_painel->colocarCampos({ui::campoCadastro(ui::Cadastro::Evento, &Eeve, "Eeve", dbc).titulado("Evento(F2 - Para Pesquisar)")},
+    m_painel->colocarCampos({ui::campoCadastro(ui::Cadastro::Evento, &Eeve, "Eeve", dbc).titulado("Evento (F2 - Para Pesquisar)")},
                             grade, 0, this, ui::DisposicaoCampos::NomeAoLado);
     LEve = m_painel->nome(Eeve);
     Eeve->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Eeve));

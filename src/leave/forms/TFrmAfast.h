@@ -1,5 +1,5 @@
 #pragma once
-// " Afastamentos de Funcionários": the leaves of the bonds, with the bond's
+// "Afastamentos de Funcionários": the leaves of the bonds, with the bond's
 // history of leaves below. Saving copies the bond's person and the type's
 // description into the leave, refuses a start before the admission, writes
 // the vacation-right and institute flags and checks the required fields.

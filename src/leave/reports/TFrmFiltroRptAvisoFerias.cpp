@@ -81,7 +81,7 @@ void TFrmFiltroRptAvisoFerias::modeloMudou()
         l->setVisible(modelo1);
     BTNTexto->setVisible(!modelo1);
     if (GBCompetencia)
-        GBCompetencia->setTitle(modelo1 ? QStringLiteral(" Dados Da Folha de Pagamento") : QStringLiteral(" Período de Gozo "));
+        GBCompetencia->setTitle(modelo1 ? QStringLiteral(" Dados da Folha de Pagamento ") : QStringLiteral(" Período de Gozo "));
 }
 
 void TFrmFiltroRptAvisoFerias::BTNOKClick()

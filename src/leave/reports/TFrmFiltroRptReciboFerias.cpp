@@ -37,7 +37,7 @@ TFrmFiltroRptReciboFerias::TFrmFiltroRptReciboFerias(ui::FiltroBaseContext conte
     EFunc->setObjectName(QStringLiteral("EFunc"));
     EFunc->setMaxLength(8);
     EFunc->setMaximumWidth(90);
-    auto* rot = new QLabel(QStringLiteral("Funcionário ( Use F2 para pesquisar )"), area);
+    auto* rot = new QLabel(QStringLiteral("Funcionário (Use F2 para pesquisar)"), area);
     rot->setBuddy(EFunc);
     LFunc = new QLabel(area);
     LFunc->setObjectName(QStringLiteral("LFunc"));

@@ -19,7 +19,7 @@ class TFrmFiltroRptReciboFerias : public ui::TFrmFiltroBase
 public:
     explicit TFrmFiltroRptReciboFerias(ui::FiltroBaseContext context, QWidget* parent = nullptr);
 
-    QLineEdit* EFunc = nullptr;          // "Funcionário ( Use F2 para pesquisar )"
+    QLineEdit* EFunc = nullptr;          // "Funcionário (Use F2 para pesquisar)"
     QLabel* LFunc = nullptr;             // the bond's name
     QCheckBox* CBEventos = nullptr;      // "Não exibir demonstrativo de eventos"
 

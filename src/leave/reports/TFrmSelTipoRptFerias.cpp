@@ -19,7 +19,7 @@ TFrmSelTipoRptFerias::TFrmSelTipoRptFerias(FuncaoGeral::DbCtx ctx, Registro regi
     setObjectName(QStringLiteral("FrmSelTipoRptFerias"));
     setWindowTitle(QStringLiteral("Zevor Ozoze"));
     mostrarRelatorio = previewEm(this);
-    auto* grupo = new QGroupBox(QStringLiteral("O que deseja Imprimir ? "), this);
+    auto* grupo = new QGroupBox(QStringLiteral("O que deseja imprimir?"), this);
     RBRequerimento = new QRadioButton(QStringLiteral("Requerimento de Férias"), grupo);
     RBRequerimento->setObjectName(QStringLiteral("RBRequerimento"));
     RBRecibo = new QRadioButton(QStringLiteral("Recibo de férias"), grupo);

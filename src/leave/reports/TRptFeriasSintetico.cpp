@@ -12,7 +12,7 @@ report::RowFunction periodo(const QString& a, const QString& b)
         const QString fim = report::formatValue(d.value(row, b), QStringLiteral("dd/mm/yyyy"));
         if (ini.isEmpty() && fim.isEmpty())
             return QString();
-        return ini + QStringLiteral(" à ") + fim;
+        return ini + QStringLiteral(" a ") + fim;
     };
 }
 

@@ -167,7 +167,7 @@ report::Report TRptReciboFerias::definicao(const data::EntidadeEmUso& en, bool d
     titulo.add(Element::column(QStringLiteral("SNOME"), QRectF(w / 2 + 15, 25, w / 2 - 15, 5)).withFont(corpo));
     auto periodo = [](const QString& ini, const QString& fim) {
         return [ini, fim](const DataSource& d, int row) -> Value {
-            return formatValue(d.value(row, ini), QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" à ")
+            return formatValue(d.value(row, ini), QStringLiteral("dd/mm/yyyy")) + QStringLiteral(" a ")
                    + formatValue(d.value(row, fim), QStringLiteral("dd/mm/yyyy"));
         };
     };

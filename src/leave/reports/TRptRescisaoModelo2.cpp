@@ -236,7 +236,7 @@ void pagina1(Band& b)
     campo(b, 0, y, 50, cap("01 - CNPJ/CEI"), QStringLiteral("ENT_CNPJ"));
     campo(b, 50, y, 140, cap("02 - Razão social/Nome"), QStringLiteral("ENT_NOME"));
     y += kCampo;
-    campo(b, 0, y, 120, cap("03 - Endereço(Logradouro,n°,andar,apartamento)"), QStringLiteral("ENT_END"));
+    campo(b, 0, y, 120, cap("03 - Endereço(Logradouro,nº,andar,apartamento)"), QStringLiteral("ENT_END"));
     campo(b, 120, y, 70, cap("04 - Bairro"), QStringLiteral("ENT_BAIRRO"));
     y += kCampo;
     campo(b, 0, y, 70, cap("05 - Município"), QStringLiteral("ENT_MUNI"));
@@ -251,13 +251,13 @@ void pagina1(Band& b)
     campo(b, 0, y, 50, cap("10 - PIS/PASEP"), QStringLiteral("TRAB_PIS"));
     campo(b, 50, y, 140, cap("11 - Nome"), QStringLiteral("TRAB_NOME"));
     y += kCampo;
-    campo(b, 0, y, 120, cap("12 - Endereço(Logradouro,n°,andar,apartamento)"), QStringLiteral("TRAB_END"));
+    campo(b, 0, y, 120, cap("12 - Endereço(Logradouro,nº,andar,apartamento)"), QStringLiteral("TRAB_END"));
     campo(b, 120, y, 70, cap("13 - Bairro"), QStringLiteral("TRAB_BAIRRO"));
     y += kCampo;
     campo(b, 0, y, 60, cap("14 - Município"), QStringLiteral("TRAB_MUNI"));
     campo(b, 60, y, 12, cap("15 - UF"), QStringLiteral("TRAB_UF"));
     campo(b, 72, y, 25, cap("16 - CEP"), QStringLiteral("TRAB_CEP"));
-    campo(b, 97, y, 55, cap("17 - Carteira de trabalho(N° Série,UF)"), QStringLiteral("TRAB_CTPS"));
+    campo(b, 97, y, 55, cap("17 - Carteira de trabalho(Nº Série,UF)"), QStringLiteral("TRAB_CTPS"));
     campo(b, 152, y, 38, cap("18 - CPF"), QStringLiteral("TRAB_CPF"));
     y += kCampo;
     campo(b, 0, y, 50, cap("19 - Data de nascimento"), QStringLiteral("TRAB_DTANASC"));
@@ -387,7 +387,7 @@ double identificacao(Band& b, double y, bool sindicato)
     campo(b, 0, y, 50, cap("10 - PIS/PASEP"), QStringLiteral("TRAB_PIS"));
     campo(b, 50, y, 140, cap("11 - Nome"), QStringLiteral("TRAB_NOME"));
     y += kCampo;
-    campo(b, 0, y, 55, cap("17 - Carteira de trabalho(N° Série,UF)"), QStringLiteral("TRAB_CTPS"));
+    campo(b, 0, y, 55, cap("17 - Carteira de trabalho(Nº Série,UF)"), QStringLiteral("TRAB_CTPS"));
     campo(b, 55, y, 35, cap("18 - CPF"), QStringLiteral("TRAB_CPF"));
     campo(b, 90, y, 35, cap("19 - Data de nascimento"), QStringLiteral("TRAB_DTANASC"));
     campo(b, 125, y, 65, cap("20 - Nome da mãe"), QStringLiteral("TRAB_MAE"));

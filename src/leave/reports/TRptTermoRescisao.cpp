@@ -81,7 +81,7 @@ report::Report TRptTermoRescisao::definicao(const CabecalhoTermo& h, const Itens
     caixa(t, x, y, 55, QStringLiteral("01 - CNPJ/CEI"), formatEditMask(h.cnpj, QStringLiteral("00.000.000/0000-00;0")));
     caixa(t, x + 55, y, cw - 55, QStringLiteral("02 - Razão social/Nome"), h.razaoSocial);
     y += kAltura;
-    caixa(t, x, y, 110, QStringLiteral("03 - Endereço(Logradouro,n°,andar,apartamento)"), h.endereco);
+    caixa(t, x, y, 110, QStringLiteral("03 - Endereço(Logradouro,nº,andar,apartamento)"), h.endereco);
     caixa(t, x + 110, y, cw - 110, QStringLiteral("04 - Bairro"), h.bairro);
     y += kAltura;
     caixa(t, x, y, 55, QStringLiteral("05 - Município"), h.municipio);
@@ -96,13 +96,13 @@ report::Report TRptTermoRescisao::definicao(const CabecalhoTermo& h, const Itens
     caixa(t, x, y, 55, QStringLiteral("10 - PIS/PASEP"), formatPis(h.pis));
     caixa(t, x + 55, y, cw - 55, QStringLiteral("11 - Nome"), h.nome);
     y += kAltura;
-    caixa(t, x, y, 110, QStringLiteral("12 - Endereço(Logradouro,n°,andar,apartamento)"), h.enderecoTrab);
+    caixa(t, x, y, 110, QStringLiteral("12 - Endereço(Logradouro,nº,andar,apartamento)"), h.enderecoTrab);
     caixa(t, x + 110, y, cw - 110, QStringLiteral("13 - Bairro"), h.bairroTrab);
     y += kAltura;
     caixa(t, x, y, 55, QStringLiteral("14 - Município"), h.municipioTrab);
     caixa(t, x + 55, y, 12, QStringLiteral("15 - UF"), h.ufTrab);
     caixa(t, x + 67, y, 28, QStringLiteral("16 - CEP"), formatEditMask(h.cepTrab, QStringLiteral("00.000-000;0")));
-    caixa(t, x + 95, y, 45, QStringLiteral("17 - Carteira de trabalho(N° Série,UF)"), h.ctps);
+    caixa(t, x + 95, y, 45, QStringLiteral("17 - Carteira de trabalho(Nº Série,UF)"), h.ctps);
     caixa(t, x + 140, y, cw - 140, QStringLiteral("18 - CPF"), formatEditMask(h.cpf, QStringLiteral("000.000.000-00;0")));
     y += kAltura;
     caixa(t, x, y, 40, QStringLiteral("19 - Data de nascimento"), data(h.nascimento));
@@ -135,7 +135,7 @@ report::Report TRptTermoRescisao::definicao(const CabecalhoTermo& h, const Itens
         double x, w;
         Align align;
     };
-    const Coluna cols[] = {{"Cod. ", 0, 14, Align::Left},
+    const Coluna cols[] = {{"Cód.", 0, 14, Align::Left},
                            {"Evento", 14, 96, Align::Left},
                            {"Ref.", 110, 24, Align::Left},
                            {"Proventos", 134, 28, Align::Right},
@@ -209,7 +209,7 @@ report::Report TRptTermoRescisao::definicao(const CabecalhoTermo& h, const Itens
     Band pf(QStringLiteral("rodape"), BandKind::PageFooter, 9);
     pf.add(Element::hline(0, 0.5, w));
     pf.add(Element::label(h.razaoSocial, QRectF(0, 1, w, 3.5), Align::Center).withFont(Font::arial(7, true)));
-    pf.add(Element::label(h.endereco + QStringLiteral(",") + h.nrua + QStringLiteral(" - ") + h.bairro +
+    pf.add(Element::label(h.endereco + QStringLiteral(", ") + h.nrua + QStringLiteral(" - ") + h.bairro +
                               QStringLiteral(" - ") + h.municipio + QStringLiteral("/") + h.uf,
                           QRectF(0, 4.5, w, 3.5), Align::Center)
                .withFont(Font::arial(7)));

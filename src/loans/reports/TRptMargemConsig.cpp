@@ -58,7 +58,7 @@ report::Report TRptMargemConsig::definicao(const report::EntityInfo& entidade, c
     titulos.add(Element::hline(0, 0.3, w));
     titulos.add(Element::label(QStringLiteral("Matríc."), QRectF(xs[0], 1, 20, 4)).withFont(rot));
     titulos.add(Element::label(QStringLiteral("Nome"), QRectF(xs[1], 1, 95, 4)).withFont(rot));
-    titulos.add(Element::label(QStringLiteral("Cpf"), QRectF(xs[2], 1, 30, 4)).withFont(rot));
+    titulos.add(Element::label(QStringLiteral("CPF"), QRectF(xs[2], 1, 30, 4)).withFont(rot));
     titulos.add(Element::label(QStringLiteral("Valor da Margem"), QRectF(xs[3], 1, 40, 4), Align::Right).withFont(rot));
     titulos.add(Element::hline(0, 5.5, w));
     r.addBand(titulos);

@@ -61,7 +61,7 @@ report::Report TRptMargensExportacao::definicao(const QString& entidade, bool nu
     cabOrgao.add(Element::label(QStringLiteral("Órgão"), QRectF(1, 1, 14, 4)).withFont(rot));
     cabOrgao.add(Element::column(numerado ? QStringLiteral("NUM_ORGAO") : QStringLiteral("ORGAO"), QRectF(16, 1, 14, 4)).withFont(rot));
     cabOrgao.add(Element::column(QStringLiteral("ONOME"), QRectF(31, 1, 150, 4)).withFont(rot));
-    const char* titulos[] = {"Matríc.", "Nome", "Cpf", "Bruto", "Descontos", "Margem", "Consignações", "Margem Líquida"};
+    const char* titulos[] = {"Matríc.", "Nome", "CPF", "Bruto", "Descontos", "Margem", "Consignações", "Margem Líquida"};
     for (int i = 0; i < 8; ++i) {
         const double largura = i < 3 ? (i == 1 ? 68 : 24) : 30;
         cabOrgao.add(Element::label(QString::fromUtf8(titulos[i]), QRectF(xs[i], 6.5, largura, 4), i < 3 ? Align::Left : Align::Right)

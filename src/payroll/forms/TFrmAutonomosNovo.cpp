@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace payroll::forms {
 
 using registers::ControlKind;
@@ -45,18 +47,31 @@ registers::RegisterDescription descricaoAutonomos()
     w.listSql = QStringLiteral("select * from autonomos");
     w.keys = {QStringLiteral("CODIGO")};
     w.page = kPagina1;
-    for (const char* c : {"CODIGO", "NOME", "PIS", "DATANASC", "CTPS", "SERIE_CTPS", "RG", "DTA_EMISS_RG", "CPF", "RUA",
-                          "NRUA", "CEP", "UF", "CIDADE", "BAIRRO", "COD_IBGE", "ORG_EXP_RG"})
-        w.columns.push_back({QString::fromLatin1(c), QString::fromLatin1(c)});
+    const std::pair<const char*, const char*> colunasAutonomo[] = {
+        {"CODIGO", "Código"},      {"NOME", "Nome"},         {"PIS", "PIS"},
+        {"DATANASC", "Data Nasc."}, {"CTPS", "CTPS"},         {"SERIE_CTPS", "Série CTPS"},
+        {"RG", "RG"},              {"DTA_EMISS_RG", "Emissão RG"}, {"CPF", "CPF"},
+        {"RUA", "Rua"},            {"NRUA", "Nº"},           {"CEP", "CEP"},
+        {"UF", "UF"},              {"CIDADE", "Cidade"},     {"BAIRRO", "Bairro"},
+        {"COD_IBGE", "Cód. IBGE"}, {"ORG_EXP_RG", "Órgão Exp. RG"}};
+    for (const auto& [c, titulo] : colunasAutonomo)
+        w.columns.push_back({QString::fromLatin1(c), QString::fromUtf8(titulo)});
     registers::SourceDescription p;
     p.index = 1;
     p.dataset = QStringLiteral("IBQAutMov");
     p.keys = {QStringLiteral("CODIGO")};
     p.page = kPagina2;
     p.openOnStart = false;
-    for (const char* c : {"CODIGO", "ANO_REF", "MES_REF", "REMUNERACAO", "INSS", "IRRF", "CBO", "CATEGORIA", "NR_RECIBO",
-                          "ISS", "DESCRICAO_SERVICO", "AGENT_NOCIV", "CD_AUTONOMO", "BASE_INSS"})
-        p.columns.push_back({QString::fromLatin1(c), QString::fromLatin1(c)});
+    const std::pair<const char*, const char*> colunasMovimento[] = {
+        {"CODIGO", "Código"},         {"ANO_REF", "Ano"},
+        {"MES_REF", "Mês"},           {"REMUNERACAO", "Remuneração"},
+        {"INSS", "INSS"},             {"IRRF", "IRRF"},
+        {"CBO", "CBO"},               {"CATEGORIA", "Categoria"},
+        {"NR_RECIBO", "Nº Recibo"},   {"ISS", "ISS"},
+        {"DESCRICAO_SERVICO", "Descrição do Serviço"}, {"AGENT_NOCIV", "Agente Nocivo"},
+        {"CD_AUTONOMO", "Autônomo"},  {"BASE_INSS", "Base INSS"}};
+    for (const auto& [c, titulo] : colunasMovimento)
+        p.columns.push_back({QString::fromLatin1(c), QString::fromUtf8(titulo)});
     d.sources = {w, p};
     d.pages = {{kPagina1, 0, {}}, {kPagina2, 1, {}}};
 
@@ -80,23 +95,23 @@ registers::RegisterDescription descricaoAutonomos()
     FieldDescription mes = campo("MES_REF", "Mês", ControlKind::List, 1, kPagina2);
     mes.items = meses;
     mes.values = valoresMes;
-    FieldDescription cbo = campo("CBO", "CBO(F2 - Para Pesquisar)", ControlKind::Code, 1, kPagina2);
+    FieldDescription cbo = campo("CBO", "CBO (F2 - Para Pesquisar)", ControlKind::Code, 1, kPagina2);
     cbo.searchList = QStringLiteral("cdsFindCBO");
     cbo.searchKey = QStringLiteral("ID_CBO");
     cbo.nameSql = QStringLiteral("SELECT NOME FROM CBO WHERE ID_CBO = :CODIGO");
-    FieldDescription agente = campo("AGENT_NOCIV", "Agente Nocivo* ", ControlKind::List, 1, kPagina2);
-    agente.items = {QStringLiteral("00- Não Exposto ( nunca esteve exposto )"),
-                    QStringLiteral("01- Não Exposto ( já esteve exposto ) "),
-                    QStringLiteral("02- Exposto ( aposentadoria especial 15 anos de trabalho )"),
-                    QStringLiteral("03- Exposto ( aposentadoria especial 20 anos de trabalho )"),
-                    QStringLiteral("04- Exposto ( aposentadoria especial 25 anos de trabalho )"),
-                    QStringLiteral("05- Não Exposto - Duplo Vínculo ( nunca esteve exposto )"),
-                    QStringLiteral("06- Não Exposto - Duplo Vínculo ( já esteve exposto ) "),
-                    QStringLiteral("07- Exposto - Duplo Vínculo ( aposentadoria especial 15 anos de trabalho )"),
-                    QStringLiteral("08- Exposto Duplo Vínculo - ( aposentadoria especial 20 anos de trabalho )"),
-                    QStringLiteral("09- Exposto Duplo Vínculo - ( aposentadoria especial 25 anos de trabalho )")};
+    FieldDescription agente = campo("AGENT_NOCIV", "Agente Nocivo*", ControlKind::List, 1, kPagina2);
+    agente.items = {QStringLiteral("00- Não Exposto (nunca esteve exposto)"),
+                    QStringLiteral("01- Não Exposto (já esteve exposto)"),
+                    QStringLiteral("02- Exposto (aposentadoria especial 15 anos de trabalho)"),
+                    QStringLiteral("03- Exposto (aposentadoria especial 20 anos de trabalho)"),
+                    QStringLiteral("04- Exposto (aposentadoria especial 25 anos de trabalho)"),
+                    QStringLiteral("05- Não Exposto - Duplo Vínculo (nunca esteve exposto)"),
+                    QStringLiteral("06- Não Exposto - Duplo Vínculo (já esteve exposto)"),
+                    QStringLiteral("07- Exposto - Duplo Vínculo (aposentadoria especial 15 anos de trabalho)"),
+                    QStringLiteral("08- Exposto - Duplo Vínculo (aposentadoria especial 20 anos de trabalho)"),
+                    QStringLiteral("09- Exposto - Duplo Vínculo (aposentadoria especial 25 anos de trabalho)")};
     agente.storeChars = 2;
-    FieldDescription categoria = campo("CATEGORIA", "Categoria* ", ControlKind::List, 1, kPagina2);
+    FieldDescription categoria = campo("CATEGORIA", "Categoria*", ControlKind::List, 1, kPagina2);
     categoria.items = {QStringLiteral("13 - CONTRIBUINTE INDIVIDUAL - TRABALHADOR AUTÔNOMO OU A ESTE EQUIPARADO, "
                                       "INCLUSIVE O OPERADO DE MÁQUINA, COM CONTRIBUIÇÃO SOBRE REMUNERAÇÃO TRABALHADOR "
                                       "ASSOCIADO A COOPERATIVA DE PRODUÇÃO."),

@@ -37,7 +37,7 @@ registers::RegisterDescription descricaoEmprestimo()
 {
     registers::RegisterDescription d;
     d.formClass = QStringLiteral("TFrmEmprestimo");
-    d.caption = QStringLiteral(" Empréstimos ");
+    d.caption = QStringLiteral("Empréstimos");
     d.codigoform = QStringLiteral("T2369018");
     registers::SourceDescription s;
     s.dataset = QStringLiteral("TblEmprestimo");
@@ -47,12 +47,12 @@ registers::RegisterDescription descricaoEmprestimo()
     s.rereadAfterInsert = false;
     d.sources = {s};
 
-    FieldDescription func = campoDe(QStringLiteral("MATRICULA"), QStringLiteral("Funcionário ( F2 - para pesquisar)"), ControlKind::Code);
+    FieldDescription func = campoDe(QStringLiteral("MATRICULA"), QStringLiteral("Funcionário (F2 - para pesquisar)"), ControlKind::Code);
     func.objectName = QStringLiteral("DBEFunc");
     func.searchList = QStringLiteral("cdsFindVincFunc");
     func.searchKey = QStringLiteral("MATRICULA");
     func.maxLength = 8;
-    FieldDescription prov = campoDe(QStringLiteral("CD_PROVENTO"), QStringLiteral("Provento ( F2 - para pesquisar)"), ControlKind::Code);
+    FieldDescription prov = campoDe(QStringLiteral("CD_PROVENTO"), QStringLiteral("Provento (F2 - para pesquisar)"), ControlKind::Code);
     prov.objectName = QStringLiteral("DBEProv");
     prov.searchList = QStringLiteral("cdsFindProventos");
     prov.nameSql = QStringLiteral("SELECT NOME FROM PROVENTOS WHERE CODIGO = :CODIGO");
@@ -168,7 +168,7 @@ TFrmEmprestimo::TFrmEmprestimo(registers::forms::RegisterEnv env, QWidget* paren
         if (!f || f->name() == QLatin1String("MATRICULA"))
             mostrarNomeVinculo();
     });
-    BTNLocalizar->setText(QStringLiteral("Localizar(F3)"));
+    BTNLocalizar->setText(QStringLiteral("Localizar (F3)"));
 
     if (emprestimo().isActive() && !emprestimo().isEmpty()) {
         emprestimo().first();

@@ -1,5 +1,5 @@
 #pragma once
-// " Empréstimos ": the loans of a bond, repaid in monthly instalments. The
+// "Empréstimos": the loans of a bond, repaid in monthly instalments. The
 // four competence boxes are plain controls, filled from the loan shown and
 // written into it on save; leaving the date or the instalment offers to
 // propose them from the date and the number of instalments. The grid lists

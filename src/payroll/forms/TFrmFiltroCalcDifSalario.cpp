@@ -54,7 +54,7 @@ TFrmFiltroCalcDifSalario::TFrmFiltroCalcDifSalario(DiferencasContext context, QW
         }
         ++linha;
     };
-    campo(ENivSal, &LNivSal, "ENivSal", "Niv. Sal");
+    campo(ENivSal, &LNivSal, "ENivSal", "Nív. Sal.");
     campo(EEve, &LEve, "EEve", "Evento");
     EEve->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), EEve));
     campo(ECH, nullptr, "ECH", " Carga Horária");
@@ -72,7 +72,7 @@ TFrmFiltroCalcDifSalario::TFrmFiltroCalcDifSalario(DiferencasContext context, QW
         CBBEMesDif->addItem(CBMes_ref->itemText(i));
     CBBEMesDif->setCurrentIndex(-1);
     grade->addWidget(CBBEMesDif, linha, 2);
-    btnAddComp = new QPushButton(QStringLiteral("&Adcionar"), area);
+    btnAddComp = new QPushButton(QStringLiteral("&Adicionar"), area);
     btnAddComp->setObjectName(QStringLiteral("btnAddComp"));
     btnAddComp->setAutoDefault(false);
     btnDelComp = new QPushButton(QStringLiteral("&Excluir"), area);
@@ -83,7 +83,7 @@ TFrmFiltroCalcDifSalario::TFrmFiltroCalcDifSalario(DiferencasContext context, QW
     ++linha;
     DBGrid1 = new QTableWidget(0, 2, area);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("MES"), QStringLiteral("ANO")});
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Mês"), QStringLiteral("Ano")});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -93,7 +93,7 @@ TFrmFiltroCalcDifSalario::TFrmFiltroCalcDifSalario(DiferencasContext context, QW
     CBValorMesRecente = new QCheckBox(QStringLiteral("Calcular com base no valor do mês mais recente"), area);
     CBValorMesRecente->setObjectName(QStringLiteral("CBValorMesRecente"));
     grade->addWidget(CBValorMesRecente, linha++, 0, 1, 5);
-    cbbcalculardiferencaremuneracao = new QCheckBox(QStringLiteral("Calcular com base remuneração"), area);
+    cbbcalculardiferencaremuneracao = new QCheckBox(QStringLiteral("Calcular com base na remuneração"), area);
     cbbcalculardiferencaremuneracao->setObjectName(QStringLiteral("cbbcalculardiferencaremuneracao"));
     grade->addWidget(cbbcalculardiferencaremuneracao, linha++, 0, 1, 5);
     LProg = new QLabel(QStringLiteral("Progresso:"), area);

@@ -54,7 +54,7 @@ public:
 
     // The month list, most recent first.
     const std::vector<MesDiferenca>& meses() const { return m_meses; }
-    // "&Adcionar": the month in the entry fields into the list; false when refused.
+    // "&Adicionar": the month in the entry fields into the list; false when refused.
     bool btnAddCompClick();
     // "&Excluir": the current row of the list.
     void btnDelCompClick();

@@ -175,7 +175,7 @@ TFrmFiltroMovFolha::TFrmFiltroMovFolha(MovFolhaContext contexto, QWidget* parent
          k(Cadastro::Fonte, &EFonte, "EFonte"),
          // emptying the event leaves the last name shown
          {&Eeve, "Eeve", "Evento", "cdsFindProventos", "CODIGO", k(Cadastro::Evento, &Eeve, "Eeve").nomeDe, true},
-         k(Cadastro::NivelSalarial, &ENivSal, "ENivSal").titulado("Niv. Sal")},
+         k(Cadastro::NivelSalarial, &ENivSal, "ENivSal").titulado("Nív. Sal.")},
         lFiltros, 0, gFiltros);
     lFiltros->setColumnStretch(2, 1);
     meio->addWidget(gFiltros, 2);
@@ -865,7 +865,7 @@ void TFrmMovFolha::BtnExec1Click()
             : QStringLiteral("Essas alterações afetarão a Folha mais atual \ntem certeza que deseja executar essas "
                              "alterações ?");
     if (!perguntar(kTituloAtencaoMov, confirmacao))
-        m_ctx.mensagens->show(kTituloMovimentacao, kMsgOperacaoCancelada, data::MessageSink::Icon::Information);
+        m_ctx.mensagens->show(kTituloManutencaoMassa, kMsgOperacaoCancelada, data::MessageSink::Icon::Information);
     else if (!executar())
         return;   // refused before the run: the form stays as it is
     if (!perguntar(QStringLiteral("Pergunta"), kMsgOutraOperacao))
@@ -951,11 +951,11 @@ bool TFrmMovFolha::executar()
                     return !m_cancelar;
                 });
             } catch (const data::Abort&) {
-                m_ctx.mensagens->show(kTituloMovimentacao, kMsgOperacaoCancelada, data::MessageSink::Icon::Information);
+                m_ctx.mensagens->show(kTituloManutencaoMassa, kMsgOperacaoCancelada, data::MessageSink::Icon::Information);
                 return;
             }
             if (r.tratados > 0 || !r.falhas.empty() || !r.recusadosTerco.isEmpty() || !r.puladosDecimo.isEmpty())
-                m_ctx.mensagens->show(kTituloMovimentacao, r.mensagem(),
+                m_ctx.mensagens->show(kTituloManutencaoMassa, r.mensagem(),
                                       r.falhas.empty() ? data::MessageSink::Icon::Information
                                                        : data::MessageSink::Icon::Warning);
         },

@@ -351,7 +351,7 @@ void TfManuProve::montarTela()
     const std::pair<const char*, const char*> botoes[] = {
         {"&Novo", "BTNNovo"},       {"&Editar", "BTNEditar"},         {"&Salvar", "BTNSalvar"},
         {"&Cancelar", "BTNCancelar"}, {"E&xcluir", "BTNExcluir"},     {"Calcular", "BTNCalcular"},
-        {"Calculadora", "BTNCalculadora"}, {"Localizar(F3)", "BTNLocalizar"}, {"Sai&r", "BTNSair"}};
+        {"Calculadora", "BTNCalculadora"}, {"Localizar (F3)", "BTNLocalizar"}, {"Sai&r", "BTNSair"}};
     for (const auto& [titulo, nome] : botoes) {
         auto* b = new QPushButton(QString::fromUtf8(titulo), this);
         b->setObjectName(QString::fromLatin1(nome));

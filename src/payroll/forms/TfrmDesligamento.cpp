@@ -273,7 +273,7 @@ QWidget* TfrmDesligamento::montarFiltros()
         {&ECComiss, "ECComiss", "C. Comiss", "cdsFindCargo", "CODIGO", porSql("SELECT NOME FROM CARGOS WHERE CODIGO = :C")},
         {&EFonte, "EFonte", "Fonte", "cdsFindFonte", "CODIGO", porSql("SELECT NOME FROM FONTE WHERE CODIGO = :C")},
         {&Eeve, "Eeve", "Evento", "cdsFindProventos", "CODIGO", porSql("SELECT NOME FROM PROVENTOS WHERE CODIGO = :C")},
-        {&ENivSal, "ENivSal", "Niv. Sal", "cdsFindNivSal", "CODIGO",
+        {&ENivSal, "ENivSal", "Nív. Sal.", "cdsFindNivSal", "CODIGO",
          [ctx](const QString& c) { return FuncaoGeral::MostrarNivelSalarial(ctx, c, QString()); }},
     };
     int linha = 0;

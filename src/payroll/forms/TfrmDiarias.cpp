@@ -50,7 +50,8 @@ registers::RegisterDescription descricaoDiarias()
         s.columns.push_back({QString::fromLatin1(c[0]), QString::fromUtf8(c[1])});
     d.sources = {s};
 
-    FieldDescription mat = campoDe(QStringLiteral("MATRICULA"), QStringLiteral("Matrícula(Use F2 para Pesquisar)*"), ControlKind::Code);
+    FieldDescription mat =
+        campoDe(QStringLiteral("MATRICULA"), QStringLiteral("Matrícula (Use F2 para pesquisar)*"), ControlKind::Code);
     mat.searchList = QStringLiteral("cdsFindVincFunc");
     mat.searchKey = QStringLiteral("MATRICULA");
     mat.nameSql = QStringLiteral("SELECT F.NOME FROM VINCULOS_FUNCIONARIO V JOIN FUNCIONARIO F ON F.MATRICULA = "

@@ -122,7 +122,7 @@ RegisterDescription descricaoMensagensCC()
                             "MAXVALUE(7, CHAR_LENGTH(CAST(:CODIGO AS VARCHAR(8)))), '0')"));
     d.fields.push_back(alvo("ORGAO", "Órgão", "cdsFindOrgaoNUM", "NUM_ORGAO",
                             "SELECT NOME FROM ORGAO WHERE NUM_ORGAO = :CODIGO"));
-    d.fields.push_back(alvo("UNID_ORC", "Unid. Orc.", "cdsFindUnidOrcNUM", "CODIGO",
+    d.fields.push_back(alvo("UNID_ORC", "Unid. Orç.", "cdsFindUnidOrcNUM", "CODIGO",
                             "SELECT U.NOME FROM UNID_ORC U JOIN ORGAO O ON O.CODIGO = U.CD_ORGAO "
                             "WHERE O.NUM_ORGAO || U.NUM_UO = :CODIGO"));
     // A sector's number compares as a number (leading zeros aside); a text that is no

@@ -66,7 +66,7 @@ void definirTexto(report::Report& r, const QString& banda, const QString& nome, 
 QString textoCompetencia(const QString& ano, const QString& mes)
 {
     const int m = mes.toInt();
-    const QString nome = m == 13 ? QStringLiteral("13°SALÁRIO")
+    const QString nome = m == 13 ? QStringLiteral("13ºSALÁRIO")
                                  : (m >= 1 && m <= 12 ? QString::fromLatin1(kMesesAbrev[m - 1]) : QString());
     return nome + u'/' + ano;
 }

@@ -28,7 +28,7 @@ struct LinhaCC
 void definirTexto(report::Report& r, const QString& banda, const QString& nome, const QString& valor,
                   std::optional<bool> visivel = std::nullopt);
 
-// "MAR/2026"; month 13 "13°SALARIO/2026".
+// "MAR/2026"; month 13 "13ºSALARIO/2026".
 QString textoCompetencia(const QString& ano, const QString& mes);
 // "N - Folha Normal"; for 'D' "D - Décimo Terceiro" (TIPODECIMO 'F') or "D - Adiantamento de Décimo Terceiro".
 QString textoTipoFolha(FigurasContraCheque& f, const QString& tipo, const QString& tipoDecimo);

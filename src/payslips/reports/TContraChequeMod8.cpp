@@ -154,7 +154,7 @@ QString TContraChequeMod8::textoTipoFolha(const QString& tipo, const QString& ti
 
 std::pair<QString, QString> TContraChequeMod8::linhasEndereco(const EntidadeContraCheque& e)
 {
-    return {e.endereco.trimmed() + u',' + e.nrua.trimmed() + QStringLiteral(" - ") + e.bairro.trimmed(),
+    return {e.endereco.trimmed() + QStringLiteral(", ") + e.nrua.trimmed() + QStringLiteral(" - ") + e.bairro.trimmed(),
             QStringLiteral("CEP: ") + e.cep.trimmed() + QStringLiteral(" - ") + e.municipio.trimmed()
                 + QStringLiteral(" - ") + e.uf.trimmed()};
 }

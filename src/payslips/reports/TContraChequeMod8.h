@@ -28,7 +28,7 @@ public:
     // 'O' "Complementar 2", 'D' "Décimo" (TIPODECIMO 'F') or "Adiant. Décimo"; empty otherwise.
     static QString textoTipoFolha(const QString& tipo, const QString& tipoDecimo);
 
-    // The address lines: "ENDERECO,NRUA - BAIRRO" and "CEP: CEP - MUNICIPIO - UF".
+    // The address lines: "ENDERECO, NRUA - BAIRRO" and "CEP: CEP - MUNICIPIO - UF".
     static std::pair<QString, QString> linhasEndereco(const EntidadeContraCheque& e);
 };
 

@@ -109,7 +109,7 @@ void cabecalho(Estado& e, report::PrintContext& ctx)
     b.element(QStringLiteral("RLLCOMP"))->text = competencia;
     Element* tipoFolha = b.element(QStringLiteral("RLLTIPOFOLHA"));
     tipoFolha->text = tipoTexto;
-    // "13°SALARIO/2026" is longer than its place: the payroll type then follows it
+    // "13ºSALARIO/2026" is longer than its place: the payroll type then follows it
     // after a blank instead of printing over it.
     const double fimCompetencia
         = report::pxToMm(408) + report::textWidthMm(competencia + u' ', fonte());

@@ -20,7 +20,7 @@ TFrmContribRecolhida::TFrmContribRecolhida(Confirmar confirmar, ui::ExceptionHan
     : QDialog(parent), m_confirmar(std::move(confirmar)), m_erro(std::move(erro))
 {
     setObjectName(QStringLiteral("FrmContribRecolhida"));
-    setWindowTitle(QStringLiteral("Contribuição Recolhida "));
+    setWindowTitle(QStringLiteral("Contribuição Recolhida"));
     auto* layout = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral(" Valores recolhidos nos meses: "), this);
     auto* grade = new QGridLayout(grupo);

@@ -1,5 +1,5 @@
 #pragma once
-// "Contribuição Recolhida ": the thirteen paid amounts of a yearly table,
+// "Contribuição Recolhida": the thirteen paid amounts of a yearly table,
 // typed just before the preview. TFrmContribRecolhidaD11 and
 // TFrmContribRecolhidaD12 are this form over the N11 and the N12 table.
 // "&Confirmar" hands the texts as typed to the preview; the form stays open

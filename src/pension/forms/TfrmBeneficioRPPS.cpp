@@ -75,7 +75,7 @@ registers::RegisterDescription descricaoBeneficioRPPS()
     d.fields.push_back(campo(kPensao, "DTREGAPON", QStringLiteral("Dta. Registro"), ControlKind::Date));
     d.fields.push_back(campo(kPensao, "DTCESSBENEF", QStringLiteral("Dta. Cessação"), ControlKind::Date));
     d.fields.push_back(campo(kPensao, "NUMPROCTCM", QStringLiteral("Nr. Processo"), ControlKind::UpperText));
-    d.fields.push_back(matricula(kPensao, "MATRICULA_EXSERV", QStringLiteral("Matrícula Ex-Servidor ( F2 - para Pesquisar)")));
+    d.fields.push_back(matricula(kPensao, "MATRICULA_EXSERV", QStringLiteral("Matrícula Ex-Servidor (F2 - para Pesquisar)")));
 
     d.fields.push_back(lista(kAposentadoria, "TPBENEFICIARIO", QStringLiteral("Tipo de Beneficiário"),
                              employees::ItensTipoBeneficiario(), 1));

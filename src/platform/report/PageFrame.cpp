@@ -91,7 +91,7 @@ void addPageFrame(Report& report, const EntityInfo& entity, const FrameOptions& 
 QString formatEntityAddress(const QString& street, const QString& number, const QString& district,
                             const QString& town, const QString& state)
 {
-    return street.trimmed() + QStringLiteral(",") + number.trimmed() + QStringLiteral(" - ") + district.trimmed()
+    return street.trimmed() + QStringLiteral(", ") + number.trimmed() + QStringLiteral(" - ") + district.trimmed()
          + QStringLiteral(" - ") + town.trimmed() + QStringLiteral("/") + state.trimmed();
 }
 

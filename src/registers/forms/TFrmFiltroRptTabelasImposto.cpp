@@ -29,7 +29,7 @@ TFrmFiltroRptTabelasImposto::TFrmFiltroRptTabelasImposto(RegisterEnv env, QWidge
     : QDialog(parent), m_env(std::move(env))
 {
     setObjectName(QStringLiteral("FrmFiltroRptTabelasImposto"));
-    setWindowTitle(QStringLiteral("Impostos"));
+    setWindowTitle(QStringLiteral("Tabelas de Referência"));
     mostrarRelatorio = [this](const report::Document& doc) {
         report::PreviewDialog preview(doc, this);
         preview.exec();

@@ -70,7 +70,7 @@ TFrmImportaeventosLayout::TFrmImportaeventosLayout(RegisterEnv env, QWidget* par
     lbEvento->setObjectName(QStringLiteral("lbEvento"));
     linhaEvento->addWidget(edEvento);
     linhaEvento->addWidget(lbEvento, 1);
-    form->addRow(QStringLiteral("Evento(F2 - Para Pesquisar)"), linhaEvento);
+    form->addRow(QStringLiteral("Evento (F2 - Para Pesquisar)"), linhaEvento);
     connect(edEvento, &QLineEdit::textChanged, this, [this] { MostrarEvento(); });
 
     progresso = new QProgressBar(this);

@@ -32,7 +32,7 @@ public:
 
     QComboBox* cbLayout = nullptr;      // "Selecione o Layout"
     QLineEdit* edArquivo = nullptr;     // "Arquivo:"
-    QLineEdit* edEvento = nullptr;      // "Evento(F2 - Para Pesquisar)"
+    QLineEdit* edEvento = nullptr;      // "Evento (F2 - Para Pesquisar)"
     QLabel* lbEvento = nullptr;         // the event's name
     QProgressBar* progresso = nullptr;
     QLabel* lbRegistro = nullptr;       // "Registro n de total"

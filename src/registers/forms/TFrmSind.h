@@ -1,5 +1,5 @@
 #pragma once
-// "Cadastro de SINDICATOS": F3 while browsing opens the general search over
+// "Cadastro de Sindicatos": F3 while browsing opens the general search over
 // unions; the chosen union becomes the list and is shown (Exibedados).
 
 #include "registers/forms/EstruturaFormsSupport.h"

@@ -492,9 +492,12 @@ QWidget* TfrmCadastro::makeControl(const FieldDescription& f, QWidget* parent)
         return holder;
     }
     }
-    // A list of long items keeps a moderate width in the form; its drop-down shows them whole.
-    if (auto* combo = qobject_cast<QComboBox*>(result))
+    // A list of long items keeps a moderate width in the form; its drop-down shows them whole, and
+    // so does the list itself, across lines when its row is narrower than the chosen item.
+    if (auto* combo = qobject_cast<QComboBox*>(result)) {
         ui::listaCompacta(combo);
+        ui::textoInteiro(combo);
+    }
     result->setObjectName(name);
     m_controls.insert(key, result);
     return result;

@@ -107,7 +107,7 @@ public slots:
     void BTNnovoClick() override;
     void BTNeditarClick() override;
     void BTNSalvarClick() override;
-    // "Localizar(F3)": the description's search; the list is positioned on the chosen row.
+    // "Localizar (F3)": the description's search; the list is positioned on the chosen row.
     virtual void BTNLocalizarClick();
     // The F3 key: the description's older search when it names one, else the button.
     void teclaF3() override;

@@ -13,7 +13,7 @@ namespace registers::forms {
 TfrmLotacoes::TfrmLotacoes(RegisterEnv env, QWidget* parent)
     : TfrmCadastro(descricaoLotacoes(), std::move(env), parent)
 {
-    m_orgao = inserirEditAntes(this, QStringLiteral("INFTCM"), QStringLiteral("Órgão( F2 para pesquisar)"),
+    m_orgao = inserirEditAntes(this, QStringLiteral("INFTCM"), QStringLiteral("Órgão (F2 para pesquisar)"),
                                QStringLiteral("edNumOrgao"), 2);
     connect(m_orgao.edit, &QLineEdit::textChanged, this, [this](const QString& t) { orgaoDigitado(t); });
     connect(m_orgao.edit, &QLineEdit::editingFinished, this, [this] {

@@ -251,8 +251,8 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasSetor(bool decimo, 
     const auto comBase = [&](LinhaFechamento l) { return com(std::move(l), baseOk); };
     std::vector<LinhaFechamento> l = {linha("Total de Proventos", "proventos"), linha("Total de Descontos", "descontos")};
     if (decimo) {
-        l.push_back(linha("Total de Proventos Parc. Final 13° c/Adiant. Deduzido", "proventos13"));
-        l.push_back(linha("Total de Descontos Parc. Final 13° sem Desc. Adiantamento", "descontos13"));
+        l.push_back(linha("Total de Proventos Parc. Final 13º c/Adiant. Deduzido", "proventos13"));
+        l.push_back(linha("Total de Descontos Parc. Final 13º sem Desc. Adiantamento", "descontos13"));
     }
     l.push_back(linha("Total Líquido", "liquido"));
     l.push_back(comBase(linha("Base P/Cálculo do INSS", "baseInss")));
@@ -260,7 +260,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasSetor(bool decimo, 
     l.push_back(curta(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero)));
-    l.push_back(taxa(comBase(linha("Inss Empresa", "patronal")),
+    l.push_back(taxa(comBase(linha("INSS Empresa", "patronal")),
                      QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa) + QStringLiteral("%)")));
     l.push_back(linha("Agente Nocivo", "agente", ExibirLinha::DiferenteDeZero));
     l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
@@ -290,14 +290,14 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasOrgao(bool decimo, 
     l.push_back(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero));
     l.push_back(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero));
     l.push_back(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero));
-    l.push_back(taxa(comBase(linha("Inss Empresa", "patronal")),
+    l.push_back(taxa(comBase(linha("INSS Empresa", "patronal")),
                      QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa) + QStringLiteral("%)")));
     l.push_back(linha("Agente Nocivo", "agente", ExibirLinha::DiferenteDeZero));
     l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
     l.push_back(comBase(linha("Total GPS", "gps")));
     if (decimo) {
-        l.push_back(linha("Total de Proventos Parc. Final 13° c/Adiant. Deduzido", "proventos13"));
-        l.push_back(linha("Total de Descontos Parc. Final 13° sem Desc. Adiantamento", "descontos13"));
+        l.push_back(linha("Total de Proventos Parc. Final 13º c/Adiant. Deduzido", "proventos13"));
+        l.push_back(linha("Total de Descontos Parc. Final 13º sem Desc. Adiantamento", "descontos13"));
     }
     l.push_back(linha("Base P/Cálculo Prev. Municipal", "pm", ExibirLinha::MaiorQueZero));
     l.push_back(linha("Total S. Família Prev. Municipal", "salfamPm", ExibirLinha::MaiorQueZero));
@@ -387,8 +387,8 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasVinculo(bool decimo
     };
     std::vector<LinhaFechamento> l = {linha("Total de Proventos", "proventos"), linha("Total de Descontos", "descontos")};
     if (decimo) {
-        l.push_back(linha("Total de Proventos Parc. Final 13° c/Adiant. Deduzido", "proventos13"));
-        l.push_back(linha("Total de Descontos Parc. Final 13° sem Desc. Adiantamento", "descontos13"));
+        l.push_back(linha("Total de Proventos Parc. Final 13º c/Adiant. Deduzido", "proventos13"));
+        l.push_back(linha("Total de Descontos Parc. Final 13º sem Desc. Adiantamento", "descontos13"));
     }
     l.push_back(linha("Total Líquido", "liquido"));
     l.push_back(comBase(linha("Base P/Cálculo do INSS", "baseInss")));
@@ -396,7 +396,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaSetor::linhasVinculo(bool decimo
     l.push_back(curta(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero)));
-    l.push_back(taxa(comBase(linha("Inss Empresa", "patronal")),
+    l.push_back(taxa(comBase(linha("INSS Empresa", "patronal")),
                      QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa) + QStringLiteral("%)")));
     l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
     l.push_back(comBase(linha("Total GPS", "gps")));

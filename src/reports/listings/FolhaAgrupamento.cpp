@@ -542,7 +542,7 @@ std::vector<data::LinhaFechamento> EncargosFolhaAgrupamento::linhas() const
     l.push_back(curta(linha("Total Empregados INSS", "empregados", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero)));
     l.push_back(curta(linha("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero)));
-    l.push_back(taxa(comBase(linha("Inss Empresa", "patronal")),
+    l.push_back(taxa(comBase(linha("INSS Empresa", "patronal")),
                      QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa) + QStringLiteral("%)")));
     l.push_back(taxa(comBase(linha("Alíquota RAT X FAP", "rat")), data::rotuloRat(m_taxas)));
     l.push_back(comBase(linha("Total GPS", "gps")));

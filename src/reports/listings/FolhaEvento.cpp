@@ -54,7 +54,7 @@ Agrupamento agrupamento(AgrupamentoEvento a)
         return {", UOG.CODIGO CD_UO_GRUP, UOG.NOME NOME_UO_GRUP, OG.CODIGO CD_ORG_GRUP, OG.NOME NOME_ORG_GRUP",
                 " LEFT JOIN ORGAO OG ON OG.CODIGO = F.CD_ORGAO LEFT JOIN UNID_ORC UOG ON UOG.CODIGO = F.CD_UNID_ORC",
                 ",OG.NOME,OG.CODIGO,UOG.CODIGO", ",OG.NOME,OG.CODIGO,UOG.CODIGO,UOG.NOME", orgao,
-                nivel("CD_UO_GRUP", "NOME_UO_GRUP", "Unid. Orc.:")};
+                nivel("CD_UO_GRUP", "NOME_UO_GRUP", "Unid. Orç.:")};
     case AgrupamentoEvento::FonteSetor:
         return {", FG.CODIGO CD_FON_GRUP, FG.NOME NOME_FON_GRUP, SG.CODIGO CD_SET_GRUP, SG.NOME NOME_SET_GRUP",
                 " LEFT JOIN FONTE FG ON FG.CODIGO = F.CD_FONTE LEFT JOIN SETOR SG ON SG.CODIGO = F.CD_SETOR",

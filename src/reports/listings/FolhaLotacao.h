@@ -40,7 +40,7 @@ struct OpcoesFolhaLotacao
     bool mostrarDataHora = false;  // "Data/Hora"
     bool mostrarCh = false;        // "Cargas horárias"
     bool letrasGrandes = false;    // "Letras Grandes"
-    bool negrito = false;          // "Negritos(modo matricial) "
+    bool negrito = false;          // "Negrito (modo matricial)"
     bool mostrarAdmissao = false;  // "Dta. admissão"
     bool assinaturaFunc = false;   // "Ass. funcionário"
     bool assinaturaGestor = false; // "Ass. responsável"

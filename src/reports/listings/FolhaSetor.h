@@ -42,7 +42,7 @@ struct OpcoesFolhaSetor
     bool nivelSalarial = false;        // "Exibir nível salarial"
     bool contas = false;               // "Contas Bancárias"
     bool cargasHorarias = false;       // "Cargas horárias"
-    bool negrito = false;              // "Negritos(modo matricial) "
+    bool negrito = false;              // "Negrito (modo matricial)"
     bool quebra = false;               // "Quebra antes do resumo"
     bool vinculo = false;              // "Mostrar vínculos"
     bool dadosFiltro = false;          // "Dados do filtro"

@@ -193,7 +193,7 @@ std::vector<data::LinhaFechamento> FigurasResumoLotacaoAntigo::linhas() const
     };
     std::vector<LinhaFechamento> l = {linha("Total de Proventos", "proventos"), linha("Total de Descontos", "descontos"),
                                       linha("Total Líquido", "liquido"), linha("Base P/Cálculo do INSS", "binss")};
-    l.push_back(taxa(linha("Inss Empresa", "patronal"),
+    l.push_back(taxa(linha("INSS Empresa", "patronal"),
                      QStringLiteral("(") + data::textoTaxa(m_taxas.inssEmpresa + m_taxas.rat) + QStringLiteral("%)"),
                      "qtdeInss"));
     LinhaFechamento rat =

@@ -657,7 +657,7 @@ std::vector<data::LinhaFechamento> linhasResumo(Variante v, const TaxasResumo& t
     if (!d.outrasAposRat)
         l.push_back(outras);
     l.push_back(linha("Total Sal. Maternidade INSS", "salmat", ExibirLinha::DiferenteDeZero, "qtdeSalmat"));
-    l.push_back(seBaseInss(comTaxa(linha("Inss Empresa", "patronal", ExibirLinha::Sempre, "qtdeInss", kForcado),
+    l.push_back(seBaseInss(comTaxa(linha("INSS Empresa", "patronal", ExibirLinha::Sempre, "qtdeInss", kForcado),
                                    u'(' + data::textoTaxa(t.inssEmpresa) + QStringLiteral("%)"))));
     l.push_back(linha("Agente Nocivo", "agente",
                       v == Variante::Setor ? ExibirLinha::DiferenteDeZero : ExibirLinha::MaiorQueZero));

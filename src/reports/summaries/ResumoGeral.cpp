@@ -493,9 +493,9 @@ std::vector<LinhaFechamento> linhasResumoGeral(const TaxasGeral& t, bool decimoF
     std::vector<LinhaFechamento> l;
     l.push_back(linhaGeral("Total de Proventos", "proventos", ExibirLinha::Sempre, nullptr, kTotais));
     l.push_back(linhaGeral("Total de Descontos", "descontos", ExibirLinha::Sempre, nullptr, kTotais));
-    l.push_back(soDecimo(formulaGeral("Total Proventos Parc. Final 13° c/Adiant. Deduzido",
+    l.push_back(soDecimo(formulaGeral("Total Proventos Parc. Final 13º c/Adiant. Deduzido",
                                  [](const ValoresGrupo& g) { return fig(g, "proventos") - fig(g, "dtLinhas"); })));
-    l.push_back(soDecimo(formulaGeral("Total Descontos Parc. Final 13° sem Desc. Adiantamento",
+    l.push_back(soDecimo(formulaGeral("Total Descontos Parc. Final 13º sem Desc. Adiantamento",
                                  [](const ValoresGrupo& g) { return fig(g, "descontos") - fig(g, "dtLinhas"); })));
     l.push_back(linhaGeral("Total Líquido", "liquido", ExibirLinha::Sempre, nullptr, kTotais));
     l.push_back(comBase(formulaGeral("Base de Cálculo p/ Inss",
@@ -504,7 +504,7 @@ std::vector<LinhaFechamento> linhasResumoGeral(const TaxasGeral& t, bool decimoF
     l.push_back(linhaGeral("Total Sal. Família INSS", "salfam", ExibirLinha::DiferenteDeZero, "qtdeSalfam"));
     l.push_back(linhaGeral("Total Sal. Maternidade INSS", "salmat", ExibirLinha::Sempre, "qtdeSalmat"));
     const QString inssEmpresa = u'(' + data::textoTaxa(t.inssEmpresa) + QStringLiteral("%)");
-    l.push_back(comBase(comTaxa(linhaGeral("Inss Empresa", "patronal", ExibirLinha::Sempre, "qtdeInss", kForcado),
+    l.push_back(comBase(comTaxa(linhaGeral("INSS Empresa", "patronal", ExibirLinha::Sempre, "qtdeInss", kForcado),
                                 [inssEmpresa](const ValoresGrupo&) { return inssEmpresa; })));
     l.push_back(linhaGeral("Agente Nocivo", "agente", ExibirLinha::MaiorQueZero));
     l.push_back(comBase(comTaxa(linhaGeral("Alíquota RAT X FAP", "rat", ExibirLinha::Sempre, "qtdeRat", kForcado),
@@ -551,7 +551,7 @@ std::vector<LinhaFechamento> linhasResumoTotal(const TaxasGeral& t)
     l.push_back(formulaGeral("Total Líquido", [](const ValoresGrupo& g) { return fig(g, "totprovgeral") - fig(g, "totdspgeral"); }));
     l.push_back(linhaGeral("Base de Cálculo p/ Inss", "totalInss", ExibirLinha::Sempre));
     // The employer's share alone: RAT has a line of its own.
-    LinhaFechamento empresa = formulaGeral("Inss Empresa", [t](const ValoresGrupo& g) {
+    LinhaFechamento empresa = formulaGeral("INSS Empresa", [t](const ValoresGrupo& g) {
         return percentual(fig(g, "totalInss"), t.inssEmpresa);
     });
     const QString inss = u'(' + data::textoTaxa(t.inssEmpresa) + QStringLiteral("%)");

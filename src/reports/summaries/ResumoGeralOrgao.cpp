@@ -273,7 +273,7 @@ std::vector<LinhaFechamento> linhasResumoGeralOrgao(const TaxasOrgao& t, bool de
     l.push_back(linhaOrgao("Total S. Família. INSS", "salfam", ExibirLinha::MaiorQueZero));
     l.push_back(linhaOrgao("Total S. Maternidade INSS", "salmat", ExibirLinha::MaiorQueZero));
     l.push_back(linhaOrgao("Total Empregados INSS", "empregadosInss", ExibirLinha::MaiorQueZero));
-    LinhaFechamento empresa = comBase(linhaOrgao("Inss Empresa", "patronal", ExibirLinha::Sempre));
+    LinhaFechamento empresa = comBase(linhaOrgao("INSS Empresa", "patronal", ExibirLinha::Sempre));
     const QString taxaEmpresa = u'(' + data::textoTaxa(t.inssEmpresa) + QStringLiteral("%)");
     empresa.taxa = [taxaEmpresa](const ValoresGrupo&) { return taxaEmpresa; };
     l.push_back(empresa);
@@ -285,10 +285,10 @@ std::vector<LinhaFechamento> linhasResumoGeralOrgao(const TaxasOrgao& t, bool de
     l.push_back(comBase(linhaOrgao("Total GPS", "gps", ExibirLinha::Sempre)));
     // The two 13th lines as the payroll listing's organ summary takes them, in a final 13th only.
     l.push_back(soDecimo(LinhaFechamento::formula(
-        QStringLiteral("Total de Proventos Parc. Final 13° c/Adiant. Deduzido"),
+        QStringLiteral("Total de Proventos Parc. Final 13º c/Adiant. Deduzido"),
         [](const ValoresGrupo& g) { return figOrgao(g, "ds") - figOrgao(g, "dt"); })));
     l.push_back(soDecimo(LinhaFechamento::formula(
-        QStringLiteral("Total de Descontos Parc. Final 13° sem Desc. Adiantamento"), [](const ValoresGrupo& g) {
+        QStringLiteral("Total de Descontos Parc. Final 13º sem Desc. Adiantamento"), [](const ValoresGrupo& g) {
             return figOrgao(g, "empregadosPm") + figOrgao(g, "empregadosInss") + figOrgao(g, "ir");
         })));
     l.push_back(linhaOrgao("Base P/Cálculo Prev. Municipal", "basePm", ExibirLinha::MaiorQueZero));
@@ -340,7 +340,7 @@ report::ChildReport resumoGeralOrgao(const report::DataSource* eventos, const Fi
                          + report::keyText(s.value(row, QStringLiteral("ONOME")));
               }, QRectF(16, 11.5, W - 16, 4)).withFont(Font::courier(8)));
         h.add(Element::hline(0, 16, W));
-        h.add(rotuloOrgao(QStringLiteral("Cod."), 0, 16.5, 12));
+        h.add(rotuloOrgao(QStringLiteral("Cód."), 0, 16.5, 12));
         h.add(rotuloOrgao(QStringLiteral("Descrição"), 14, 16.5, 60));
         h.add(rotuloOrgao(QStringLiteral("Qtde."), 90, 16.5, 20, true, Align::Right));
         h.add(rotuloOrgao(QStringLiteral("Proventos"), 112, 16.5, 28, true, Align::Right));

@@ -715,7 +715,7 @@ std::vector<data::LinhaFechamento> linhasResumoPor(ResumoPor por, const TaxasRes
                                  "###,###,###,#0.00")));
     l.push_back(linhaPor("Total Sal. Família INSS", "salfam", ExibirLinha::DiferenteDeZero, "qtdeSalfam"));
     l.push_back(linhaPor("Total Sal. Maternidade INSS", "salmat", ExibirLinha::DiferenteDeZero, "qtdeSalmat"));
-    l.push_back(seBaseInssPor(comTaxaPor(linhaPor("Inss Empresa", "patronal", ExibirLinha::Sempre, "qtdeInss", kForcado),
+    l.push_back(seBaseInssPor(comTaxaPor(linhaPor("INSS Empresa", "patronal", ExibirLinha::Sempre, "qtdeInss", kForcado),
                                    u'(' + data::textoTaxa(t.inssEmpresa) + QStringLiteral("%)"))));
     l.push_back(linhaPor("Agente Nocivo", "agente", porVinculo ? ExibirLinha::MaiorQueZero : ExibirLinha::DiferenteDeZero));
     l.push_back(seBaseInssPor(comTaxaPor(linhaPor("Alíquota RAT", "rat", ExibirLinha::Sempre, "qtdeRat", kForcado),

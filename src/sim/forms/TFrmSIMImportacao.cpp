@@ -78,7 +78,7 @@ void TFrmSIM::montarImportacao(QWidget* pagina)
            8, 8);
     rotulo(pagina, "Label24", QStringLiteral("Órgão"), 8, 48);
     EOrg = controle<QLineEdit>(pagina, "EOrg", 8, 64, 60, 24);
-    rotulo(pagina, "Label25", QStringLiteral("Unid. Orc."), 80, 48);
+    rotulo(pagina, "Label25", QStringLiteral("Unid. Orç."), 80, 48);
     EUnidOrc = controle<QLineEdit>(pagina, "EUnidOrc", 80, 64, 60, 24);
 
     const struct

@@ -94,11 +94,11 @@ TEST(ExportStream, ALongStoredRunWritesTheFilesTheWholeTextExportWrote)
     };
     const Case cases[] = {
         {"folha.txt", [&](const QString& p, QString* e, const Progress* g) { return writeText(doc, p, e, {}, g); },
-         "3166820 9dde778f70658ca2ddae1c154630741f662bedb1f9a467745199cdb80d40226a", 2048},
+         "3168820 ab6f45e920f4c9d76330cdc7ac586449232374911510f0fcf16e11a946a8481a", 2048},
         {"folha-ff.txt", [&](const QString& p, QString* e, const Progress* g) { return writeText(doc, p, e, sheets, g); },
-         "2381213 ae5a3f82e31b6ca678edd8301edb72135f3446e904f99728e83614b3bf770014", 2048},
+         "2381214 a2f8ae712461e27b1646065b756f36e6d676285c7e41f86ab8580956014c491f", 2048},
         {"folha.html", [&](const QString& p, QString* e, const Progress* g) { return writeHtml(doc, p, e, g); },
-         "31441693 25c0ada5574b54edefa366f5247df3f3943de2d692b0fe4277197683da4eea4e", 4096},
+         "31443693 e3c0906d2b1ee51ee73fc1264074443f6a03b3519aae2b6fb455488710915d3f", 4096},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.file));

@@ -132,7 +132,7 @@ TEST_F(RenderedReport, PdfCarriesFrameGroupsTotalsAndPageCount)
                               &missing))
         << "missing or out of order: " << missing.toStdString() << "\n" << pages[0].toStdString();
     EXPECT_TRUE(appearInOrder(pages[0], {"PREFEITURA MUNICIPAL DE SÃO TESTE", "CNPJ: 12.345.678/0001-95",
-                                         "RUA DAS FLORES,100 - CENTRO - SÃO TESTE/CE"},
+                                         "RUA DAS FLORES, 100 - CENTRO - SÃO TESTE/CE"},
                               &missing))
         << missing.toStdString();
     // Page 2: the second organ, its totals and the grand total with the bond count.

@@ -344,7 +344,7 @@ report::Report definicaoCertidao(const report::EntityInfo& entidade)
     linha(QStringLiteral("Período Compreendido nesta certidão:"),
           Element::expr(
               [](const report::DataSource& d, int row) -> report::Value {
-                  return dataTexto(d.value(row, QStringLiteral("PERIODO_INI"))) + QStringLiteral(" à ") +
+                  return dataTexto(d.value(row, QStringLiteral("PERIODO_INI"))) + QStringLiteral(" a ") +
                          dataTexto(d.value(row, QStringLiteral("PERIODO_FIM")));
               },
               {}));
@@ -379,7 +379,7 @@ report::Report definicaoCertidao(const report::EntityInfo& entidade)
     pe.add(Element::label(QStringLiteral("ESTA CERTIDÃO NÃO CONTÉM EMENDA NEM RASURA"), QRectF(0, 10, w, 5),
                           report::Align::Center)
                .withFont(negrito));
-    pe.add(Element::label(QStringLiteral("Certidão emitida para fins previstos na Lei n° 8213, 24 de Julho de 1991"),
+    pe.add(Element::label(QStringLiteral("Certidão emitida para fins previstos na Lei nº 8213, 24 de Julho de 1991"),
                           QRectF(0, 16, w, 5), report::Align::Center)
                .withFont(corpo));
     pe.add(Element::label(QStringLiteral("Certifico que no período acima referido, o interessado conta, de efetivo exercício,o "),

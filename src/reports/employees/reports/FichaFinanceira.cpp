@@ -683,7 +683,7 @@ report::Report definicaoFicha(const report::EntityInfo& entidade, const OpcoesRe
     Band cab(QStringLiteral("colunas"), BandKind::GroupHeader, 5.5, 0);
     cab.add(Element::box(QRectF(0, 0.5, w, 4.5), 0.2, QColor(225, 225, 225)));
     cab.add(Element::label(QStringLiteral("Evento"), QRectF(xEv + 1, 1, wEv, 3.6)).withFont(rot));
-    const QStringList meses = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun", "Jul", "Ago", "Set", "Out", "Nov", "Dez", "13°", "Total"};
+    const QStringList meses = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun", "Jul", "Ago", "Set", "Out", "Nov", "Dez", "13º", "Total"};
     for (int m = 1; m <= 14; ++m)
         cab.add(Element::label(meses[m - 1], QRectF(xm(m), 1, wM - 1, 3.6), report::Align::Right).withFont(rot));
     r.addBand(cab);

@@ -3,6 +3,7 @@
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralHistorico.h"
+#include "data/Nacionalidades.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "platform/report/Format.h"
 #include "platform/report/PreviewDialog.h"
@@ -172,8 +173,8 @@ QString grauInstrucaoTexto(const QString& codigo)
 {
     return ficha_funcional_impl::decodifica(codigo.trimmed(), {{"01", "ANALFABETO"},
                                                                {"02", "ENSINO INFANTIL INCOMPLETO"},
-                                                               {"03", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4º SÉRIE"},
-                                                               {"04", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8º SÉRIE"},
+                                                               {"03", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4ª SÉRIE"},
+                                                               {"04", "ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8ª SÉRIE"},
                                                                {"05", "ENSINO FUNDAMENTAL"},
                                                                {"06", "ENSINO MÉDIO INCOMPLETO"},
                                                                {"07", "ENSINO MÉDIO"},
@@ -192,11 +193,12 @@ QString estadoCivilTexto(const QString& estadoCivil)
 
 QString nacionalidadeTexto(const QString& nacionalidade)
 {
-    return ficha_funcional_impl::decodifica(nacionalidade.trimmed().left(1), {{"1", "1-BRASILEIRO(A)"},
-                                                                             {"2", "2-ESTRANGEIRO C/ V.PERMANENTE"},
-                                                                             {"3", "3-ESTRANGEIRO C/ V.TEMPORARIO"},
-                                                                             {"4", "4-NATURALIZADO(A)"},
-                                                                             {"5", "5-PORTUGUÊS C/RESID PERMANENTE"}});
+    // By its code, as the register shows it.
+    const QString codigo = nacionalidade.trimmed().left(1);
+    for (const QString& texto : data::nacionalidadesExibidas())
+        if (!codigo.isEmpty() && texto.startsWith(codigo))
+            return texto;
+    return {};
 }
 
 QString textoCodigoBarras(const QString& nome, const QString& cpf)
@@ -271,8 +273,8 @@ report::Report definicaoFichaFuncional(const FuncaoGeral::DbCtx& c, const DadosF
         db::scalar(c.tx, QStringLiteral("SELECT FIRST 1 COMPLEMENTO FROM ENTIDADE WHERE ENT_PADRAO = 'S'")).toString().trimmed();
     const QString enderecoCabecalho =
         complemento.isEmpty()
-            ? ent.endereco + "," + ent.nrua + " - " + ent.municipio + " - " + ent.uf
-            : ent.endereco + "," + ent.nrua + " " + complemento + " - " + ent.municipio + " - " + ent.uf;
+            ? ent.endereco + ", " + ent.nrua + " - " + ent.municipio + " - " + ent.uf
+            : ent.endereco + ", " + ent.nrua + " " + complemento + " - " + ent.municipio + " - " + ent.uf;
     const db::Value uf = db::scalar(c.tx, QStringLiteral("SELECT FIRST 1 UF FROM PARAMS_SYSTEM"));
     const bool ce = !uf.isNull() && uf.toString().trimmed() == QLatin1String("CE");
     const QDate hoje = c.env.dataDeHoje();

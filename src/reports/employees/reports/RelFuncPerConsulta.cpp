@@ -154,7 +154,7 @@ Agrupamento agrupamento(int n, bool comp)
     case 7:
         define(UOG + OG, jOG + jUOG, QStringLiteral(" ORDER BY  OG.CODIGO,UOG.CODIGO"));
         externo("CD_ORG_GRUP", "NOME_ORG_GRUP", org);
-        interno("CD_UO_GRUP", "NOME_UO_GRUP", QStringLiteral("Unid. Orc.:"));
+        interno("CD_UO_GRUP", "NOME_UO_GRUP", QStringLiteral("Unid. Orç.:"));
         break;
     case 8:
         define(FG + SG, jFG + jSG, QStringLiteral(" ORDER BY  FG.CODIGO,SG.CODIGO"));

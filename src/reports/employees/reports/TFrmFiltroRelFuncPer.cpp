@@ -17,8 +17,8 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -411,11 +411,11 @@ void TFrmFiltroRelFuncPer::montarFiltros()
     auto* pessoais = nome(new QGroupBox(QStringLiteral("Pessoais")), "GBPessoais");
     auto* lpes = new QGridLayout(pessoais);
     CBBGrauInstr = nome(new QComboBox, "CBBGrauInstr");
-    CBBGrauInstr->addItems({"01  - ANALFABETO", "02  - ENSINO INFANTIL INCOMPLETO",
-                            "03  - ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4º SÉRIE",
-                            "04  - ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8º SÉRIE", "05  - ENSINO FUNDAMENTAL",
-                            "06  - ENSINO MÉDIO INCOMPLETO", "07  - ENSINO MÉDIO", "08  - SUPERIOR INCOMPLETO",
-                            "09  - SUPERIOR COMPLETO", "10  - MESTRADO COMPLETO", "11  - DOUTORADO COMPLETO"});
+    CBBGrauInstr->addItems({"01 - ANALFABETO", "02 - ENSINO INFANTIL INCOMPLETO",
+                            "03 - ENSINO FUNDAMENTAL INCOMPLETO ATÉ 4ª SÉRIE",
+                            "04 - ENSINO FUNDAMENTAL INCOMPLETO ATÉ 8ª SÉRIE", "05 - ENSINO FUNDAMENTAL",
+                            "06 - ENSINO MÉDIO INCOMPLETO", "07 - ENSINO MÉDIO", "08 - SUPERIOR INCOMPLETO",
+                            "09 - SUPERIOR COMPLETO", "10 - MESTRADO COMPLETO", "11 - DOUTORADO COMPLETO"});
     CBBGrauInstr->setCurrentIndex(-1);
     CBBECivil = nome(new QComboBox, "CBBECivil");
     CBBECivil->addItems({"S-SOLTEIRO(A)", "C-CASADO(A)", "V-VIÚVO(A)", "J-SEPARADO JUDICIALMENTE", "D-DIVORCIADO(A)",
@@ -511,7 +511,7 @@ void TFrmFiltroRelFuncPer::montarFiltros()
         {"Funcionário", "EFuncionario", &EFuncionario, &FuncaoGeral::MostrarFuncionario, "cdsFindFuncionario", "MATRICULA"},
         {"Matrícula", "EMatricula", &EMatricula, &FuncaoGeral::MostrarVincFunc, "cdsFindVincFunc", "MATRICULA"},
         {"Órgão", "EOrg", &EOrg, nullptr, "cdsFindOrgao", "CODIGO"},
-        {"Unid. Orc.", "EUnidOrc", &EUnidOrc, &FuncaoGeral::MostrarUnidOrc, "", ""},
+        {"Unid. Orç.", "EUnidOrc", &EUnidOrc, &FuncaoGeral::MostrarUnidOrc, "", ""},
         {"Lotação", "ELotacao", &ELotacao, &FuncaoGeral::MostrarLotacao, "cdsFindLotacao", "CODIGO"},
         {"Depto", "EDepto", &EDepto, &FuncaoGeral::Mostrardepto, "cdsFindDepto", "CODIGO"},
         {"Setor", "ESetor", &ESetor, &FuncaoGeral::MostrarSetor, "cdsFindSetor", "CODIGO"},
@@ -981,7 +981,7 @@ QStringList TFrmFiltroRelFuncPer::descricoesFiltros() const
         out << linhaFiltro(titulo, num->text().trimmed(), rot ? rot->text() : QString());
     };
     numerado(QStringLiteral("Órgão"), ENumOrg, EOrg);
-    numerado(QStringLiteral("Und. Orc."), ENUM_UO, EUnidOrc);
+    numerado(QStringLiteral("Und. Orç."), ENUM_UO, EUnidOrc);
     numerado(QStringLiteral("Setor"), ENum_Setor, ESetor);
     linha(QStringLiteral("Lotação"), ELotacao);
     linha(QStringLiteral("Depto."), EDepto);

@@ -135,7 +135,7 @@ public:
         ListaAvancada valor() const;
     };
     Avancado avFunc, avOrg, avSet, avFon, avLot, avDep, avCar;
-    // The code edits with their F2 searches (every code edit but "Unid. Orc.").
+    // The code edits with their F2 searches (every code edit but "Unid. Orç.").
     ui::CamposCodigo* camposCodigo = nullptr;
 
     // ---------------------------------------------------------------- operations

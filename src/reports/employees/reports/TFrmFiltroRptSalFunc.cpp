@@ -168,7 +168,7 @@ TFrmFiltroRptSalFunc::TFrmFiltroRptSalFunc(ui::FiltroBaseContext context, QWidge
     RgGroup = new QButtonGroup(agrup);
     const QStringList itens = {QStringLiteral("Por Órgão."),  QStringLiteral("Por Fonte."),
                                QStringLiteral("Por Setor."),  QStringLiteral("Por Lotação."),
-                               QStringLiteral("Por Org/Set/Lota"), QStringLiteral("Nenhum.")};
+                               QStringLiteral("Por Órgão/Setor/Lotação."), QStringLiteral("Nenhum.")};
     for (int i = 0; i < itens.size(); ++i) {
         auto* b = new QRadioButton(itens[i], agrup);
         RgGroup->addButton(b, i);

@@ -106,7 +106,7 @@ TFrmFiltroRptFolhaLotacao::TFrmFiltroRptFolhaLotacao(ui::FiltroBaseContext conte
     caixa(CBDataHOra, "CBDataHOra", "Data/Hora", true);
     caixa(CBNivSal, "CBNivSal", "Exibir nível salarial", true);
     caixa(CBCH, "CBCH", "Cargas horárias", false);
-    caixa(CBNegrito, "CBNegrito", "Negritos(modo matricial) ", true);
+    caixa(CBNegrito, "CBNegrito", "Negrito (modo matricial)", true);
     caixa(CBLetrasGrandes, "CBLetrasGrandes", "Letras Grandes", true);
     caixa(CBDadosFiltro, "CBDadosFiltro", "Dados do filtro", true);
     caixa(CBEveZerado, "CBEveZerado", "Eventos Zerados", false);

@@ -108,7 +108,7 @@ TFrmFiltroRptFolhaOrgaoSetorLotacao::TFrmFiltroRptFolhaOrgaoSetorLotacao(ui::Fil
     caixa(CBCH, "CBCH", "Cargas horárias");
     caixa(CBContas, "CBContas", "Contas Bancárias");
     caixa(CBVinc, "CBVinc", "Vínculos selecionados");
-    caixa(CBNegrito, "CBNegrito", "Negritos(modo matricial) ");
+    caixa(CBNegrito, "CBNegrito", "Negrito (modo matricial)");
     caixa(CBQuebra, "CBQuebra", "Quebra antes do resumo");
     caixa(CBMostrarLota, "CBMostrarLota", "Mostrar Lotação");
     caixa(CBDataHOra, "CBDataHOra", "Data/Hora");

@@ -42,8 +42,8 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     : ui::TFrmFiltroBase(std::move(context), parent), m_porVinculo(porVinculo)
 {
     setObjectName(porVinculo ? QStringLiteral("FrmFiltroRptFolhaVinculo") : QStringLiteral("FrmFiltroRptFolhaSetor"));
-    setWindowTitle(porVinculo ? QStringLiteral("Folha de Pagamento Por Vínculo")
-                              : QStringLiteral("Folha de Pagamento Por Setor"));
+    setWindowTitle(porVinculo ? QStringLiteral("Folha de Pagamento por Vínculo")
+                              : QStringLiteral("Folha de Pagamento por Setor"));
     // By bond every bond type is listed: the list stays as the base form fills it, hidden.
     if (porVinculo)
         CLBVinculo->parentWidget()->hide();
@@ -177,7 +177,7 @@ TFrmFiltroRptFolhaSetor::TFrmFiltroRptFolhaSetor(ui::FiltroBaseContext context, 
     caixa(CBNivSal, "CBNivSal", "Exibir nível salarial");
     caixa(CBContas, "CBContas", "Contas Bancárias");
     caixa(CBCH, "CBCH", "Cargas horárias");
-    caixa(CBNegrito, "CBNegrito", "Negritos(modo matricial) ");
+    caixa(CBNegrito, "CBNegrito", "Negrito (modo matricial)");
     caixa(CBQuebra, "CBQuebra", "Quebra antes do resumo");
     caixa(CBVinc, "CBVinc", "Mostrar vínculos");
     caixa(CBDadosFiltro, "CBDadosFiltro", "Dados do filtro");

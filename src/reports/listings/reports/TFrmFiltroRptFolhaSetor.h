@@ -1,5 +1,5 @@
 #pragma once
-// "Folha de Pagamento Por Setor": the filter of the payroll listing by sector. The
+// "Folha de Pagamento por Setor": the filter of the payroll listing by sector. The
 // base filter (competence, bond types, basic or advanced selections) with the
 // listing's own options (event, emission date, bank, level, account, admission
 // period, grouping, benefit type, information text) and its print options, whose

@@ -1,5 +1,5 @@
 #pragma once
-// "Folha de Pagamento Por Vínculo": the filter of the payroll listing by bond. The
+// "Folha de Pagamento por Vínculo": the filter of the payroll listing by bond. The
 // listing by sector's filter with this listing's options: every bond type (the list
 // stays hidden, all checked), event, emission date, bank (it selects the listed
 // employees; the group summaries count every bank), level, account and the print

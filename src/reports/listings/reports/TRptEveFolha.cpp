@@ -164,7 +164,7 @@ void cabecalhosColunas(Band& b, const OpcoesFolhaEvento& o, bool comRefValor, do
     if (o.cargaHoraria)
         b.add(rotulo(QStringLiteral("CH"), c.ch, 0.5, 10).named(QStringLiteral("tituloCH")));
     if (o.terceira != TerceiraColuna::Nenhuma)
-        b.add(rotulo(o.terceira == TerceiraColuna::Cargo ? QStringLiteral("Cargo") : QStringLiteral("Cpf"), c.terceira,
+        b.add(rotulo(o.terceira == TerceiraColuna::Cargo ? QStringLiteral("Cargo") : QStringLiteral("CPF"), c.terceira,
                      0.5, 50)
                   .named(QStringLiteral("tituloTerceira")));
     if (comRefValor) {

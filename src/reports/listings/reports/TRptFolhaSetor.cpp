@@ -684,7 +684,7 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         h.add(textoFixo(FuncaoGeral::Comp_Extenso(o.competencia()), 74, 5.5, 50));
         h.add(rotulo(QStringLiteral("Tipo:"), 126, 5.5, 10));
         h.add(textoFixo(o.tipoFolhaTexto, 136, 5.5, W - 136));
-        h.add(rotulo(QStringLiteral("Cod."), kCod, 10, 10));
+        h.add(rotulo(QStringLiteral("Cód."), kCod, 10, 10));
         h.add(rotulo(QStringLiteral("Descrição"), kEvento, 10, 60));
         h.add(rotulo(QStringLiteral("Qtde."), 82, 10, 15, 4, Align::Right));
         h.add(rotulo(QStringLiteral("Proventos"), kProv, 10, kValorW, 4, Align::Right));

@@ -68,7 +68,7 @@ QString rotuloGrupo(const QString& campo)
         return QStringLiteral("Lotação: ");
     if (campo == u"CD_SETOR")
         return QStringLiteral("Setor: ");
-    return QStringLiteral("Org/Set/Lota: ");
+    return QStringLiteral("Órg./Set./Lot.: ");
 }
 
 } // namespace rptsalfunc_impl
@@ -224,7 +224,7 @@ report::Report TRptSalFunc::definicao(const OpcoesSalFunc& o, const RegistrosSal
         h.add(rotuloSF(QStringLiteral("Matrícula"), 0, 0.5, 20));
         h.add(rotuloSF(QStringLiteral("Funcionário"), 21, 0.5, 90));
         h.add(rotuloSF(QStringLiteral("Admissão"), 112, 0.5, 20));
-        h.add(rotuloSF(QStringLiteral("Cpf"), 134, 0.5, 28));
+        h.add(rotuloSF(QStringLiteral("CPF"), 134, 0.5, 28));
         h.add(rotuloSF(QStringLiteral("Salário"), W - 30, 0.5, 30, true, Align::Right));
         h.add(Element::hline(0, 4.7, W));
         r.addBand(h);

@@ -103,7 +103,7 @@ TFrmFiltroRptComparativoFolha::TFrmFiltroRptComparativoFolha(ui::FiltroBaseConte
     LVEve->setHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
     LVEve->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LVEve->setRootIsDecorated(false);
-    BtnAdicionar = new QPushButton(QStringLiteral("A&dcionar"), gEve);
+    BtnAdicionar = new QPushButton(QStringLiteral("A&dicionar"), gEve);
     BtnExcluir = new QPushButton(QStringLiteral("&Excluir"), gEve);
     BtnLimpar = new QPushButton(QStringLiteral("&Limpar"), gEve);
     auto* ge = new QGridLayout(gEve);

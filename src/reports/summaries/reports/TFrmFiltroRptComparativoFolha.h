@@ -38,7 +38,7 @@ public:
     QProgressBar* PBar = nullptr;
     QLabel* LProg = nullptr;
 
-    // "&Adcionar": the trimmed code and the shown name appended to the list.
+    // "&Adicionar": the trimmed code and the shown name appended to the list.
     void adicionarEvento();
     // The choices as the controls stand.
     ParametrosComparativo parametros() const;

@@ -132,7 +132,7 @@ TFrmFiltroRptGraficos::TFrmFiltroRptGraficos(ui::FiltroBaseContext context, QWid
         QLabel* nome;
     };
     const Linha linhas[] = {{"Funcionár&io", nullptr, EFunc, LFunc},   {"Ó&rgão", ENumOrg, EOrg, LOrgao},
-                            {"&Unid. Orc.", ENUM_UO, EUnidOrc, LUnidOrc}, {"&Setor", ENum_Setor, ESetor, LSetor},
+                            {"&Unid. Orç.", ENUM_UO, EUnidOrc, LUnidOrc}, {"&Setor", ENum_Setor, ESetor, LSetor},
                             {"&Lotação", nullptr, EdtLotacao, LLotacao},  {"&Depto.", nullptr, EDepto, LDepto},
                             {"&Cargo", nullptr, EdtCargo, LCargo},        {"&Evento", nullptr, Eeve, LEve},
                             {"Fo&nte", nullptr, Efonte, LFonte}};

@@ -44,7 +44,7 @@ TFrmFiltroRptResAnual::TFrmFiltroRptResAnual(ui::FiltroBaseContext context, QWid
         l->hide();
     CBBTIPOFOLHA->setProperty("tag", 1);
     if (QLabel* l = rotuloDe(CBBTIPOFOLHA))
-        l->setText(QStringLiteral("Tipo de Folha(Opcional)"));
+        l->setText(QStringLiteral("Tipo de Folha (Opcional)"));
     if (QWidget* ordem = CBBORDEM->parentWidget(); ordem && ordem != this)
         ordem->hide();
 

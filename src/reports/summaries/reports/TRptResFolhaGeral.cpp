@@ -268,7 +268,7 @@ report::Report ExecucaoResumoGeral::definicao(const report::EntityInfo& entidade
         h.add(Element::label(QStringLiteral("RESUMO TOTAL"), QRectF(0, 1, W, 5), Align::Center)
                   .withFont(Font::courier(10, true)));
         h.add(Element::hline(0, 6.5, W));
-        h.add(rotuloGeral(QStringLiteral("Cod."), 0, 7, 12));
+        h.add(rotuloGeral(QStringLiteral("Cód."), 0, 7, 12));
         h.add(rotuloGeral(QStringLiteral("Descrição"), 14, 7, 60));
         h.add(rotuloGeral(QStringLiteral("Qtde."), 90, 7, 20, true, Align::Right));
         h.add(rotuloGeral(QStringLiteral("Proventos"), 112, 7, 28, true, Align::Right));

@@ -50,7 +50,7 @@ Report desenho(const EntityInfo& entidade, const ConteudoSintetico& c, bool comp
     r.addBand(comp);
 
     Band cab(QStringLiteral("colunas"), BandKind::ColumnHeader, 4.2 * linhas + 1);
-    cab.add(Element::label(QStringLiteral("Cod."), QRectF(0, 0.3, 18, 4)).withFont(negrito));
+    cab.add(Element::label(QStringLiteral("Cód."), QRectF(0, 0.3, 18, 4)).withFont(negrito));
     cab.add(Element::label(QStringLiteral("Nome"), QRectF(19, 0.3, larguraNome, 4)).withFont(negrito));
     for (const auto& [t, col] : titulos)
         for (int i = 0; i < t.size(); ++i)
