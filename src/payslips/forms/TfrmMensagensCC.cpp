@@ -144,7 +144,7 @@ RegisterDescription descricaoMensagensCC()
     return d;
 }
 
-TfrmMensagensCC::TfrmMensagensCC(RegisterEnv env, QWidget* parent)
+TfrmMensagensCC::TfrmMensagensCC(registers::forms::RegisterEnv env, QWidget* parent)
     : TfrmCadastro(descricaoMensagensCC(), std::move(env), parent)
 {
     setObjectName(QStringLiteral("frmMensagensCC"));
