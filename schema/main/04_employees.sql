@@ -4,7 +4,7 @@
 /* A person; MATRICULA is the person number from GEN_FUNCIONARIO_ID. */
 CREATE TABLE FUNCIONARIO (
     MATRICULA             INTEGER NOT NULL,
-    NOME                  VARCHAR(50) NOT NULL,
+    NOME                  NOME_PESSOA_50 NOT NULL,
     DATAREG               TIMESTAMP,
     DATANASC              DATE NOT NULL,
     ANOADIMISS            VARCHAR(4),
@@ -303,7 +303,7 @@ CREATE GENERATOR GEN_CONCESSAO_ITENS_HIST_ID;
 CREATE TABLE DEPENDENTES (
     CODIGO                 INTEGER NOT NULL,
     COD_FUNCIO             INTEGER NOT NULL,
-    NOME                   VARCHAR(50) NOT NULL,
+    NOME                   NOME_PESSOA_50 NOT NULL,
     PARENTE                VARCHAR(20) NOT NULL,
     SEXO                   VARCHAR(1),
     DAT_NASC               DATE NOT NULL,

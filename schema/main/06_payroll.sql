@@ -57,7 +57,7 @@ CREATE GENERATOR GEN_EMPRESTIMO_ID;
 /* Autonomous workers paid by the body. */
 CREATE TABLE AUTONOMOS (
     CODIGO        INTEGER NOT NULL,
-    NOME          VARCHAR(60),
+    NOME          NOME_PESSOA_60,
     PIS           VARCHAR(11),
     DATANASC      DATE,
     CTPS          VARCHAR(7),

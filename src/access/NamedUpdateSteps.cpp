@@ -186,6 +186,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_DROP_INDICES_HIST_TCE_PI", &S::UPD_DROP_INDICES_HIST_TCE_PI},
         {"UPD_ADD_TABELAS_OFICIAIS", &S::UPD_ADD_TABELAS_OFICIAIS},
         {"UPD_ADD_LOG_FAP_COMPETENCIA", &S::UPD_ADD_LOG_FAP_COMPETENCIA},
+        {"UPD_NOMES_ORDEM_PORTUGUES", &S::UPD_NOMES_ORDEM_PORTUGUES},
     };
     return list;
 }

@@ -25,6 +25,8 @@ namespace acesso {
 QString msgAtualizacaoFalhou(const QString& nome);
 // The views and procedures reports read could not be created (they are named).
 QString msgObjetosRelatoriosNaoCriados(const QStringList& objetos);
+// The names could not be put in Portuguese order at this login (`detalhe`: the engine's words).
+QString msgNomesSemOrdemPortuguesa(const QString& detalhe);
 
 class NamedUpdateSteps
 {
@@ -95,6 +97,11 @@ public:
     // drops afterwards stays dropped, as the other audit triggers that go missing); a
     // failure is rolled back, told and tried again at the next login.
     UpgradeOutcome UPD_ADD_LOG_FAP_COMPETENCIA();
+    // Persons' names in Portuguese order (NamedUpdateStepsNomes.cpp): the name columns of
+    // FUNCIONARIO, DEPENDENTES and AUTONOMOS get the collation UNICODE_PT_BR through the
+    // domains a new database is made with, wherever the catalogue shows them without it; a
+    // failure is rolled back, told and tried again at the next login, not fatal.
+    UpgradeOutcome UPD_NOMES_ORDEM_PORTUGUES();
 
     // An index a newer database is made without, by its table.
     struct IndiceDispensado

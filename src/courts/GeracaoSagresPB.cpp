@@ -615,7 +615,7 @@ Verificacao validaVinculosFuncionario(const DbCtx& c, const Parametros& p, Posto
         }
         // By name, then registration (a registration is unique): the database's ORDER BY.
         std::sort(achados.begin(), achados.end(), [](const Achados& x, const Achados& y) {
-            if (const int r = data::compararTextoComoBanco(x.nome, y.nome))
+            if (const int r = data::compararNomeComoBanco(x.nome, y.nome))
                 return r < 0;
             return data::compararTextoComoBanco(x.matricula, y.matricula) < 0;
         });

@@ -24,4 +24,16 @@ int compararUtf8ComoBanco(QByteArrayView a, QByteArrayView b);
 // texts as above; dates and whole numbers by value. -1, 0 or 1.
 int compararComoBanco(const db::Value& a, const db::Value& b);
 
+// Persons' names (FUNCIONARIO.NOME, DEPENDENTES.NOME, AUTONOMOS.NOME) as their
+// columns' Portuguese collation compares them: letters first, an accented letter
+// with its plain one (ÂNGELA before CONCEIÇÃO before LUÍS), then accents, then case
+// (lower before upper); blanks and punctuation count, trailing blanks do not. -1, 0
+// or 1.
+int compararNomeComoBanco(QStringView a, QStringView b);
+// The same order for two names held as UTF-8 bytes.
+int compararNomeUtf8ComoBanco(QByteArrayView a, QByteArrayView b);
+// Two values of a name column as an ascending ORDER BY puts them: nulls first, then
+// as compararNomeComoBanco.
+int compararValorNomeComoBanco(const db::Value& a, const db::Value& b);
+
 } // namespace data

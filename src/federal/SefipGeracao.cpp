@@ -389,8 +389,8 @@ ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
     }
 
     std::stable_sort(m_r.erros.begin(), m_r.erros.end(), [](const ErroSefip& a, const ErroSefip& b) {
-        if (a.nome != b.nome)
-            return a.nome < b.nome;
+        if (const int c = data::compararNomeComoBanco(a.nome, b.nome))
+            return c < 0;
         return a.matricula < b.matricula;
     });
     m_r.critica = m_reg.critica();

@@ -165,7 +165,7 @@ struct PorNomeEMatricula
     {
         Empregado::Texto n1, m1, n2, m2;
         const Empregado a(x, n1, m1), b(y, n2, m2);
-        if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
+        if (const int c = data::compararNomeComoBanco(a.nome, b.nome))
             return c < 0;
         return data::compararTextoComoBanco(a.matricula, b.matricula) < 0;
     }
@@ -196,7 +196,7 @@ struct Dependente
     // By name, CPF and birth date (none first).
     static int comparar(const Dependente& a, const Dependente& b)
     {
-        if (const int c = data::compararTextoComoBanco(a.nome, b.nome))
+        if (const int c = data::compararNomeComoBanco(a.nome, b.nome))
             return c;
         if (const int c = data::compararTextoComoBanco(a.cpf, b.cpf))
             return c;

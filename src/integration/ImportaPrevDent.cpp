@@ -1,5 +1,6 @@
 #include "integration/ImportaPrevDent.h"
 
+#include "data/OrdemBanco.h"
 #include "data/PayRowStore.h"
 #include "platform/report/Format.h"
 #include "platform/textfile/Reader.h"
@@ -179,7 +180,9 @@ ResultadoPrevDent importarPrevDent(db::Transaction& tx, const std::vector<LinhaP
                 if (c.valor != c.valor2)
                     r.diferencas.push_back(c);
             std::sort(r.diferencas.begin(), r.diferencas.end(), [](const ComparacaoPrevDent& a, const ComparacaoPrevDent& b) {
-                return std::tie(a.nome, a.cpf, a.valor) < std::tie(b.nome, b.cpf, b.valor);
+                if (const int c = data::compararNomeComoBanco(a.nome, b.nome))
+                    return c < 0;
+                return std::tie(a.cpf, a.valor) < std::tie(b.cpf, b.valor);
             });
         }
         log.write(QStringLiteral("Total não Importado : ") + valorPrevDent(r.totalNaoImportado));

@@ -483,7 +483,8 @@ void cargos(db::Transaction& tx, Arquivo& arq, Progresso& prog)
 // to the bonds, each by a merge after a sort of the groups by that key, and the lines put
 // in the file's order, every sort holding a bounded part of its records in memory and the
 // rest in a temporary file (sys::OrdenacaoExterna), by the database's own text order
-// (data::compararTextoComoBanco). Only the small registers (posts, careers, organs, bond
+// (data::compararTextoComoBanco; the person's name by its column's collation,
+// data::compararNomeComoBanco). Only the small registers (posts, careers, organs, bond
 // types) are held whole in memory.
 
 // The memory the history's sort of lines holds by default; the others hold a part of it.
@@ -684,7 +685,9 @@ int compararLinhas(QByteArrayView x, QByteArrayView y)
     Leitura a(x), b(y);
     Copia ca, cb;
     auto textos = [&] { return compararTexto(a.texto(ca), b.texto(cb)); };
-    for (int i = tNome; i <= tMes; ++i)
+    if (const int c = data::compararNomeComoBanco(a.texto(ca), b.texto(cb)))
+        return c;
+    for (int i = tCpf; i <= tMes; ++i)
         if (const int c = textos())
             return c;
     const Fixo fa = a.fixo(), fb = b.fixo();
@@ -1165,7 +1168,7 @@ void historicoFinanceiro(db::Transaction& tx, const Opcoes& o, Arquivo& arq, Pro
     Sequencia::Cursor cursor(linhas);
     for (QByteArrayView lido; cursor.proximo(lido);) {
         const Registro l(lido);
-        if (!temPar || compararTexto(nomePar, l.t[tNome]) != 0 || compararTexto(cpfPar, l.t[tCpf]) != 0
+        if (!temPar || data::compararNomeComoBanco(nomePar, l.t[tNome]) != 0 || compararTexto(cpfPar, l.t[tCpf]) != 0
             || compararTexto(matriculaPar, l.t[tMatricula]) != 0) {
             temPar = true;
             parNoElemento = false;

@@ -1,6 +1,8 @@
 #include "loans/ComparativoValoresConsig.h"
 #include "platform/system/InputFile.h"
 
+#include "data/OrdemBanco.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -31,8 +33,8 @@ template <typename T>
 void ordenarNomeValor(std::vector<T>& linhas)
 {
     std::stable_sort(linhas.begin(), linhas.end(), [](const T& a, const T& b) {
-        if (a.nome != b.nome)
-            return a.nome < b.nome;
+        if (const int c = data::compararNomeComoBanco(a.nome, b.nome))
+            return c < 0;
         return a.valor < b.valor;
     });
 }

@@ -5,6 +5,7 @@
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralCompetencia.h"
+#include "data/OrdemBanco.h"
 #include "data/PayRowStore.h"
 
 #include <QFileInfo>
@@ -469,8 +470,8 @@ void ordenarParaRelatorio(std::vector<ParcelaConsignada>& parcelas)
             return a.cdProvento < b.cdProvento;
         if (a.situacao != b.situacao)
             return a.situacao < b.situacao;
-        if (a.nome != b.nome)
-            return a.nome < b.nome;
+        if (const int c = data::compararNomeComoBanco(a.nome, b.nome))
+            return c < 0;
         return a.matricula < b.matricula;
     });
 }

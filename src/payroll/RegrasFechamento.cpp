@@ -3,9 +3,6 @@
 #include "data/FuncaoGeral.h"
 #include "data/OrdemBanco.h"
 
-#include <QCollator>
-#include <QLocale>
-
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -400,14 +397,12 @@ std::size_t CompetenciaFechamento::totalItens() const
 
 void ordenarInconsistencias(std::vector<Inconsistencia>& lista)
 {
-    QCollator col{QLocale(QLocale::Portuguese, QLocale::Brazil)};
-    std::stable_sort(lista.begin(), lista.end(), [&col](const Inconsistencia& a, const Inconsistencia& b) {
+    std::stable_sort(lista.begin(), lista.end(), [](const Inconsistencia& a, const Inconsistencia& b) {
         if (a.cdOrgao != b.cdOrgao)
             return a.cdOrgao < b.cdOrgao;
         if (a.cdSetor != b.cdSetor)
             return a.cdSetor < b.cdSetor;
-        const int n = col.compare(a.nome, b.nome);
-        if (n != 0)
+        if (const int n = data::compararNomeComoBanco(a.nome, b.nome))
             return n < 0;
         return a.matricula < b.matricula;
     });
@@ -545,7 +540,7 @@ std::vector<VinculoFechamento> lerVinculosFechamento(db::Transaction& tx, const 
             return x.orgao < y.orgao;
         if (x.setor != y.setor)
             return x.setor < y.setor;
-        if (const int c = data::compararTextoComoBanco(x.nome, y.nome))
+        if (const int c = data::compararNomeComoBanco(x.nome, y.nome))
             return c < 0;
         return data::compararTextoComoBanco(x.matricula, y.matricula) < 0;
     });

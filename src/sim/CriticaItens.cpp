@@ -221,7 +221,7 @@ bool CriticaSIM::Critica_CR(const QString& nomeArquivo, bool critica)
                 return false;
             mesmoNome.push_back(std::move(*l));
             while ((l = proximaLinha())) {
-                if (data::compararTextoComoBanco(l->nome, mesmoNome.front().nome) != 0) {
+                if (data::compararNomeComoBanco(l->nome, mesmoNome.front().nome) != 0) {
                     seguinte = std::move(l);
                     break;
                 }

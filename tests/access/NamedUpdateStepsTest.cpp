@@ -470,3 +470,92 @@ TEST(NamedUpdateSteps, EmployerRatesGetTheirAuditTriggerWhereItIsMissing)
     EXPECT_EQ(r.steps->UPD_ADD_LOG_FAP_COMPETENCIA(), UpgradeOutcome::Continue);
     EXPECT_EQ(r.db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_FAP_COMPETENCIA'"), 0);
 }
+
+// An older database holds the persons' names in the bare UTF8 order (ÂNGELA after LUÍS): the step
+// gives the name columns the Portuguese collation through the domains of a new database, the
+// name index then finds and orders by it, and a second login finds nothing left to do.
+TEST(NamedUpdateSteps, PersonsNamesOfAnOlderDatabaseTakeThePortugueseOrder)
+{
+    StepsRun r;
+    for (const char* sql : {
+             "CREATE DOMAIN NOME_ANTIGO_50 AS VARCHAR(50) CHARACTER SET UTF8 COLLATE UTF8",
+             "CREATE DOMAIN NOME_ANTIGO_60 AS VARCHAR(60) CHARACTER SET UTF8 COLLATE UTF8",
+             "ALTER TABLE FUNCIONARIO ALTER COLUMN NOME TYPE NOME_ANTIGO_50",
+             "ALTER TABLE DEPENDENTES ALTER COLUMN NOME TYPE NOME_ANTIGO_50",
+             "ALTER TABLE AUTONOMOS ALTER COLUMN NOME TYPE NOME_ANTIGO_60",
+             "DROP DOMAIN NOME_PESSOA_50",
+             "DROP DOMAIN NOME_PESSOA_60",
+             // (The collation stays: the margins view's copy of the name's type holds it.)
+         })
+        r.db.ddl(QString::fromLatin1(sql));
+    const char* nomes[] = {"LUÍS", "ÂNGELA", "CONCEIÇÃO", "ZULMIRA"};
+    for (int i = 0; i < 4; ++i) {
+        r.db.exec("insert into FUNCIONARIO (MATRICULA, NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, "
+                  "GRAU_INSTRUCAO, RG, ORG_EMISSOR, DATA_EMISS_RG, T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, "
+                  "ESTADO_CIVIL, SEXO, NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE) values (:M, :N, '1980-01-01', "
+                  "'52998224725', 'Rua A', '1', 'Centro', '60000000', '2304400', '07', '1', 'SSP', '2000-01-01', "
+                  "'1', '1', '1', 'C', 'F', '1-BRASILEIRO(A)', '2304400', '1 CAPAZ', 'Mae')",
+                  {{"M", i + 1}, {"N", QString::fromUtf8(nomes[i])}});
+        r.db.exec("insert into AUTONOMOS (CODIGO, NOME) values (:C, :N)", {{"C", i + 1}, {"N", QString::fromUtf8(nomes[i])}});
+    }
+    const QStringList antiga{"CONCEIÇÃO", "LUÍS", "ZULMIRA", "ÂNGELA"};
+    const QStringList portuguesa{"ÂNGELA", "CONCEIÇÃO", "LUÍS", "ZULMIRA"};
+    ASSERT_EQ(r.db.rows("SELECT NOME FROM FUNCIONARIO ORDER BY NOME"), antiga);
+
+    r.start();
+    EXPECT_EQ(r.steps->UPD_NOMES_ORDEM_PORTUGUES(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+    EXPECT_EQ(r.db.rows("SELECT NOME FROM FUNCIONARIO ORDER BY NOME"), portuguesa);
+    EXPECT_EQ(r.db.rows("SELECT NOME FROM AUTONOMOS ORDER BY NOME"), portuguesa);
+    // The name index was rebuilt in the new order: a search by it finds the name.
+    EXPECT_EQ(r.db.rows("SELECT MATRICULA FROM FUNCIONARIO WHERE NOME STARTING WITH 'ÂNG'"), QStringList{"2"});
+    EXPECT_EQ(r.db.rows("SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_SOURCE, RF.RDB$NULL_FLAG FROM RDB$RELATION_FIELDS RF "
+                        "WHERE RF.RDB$FIELD_NAME = 'NOME' AND RF.RDB$RELATION_NAME IN ('FUNCIONARIO', 'DEPENDENTES', "
+                        "'AUTONOMOS') ORDER BY 1"),
+              (QStringList{"AUTONOMOS|NOME_PESSOA_60|<null>", "DEPENDENTES|NOME_PESSOA_50|1",
+                           "FUNCIONARIO|NOME_PESSOA_50|1"}));
+
+    // Nothing left: a second login changes nothing and says nothing.
+    QStringList comandos;
+    SchemaProbes espia(r.dm, &r.sink, [&comandos](const QString& sql) { comandos << sql; });
+    NamedUpdateSteps outra(r.dm, espia, *r.scripts, &r.sink);
+    EXPECT_EQ(outra.UPD_NOMES_ORDEM_PORTUGUES(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(comandos.isEmpty()) << comandos.join("\n").toStdString();
+    EXPECT_TRUE(r.sink.texts.isEmpty());
+}
+
+// A column the engine refuses to change is told, the login goes on with the old order, and the
+// step is tried again at the next login.
+TEST(NamedUpdateSteps, PersonsNamesThatCannotTakeThePortugueseOrderAreToldAndTriedAgain)
+{
+    StepsRun r;
+    for (const char* sql : {
+             "CREATE DOMAIN NOME_ANTIGO_50 AS VARCHAR(50) CHARACTER SET UTF8 COLLATE UTF8",
+             "ALTER TABLE FUNCIONARIO ALTER COLUMN NOME TYPE NOME_ANTIGO_50",
+             "ALTER TABLE DEPENDENTES ALTER COLUMN NOME TYPE NOME_ANTIGO_50",
+             "DROP DOMAIN NOME_PESSOA_50",
+             // A domain of that name that no name column can take.
+             "CREATE DOMAIN NOME_PESSOA_50 AS INTEGER",
+         })
+        r.db.ddl(QString::fromLatin1(sql));
+    r.start();
+    EXPECT_EQ(r.steps->UPD_NOMES_ORDEM_PORTUGUES(), UpgradeOutcome::Continue);
+    ASSERT_EQ(r.sink.texts.size(), 1);
+    EXPECT_TRUE(r.sink.texts[0].startsWith(QStringLiteral("Não foi possível pôr os nomes das pessoas em ordem alfabética "
+                                                          "portuguesa")))
+        << r.sink.texts[0].toStdString();
+    EXPECT_EQ(r.db.scalar("SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'FUNCIONARIO' "
+                          "AND RDB$FIELD_NAME = 'NOME'")
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("NOME_ANTIGO_50"));
+
+    // Put right, the next login finishes it.
+    r.db.ddl("DROP DOMAIN NOME_PESSOA_50");
+    r.sink.texts.clear();
+    EXPECT_EQ(r.steps->UPD_NOMES_ORDEM_PORTUGUES(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+    EXPECT_EQ(r.db.rows("SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'NOME' AND "
+                        "RDB$RELATION_NAME IN ('FUNCIONARIO', 'DEPENDENTES')"),
+              (QStringList{"NOME_PESSOA_50", "NOME_PESSOA_50"}));
+}

@@ -97,3 +97,16 @@ TEST_F(RptRetorno, TheHiddenCompareBoxShowsTheReportInPlaceOfTheListing)
     ASSERT_EQ(paginas.size(), 1u);
     EXPECT_EQ(paginas[0], 1);
 }
+
+TEST_F(RptRetorno, PersonsComeInAlphabeticalOrderWithTheirAccentedLetters)
+{
+    report::DataSource d = TRptRetorno::cdsArquivo();
+    for (const char* nome : {"LUÍS", "ZECA", "ÂNGELA", "CONCEIÇÃO", "ANA"})
+        d.appendRow({report::Value(QString::fromUtf8(nome)), report::Value(QStringLiteral("1")),
+                     report::Value(sys::Currency::fromCents(100)), report::Value(sys::Currency())});
+    const report::DataSource v = TRptRetorno::visiveis(d);
+    QStringList nomes;
+    for (int i = 0; i < v.rowCount(); ++i)
+        nomes << std::get<QString>(v.value(i, QStringLiteral("NOME")));
+    EXPECT_EQ(nomes, (QStringList{"ANA", "ÂNGELA", "CONCEIÇÃO", "LUÍS", "ZECA"}));
+}

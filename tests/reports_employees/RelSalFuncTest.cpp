@@ -145,4 +145,41 @@ TEST_F(SalFuncRel, FormRefusesWithoutYearAndPrintsTheListing)
     EXPECT_TRUE(texto.contains("1.000,01"));
 }
 
+// Persons' names in Portuguese order: an accented capital sorts with its letter (ÂNGELA before
+// CONCEIÇÃO before LUÍS), in the statement and in the listing printed from it.
+TEST_F(SalFuncRel, AccentedNamesSortWithTheirLetters)
+{
+    db::Transaction& tx = dm.VADIravid;
+    tx.execute("UPDATE FUNCIONARIO SET NOME = 'LUÍS LIMA' WHERE MATRICULA = 7");
+    tx.execute("UPDATE FUNCIONARIO SET NOME = 'ÂNGELA COSTA' WHERE MATRICULA = 8");
+    deptest::pessoa(tx, 9, "CONCEIÇÃO SOUZA", "39053344705");
+    deptest::vinculo(tx, 3, "0000125", 9);
+    const auto k = deptest::linhaFolha(tx, 1, sys::Currency(), "0000125", 9);
+    tx.execute("UPDATE FOLHA SET VL_TOTAL_PRO = 800, VINCULO = 1 WHERE CODIGO = :K", {{"K", k}});
+    dm.commitRetaining();
+
+    EXPECT_EQ(valores(marco("1 - Salário Bruto")),
+              (QStringList{"0000124 202603 1000.01", "0000125 202603 800.00", "0000123 202603 1200.00"}));
+
+    ui::FiltroBaseContext c;
+    c.dm = &dm;
+    c.env = env;
+    auto f = std::make_unique<reports_employees::TFrmFiltroRptSalFunc>(c);
+    for (int i = 0; i < f->CLBVinculo->count(); ++i)
+        f->CLBVinculo->item(i)->setCheckState(Qt::Checked);
+    std::vector<report::Document> docs;
+    f->mostrarDocumento = [&](const report::Document& d) { docs.push_back(d); };
+    f->EAno->setText("2026");
+    f->CBMes_ref->setCurrentIndex(f->CBMes_ref->findText("03", Qt::MatchStartsWith));
+    f->CBBTIPOFOLHA->setCurrentIndex(f->CBBTIPOFOLHA->findText("N", Qt::MatchStartsWith));
+    QTest::mouseClick(f->BTNOK, Qt::LeftButton);
+    ASSERT_EQ(docs.size(), 1u) << mensagens.textos.join(" | ").toStdString();
+    const QString texto = pdfPages(docs[0], "sal_func_nomes.pdf").join("\f");
+    const qsizetype angela = texto.indexOf("ÂNGELA COSTA"), conceicao = texto.indexOf("CONCEIÇÃO SOUZA"),
+                    luis = texto.indexOf("LUÍS LIMA");
+    ASSERT_GE(angela, 0);
+    EXPECT_LT(angela, conceicao);
+    EXPECT_LT(conceicao, luis);
+}
+
 } // namespace rel_sal_func_test

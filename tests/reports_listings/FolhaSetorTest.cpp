@@ -132,6 +132,22 @@ TEST_F(FolhaSetorTest, PrintsTheSectorsEmployeesListsAndSummariesInOrder)
     EXPECT_FALSE(paginas[3].contains("HORA EXTRA")) << "DAVI's line of zero is not listed";
 }
 
+// Persons' names in Portuguese order within a sector: an accented capital sorts with its letter
+// (ÂNGELA before CONCEIÇÃO before LUÍS), not after Z.
+TEST_F(FolhaSetorTest, AccentedNamesSortWithTheirLetters)
+{
+    // ANA, CARLA and FABIO are paid in sector 1.
+    exec("update FUNCIONARIO set NOME = 'LUÍS' where MATRICULA = 1");
+    exec("update FUNCIONARIO set NOME = 'ÂNGELA' where MATRICULA = 3");
+    exec("update FUNCIONARIO set NOME = 'CONCEIÇÃO' where MATRICULA = 6");
+    const QString t = pdf(listar(marco()), QStringLiteral("folha-setor-nomes.pdf"));
+    const qsizetype angela = t.indexOf(QStringLiteral("ÂNGELA")), conceicao = t.indexOf(QStringLiteral("CONCEIÇÃO")),
+                    luis = t.indexOf(QStringLiteral("LUÍS"));
+    ASSERT_GE(angela, 0);
+    EXPECT_LT(angela, conceicao);
+    EXPECT_LT(conceicao, luis);
+}
+
 TEST_F(FolhaSetorTest, OptionsOffLeaveNoRoomAndTheVinculosCountOnlyThePaidBonds)
 {
     OpcoesFolhaSetor o = marco();

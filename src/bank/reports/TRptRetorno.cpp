@@ -1,6 +1,10 @@
 #include "bank/reports/TRptRetorno.h"
 
+#include "data/OrdemBanco.h"
 #include "data/reports/EntidadeRelatorio.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace bank::reports {
 
@@ -22,10 +26,31 @@ report::DataSource TRptRetorno::cdsArquivo()
 
 report::DataSource TRptRetorno::visiveis(const report::DataSource& cds)
 {
-    report::DataSource d = cds.filtered([](const report::DataSource& s, int row) {
-        return !(s.value(row, QStringLiteral("VALOR")) == s.value(row, QStringLiteral("VALOR2")));
+    const int nome = cds.columnIndex(QStringLiteral("NOME")), cpf = cds.columnIndex(QStringLiteral("CPF")),
+              valor = cds.columnIndex(QStringLiteral("VALOR")), valor2 = cds.columnIndex(QStringLiteral("VALOR2"));
+    std::vector<int> linhas;
+    for (int row = 0; row < cds.rowCount(); ++row)
+        if (!(cds.value(row, valor) == cds.value(row, valor2)))
+            linhas.push_back(row);
+    // By the person's name in alphabetical order (as the employees' listings), CPF and amount.
+    std::stable_sort(linhas.begin(), linhas.end(), [&](int a, int b) {
+        const report::Value &na = cds.value(a, nome), &nb = cds.value(b, nome);
+        const auto* ta = std::get_if<QString>(&na);
+        const auto* tb = std::get_if<QString>(&nb);
+        if (const int c = ta && tb ? data::compararNomeComoBanco(*ta, *tb) : report::compareValues(na, nb))
+            return c < 0;
+        for (const int coluna : {cpf, valor})
+            if (const int c = report::compareValues(cds.value(a, coluna), cds.value(b, coluna)))
+                return c < 0;
+        return false;
     });
-    d.sortBy({QStringLiteral("NOME"), QStringLiteral("CPF"), QStringLiteral("VALOR")});
+    report::DataSource d(cds.columns());
+    for (const int row : linhas) {
+        std::vector<report::Value> valores;
+        for (int coluna = 0; coluna < cds.columns().size(); ++coluna)
+            valores.push_back(cds.value(row, coluna));
+        d.appendRow(std::move(valores));
+    }
     return d;
 }
 

@@ -30,10 +30,11 @@ QString aniversario(const QString& param)
 
 using ChavePrevisao = std::vector<db::Value>;
 
-bool chaveMenor(const ChavePrevisao& a, const ChavePrevisao& b)
+// `nome`: the key's place of the person's name, which its column's collation orders.
+bool chaveMenor(const ChavePrevisao& a, const ChavePrevisao& b, std::size_t nome)
 {
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (const int r = data::compararComoBanco(a[i], b[i]))
+        if (const int r = i == nome ? data::compararValorNomeComoBanco(a[i], b[i]) : data::compararComoBanco(a[i], b[i]))
             return r < 0;
     return false;
 }
@@ -222,8 +223,9 @@ report::DataSource linhasPrevisao(const FuncaoGeral::DbCtx& c, const EscolhaPrev
     std::vector<std::size_t> posicoes(lidas.size());
     for (std::size_t i = 0; i < posicoes.size(); ++i)
         posicoes[i] = i;
+    const std::size_t lugarNome = e.analitico ? 2 : 3;
     std::stable_sort(posicoes.begin(), posicoes.end(),
-                     [&](std::size_t a, std::size_t b) { return chaveMenor(chaves[a], chaves[b]); });
+                     [&](std::size_t a, std::size_t b) { return chaveMenor(chaves[a], chaves[b], lugarNome); });
     report::DataSource rows(kColunas);
     for (std::size_t i : posicoes)
         rows.appendRow(std::move(lidas[i]));

@@ -205,7 +205,7 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
                 return x.orgao < y.orgao;
             if (x.setor != y.setor)
                 return x.setor < y.setor;
-            if (const int n = data::compararUtf8ComoBanco(nomeDe(x), nomeDe(y)); n != 0)
+            if (const int n = data::compararNomeUtf8ComoBanco(nomeDe(x), nomeDe(y)); n != 0)
                 return n < 0;
             if (x.matriculaNula != y.matriculaNula)
                 return x.matriculaNula;
