@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTest>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -164,6 +166,40 @@ TEST_F(FormRelFuncPer, ScreensFitAndHaveUniqueShortcuts)
     EXPECT_EQ(letraRepetida(&dlg), QChar());
     if (!qEnvironmentVariable("ZZ_KEEP_REPORT").isEmpty())
         dlg.grab().save(qEnvironmentVariable("ZZ_KEEP_REPORT") + "/filtroscampos.png");
+}
+
+// Every header of the two field lists lies inside its list and is as wide as its text, at the
+// form's own size, after fields moved across (both lists reload) and on the whole screen, where
+// the list of the chosen fields' configurations shows its headers whole too.
+TEST_F(FormRelFuncPer, FieldListsShowTheirHeadersWhole)
+{
+    auto f = form();
+    f->show();
+    auto verificar = [&](const char* quando, QList<ui::DBGrid*> grades) {
+        QApplication::processEvents();
+        for (ui::DBGrid* g : grades) {
+            QHeaderView* h = g->horizontalHeader();
+            const int margens = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            for (int c = 0; c < g->model()->columnCount(); ++c) {
+                if (h->isSectionHidden(c))
+                    continue;
+                const QString titulo = g->model()->headerData(c, Qt::Horizontal).toString();
+                const int x = h->sectionViewportPosition(c);
+                EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(titulo) + margens)
+                    << quando << ": " << g->objectName().toStdString() << " " << titulo.toStdString();
+                EXPECT_TRUE(x >= 0 && x + h->sectionSize(c) <= h->viewport()->width())
+                    << quando << ": " << g->objectName().toStdString() << " " << titulo.toStdString() << " at " << x
+                    << "+" << h->sectionSize(c) << " in " << h->viewport()->width();
+            }
+        }
+    };
+    verificar("own size", {f->dbgrid1, f->DBGrid2});
+    f->escolher({indiceDe(*f, "Matrícula"), indiceDe(*f, "Nome")});
+    verificar("fields chosen", {f->dbgrid1, f->DBGrid2});
+    if (!qEnvironmentVariable("ZZ_KEEP_REPORT").isEmpty())
+        f->grab().save(qEnvironmentVariable("ZZ_KEEP_REPORT") + "/relfuncper_listas.png");
+    f->resize(1366, 768);
+    verificar("1366x768", {f->dbgrid1, f->DBGrid2, f->DBGrid4});
 }
 
 TEST_F(FormRelFuncPer, FieldsMoveBackToTheirPlaceAndOkRuns)

@@ -85,6 +85,22 @@ QDate dataDe(const QLineEdit* e)
     return d ? *d : QDate();
 }
 
+// The last column of a grid of this form is its header's width at least and takes the room the
+// columns before it leave (the grid stretches it), also after each reload, when the grid sizes
+// its columns again: sized for its field's usual text it ran past the grid's edge, and its
+// centred header showed cut or not at all.
+void ultimaColunaNoEspaco(ui::DBGrid* g)
+{
+    const auto ajustar = [g] {
+        QHeaderView* h = g->horizontalHeader();
+        const int ultima = h->logicalIndex(h->count() - 1);
+        if (ultima >= 0)
+            h->resizeSection(ultima, h->sectionSizeHint(ultima));
+    };
+    ajustar();
+    QObject::connect(g->model(), &QAbstractItemModel::modelReset, g, ajustar);
+}
+
 } // namespace rel_func_per_form
 using namespace rel_func_per_form;
 
@@ -219,6 +235,13 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->viewport()->installEventFilter(this);
     lc->addWidget(DBGrid2, 0, 2, 4, 1);
+    // The field lists are narrow: the index column takes what its numbers need and the title
+    // column the room left, so both headers show whole; a title longer than that room shows whole
+    // in its tooltip.
+    for (ui::DBGrid* g : {dbgrid1, DBGrid2}) {
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        ultimaColunaNoEspaco(g);
+    }
     // Column 3: the configurations of the chosen fields over the typed filter.
     for (int i = lc->count() - 1; i >= 0; --i) {
         QLayoutItem* it = lc->itemAt(i);
@@ -233,6 +256,7 @@ void TFrmFiltroRelFuncPer::montarConfiguracoes()
     DBGrid4->setColumns({QStringLiteral("FILTRO_USUARIO"), QStringLiteral("AND_OU_USUARIO")},
                         {QStringLiteral("Configuração/Filtro"), QStringLiteral("E/OU")});
     DBGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ultimaColunaNoEspaco(DBGrid4);
     lconf->addWidget(DBGrid4);
     memFiltro->setParent(nullptr);
     lconf->addWidget(memFiltro);
