@@ -138,4 +138,12 @@ int compararValorNomeComoBanco(const db::Value& a, const db::Value& b)
     return compararComoBanco(a, b);
 }
 
+QString colacaoNomes(db::Transaction& tx)
+{
+    const bool tem = !db::scalar(tx, QStringLiteral("SELECT 1 FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME = "
+                                                    "'UNICODE_PT_BR'"))
+                          .isNull();
+    return tem ? QStringLiteral(" COLLATE UNICODE_PT_BR") : QString();
+}
+
 } // namespace data

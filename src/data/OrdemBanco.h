@@ -36,4 +36,10 @@ int compararNomeUtf8ComoBanco(QByteArrayView a, QByteArrayView b);
 // as compararNomeComoBanco.
 int compararValorNomeComoBanco(const db::Value& a, const db::Value& b);
 
+// What puts after an expression holding a person's name that lost its column's
+// collation (a procedure's output, a CAST) to order it as the name columns are
+// ordered: " COLLATE UNICODE_PT_BR", or nothing in a database that lacks the
+// collation still (its login upkeep could not yet create it).
+QString colacaoNomes(db::Transaction& tx);
+
 } // namespace data

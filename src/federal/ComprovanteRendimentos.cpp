@@ -53,7 +53,8 @@ data::CondicaoFiltro consultaComprovanteRend(const ParametrosComprovanteRend& p)
                          "ON M.CPF = D.CPF AND M.MES = D.MES_REF "
                          "GROUP BY D.CPF, D.NOME, D.ID_VINC_DIRF, D.COD_ENT) G "
                          "LEFT JOIN ENTIDADE E ON E.CODIGO = G.COD_ENT "
-                         "ORDER BY G.COD_ENT, G.NOME, G.CPF");
+                         "ORDER BY G.COD_ENT, G.NOME")
+        + p.colacaoNomes + QStringLiteral(", G.CPF");
     c.params.push_back({QStringLiteral("CR_ANO"), db::Value(p.escolhas.ano)});
     c.params.push_back({QStringLiteral("CR_ANO_FOLHA"), db::Value(p.escolhas.ano)});
     c.params.insert(c.params.end(), filtro.params.begin(), filtro.params.end());

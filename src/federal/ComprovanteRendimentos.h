@@ -15,6 +15,7 @@ struct ParametrosComprovanteRend
 {
     data::FiltroBaseEscolhas escolhas; // the year (ano), bond types, codes or advanced lists; month and type unused
     QString banco;                     // the bond's bank as typed; empty: any (the advanced bank list when advanced)
+    QString colacaoNomes;              // data::colacaoNomes: names in the order of the persons' name columns
 };
 
 // CPF, NOME, ID_VINC_DIRF, COD_ENT, RENDIMENTOS (income less DED_APON), PREV_OFIC,

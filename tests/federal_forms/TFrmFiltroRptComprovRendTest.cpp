@@ -257,4 +257,30 @@ TEST_F(FrmComprovRend, FormMessagesAndTheStatementsPrinted)
     }
 }
 
+// The statements come in the persons' alphabetical order, an accented capital with its letter,
+// though the procedure's names lose their column's order.
+TEST_F(FrmComprovRend, StatementsInThePersonsAlphabeticalOrder)
+{
+    const std::pair<int, const char*> nomes[] = {{1, "LUÍS"}, {2, "ÂNGELA"}, {9, "CONCEIÇÃO"}};
+    for (const auto& [vinculo, nome] : nomes)
+        dm.VADIravid.execute("UPDATE FUNCIONARIO SET NOME = :N WHERE MATRICULA = (SELECT CD_FUNCIONA FROM "
+                             "VINCULOS_FUNCIONARIO WHERE MATRICULA = :M)",
+                             {{"N", QString::fromUtf8(nome)}, {"M", QString::number(vinculo).rightJustified(7, u'0')}});
+    dm.commitRetaining();
+    form->EAno->setText("2025");
+    ASSERT_TRUE(form->executarOK()) << mensagens.textos.join(u'|').toStdString();
+    ASSERT_EQ(docs.size(), 1u);
+    const QString pdf = root.filePath("comprovantes-ordem.pdf");
+    QString erro;
+    ASSERT_TRUE(report::writePdf(docs[0], pdf, &erro)) << erro.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const qsizetype angela = texto.indexOf(cpf(2)), conceicao = texto.indexOf(cpf(9)), luis = texto.indexOf(cpf(1));
+    ASSERT_GE(angela, 0);
+    EXPECT_LT(angela, conceicao);
+    EXPECT_LT(conceicao, luis);
+}
+
 } // namespace frm_comprovrend_test

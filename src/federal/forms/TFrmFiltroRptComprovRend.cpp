@@ -1,5 +1,6 @@
 #include "federal/forms/TFrmFiltroRptComprovRend.h"
 
+#include "data/OrdemBanco.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "federal/reports/TRptCompRend.h"
 #include "platform/report/PreviewDialog.h"
@@ -65,9 +66,11 @@ ParametrosComprovanteRend TFrmFiltroRptComprovRend::parametros() const
 void TFrmFiltroRptComprovRend::BTNOKClick()
 {
     ui::TFrmFiltroBase::BTNOKClick();
-    const ParametrosComprovanteRend p = parametros();
-    const data::CondicaoFiltro consulta = consultaComprovanteRend(p);
+    ParametrosComprovanteRend p = parametros();
     const FuncaoGeral::DbCtx c = db();
+    // The procedure's names have lost their column's order.
+    p.colacaoNomes = data::colacaoNomes(c.tx);
+    const data::CondicaoFiltro consulta = consultaComprovanteRend(p);
     db::Query q(c.tx, consulta.sql);
     for (const auto& [nome, valor] : consulta.params)
         q.bind(nome, valor);
