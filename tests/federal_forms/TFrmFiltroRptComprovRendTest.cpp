@@ -15,6 +15,7 @@
 #include "platform/system/Installation.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>

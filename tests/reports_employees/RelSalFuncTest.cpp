@@ -76,6 +76,19 @@ protected:
                      q.value(QStringLiteral("VL_TOTAL")).toCurrency().toString(2);
         return r;
     }
+    // The listing's form with every bond type ticked; what it prints goes to docs.
+    std::unique_ptr<reports_employees::TFrmFiltroRptSalFunc> formulario()
+    {
+        ui::FiltroBaseContext c;
+        c.dm = &dm;
+        c.env = env;
+        auto f = std::make_unique<reports_employees::TFrmFiltroRptSalFunc>(c);
+        for (int i = 0; i < f->CLBVinculo->count(); ++i)
+            f->CLBVinculo->item(i)->setCheckState(Qt::Checked);
+        f->mostrarDocumento = [this](const report::Document& d) { docs.push_back(d); };
+        return f;
+    }
+    std::vector<report::Document> docs;
 };
 
 TEST_F(SalFuncRel, AmountKindsAndRange)
@@ -115,14 +128,7 @@ TEST_F(SalFuncRel, AmountKindsAndRange)
 
 TEST_F(SalFuncRel, FormRefusesWithoutYearAndPrintsTheListing)
 {
-    ui::FiltroBaseContext c;
-    c.dm = &dm;
-    c.env = env;
-    auto f = std::make_unique<reports_employees::TFrmFiltroRptSalFunc>(c);
-    for (int i = 0; i < f->CLBVinculo->count(); ++i)
-        f->CLBVinculo->item(i)->setCheckState(Qt::Checked);
-    std::vector<report::Document> docs;
-    f->mostrarDocumento = [&](const report::Document& d) { docs.push_back(d); };
+    auto f = formulario();
     f->resize(1366, 768);
     f->show();
     const QString fotos = qEnvironmentVariable("ZZ_SCREENSHOT_DIR");
@@ -161,14 +167,7 @@ TEST_F(SalFuncRel, AccentedNamesSortWithTheirLetters)
     EXPECT_EQ(valores(marco("1 - Salário Bruto")),
               (QStringList{"0000124 202603 1000.01", "0000125 202603 800.00", "0000123 202603 1200.00"}));
 
-    ui::FiltroBaseContext c;
-    c.dm = &dm;
-    c.env = env;
-    auto f = std::make_unique<reports_employees::TFrmFiltroRptSalFunc>(c);
-    for (int i = 0; i < f->CLBVinculo->count(); ++i)
-        f->CLBVinculo->item(i)->setCheckState(Qt::Checked);
-    std::vector<report::Document> docs;
-    f->mostrarDocumento = [&](const report::Document& d) { docs.push_back(d); };
+    auto f = formulario();
     f->EAno->setText("2026");
     f->CBMes_ref->setCurrentIndex(f->CBMes_ref->findText("03", Qt::MatchStartsWith));
     f->CBBTIPOFOLHA->setCurrentIndex(f->CBBTIPOFOLHA->findText("N", Qt::MatchStartsWith));
