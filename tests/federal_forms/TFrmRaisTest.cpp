@@ -132,6 +132,7 @@ TEST_F(FrmRais, CabeNaTelaGeraEImprimeOsErros)
     form->resize(form->sizeHint());
     EXPECT_LE(form->width(), 1366);
     EXPECT_LE(form->height(), 740);
+    QApplication::processEvents();
     if (qEnvironmentVariableIsSet("ZZ_SCREENSHOT_DIR"))
         form->grab().save(qEnvironmentVariable("ZZ_SCREENSHOT_DIR") + QStringLiteral("/TFrmRais.png"));
 

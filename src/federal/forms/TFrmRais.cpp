@@ -166,6 +166,8 @@ TFrmRais::TFrmRais(RaisContext contexto, QWidget* parent) : QDialog(parent), m_c
     lpg->addWidget(Lprog);
     lpg->addWidget(GProg);
     raiz->addWidget(gProg);
+    // Room the window has beyond its fields goes below them, not between a caption and its field.
+    raiz->addStretch(1);
 
     auto* botoes = new QHBoxLayout;
     raiz->addLayout(botoes);
