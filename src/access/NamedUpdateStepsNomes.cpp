@@ -9,14 +9,13 @@
 
 #include "access/NamedUpdateSteps.h"
 
+#include "data/OrdemBanco.h"
 #include "data/TDm.h"
 
 namespace acesso {
 
 namespace {
 namespace nomes_impl {
-
-const QString kCollation = QStringLiteral("UNICODE_PT_BR");
 
 // The persons' name columns the listings, reports and searches order by.
 constexpr std::pair<const char*, const char*> kColunas[] = {
@@ -48,7 +47,7 @@ std::vector<Coluna> pendentes(db::Transaction& tx)
         if (!q.next())
             continue;
         // 37: VARCHAR; 4: UTF8.
-        if (q.value(0).toInt() != 37 || q.value(1).toInt() != 4 || q.value(3).toString() == kCollation)
+        if (q.value(0).toInt() != 37 || q.value(1).toInt() != 4 || q.value(3).toString() == data::kColacaoNomes)
             continue;
         r.push_back({QString::fromLatin1(tabela), QString::fromLatin1(coluna), q.value(2).toInt()});
     }
@@ -80,9 +79,9 @@ UpgradeOutcome NamedUpdateSteps::UPD_NOMES_ORDEM_PORTUGUES()
         const std::vector<Coluna> colunas = pendentes(tx);
         if (colunas.empty())
             return UpgradeOutcome::Continue;
-        if (!existe(tx, QStringLiteral("SELECT 1 FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME = :N"), kCollation))
+        if (!data::temColacaoNomes(tx))
             m_probes.runSchemaStatement(
-                QStringLiteral("CREATE COLLATION %1 FOR UTF8 FROM UNICODE 'LOCALE=pt_BR'").arg(kCollation));
+                QStringLiteral("CREATE COLLATION %1 FOR UTF8 FROM UNICODE 'LOCALE=pt_BR'").arg(data::kColacaoNomes));
         for (const Coluna& c : colunas) {
             // A domain per length, as a new database has them (NOME_PESSOA_50 ...): the column keeps its size.
             const QString dominio = QStringLiteral("NOME_PESSOA_%1").arg(c.tamanho);
@@ -90,7 +89,7 @@ UpgradeOutcome NamedUpdateSteps::UPD_NOMES_ORDEM_PORTUGUES()
                 m_probes.runSchemaStatement(QStringLiteral("CREATE DOMAIN %1 AS VARCHAR(%2) CHARACTER SET UTF8 COLLATE %3")
                                                 .arg(dominio)
                                                 .arg(c.tamanho)
-                                                .arg(kCollation));
+                                                .arg(data::kColacaoNomes));
             m_probes.runSchemaStatement(
                 QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(c.tabela, c.coluna, dominio));
         }

@@ -138,12 +138,16 @@ int compararValorNomeComoBanco(const db::Value& a, const db::Value& b)
     return compararComoBanco(a, b);
 }
 
+bool temColacaoNomes(db::Transaction& tx)
+{
+    return !db::scalar(tx, QStringLiteral("SELECT 1 FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME = :N"),
+                       {{QStringLiteral("N"), kColacaoNomes}})
+                .isNull();
+}
+
 QString colacaoNomes(db::Transaction& tx)
 {
-    const bool tem = !db::scalar(tx, QStringLiteral("SELECT 1 FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME = "
-                                                    "'UNICODE_PT_BR'"))
-                          .isNull();
-    return tem ? QStringLiteral(" COLLATE UNICODE_PT_BR") : QString();
+    return temColacaoNomes(tx) ? QStringLiteral(" COLLATE ") + kColacaoNomes : QString();
 }
 
 } // namespace data

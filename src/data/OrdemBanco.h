@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 namespace data {
@@ -35,6 +36,13 @@ int compararNomeUtf8ComoBanco(QByteArrayView a, QByteArrayView b);
 // Two values of a name column as an ascending ORDER BY puts them: nulls first, then
 // as compararNomeComoBanco.
 int compararValorNomeComoBanco(const db::Value& a, const db::Value& b);
+
+// The collation of the persons' name columns (their domains NOME_PESSOA_50, _60).
+inline const QString kColacaoNomes = QStringLiteral("UNICODE_PT_BR");
+
+// Whether the database has that collation (a database whose login upkeep could not yet
+// create it lacks it).
+bool temColacaoNomes(db::Transaction& tx);
 
 // What puts after an expression holding a person's name that lost its column's
 // collation (a procedure's output, a CAST) to order it as the name columns are
