@@ -20,6 +20,7 @@
 // process, so that the peak memory each reports is its own.
 #include "BenchFolha.h"
 #include "BenchTrabalhos.h"
+#include "data/OrdemBanco.h"
 #include "federal/ComprovanteExporta.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "federal/ComprovanteRendimentos.h"
@@ -73,12 +74,14 @@ int gerar(const QString& pasta, int n)
 }
 
 // R: the selection of a run, read plainly.
-// The statement of the printed income statements of 2024, every bond type.
-data::CondicaoFiltro consultaRend()
+// The statement of the printed income statements of 2024, every bond type, its names in the
+// persons' order as the form asks for them.
+data::CondicaoFiltro consultaRend(db::Transaction& tx)
 {
     federal::ParametrosComprovanteRend p;
     p.escolhas.ano = QStringLiteral("2024");
     p.escolhas.vinculos = {1, 2, 3, 4};
+    p.colacaoNomes = data::colacaoNomes(tx);
     return federal::consultaComprovanteRend(p);
 }
 
@@ -96,7 +99,7 @@ using benchentidade::lerAteOFim;
 qint64 leituraBruta(db::Transaction& tx, bool comprovante, bool rend)
 {
     if (rend) {
-        db::Query q = abrir(tx, consultaRend());
+        db::Query q = abrir(tx, consultaRend(tx));
         return lerAteOFim(q);
     }
     const QString sql =
@@ -144,7 +147,7 @@ int corrida(const QString& pasta, const QString& job, double r)
         if (rend) {
             const report::Document doc = federal::reports::TRptCompRend::documento(
                 QStringLiteral("2024"), {QStringLiteral("BENCH"), {}, QStringLiteral("RUA,1 - CENTRO - CIDADE/CE"), {}},
-                data::cursorRelatorio(abrir(tx, consultaRend())));
+                data::cursorRelatorio(abrir(tx, consultaRend(tx))));
             itens = doc.pageCount();
         } else if (figuras) {
             db::Query q(tx, QStringLiteral("SELECT TIPO, CPF, NOME, ID_VINC_DIRF, COD_ENT, ANO_REF, MES_REF, TOTAL "
