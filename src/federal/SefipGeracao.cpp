@@ -3,6 +3,7 @@
 #include "calculation/ImpostosLoads.h"
 #include "calculation/TabelasImpostos.h"
 #include "data/CollateBr.h"
+#include "data/DecimoTerceiro.h"
 #include "data/FuncaoGeral.h"
 #include "data/OrdemBanco.h"
 #include "platform/report/Format.h"
@@ -50,9 +51,13 @@ bool pisInvalido(const QString& pis)
     return t.isEmpty() || t == QLatin1String("00000000000");
 }
 
+// A worker's name as the file carries it: capitals without accents, a hyphen parted as a blank
+// ("DEL-REI" is "DEL REI"), digits and other signs dropped, one blank between words.
 QString nomeSefip(const QString& nome)
 {
-    return FuncaoGeral::retira_numeros(maiusculasSemAcento(nome));
+    QString t = maiusculasSemAcento(nome);
+    t.replace(QLatin1Char('-'), QLatin1Char(' '));
+    return FuncaoGeral::TiraCaracEspecENumeros(t).simplified();
 }
 
 // The admission key YYYYMMDD as a number (the same order as its text).
@@ -186,7 +191,7 @@ struct SomasVinculo
 {
     std::vector<std::pair<QString, Currency>> dtPorMes;        // month, DT
     std::vector<std::pair<QString, Currency>> inAdiantamento;  // competence, the advance's INSS
-    Currency dpAteMes;
+    Currency decimoAteMes;
     Currency dsFinalAno;
 };
 
@@ -258,7 +263,7 @@ private:
     struct Leituras
     {
         LeituraSefip cargos, eventos, vinculos, folha;
-        std::optional<LeituraSefip> dtPorMes, inAdiantamento, dpAteMes, dsFinalAno, afastamentos;
+        std::optional<LeituraSefip> dtPorMes, inAdiantamento, decimoAteMes, dsFinalAno, afastamentos;
     };
     std::pair<QString, Params> selecao(const QString& colunas) const;
     Leituras leituras() const;
@@ -322,6 +327,9 @@ private:
     QHash<std::int64_t, Evento> m_eventos;
     calculation::TabelasImpostos m_tabelas;
     Currency m_tetoInss;   // the competence's ceiling, the same for every bond
+    // The family allowance and the maternity pay (in competence 13 its twelfth) of each bond,
+    // added to record 10's totals as the bond's record 30 goes into the file.
+    QHash<QString, Currency> m_salarioFamilia, m_salarioMaternidade;
 };
 
 ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
@@ -342,7 +350,7 @@ ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
     m_reg.SetEmpresa_SEFIP(m_tipo, m_inscricao, m_nome, m_endereco, m_bairro, m_cep, m_cidade, m_uf, m_telefone,
                            QStringLiteral("N"));
     m_reg.Set10Codigo(m_cnae, QStringLiteral("P"), m_p.centralizacao, m_simples, m_fpas, QStringLiteral("0000"), m_pagGps);
-    m_reg.Set10Valor(m_rat, {}, m_r.totalSalarioFamilia, m_r.totalSalarioMaternidade, {}, {});
+    m_reg.Set10Valor(m_rat, {}, {}, {}, {}, {});
 
     textfile::Output saida;
     m_r.arquivo = m_p.arquivo.isEmpty() ? QDir(m_p.pasta).filePath(QStringLiteral("SEFIP.RE")) : m_p.arquivo;
@@ -353,20 +361,13 @@ ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
         erro(QStringLiteral("HA00001"), QStringLiteral("00 ") + m_nome, h00);
     else
         w.write(h00);
-    const QString h10 = m_reg.Header_Empresa();
-    if (m_reg.bhe())
-        erro(QStringLiteral("HE00001"), QStringLiteral("10 ") + m_nome, h10);
-    else
-        w.write(h10);
-    if (m_comp13 && m_r.totalSalarioMaternidade > Currency()) {
-        const bool abater = db::scalar(m_tx, QStringLiteral("SELECT FIRST 1 ABATER_LM13 FROM PARAMS_SYSTEM"))
-                                .toString() == QLatin1String("S");
-        if (abater) {
-            const QString r12 = m_reg.Registro12();
-            if (r12.size() == 360)
-                w.write(r12);
-        }
-    }
+    // Record 10 carries the allowances of the workers the file holds, known once they are worked:
+    // it is built afterwards from the state it has here; built now only for what it settles for the
+    // workers' records (FPAS 868 clears the collection code).
+    SefipRegistros registro10 = m_reg;
+    const bool critica = m_reg.critica();
+    m_reg.Header_Empresa();
+    m_reg.setCritica(critica);
 
     if (!percorrer(progresso)) {
         m_r.mensagem = QStringLiteral("Geração cancelada; nenhum arquivo foi gravado.");
@@ -375,6 +376,24 @@ ResultadoSefip Geracao::executar(const ProgressoSefip& progresso)
     }
     if (m_p.autonomos)
         autonomos();
+
+    registro10.Set10Valor(m_rat, {}, m_r.totalSalarioFamilia, m_r.totalSalarioMaternidade, {}, {});
+    const QString h10 = registro10.Header_Empresa();
+    if (registro10.bhe())
+        erro(QStringLiteral("HE00001"), QStringLiteral("10 ") + m_nome, h10);
+    else
+        w.write(h10);
+    if (m_comp13 && m_r.totalSalarioMaternidade > Currency()) {
+        const bool abater = db::scalar(m_tx, QStringLiteral("SELECT FIRST 1 ABATER_LM13 FROM PARAMS_SYSTEM"))
+                                .toString() == QLatin1String("S");
+        if (abater) {
+            const QString r12 = registro10.Registro12();
+            if (registro10.critica())
+                m_reg.setCritica(true);
+            if (r12.size() == 360)
+                w.write(r12);
+        }
+    }
 
     // A file without a single worker is no declaration: nothing is put in place, and the
     // message says so.
@@ -405,7 +424,7 @@ std::vector<LeituraSefip> Geracao::leiturasDoPercurso()
         m_filtro.entidade.reset();
     const Leituras l = leituras();
     std::vector<LeituraSefip> r{l.cargos, l.eventos, l.vinculos, l.folha};
-    for (const auto* o : {&l.dtPorMes, &l.inAdiantamento, &l.dpAteMes, &l.dsFinalAno, &l.afastamentos})
+    for (const auto* o : {&l.dtPorMes, &l.inAdiantamento, &l.decimoAteMes, &l.dsFinalAno, &l.afastamentos})
         if (*o)
             r.push_back(**o);
     return r;
@@ -452,20 +471,23 @@ void Geracao::totaisEmpresa()
         "JOIN FUNCIONARIO FU ON FU.MATRICULA = F.CD_FUNCIONA "
         "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
         "WHERE V.REG_PREV = '1' AND COALESCE(TRIM(FU.PIS_PASEP), '') <> '' ");
-    auto soma = [&](const char* cprov) {
-        return db::scalar(m_tx,
-                          QStringLiteral("SELECT SUM(F.VL_TOTAL_PRO)") + base
-                              + QStringLiteral("AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND P.CPROV = '")
-                              + QLatin1String(cprov) + QLatin1Char('\'') + f.sql,
-                          juntar({{QStringLiteral("MES"), m_mes}, {QStringLiteral("ANO"), m_ano}}, f.params))
-            .toCurrency();
+    // By bond: record 10 declares the allowances of the workers the file holds, so each bond's
+    // amount is added when its record 30 is written.
+    auto porVinculo = [&](const char* cprov, QHash<QString, Currency>& destino) {
+        db::Query q = abrir(m_tx,
+                            QStringLiteral("SELECT F.MATRICULA, SUM(F.VL_TOTAL_PRO)") + base
+                                + QStringLiteral("AND F.MES_REF = :MES AND F.ANO_REF = :ANO AND P.CPROV = '")
+                                + QLatin1String(cprov) + QLatin1Char('\'') + f.sql + QStringLiteral(" GROUP BY F.MATRICULA"),
+                            juntar({{QStringLiteral("MES"), m_mes}, {QStringLiteral("ANO"), m_ano}}, f.params));
+        while (q.next())
+            destino.insert(q.value(0).toString(), q.value(1).toCurrency());
     };
     if (m_p.salarioFamilia && !m_comp13)
-        m_r.totalSalarioFamilia = soma("SF");
+        porVinculo("SF", m_salarioFamilia);
     if (!m_p.salarioMaternidade)
         return;
     if (!m_comp13) {
-        m_r.totalSalarioMaternidade = soma("LM");
+        porVinculo("LM", m_salarioMaternidade);
         return;
     }
     // Competence 13: each bond's twelfth of its maternity pay of the year, at four places. The
@@ -474,17 +496,15 @@ void Geracao::totaisEmpresa()
     const data::CondicaoFiltro fv = filtroSefip(m_filtro, SefipSobre::Vinculo, excl);
     db::Query q = abrir(
         m_tx,
-        QStringLiteral("SELECT LM.TOTAL FROM (SELECT L.MATRICULA, SUM(L.VL_TOTAL_PRO) AS TOTAL FROM FOLHA L "
+        QStringLiteral("SELECT LM.MATRICULA, LM.TOTAL FROM (SELECT L.MATRICULA, SUM(L.VL_TOTAL_PRO) AS TOTAL FROM FOLHA L "
                        "JOIN PROVENTOS PL ON PL.CODIGO = L.CD_PROVENTO WHERE PL.CPROV = 'LM' AND L.ANO_REF = :ANO "
                        "AND L.MES_REF <= :MES GROUP BY L.MATRICULA) LM WHERE EXISTS (SELECT 1") + base
             + QStringLiteral("AND F.MATRICULA = LM.MATRICULA AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F' "
                              "AND F.MES_REF = :MES AND F.ANO_REF = :ANO")
             + fv.sql + QStringLiteral(")"),
         juntar({{QStringLiteral("MES"), m_mesForm}, {QStringLiteral("ANO"), m_ano}}, fv.params));
-    Currency total;
     while (q.next())
-        total += q.value(0).toCurrency() / 12;
-    m_r.totalSalarioMaternidade = total;
+        m_salarioMaternidade.insert(q.value(0).toString(), q.value(1).toCurrency() / 12);
 }
 
 std::pair<QString, Params> Geracao::selecao(const QString& colunas) const
@@ -580,10 +600,14 @@ Geracao::Leituras Geracao::leituras() const
                                  "GROUP BY F.MATRICULA, F.ANO_REF, F.MES_REF ORDER BY F.MATRICULA, F.ANO_REF, F.MES_REF"),
             ano};
     } else {
-        l.dpAteMes = LeituraSefip{QStringLiteral("SELECT F.MATRICULA, SUM(F.VL_TOTAL_PRO)") + deEvento
-                                      + QStringLiteral("P.CPROV = 'DP' AND F.ANO_REF = :ANO AND F.MES_REF <= :MES "
-                                                       "GROUP BY F.MATRICULA ORDER BY F.MATRICULA"),
-                                  juntar(ano, {{QStringLiteral("MES"), m_mes}})};
+        // The thirteenth a rescission paid in the year up to the month (its proportional and indemnified
+        // thirteenth), outside the thirteenth's own payroll, whose advance the rescission's thirteenth
+        // already holds: the thirteenth's INSS base of a dismissal month.
+        l.decimoAteMes = LeituraSefip{QStringLiteral("SELECT F.MATRICULA, SUM(F.VL_TOTAL_PRO)") + deEvento
+                                          + QStringLiteral("P.CPROV IN (") + data::categoriasCreditoDecimoTerceiro()
+                                          + QStringLiteral(") AND F.TIPOFOLHA <> 'D' AND F.ANO_REF = :ANO "
+                                                           "AND F.MES_REF <= :MES GROUP BY F.MATRICULA ORDER BY F.MATRICULA"),
+                                      juntar(ano, {{QStringLiteral("MES"), m_mes}})};
         if (m_regra9)
             l.dsFinalAno = LeituraSefip{QStringLiteral("SELECT F.MATRICULA, SUM(F.VL_TOTAL_PRO)") + deEvento
                                             + QStringLiteral("P.CPROV = 'DS' AND F.TIPOFOLHA = 'D' AND F.TIPODECIMO = 'F' "
@@ -662,14 +686,14 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
     m_detalhes.reserve(std::size_t(total));   // a record 30 for most bonds: the keys grow once, not by doubling
 
     PorMatricula folha(abrir(m_tx, l.folha.sql, l.folha.params));
-    std::optional<PorMatricula> dtPorMes, inAdiantamento, dpAteMes, dsFinalAno, afastamentos;
+    std::optional<PorMatricula> dtPorMes, inAdiantamento, decimoAteMes, dsFinalAno, afastamentos;
     const auto alongside = [&](std::optional<PorMatricula>& c, const std::optional<LeituraSefip>& leitura) {
         if (leitura)
             c.emplace(abrir(m_tx, leitura->sql, leitura->params));
     };
     alongside(dtPorMes, l.dtPorMes);
     alongside(inAdiantamento, l.inAdiantamento);
-    alongside(dpAteMes, l.dpAteMes);
+    alongside(decimoAteMes, l.decimoAteMes);
     alongside(dsFinalAno, l.dsFinalAno);
     alongside(afastamentos, l.afastamentos);
     db::Query desligOutro(m_tx, QStringLiteral("SELECT DATA_DESLIG FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"));
@@ -713,9 +737,9 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
             for (; inAdiantamento->em(v.matricula); inAdiantamento->avancar())
                 somas.inAdiantamento.emplace_back(inAdiantamento->q().value(1).toString(),
                                                   inAdiantamento->q().value(2).toCurrency());
-        if (dpAteMes)
-            for (; dpAteMes->em(v.matricula); dpAteMes->avancar())
-                somas.dpAteMes = dpAteMes->q().value(1).toCurrency();
+        if (decimoAteMes)
+            for (; decimoAteMes->em(v.matricula); decimoAteMes->avancar())
+                somas.decimoAteMes = decimoAteMes->q().value(1).toCurrency();
         if (dsFinalAno)
             for (; dsFinalAno->em(v.matricula); dsFinalAno->avancar())
                 somas.dsFinalAno = dsFinalAno->q().value(1).toCurrency();
@@ -747,8 +771,11 @@ bool Geracao::percorrer(const ProgressoSefip& progresso)
             }
             processar(v, valores, somas, afast ? &*afast : nullptr, deslOutro);
         }
-        if (m_gravou30)
+        if (m_gravou30) {
             ++m_r.gravados;
+            m_r.totalSalarioFamilia += m_salarioFamilia.value(v.matricula);
+            m_r.totalSalarioMaternidade += m_salarioMaternidade.value(v.matricula);
+        }
         else if (m_r.erros.size() > errosAntes + (m_semRemuneracao ? 1 : 0))
             ++m_r.foraComErro;
         if (progresso && !progresso(posicao, total))
@@ -767,22 +794,25 @@ Valores Geracao::valoresDaFolha(const std::vector<LinhaFolha>& linhas, const Som
         return v;
     }
     static const Evento kSemEvento;
+    // Every row of the thirteenth (its own, the proportional and the indemnified one a rescission
+    // pays) adds to the thirteenth's remuneration and none to the month's; a final thirteenth's
+    // row less the advance discounted in its month, that discount taken once a month.
+    Currency decimo;
+    std::vector<QString> mesesDoFinal;
     for (const LinhaFolha& l : linhas) {
         const bool primeira = !v.temLinha;
         v.temLinha = true;
         const Evento& e = l.evento ? *l.evento : kSemEvento;
-        const bool decimo = e.cprov == QLatin1String("DS") || e.cprov == QLatin1String("DP");
-        if (decimo) {
-            if (l.proNulo || m_p.naoInformar13) {
-                v.sobre13 = {};
-            } else if (l.tipoDecimo != QLatin1String("F")) {
-                v.sobre13 = std::max(l.pro, Currency());
-            } else {
-                Currency dt;
-                for (const auto& [mes, soma] : somas.dtPorMes)
-                    if (mes == l.mesRef)
-                        dt = soma;
-                v.sobre13 = std::max(l.pro - dt, Currency());
+        if (data::creditoDecimoTerceiro(e.cprov)) {
+            if (!l.proNulo && !m_p.naoInformar13) {
+                decimo += l.pro;
+                if (l.tipoDecimo == QLatin1String("F")
+                    && std::find(mesesDoFinal.begin(), mesesDoFinal.end(), l.mesRef) == mesesDoFinal.end()) {
+                    mesesDoFinal.push_back(l.mesRef);
+                    for (const auto& [mes, soma] : somas.dtPorMes)
+                        if (mes == l.mesRef)
+                            decimo -= soma;
+                }
             }
             if (l.tipoDecimo == QLatin1String("F"))
                 v.base13 += l.pro;
@@ -802,9 +832,10 @@ Valores Geracao::valoresDaFolha(const std::vector<LinhaFolha>& linhas, const Som
                 if (comp < limite)
                     v.retido += soma;
         }
-        if (m_regra9 && v.sobre13.isZero())
-            v.sobre13 += somas.dsFinalAno;
     }
+    v.sobre13 = std::max(decimo, Currency());
+    if (m_regra9 && v.sobre13.isZero())
+        v.sobre13 = somas.dsFinalAno;
     return v;
 }
 
@@ -844,7 +875,7 @@ void Geracao::processar(const Vinculo& v, const Valores& valores, const SomasVin
                                 && v.desligamento.year() == m_ano.toInt() && v.desligamento.month() == m_mes.toInt();
     if (desligadoNoMes) {
         if (base13.isZero()) {
-            const Currency dp = somas.dpAteMes;
+            const Currency dp = somas.decimoAteMes;
             if (dp > Currency())
                 base13 = dp;
         }
@@ -1067,18 +1098,39 @@ QString conferenciaInss(Currency calculado, Currency retido)
 
 QString codigoMovimentacao(const QString& codDeslig)
 {
+    // The register's dismissal causes and the movement codes of the SEFIP manual.
     static const QHash<QString, QString> tabela = {
-        {QStringLiteral("10"), QStringLiteral("H")},  {QStringLiteral("11"), QStringLiteral("I1")},
-        {QStringLiteral("12"), QStringLiteral("I3")}, {QStringLiteral("20"), QStringLiteral("J")},
-        {QStringLiteral("21"), QStringLiteral("L")},  {QStringLiteral("30"), QStringLiteral("N1")},
-        {QStringLiteral("31"), QStringLiteral("N1")}, {QStringLiteral("40"), QStringLiteral("M")},
-        {QStringLiteral("50"), QStringLiteral("Y")},  {QStringLiteral("60"), QStringLiteral("S2")},
-        {QStringLiteral("64"), QStringLiteral("S2")}, {QStringLiteral("62"), QStringLiteral("S3")},
-        {QStringLiteral("63"), QStringLiteral("S3")}, {QStringLiteral("70"), QStringLiteral("U1")},
-        {QStringLiteral("71"), QStringLiteral("U1")}, {QStringLiteral("72"), QStringLiteral("U1")},
-        {QStringLiteral("75"), QStringLiteral("U1")}, {QStringLiteral("78"), QStringLiteral("U1")},
-        {QStringLiteral("79"), QStringLiteral("U1")}, {QStringLiteral("80"), QStringLiteral("U1")},
-        {QStringLiteral("73"), QStringLiteral("U3")}, {QStringLiteral("74"), QStringLiteral("U3")},
+        // Dismissal with just cause by the employer (H); without just cause (I1), which the FGTS law
+        // (Law 8.036/90, arts. 18 and 20, I) also gives the indirect rescission of CLT art. 483.
+        {QStringLiteral("10"), QStringLiteral("H")},
+        {QStringLiteral("11"), QStringLiteral("I1")},
+        {QStringLiteral("20"), QStringLiteral("I1")},
+        // End of a fixed-term contract.
+        {QStringLiteral("12"), QStringLiteral("I3")},
+        // The employee's own request (resignation or exoneration on request).
+        {QStringLiteral("21"), QStringLiteral("J")},
+        // Transfer without rescission; change of regime.
+        {QStringLiteral("30"), QStringLiteral("N1")},
+        {QStringLiteral("31"), QStringLiteral("N1")},
+        {QStringLiteral("40"), QStringLiteral("M")},
+        // A military officer's move to the paid reserve ends the bond: another reason of rescission.
+        {QStringLiteral("50"), QStringLiteral("L")},
+        // Death (S2); death from a work accident, which the law holds the commuting accident and the
+        // occupational disease to be (Law 8.213/91, arts. 20 and 21) (S3).
+        {QStringLiteral("60"), QStringLiteral("S2")},
+        {QStringLiteral("62"), QStringLiteral("S3")},
+        {QStringLiteral("63"), QStringLiteral("S3")},
+        {QStringLiteral("64"), QStringLiteral("S3")},
+        // Retirement (U1); retirement for disability (U3).
+        {QStringLiteral("70"), QStringLiteral("U1")},
+        {QStringLiteral("71"), QStringLiteral("U1")},
+        {QStringLiteral("72"), QStringLiteral("U1")},
+        {QStringLiteral("75"), QStringLiteral("U1")},
+        {QStringLiteral("78"), QStringLiteral("U1")},
+        {QStringLiteral("79"), QStringLiteral("U1")},
+        {QStringLiteral("80"), QStringLiteral("U1")},
+        {QStringLiteral("73"), QStringLiteral("U3")},
+        {QStringLiteral("74"), QStringLiteral("U3")},
         {QStringLiteral("76"), QStringLiteral("U3")},
     };
     return tabela.value(codDeslig.trimmed());

@@ -91,6 +91,8 @@ struct ResultadoSefip
     // The end of the run in words: how many workers of how many went into the file, that the
     // error list names the others, or that no file was written because no worker could be.
     QString mensagem;
+    // Record 10's totals: the family allowance and the maternity pay (in competence 13 each bond's
+    // twelfth of the year's) of the workers whose record 30 is in the file.
     sys::Currency totalSalarioFamilia;
     sys::Currency totalSalarioMaternidade;
 };
@@ -129,7 +131,7 @@ std::vector<LeituraSefip> leiturasSefip(db::Transaction& tx, const ParametrosSef
 // Empty when they agree, otherwise the message of the error list.
 QString conferenciaInss(sys::Currency calculado, sys::Currency retido);
 
-// The movement code of a dismissal code (COD_DESLIG); empty when none.
+// The SEFIP movement code of a dismissal cause of the register (COD_DESLIG); empty when none.
 QString codigoMovimentacao(const QString& codDeslig);
 
 // The occurrence of a worker from its harmful-agent code and whether the

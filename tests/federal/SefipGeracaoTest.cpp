@@ -1,5 +1,9 @@
 #include "federal/SefipFiltro.h"
 #include "federal/SefipGeracao.h"
+#include "federal/SefipRegistros.h"
+
+#include "data/CausasDesligamento.h"
+#include "data/DecimoTerceiro.h"
 
 #include "EntidadeSintetica.h"
 #include "Printers.h"
@@ -346,21 +350,23 @@ TEST_F(SefipGeracao, MovimentacoesPorCodigoDeDesligamento)
     const QString cr(QChar(13));
     const QString inss = QStringLiteral("Inss Retido diferente do valor Calculado :  Valor SEFIP =>      75,00 "
                                         "Valor Retido =>     100,00");
-    struct Caso { const char* codigo; const char* data; int registros32; QStringList erros; } casos[] = {
-        {"12", "2024-03-10", 0, {}},
-        {"12", "2024-05-10", 1, {inss}},
-        {"13", "2024-05-10", 0, {cr + QStringLiteral("Código da movimentação deve ser informado."), inss}},
-        {"21", "2024-05-10", 1, {inss}},
+    // A resignation (21) is the employee's own rescission, "J", without the FGTS indicative.
+    struct Caso { const char* codigo; const char* data; QStringList movimentos; QStringList erros; } casos[] = {
+        {"12", "2024-03-10", {}, {}},
+        {"12", "2024-05-10", {"I310052024S"}, {inss}},
+        {"13", "2024-05-10", {}, {cr + QStringLiteral("Código da movimentação deve ser informado."), inss}},
+        {"21", "2024-05-10", {"J 10052024 "}, {inss}},
+        {"20", "2024-05-10", {"I110052024S"}, {inss}},
     };
     for (const auto& c : casos) {
         tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = :D, COD_DESLIG = :C WHERE MATRICULA = '0000014'",
                    {{"D", QDate::fromString(QString::fromLatin1(c.data), Qt::ISODate)}, {"C", c.codigo}});
         const federal::ResultadoSefip r = federal::gerarSefip(tx, parametros());
-        int r32 = 0;
+        QStringList r32;
         for (const QByteArray& l : arquivo(r).split('\n'))
             if (l.startsWith("32") && l.mid(32, 11) == "10000000014")
-                ++r32;
-        EXPECT_EQ(r32, c.registros32) << c.codigo << " " << c.data;
+                r32 << QString::fromLatin1(l.mid(123, 11));
+        EXPECT_EQ(r32, c.movimentos) << c.codigo << " " << c.data;
         QStringList doVinculo;
         for (const federal::ErroSefip& e : r.erros)
             if (e.matricula == u"0000014")
@@ -459,6 +465,41 @@ TEST_F(SefipGeracao, EntidadePrincipalEscolhidaEhADeclaracaoSemEscolha)
     EXPECT_EQ(com.mensagem, sem.mensagem);
 }
 
+// Record 10 declares the family allowance of the workers the file holds: bond 13, left out for its
+// missing work card, takes its allowance out of the total with it.
+TEST_F(SefipGeracao, SalarioFamiliaSoDosTrabalhadoresDoArquivo)
+{
+    pagar(12, "2024", "05", "N", "N", 10, "SF", "P", "62.04", "0");
+    pagar(13, "2024", "05", "N", "N", 10, "SF", "P", "67.54", "0");
+    tx.execute("UPDATE FUNCIONARIO SET CTPS = NULL WHERE MATRICULA = '0000013'");
+    const federal::ResultadoSefip r = federal::gerarSefip(tx, parametros());
+    EXPECT_EQ(r.foraComErro, 1);
+    EXPECT_EQ(r.totalSalarioFamilia, M("62.04"));
+    const QList<QByteArray> linhas = arquivo(r).split('\n');
+    ASSERT_GE(linhas.size(), 2);
+    ASSERT_TRUE(linhas[1].startsWith("10"));
+    EXPECT_EQ(linhas[1].mid(234, 15), QByteArray("000000000006204"));
+
+    // With bond 13 in the file again both allowances are declared.
+    tx.execute("UPDATE FUNCIONARIO SET CTPS = '1234' WHERE MATRICULA = '0000013'");
+    const federal::ResultadoSefip todos = federal::gerarSefip(tx, parametros());
+    EXPECT_EQ(todos.totalSalarioFamilia, M("129.58"));
+    EXPECT_EQ(arquivo(todos).split('\n')[1].mid(234, 15), QByteArray("000000000012958"));
+}
+
+// A worker's name in records 30 and 32: capitals without accents, a hyphen parted as a blank,
+// digits dropped, one blank between words.
+TEST_F(SefipGeracao, NomeComHifenSeparadoPorBranco)
+{
+    tx.execute("UPDATE FUNCIONARIO SET NOME = 'Maria José Del-Rei 2 Souza' WHERE MATRICULA = '0000013'");
+    QStringList nomes;
+    for (const QByteArray& l : arquivo(federal::gerarSefip(tx, parametros())).split('\n'))
+        if ((l.startsWith("30") || l.startsWith("32")) && l.mid(32, 11) == "10000000013")
+            nomes << QString::fromLatin1(l.left(2) + ":" + l.mid(53, 70));
+    EXPECT_EQ(nomes, (QStringList{"30:" + QStringLiteral("MARIA JOSE DEL REI SOUZA").leftJustified(70),
+                                  "32:" + QStringLiteral("MARIA JOSE DEL REI SOUZA").leftJustified(70)}));
+}
+
 // The check of the INSS withheld uses the payroll's own computation: 6,000.00 in December
 // 2026 by the progressive bands of 2026 is 641.5144, withheld as 641.51; a cent more is a
 // difference. (The bands are typed here: the template database may not ship them.)
@@ -541,10 +582,31 @@ TEST(SefipPecas, ConferenciaInssOcorrenciaEMovimentacao)
         EXPECT_EQ(federal::ocorrenciaSefip(QString::fromLatin1(c.agente), c.outros), QString::fromLatin1(c.ocorrencia))
             << c.agente << c.outros;
 
-    EXPECT_EQ(federal::codigoMovimentacao("11"), QStringLiteral("I1"));
-    EXPECT_EQ(federal::codigoMovimentacao("64"), QStringLiteral("S2"));
-    EXPECT_EQ(federal::codigoMovimentacao("76"), QStringLiteral("U3"));
+}
+
+// Every dismissal cause of the register has its movement code of the SEFIP manual: the
+// employer's just cause H, the dismissal without just cause and the indirect rescission I1, the
+// end of a fixed term I3, the employee's own request J, transfers N1, the change of regime M,
+// the military reserve another reason of rescission L, death S2 and by a work accident S3,
+// retirement U1 and for disability U3; a code outside the register has none.
+TEST(SefipPecas, CodigoDeMovimentacaoDeCadaCausaDeDesligamento)
+{
+    const QHash<QString, QString> esperado = {
+        {"10", "H"},  {"11", "I1"}, {"12", "I3"}, {"20", "I1"}, {"21", "J"},  {"30", "N1"}, {"31", "N1"},
+        {"40", "M"},  {"50", "L"},  {"60", "S2"}, {"62", "S3"}, {"63", "S3"}, {"64", "S3"}, {"70", "U1"},
+        {"71", "U1"}, {"72", "U1"}, {"73", "U3"}, {"74", "U3"}, {"75", "U1"}, {"76", "U3"}, {"78", "U1"},
+        {"79", "U1"}, {"80", "U1"},
+    };
+    QStringList causas;
+    for (const auto& [codigo, texto] : data::causasDesligamento()) {
+        causas << codigo;
+        EXPECT_EQ(federal::codigoMovimentacao(codigo), esperado.value(codigo, QStringLiteral("?")))
+            << codigo.toStdString() << " " << texto.toStdString();
+    }
+    EXPECT_EQ(causas.size(), esperado.size());
+    EXPECT_EQ(federal::codigoMovimentacao(" 21 "), QStringLiteral("J"));
     EXPECT_EQ(federal::codigoMovimentacao("13"), QString());
+    EXPECT_EQ(federal::codigoMovimentacao(""), QString());
 }
 
 } // namespace sefip_geracao_test
@@ -607,7 +669,7 @@ TEST(SefipConjunto, IgualALeituraPorVinculo)
         Currency sem13, retido;
         while (q.next()) {
             const QString cprov = q.value(4).toString().trimmed();
-            if (cprov == u"DS" || cprov == u"DP")
+            if (data::creditoDecimoTerceiro(cprov))
                 continue;
             if (q.value(0).toString() == u"P" && q.value(5).toString() == u"S" && q.value(6).toString() == u"S")
                 sem13 += q.value(2).toCurrency();
