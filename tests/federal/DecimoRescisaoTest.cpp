@@ -224,6 +224,16 @@ TEST_F(DecimoRescisao, DirfDeclaresTheThirteenthInItsColumn)
         for (int i = 0; i < 13; ++i)
             EXPECT_EQ(s[i].toLongLong(), i == 1 ? c.fevereiro : i == 12 ? c.decimo : 0) << "coluna " << i + 1;
     }
+
+    // The income statement's figures agree with the declaration.
+    db::Query q(e->tx, "SELECT TRIM(TIPO) || ' ' || MES_REF, TOTAL FROM DADOS_IRRF('2027') ORDER BY 1");
+    q.execute();
+    QStringList figuras;
+    while (q.next())
+        figuras << q.value(0).toString() + u' ' + q.value(1).toCurrency().toString(2);
+    // (The thirteenth's tax row is there, at zero: the thirteenth's income is below the first band.)
+    EXPECT_EQ(figuras, (QStringList{"DECIMO_IRRF 13 0.00", "DECIMO_PREV 13 93.75", "DECIMO_VALOR 13 1250.00",
+                                    "PREV_OFIC 02 125.69", "RENDIMENTOS 02 1666.67"}));
 }
 
 // MANAD: the rescission's thirteenth items are the thirteenth's base for INSS and income tax,
