@@ -252,7 +252,8 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
                            "SUM(IIF(P.INSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)), "
                            "SUM(IIF(P.IR = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)) "
                            "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO)")
+                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO)")
             + doPeriodo
             + QStringLiteral("GROUP BY F.CD_FUNCIONA, F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, "
                              "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) ORDER BY F.CD_FUNCIONA");
@@ -292,15 +293,19 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
         calculation::DependentesEmOrdem dependentes(tx);
         db::Query q = abrirManad(
             tx,
-            QStringLiteral("SELECT F.CD_FUNCIONA, TF.COD_TIPO_TCM, IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AS TIPODECIMO, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, "
+            QStringLiteral("SELECT F.CD_FUNCIONA, TF.COD_TIPO_TCM, "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AS TIPODECIMO, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, "
                            "F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV, COUNT(*) OVER () "
                            "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
                            "JOIN CARGOS C ON C.CODIGO = F.CD_CARGO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) "
+                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) "
                            "WHERE") + QString::fromLatin1(kFolhaDoRegime)
-                + QStringLiteral("GROUP BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO), F.CD_ORGAO, F.MATRICULA, "
+                + QStringLiteral("GROUP BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, "
+                                 "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO), F.CD_ORGAO, F.MATRICULA, "
                                  "F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV "
-                                 "ORDER BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO), F.CD_ORGAO, F.MATRICULA, "
+                                 "ORDER BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, "
+                                 "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO), F.CD_ORGAO, F.MATRICULA, "
                                  "F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV"),
             periodo);
         // The person's part: bases, bonds with a pay row, de-duplication keys.
@@ -370,22 +375,26 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
     // the number of grouped rows, counted first.
     {
         const QString selecao =
-            QStringLiteral("SELECT TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AS TIPODECIMO, P.CPROV, "
+            QStringLiteral("SELECT TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AS TIPODECIMO, P.CPROV, "
                            "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS PRO, "
                            "COALESCE(SUM(F.VL_TOTAL_DSP), 0) AS DSP FROM FOLHA F "
                            "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                            "LEFT JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = F.CD_PROVENTO "
                            "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                           "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AND TF.COD_TIPO = F.TIPOFOLHA "
+                           "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AND TF.COD_TIPO = F.TIPOFOLHA "
                            "WHERE") + QString::fromLatin1(kFolhaDoRegime)
             + QStringLiteral("GROUP BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, "
-                             "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) ");
+                             "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, "
+                             "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) ");
         const int total = int(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM (") + selecao + u')', periodo).toInt());
         db::Query q = abrirManad(
             tx,
             selecao
                 + QStringLiteral("ORDER BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, "
-                                 "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO)"),
+                                 "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, "
+                                 "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO)"),
             periodo);
         const QStringList inssEmpregados = data::categoriasInssEmpregados();
         int linha = 0;
@@ -403,7 +412,8 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
             const bool ir = q.value(8).toString().trimmed() == QLatin1String("S");
             // The thirteenth's base: a thirteenth payroll's items, and the thirteenth's credits a
             // rescission pays in a month's payroll (taxed apart from the month's).
-            const bool decimo = t == QLatin1String("D") || (tipoProv == QLatin1String("P") && data::creditoDecimoTerceiro(cprov));
+            const bool decimo =
+                t == QLatin1String("D") || (tipoProv == QLatin1String("P") && data::creditoDecimoTerceiro(cprov));
             manad::RegK300 k;
             k.cnpj = cnpj;
             k.codTipoTcm = t;
