@@ -13,7 +13,11 @@
      PENSAO          alimony discounted for dependants of kind 12
      DED_DEP         dependants' deduction in months with income
      DECIMO_VALOR, DECIMO_PREV, DECIMO_IRRF, DECIMO_PENSAO, DED_DEP13
-                     the same figures of the thirteenth salary
+                     the same figures of the thirteenth salary: the final
+                     thirteenth's payroll, and the thirteenth a rescission
+                     pays in a month's payroll (row categories DS, DP, DI, its
+                     contributions ID and PS and its tax RD), taxed apart from
+                     the month's income
    A CPF without positive taxable income in the class gets no rows at all.
    Read with SELECT ... FROM DADOS_IRRF('2024'). */
 SET TERM ^ ;
@@ -64,16 +68,20 @@ AS
   /* The taxable groups of a CPF in a class and entity: income-tax events
      credited, or debited of category FA, no alimony event, row category not IN,
      PE, PM or IR; per person, bond's retirement, month, kind of payroll and
-     kind of thirteenth. POS is the month, 13 for the thirteenth, 0 for others. */
+     kind of thirteenth. POS is the month, 13 for the thirteenth (a rescission's
+     thirteenth in a month's payroll too), 0 for others; FINAL 1 for the final
+     thirteenth's payroll, 2 for a rescission's thirteenth, 0 otherwise. */
   DECLARE PROCEDURE GRUPOS (CPF VARCHAR(15), CLASSE INTEGER, ANO VARCHAR(4), ENT_PADRAO INTEGER, COD_ENT INTEGER)
   RETURNS (POS INTEGER, MES INTEGER, FINAL INTEGER, PESSOA INTEGER, DIF NUMERIC(18,2))
   AS
   BEGIN
     FOR SELECT CASE WHEN T.COD_TIPO_TCM = 'D' THEN 13
                     WHEN T.COD_TIPO_TCM IN ('N', 'C', 'O') AND F.MES_REF BETWEEN '01' AND '12'
-                    THEN CAST(F.MES_REF AS INTEGER) ELSE 0 END,
+                    THEN IIF(IIF(F.CPROV IN ('DS', 'DP', 'DI'), 1, 0) = 1, 13, CAST(F.MES_REF AS INTEGER)) ELSE 0 END,
                CAST(F.MES_REF AS INTEGER),
-               CASE WHEN F.TIPODECIMO = 'F' AND T.TIPO_DECIMO = 'F' THEN 1 ELSE 0 END,
+               CASE WHEN F.TIPODECIMO = 'F' AND T.TIPO_DECIMO = 'F' THEN 1
+                    WHEN T.COD_TIPO_TCM IN ('N', 'C', 'O') AND IIF(F.CPROV IN ('DS', 'DP', 'DI'), 1, 0) = 1 THEN 2
+                    ELSE 0 END,
                P.MATRICULA, COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0)
         FROM FUNCIONARIO P
         JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = P.MATRICULA
@@ -86,7 +94,8 @@ AS
           AND COALESCE(O.CD_SUBENT, :ENT_PADRAO) IS NOT DISTINCT FROM :COD_ENT
           AND PR.IR = 'S' AND (PR.TIPO = '+' OR (PR.TIPO = '-' AND PR.CPROV = 'FA'))
           AND PR.PENSAO_ALIMENTICIA <> 'S' AND F.CPROV NOT IN ('IN', 'PM', 'IR', 'PE')
-        GROUP BY P.MATRICULA, VF.APOSENTADO, F.MES_REF, T.COD_TIPO_TCM, F.TIPODECIMO, T.TIPO_DECIMO
+        GROUP BY P.MATRICULA, VF.APOSENTADO, F.MES_REF, T.COD_TIPO_TCM, F.TIPODECIMO, T.TIPO_DECIMO,
+                 IIF(F.CPROV IN ('DS', 'DP', 'DI'), 1, 0)
         INTO :POS, :MES, :FINAL, :PESSOA, :DIF
     DO
       SUSPEND;
@@ -104,6 +113,8 @@ AS
   DECLARE VARIABLE DEP_APON NUMERIC(18,2);
   DECLARE VARIABLE DED_DEP NUMERIC(18,2);
   DECLARE VARIABLE CPROV VARCHAR(2);
+  DECLARE VARIABLE MES_RESC INTEGER;
+  DECLARE VARIABLE RENDA_RESC NUMERIC(18,2);
 BEGIN
   ANO_REF = ANO;
   ENT_PADRAO = (SELECT FIRST 1 CODIGO FROM ENTIDADE WHERE ENT_PADRAO = 'S' ORDER BY CODIGO);
@@ -147,13 +158,22 @@ BEGIN
         END
       END
 
-      /* The final thirteenth: its positive group, less the over-65 exemption
-         of its month; the dependants of its month. */
+      /* The thirteenth: the final thirteenth's positive group and the positive
+         groups of a rescission's thirteenth, less the over-65 exemption of its
+         month (the final's, else the rescission's); the dependants of that month. */
       MES_REF = '13';
-      FOR SELECT FIRST 1 MES, DIF FROM GRUPOS(:CPF, :CLASSE, :ANO, :ENT_PADRAO, :COD_ENT)
+      MES = NULL;
+      RENDA = 0;
+      SELECT FIRST 1 MES, DIF FROM GRUPOS(:CPF, :CLASSE, :ANO, :ENT_PADRAO, :COD_ENT)
           WHERE DIF > 0 AND POS = 13 AND FINAL = 1 ORDER BY PESSOA DESC
-          INTO :MES, :RENDA
-      DO BEGIN
+          INTO :MES, :RENDA;
+      SELECT MAX(MES), COALESCE(SUM(DIF), 0) FROM GRUPOS(:CPF, :CLASSE, :ANO, :ENT_PADRAO, :COD_ENT)
+          WHERE DIF > 0 AND POS = 13 AND FINAL = 2
+          INTO :MES_RESC, :RENDA_RESC;
+      RENDA = RENDA + RENDA_RESC;
+      IF (MES IS NULL) THEN MES = MES_RESC;
+      IF (MES IS NOT NULL) THEN
+      BEGIN
         IF (MES BETWEEN 1 AND 12) THEN
         BEGIN
           EXECUTE PROCEDURE TABELA(:ANO, :MES) RETURNING_VALUES :DED_DEP, :DEP_APON;
@@ -170,9 +190,11 @@ BEGIN
         END
       END
 
-      /* Official social security and income tax withheld. */
-      FOR SELECT CASE WHEN T.COD_TIPO_TCM = 'D' THEN 13 ELSE CAST(F.MES_REF AS INTEGER) END,
-                 CASE WHEN F.CPROV = 'IR' THEN 'IR' ELSE 'IN' END, COALESCE(SUM(F.VL_TOTAL_DSP), 0)
+      /* Official social security and income tax withheld; a rescission's thirteenth's
+         own (ID, PS, RD) are the thirteenth's. */
+      FOR SELECT CASE WHEN T.COD_TIPO_TCM = 'D' OR F.CPROV IN ('ID', 'PS', 'RD') THEN 13
+                      ELSE CAST(F.MES_REF AS INTEGER) END,
+                 CASE WHEN F.CPROV IN ('IR', 'RD') THEN 'IR' ELSE 'IN' END, COALESCE(SUM(F.VL_TOTAL_DSP), 0)
           FROM FUNCIONARIO P
           JOIN VINCULOS_FUNCIONARIO VF ON VF.CD_FUNCIONA = P.MATRICULA
           JOIN VINCULOS V ON V.CODIGO = VF.VINCULO
@@ -180,7 +202,8 @@ BEGIN
           JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO
           JOIN TIPOS_FOLHA T ON T.COD_TIPO = F.TIPOFOLHA AND T.TIPO_DECIMO IN ('N', 'F')
           WHERE P.CPF = :CPF AND V.VINCULO_DIRF = :CLASSE AND F.ANO_REF = :ANO
-            AND COALESCE(O.CD_SUBENT, :ENT_PADRAO) IS NOT DISTINCT FROM :COD_ENT AND F.CPROV IN ('IN', 'PM', 'IR')
+            AND COALESCE(O.CD_SUBENT, :ENT_PADRAO) IS NOT DISTINCT FROM :COD_ENT
+            AND (F.CPROV IN ('IN', 'PM', 'IR') OR (T.COD_TIPO_TCM IN ('N', 'C', 'O') AND F.CPROV IN ('ID', 'PS', 'RD')))
             AND (T.COD_TIPO_TCM = 'D' OR (T.COD_TIPO_TCM IN ('N', 'C', 'O') AND F.MES_REF BETWEEN '01' AND '12'))
           GROUP BY 1, 2
           INTO :POS, :CPROV, :RENDA

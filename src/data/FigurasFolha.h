@@ -91,6 +91,15 @@ struct Figura
 // The condition of a selection over F, P, V and VF (no outside value in it).
 QString condicaoSelecao(const SelecaoFigura& s);
 
+// The employees' own contributions as the GPS and GPM guides count them: the
+// month's INSS (IN) with the thirteenth's (ID), and the month's own-scheme
+// contribution (PM) with the thirteenth's (PS). A rescission in a normal payroll
+// withholds both of each, and each is due in the month's guide.
+QStringList categoriasInssEmpregados();
+QStringList categoriasPrevidenciaPropriaEmpregados();
+// Fixed categories as a statement's list of texts: 'IN', 'ID'.
+QString listaCategoriasSql(const QStringList& categorias);
+
 struct EscopoFiguras
 {
     CondicaoFiltro filtro; // over F and VF, every value bound

@@ -51,6 +51,12 @@ QString regime(RegimeFigura r)
 
 using namespace figurasfolha_impl;
 
+QStringList categoriasInssEmpregados() { return {QStringLiteral("IN"), QStringLiteral("ID")}; }
+
+QStringList categoriasPrevidenciaPropriaEmpregados() { return {QStringLiteral("PM"), QStringLiteral("PS")}; }
+
+QString listaCategoriasSql(const QStringList& categorias) { return lista(categorias); }
+
 QString condicaoSelecao(const SelecaoFigura& s)
 {
     QStringList partes;

@@ -2,6 +2,7 @@
 
 #include "calculation/ImpostosLoads.h"
 #include "calculation/TabelasImpostos.h"
+#include "data/DecimoTerceiro.h"
 #include "data/FuncaoGeral.h"
 #include "platform/system/Installation.h"
 #include "platform/textfile/Writer.h"
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -91,7 +93,9 @@ struct Grupo
     QString codTcm;
     QString tipoDecimoLinha;
     QString tipoDecimoTipo;
-    QChar tipo;               // 'T' taxable, 'P' official pension, 'R' withheld tax
+    // 'T' taxable, 'P' official pension, 'R' withheld tax; the thirteenth's: 'D' taxable,
+    // 'Q' official pension, 'S' withheld tax (apart from the month's in a month's payroll)
+    QChar tipo;
     Currency proventos;
     Currency descontos;
 };
@@ -288,27 +292,41 @@ bool Geracao::escreverBeneficiario(textfile::Writer& w, const QString& cpf, cons
     Serie renda{}, isento{}, oficial{}, deps{}, retido{};
     int mes13 = 0;
     bool tributavel = false;
+    // The thirteenth: the final instalment's payroll, and the thirteenth a rescission pays in a
+    // month's payroll (taxed apart from the month's income, with its own contributions and tax).
+    Currency decimoFinal, decimoNoMes;
+    int mesFinal = 0, mesNoMes = 0;
     for (const Grupo& g : grupos) {
         const int i = posicao(g.codTcm, g.mes);
-        if (g.tipo == u'T') {
+        const bool doMes = i >= 0 && i < 12;
+        if (g.tipo == u'T' || g.tipo == u'D') {
             const Currency dif = g.proventos - g.descontos;
             if (dif <= Currency())
                 continue;
             tributavel = true;
-            if (i >= 0 && i < 12)
+            if (doMes && g.tipo == u'D') {
+                decimoNoMes += dif;
+                mesNoMes = std::max(mesNoMes, g.mes);
+            } else if (doMes) {
                 renda[std::size_t(i)] += dif;
-            else if (i == 12 && g.tipoDecimoLinha == QLatin1String("F") && g.tipoDecimoTipo == QLatin1String("F")) {
-                renda[12] = dif;
-                mes13 = g.mes;
+            } else if (i == 12 && g.tipoDecimoLinha == QLatin1String("F") && g.tipoDecimoTipo == QLatin1String("F")) {
+                decimoFinal = dif;
+                mesFinal = g.mes;
             }
         } else if (g.tipo == u'P' && i >= 0) {
             oficial[std::size_t(i)] += g.descontos;
         } else if (g.tipo == u'R' && i >= 0) {
             retido[std::size_t(i)] += g.descontos;
+        } else if (g.tipo == u'Q' && doMes) {
+            oficial[12] += g.descontos;
+        } else if (g.tipo == u'S' && doMes) {
+            retido[12] += g.descontos;
         }
     }
     if (!tributavel)
         return false;
+    renda[12] = decimoFinal + decimoNoMes;
+    mes13 = mesFinal ? mesFinal : mesNoMes;
 
     const QDate nasc = cand.nascimento;
     const int ano = m_p.anoCalendario.toInt();
@@ -395,7 +413,12 @@ void Geracao::gerarClasses(const std::vector<Classe>& classes, textfile::Writer&
                       "CASE WHEN VF.APOSENTADO = 'S' THEN 1 ELSE 0 END, CASE WHEN PR.CPROV = 'IR' THEN 1 ELSE 0 END, ")
                   + listado
                   + QStringLiteral(", F.MES_REF, T.COD_TIPO_TCM, F.TIPODECIMO, T.TIPO_DECIMO, "
-                                   "CASE WHEN F.CPROV IN ('IN', 'PM') THEN 'P' WHEN F.CPROV = 'IR' THEN 'R' WHEN ")
+                                   "CASE WHEN F.CPROV IN ('IN', 'PM') THEN 'P' WHEN F.CPROV = 'IR' THEN 'R' "
+                                   // The thirteenth's own tax (S) and contributions (Q), and its taxable credits (D).
+                                   "WHEN F.CPROV = 'RD' THEN 'S' WHEN F.CPROV IN (")
+                  + data::categoriasDescontoDecimoTerceiro() + QStringLiteral(") THEN 'Q' WHEN F.CPROV IN (")
+                  + data::categoriasCreditoDecimoTerceiro() + QStringLiteral(") AND ") + tributavel
+                  + QStringLiteral(" THEN 'D' WHEN ")
                   + tributavel
                   + QStringLiteral(
                       " THEN 'T' ELSE 'X' END, SUM(F.VL_TOTAL_PRO), SUM(F.VL_TOTAL_DSP) "

@@ -124,7 +124,11 @@ void lerGps(db::Transaction& tx, const EntradaDetalhe& entrada, bool porSetor,
         QStringLiteral("SELECT ") + (porSetor ? QStringLiteral("F.CD_ORGAO, F.CD_SETOR, ") : QString())
         + soma(QStringLiteral("F.CPROV = 'DT' AND F.TIPODECIMO = 'F' AND ") + geralPtr + QStringLiteral(" AND ") + estrutura,
                dsp, QStringLiteral("DED13"))
-        + QStringLiteral(", ") + soma(QStringLiteral("F.CPROV = 'IN' AND ") + estrutura, dsp, QStringLiteral("EMP"))
+        // The employees' INSS with the thirteenth's, as the guide's view counts it.
+        + QStringLiteral(", ")
+        + soma(QStringLiteral("F.CPROV IN (%1) AND ").arg(data::listaCategoriasSql(data::categoriasInssEmpregados()))
+                   + estrutura,
+               dsp, QStringLiteral("EMP"))
         + QStringLiteral(", ")
         + soma(QStringLiteral("P.INSS = 'S' AND ") + geralPtr + QStringLiteral(" AND ") + estrutura, liq,
                QStringLiteral("BASE"))
@@ -204,7 +208,10 @@ ValoresGpmDetalhe valoresGpmDetalhe(db::Transaction& tx, const EntradaDetalhe& e
     const QString proprio = QStringLiteral("V.REG_PREV = '2'");
     const QString eventos = proprio + QStringLiteral(" AND P.AC_PMSS = 'S'");
     FuncaoGeral::QryTemp q(tx);
-    q.open(QStringLiteral("SELECT ") + soma(QStringLiteral("F.CPROV = 'PM'"), kDsp, QStringLiteral("EMP"))
+    // The employees' own-scheme contribution with the thirteenth's, as the guide's view counts it.
+    const QString empregados =
+        QStringLiteral("F.CPROV IN (%1)").arg(data::listaCategoriasSql(data::categoriasPrevidenciaPropriaEmpregados()));
+    q.open(QStringLiteral("SELECT ") + soma(empregados, kDsp, QStringLiteral("EMP"))
                + QStringLiteral(", ")
                + soma(eventos + QStringLiteral(" AND COALESCE(VF.APOSENTADO, 'N') = 'N' AND COALESCE(VF.FIXAR_BASE_PM, 'N') IN "
                                                "('N', '') AND V.DESC_PTR = 'S'"),

@@ -29,7 +29,7 @@ struct EntradaDetalhe
 struct ValoresGpsDetalhe
 {
     sys::Currency deducao13;  // advance deducted in the final thirteenth instalment
-    sys::Currency empregados; // category "IN"
+    sys::Currency empregados; // categories "IN" and "ID" (the thirteenth's)
     sys::Currency base;       // INSS net of the general scheme's bonds with employer share, less deducao13
     sys::Currency patronal;   // base x INSS_EMPRESA / 100
     sys::Currency rat;        // RAT base x RAT x FAP / 100
@@ -49,7 +49,7 @@ std::map<std::pair<QString, QString>, ValoresGpsDetalhe> valoresGpsPorSetor(db::
 
 struct ValoresGpmDetalhe
 {
-    sys::Currency empregados;     // category "PM"
+    sys::Currency empregados;     // categories "PM" and "PS" (the thirteenth's)
     sys::Currency base;           // own-scheme net of active bonds without a fixed base
     sys::Currency basesFixas;     // BASE_PM of the active bonds with a fixed base that have such rows
     sys::Currency excedente;      // retirees' net above the ceiling, bond by bond

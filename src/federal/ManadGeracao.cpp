@@ -2,6 +2,8 @@
 
 #include "calculation/ImpostosLoads.h"
 #include "calculation/TabelasImpostos.h"
+#include "data/DecimoTerceiro.h"
+#include "data/FigurasFolha.h"
 #include "data/FuncaoGeral.h"
 
 #include <QHash>
@@ -41,6 +43,8 @@ QString competenciaEscrita(const QString& ano, const QString& mes, const QString
 }
 
 // The conditions every selected pay row meets (alias F, V the bond type, TF the payroll type).
+// A rescission's items carry the 13th kind 'R' in the month's payroll: they are the month's
+// payroll's items (the payroll types know the kinds N, A and F), written as 'N' in every statement.
 const char* const kFolhaDoRegime = " V.REG_PREV = '1' AND V.INFSEFIP = 'S' AND F.TIPOFOLHA NOT IN ('A','F','P') "
                                    "AND F.ANO_REF || F.MES_REF BETWEEN :INI AND :FIM ";
 
@@ -244,14 +248,15 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
         // A bond's bases, person by person: a bond of several persons adds up its persons' parts.
         const QString sqlBases =
             QStringLiteral("SELECT F.CD_FUNCIONA, F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, "
-                           "F.TIPODECIMO, "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AS TIPODECIMO, "
                            "SUM(IIF(P.INSS = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)), "
                            "SUM(IIF(P.IR = 'S', COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0), 0)) "
                            "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
-                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = F.TIPODECIMO")
+                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO)")
             + doPeriodo
             + QStringLiteral("GROUP BY F.CD_FUNCIONA, F.MATRICULA, F.ANO_REF, F.MES_REF, TF.COD_TIPO_TCM, F.CD_ORGAO, "
-                             "F.TIPODECIMO ORDER BY F.CD_FUNCIONA");
+                             "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) ORDER BY F.CD_FUNCIONA");
         const auto chaveBase = [](const db::Query& q) {
             return ChaveBase{q.value(1).toString(), q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
                              q.value(4).toString().trimmed(), q.value(6).toString().trimmed(), q.value(5).toInt()};
@@ -260,7 +265,7 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
         const QString sqlComLinha =
             QStringLiteral("SELECT DISTINCT F.CD_FUNCIONA, F.MATRICULA FROM FOLHA F "
                            "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                           "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND "
+                           "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AND "
                            "TF.COD_TIPO = F.TIPOFOLHA WHERE (COALESCE(F.VL_TOTAL_PRO, 0) > 0 OR "
                            "COALESCE(F.VL_TOTAL_DSP, 0) > 0) AND")
             + QString::fromLatin1(kFolhaDoRegime) + QStringLiteral("ORDER BY F.CD_FUNCIONA");
@@ -288,15 +293,19 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
         calculation::DependentesEmOrdem dependentes(tx);
         db::Query q = abrirManad(
             tx,
-            QStringLiteral("SELECT F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, "
+            QStringLiteral("SELECT F.CD_FUNCIONA, TF.COD_TIPO_TCM, "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AS TIPODECIMO, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, "
                            "F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV, COUNT(*) OVER () "
                            "FROM FOLHA F JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
                            "JOIN CARGOS C ON C.CODIGO = F.CD_CARGO JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = F.TIPODECIMO "
+                           "JOIN TIPOS_FOLHA TF ON TF.COD_TIPO = F.TIPOFOLHA AND TF.TIPO_DECIMO = "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) "
                            "WHERE") + QString::fromLatin1(kFolhaDoRegime)
-                + QStringLiteral("GROUP BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, F.MATRICULA, "
+                + QStringLiteral("GROUP BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, "
+                                 "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO), F.CD_ORGAO, F.MATRICULA, "
                                  "F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV "
-                                 "ORDER BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, F.TIPODECIMO, F.CD_ORGAO, F.MATRICULA, "
+                                 "ORDER BY F.CD_FUNCIONA, TF.COD_TIPO_TCM, "
+                                 "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO), F.CD_ORGAO, F.MATRICULA, "
                                  "F.ANO_REF, F.MES_REF, C.CBO, C.NOME, VF.AGENT_NOCIV"),
             periodo);
         // The person's part: bases, bonds with a pay row, de-duplication keys.
@@ -366,23 +375,28 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
     // the number of grouped rows, counted first.
     {
         const QString selecao =
-            QStringLiteral("SELECT TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, F.TIPODECIMO, P.CPROV, "
+            QStringLiteral("SELECT TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AS TIPODECIMO, P.CPROV, "
                            "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS PRO, "
                            "COALESCE(SUM(F.VL_TOTAL_DSP), 0) AS DSP FROM FOLHA F "
                            "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                            "LEFT JOIN IR_TCM_CE IR ON IR.CD_PROVENTO = F.CD_PROVENTO "
                            "JOIN VINCULOS V ON V.CODIGO = F.VINCULO "
-                           "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = F.TIPODECIMO AND TF.COD_TIPO = F.TIPOFOLHA "
+                           "JOIN TIPOS_FOLHA TF ON TF.TIPO_DECIMO = "
+                           "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) AND TF.COD_TIPO = F.TIPOFOLHA "
                            "WHERE") + QString::fromLatin1(kFolhaDoRegime)
             + QStringLiteral("GROUP BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, "
-                             "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, F.TIPODECIMO ");
+                             "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, "
+                             "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO) ");
         const int total = int(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM (") + selecao + u')', periodo).toInt());
         db::Query q = abrirManad(
             tx,
             selecao
                 + QStringLiteral("ORDER BY TF.COD_TIPO_TCM, F.CD_ORGAO, F.MATRICULA, F.ANO_REF, F.MES_REF, P.CPROV, "
-                                 "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, F.TIPODECIMO"),
+                                 "P.INSS, P.IR, F.TIPOPROV, F.CD_PROVENTO, IR.CD_TCM, "
+                                 "IIF(F.TIPODECIMO = 'R', 'N', F.TIPODECIMO)"),
             periodo);
+        const QStringList inssEmpregados = data::categoriasInssEmpregados();
         int linha = 0;
         while (q.next()) {
             ++linha;
@@ -396,7 +410,10 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
             const QString cprov = q.value(6).toString().trimmed();
             const bool inss = q.value(7).toString().trimmed() == QLatin1String("S");
             const bool ir = q.value(8).toString().trimmed() == QLatin1String("S");
-            const bool decimo = t == QLatin1String("D");
+            // The thirteenth's base: a thirteenth payroll's items, and the thirteenth's credits a
+            // rescission pays in a month's payroll (taxed apart from the month's).
+            const bool decimo =
+                t == QLatin1String("D") || (tipoProv == QLatin1String("P") && data::creditoDecimoTerceiro(cprov));
             manad::RegK300 k;
             k.cnpj = cnpj;
             k.codTipoTcm = t;
@@ -410,7 +427,7 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
             k.indBaseIrrf = ir ? (decimo ? QStringLiteral("2") : QStringLiteral("1")) : QStringLiteral("3");
             if (inss)
                 k.indBasePs = decimo ? QStringLiteral("2") : QStringLiteral("1");
-            else if (cprov == QLatin1String("IN"))
+            else if (inssEmpregados.contains(cprov))   // the month's and the thirteenth's INSS
                 k.indBasePs = QStringLiteral("3");
             else if (cprov == QLatin1String("SF"))
                 k.indBasePs = QStringLiteral("4");

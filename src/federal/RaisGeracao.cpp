@@ -4,6 +4,7 @@
 
 #include "data/AppErrors.h"
 #include "data/DbErrorMessages.h"
+#include "data/DecimoTerceiro.h"
 #include "data/FuncaoGeral.h"
 #include "data/OrdemBanco.h"
 #include "platform/report/Format.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -706,13 +708,23 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                     }
                 }
 
+                // A rescission's items (13th kind 'R') are the month's payroll's: the thirteenth it pays
+                // is the final instalment's, of the dismissal's month, never the month's remuneration.
+                sys::Currency decimoNoMes;
+                QString mesDecimoNoMes;
                 for (const LinhaFolha& l : linhas) {
                     if (l.liquido <= sys::Currency())
                         continue;
                     const int m = l.mes.toInt();
                     if (m < 1 || m > 12)
                         continue;
-                    if (l.tipoDecimo == QLatin1String("N") && l.inss) {
+                    const bool doMes = l.tipoDecimo == QLatin1String("N") || l.tipoDecimo == QLatin1String("R");
+                    if (doMes && data::creditoDecimoTerceiro(l.cprov)) {
+                        if (l.inss) {
+                            decimoNoMes += l.liquido;
+                            mesDecimoNoMes = std::max(mesDecimoNoMes, l.mes);
+                        }
+                    } else if (doMes && l.inss) {
                         t2.meses[std::size_t(m - 1)] += l.liquido;
                     } else if (l.tipoDecimo == QLatin1String("A") && m < 12) {
                         // Several advance rows add up; the month is the last one's.
@@ -725,6 +737,11 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                     }
                     if (l.cprov == QLatin1String("HE"))
                         t2.horasExtras[std::size_t(m - 1)] += int(l.quantidade.raw() / sys::Currency::Scale);
+                }
+                if (decimoNoMes > sys::Currency()) {
+                    if (t2.mesPf13Salario.isEmpty() || mesDecimoNoMes > t2.mesPf13Salario)
+                        t2.mesPf13Salario = mesDecimoNoMes;
+                    t2.pf13Salario += decimoNoMes;
                 }
 
                 const QString anoAdm = QString::number(v.admissao.isValid() ? v.admissao.year() : 1899);

@@ -1,5 +1,6 @@
 #include "leave/TermoRescisao.h"
 
+#include "data/DecimoTerceiro.h"
 #include "data/FuncaoGeral.h"
 #include "leave/FeriasVencidasPagas.h"
 #include "platform/db/Db.h"
@@ -107,7 +108,11 @@ ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const Configurac
         const Currency dsp = l.linha.vlTotalDsp.value_or(Currency());
         if (!(pro > Currency()) && !(dsp > Currency()))
             continue;
-        if (l.inss) {
+        // The thirteenth's base apart from the month's, as the calculation withholds its INSS apart:
+        // its credits whatever the event's incidence, the month's INSS events without them.
+        if (data::creditoDecimoTerceiro(l.linha.cprov)) {
+            t.salResc13 += l.tipoEvento == QLatin1String("+") ? pro : -dsp;
+        } else if (l.inss) {
             const bool credito = l.tipoEvento == QLatin1String("+");
             t.salResc += credito ? pro : -dsp;
         }

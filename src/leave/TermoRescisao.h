@@ -36,7 +36,8 @@ struct ItemTermo
 struct ItensTermo
 {
     std::vector<ItemTermo> itens;
-    sys::Currency salResc;                      // "Base Cálc. Inss:"
+    sys::Currency salResc;                      // "Base Cálc. Inss:", the month's
+    sys::Currency salResc13;                    // "Base Cálc. Inss 13º:", the thirteenth's (DS, DP, DI)
     std::optional<sys::Currency> baseSalario;   // a base-salary row's base, shown in box 21
     // The totals of the rescission (totaisRescisao), as its screen and the TRCT show them.
     sys::Currency totalProventos;
@@ -47,7 +48,9 @@ struct ItensTermo
 // event that counts in the net pay, a credit row's credit or another row's
 // debit above zero), so that the list adds up to the totals; of every row of
 // an INSS event with a credit or a debit above zero, its credit (event '+')
-// added to SalResc or its debit subtracted. The vacation due (an FI row of a
+// added to SalResc or its debit subtracted, but the thirteenth's credits
+// (data::creditoDecimoTerceiro), whatever their incidence, go to SalResc13:
+// the calculation withholds the thirteenth's INSS on them apart. The vacation due (an FI row of a
 // whole period) is listed as "Férias Vencidas" with `periodoVencido`, the
 // period it pays, when known.
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,

@@ -124,6 +124,8 @@ TEST_F(TRptTermoRescisaoTest, PrintsTheBoxesTheListedRowsAndTheTotals)
         // The totals of the calculation's screen: the rows listed, which count in the net pay.
         "Base Cálc. Inss:", "4.900,00", "Total de Proventos", "6.160,00",
         "55 Líquido a Receber", "5.605,00", "Total de Descontos", "555,00",
+        // The thirteenth's INSS base apart: no thirteenth here.
+        "Base Cálc. Inss 13º:", "0,00",
         "56 - Local e data do Recebimento", "57 - Carimbo e assinatura do empregador ou preposto",
         "58 - Assinatura do trabalhador", "59 - Assinatura do responsável legal do trabalhador",
         "60 - Assinatura do trabalhador", "61 - Digital do trabalhador", "62 - Digital do responsável legal",

@@ -29,6 +29,9 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <array>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -537,6 +540,51 @@ TEST_F(ComparativosDb, FormsOnTheScreenAndTheirOk)
         EXPECT_FALSE(f.executarOK());
         EXPECT_EQ(mensagens.textos.last(), QStringLiteral("Essa consulta não retornou nenhum registro."));
     }
+}
+
+// The synthetic summary's withheld columns hold the thirteenth's a rescission withholds apart
+// (its INSS, tax and own-scheme contribution) with the month's.
+TEST_F(ComparativosDb, SyntheticSummaryWithheldColumnsHoldTheThirteenths)
+{
+    summaries::ParametrosFiltroSintetico p;
+    p.tipo = 5; // by organ
+    p.escolhas.ano = "2026";
+    p.escolhas.mes = "03";
+    p.escolhas.tipoFolha = "N";
+    p.escolhas.vinculos = {3, 23};
+    const auto ler = [&] {
+        const data::CondicaoFiltro c = summaries::consultaResumoSintetico(p);
+        db::Query q(dm.VADIravid, c.sql);
+        for (const auto& [n, v] : c.params)
+            q.bind(n, v);
+        q.execute();
+        std::map<QString, std::array<sys::Currency, 3>> r;
+        while (q.next())
+            r[q.value(QStringLiteral("SAIDACOD")).toString()] = {q.value(QStringLiteral("INSS")).toCurrency(),
+                                                               q.value(QStringLiteral("IRRF")).toCurrency(),
+                                                               q.value(QStringLiteral("PREV_MUN")).toCurrency()};
+        return r;
+    };
+    const auto antes = ler();
+    ASSERT_TRUE(antes.count(QStringLiteral("1")));
+    // ANA's thirteenth's rows, on the fixture's debit events re-categorised as the calculation writes them.
+    struct Linha
+    {
+        int evento;
+        const char* cprov;
+        const char* valor;
+    };
+    for (const Linha& l : {Linha{6, "ID", "93.75"}, Linha{7, "RD", "12.50"}, Linha{6, "PS", "20.00"}}) {
+        listagem_fixture::linha(dm.VADIravid, "0000001", l.evento, "1", "0", l.valor);
+        exec(QStringLiteral("update FOLHA set CPROV = '%1' where CODIGO = (select max(CODIGO) from FOLHA)")
+                 .arg(QString::fromLatin1(l.cprov)));
+    }
+    const auto depois = ler();
+    const auto& a = antes.at(QStringLiteral("1"));
+    const auto& d = depois.at(QStringLiteral("1"));
+    EXPECT_EQ(d[0] - a[0], listagem_fixture::M("93.75"));  // INSS
+    EXPECT_EQ(d[1] - a[1], listagem_fixture::M("12.50"));  // IRRF
+    EXPECT_EQ(d[2] - a[2], listagem_fixture::M("20.00"));  // PREV_MUN
 }
 
 TEST_F(ComparativosDb, SyntheticSummarySelection)

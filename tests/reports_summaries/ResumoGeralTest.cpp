@@ -461,13 +461,13 @@ TEST_F(ResumoGeralTest, OrganFiguresEqualTheirOwnStatements)
             const Currency salfam = s("COALESCE(SUM(VL_TOTAL_PRO),0)", (QByteArray(" AND P.CPROV = 'SF'") + geral).constData());
             const Currency salmat = s("COALESCE(SUM(VL_TOTAL_PRO),0)", (QByteArray(" AND P.CPROV = 'LM'") + geral).constData());
             const Currency empregados = s("COALESCE(SUM(VL_TOTAL_DSP),0)",
-                                          " AND V.DESC_RAT = 'S' AND V.DESC_PTR = 'S' AND P.CPROV = 'IN'");
+                                          " AND V.DESC_RAT = 'S' AND V.DESC_PTR = 'S' AND P.CPROV IN ('IN', 'ID')");
             EXPECT_EQ(g.valor("salfam"), salfam);
             EXPECT_EQ(g.valor("salmat"), salmat);
             EXPECT_EQ(g.valor("empregadosInss"), empregados);
             EXPECT_EQ(g.valor("salfamPm"), s("COALESCE(SUM(VL_TOTAL_PRO),0)", " AND P.CPROV = 'SF' AND V.REG_PREV = '2'"));
             EXPECT_EQ(g.valor("salmatPm"), s("COALESCE(SUM(VL_TOTAL_PRO),0)", " AND P.CPROV = 'LM' AND V.REG_PREV = '2'"));
-            EXPECT_EQ(g.valor("empregadosPm"), s("COALESCE(SUM(VL_TOTAL_DSP),0)", " AND P.CPROV = 'PM'"));
+            EXPECT_EQ(g.valor("empregadosPm"), s("COALESCE(SUM(VL_TOTAL_DSP),0)", " AND P.CPROV IN ('PM', 'PS')"));
             EXPECT_EQ(g.valor("orcamentario"), s("COALESCE(SUM(VL_TOTAL_PRO),0)", " AND P.CLASSIFICACAO = 'O'"));
             // FGTS: events with INSS incidence whether or not they enter the net pay.
             const QString semLiquido = QString(o).remove(" AND P.ACUM_LIQUIDO = 'S'");

@@ -168,7 +168,7 @@ report::Report TRptTermoRescisao::definicao(const CabecalhoTermo& h, const Itens
 
     // Totals and the signature boxes.
     Band s(QStringLiteral("resumo"), BandKind::Summary, 0);
-    s.add(Element::box(QRectF(0, 0, w, 11), 0.2));
+    s.add(Element::box(QRectF(0, 0, w, 16), 0.2));
     auto total = [&](const QString& legenda, const QString& valor, double lx, double ly, const QString& nome) {
         s.add(Element::label(legenda, QRectF(lx, ly, 34, 4)).withFont(Font::arial(8, true)));
         s.add(Element::label(valor, QRectF(lx + 34, ly, 26, 4), Align::Right).withFont(Font::arial(8)).named(nome));
@@ -181,8 +181,11 @@ report::Report TRptTermoRescisao::definicao(const CabecalhoTermo& h, const Itens
           QStringLiteral("liquido"));
     total(QStringLiteral("Base Cálc. Inss:"), formatNumber(itens.salResc, QStringLiteral("###,###,##0.00")), 2, 1,
           QStringLiteral("salResc"));
+    // The thirteenth's INSS base, withheld apart from the month's.
+    total(QStringLiteral("Base Cálc. Inss 13º:"), formatNumber(itens.salResc13, QStringLiteral("###,###,##0.00")), 2, 11,
+          QStringLiteral("salResc13"));
 
-    double sy = 13;
+    double sy = 18;
     const double alto = 14;
     secao(s, sy, 4 * alto, {QStringLiteral("Formalização"), QStringLiteral("da"), QStringLiteral("rescisão")});
     auto assinatura = [&](double bx, double by, double bw, const QString& legenda) {

@@ -20,12 +20,17 @@ using sys::Currency;
 // The mask of "Total Empregados INSS", "Total S. Maternidade INSS" and "Total S. Família. INSS".
 const QString kMascaraCurta = QStringLiteral("###,###,#0.00");
 
-SelecaoFigura categoria(const char* cprov, RegimeFigura regime = RegimeFigura::Todos)
+SelecaoFigura categorias(QStringList cprov, RegimeFigura regime = RegimeFigura::Todos)
 {
     SelecaoFigura s;
-    s.categorias = {QString::fromLatin1(cprov)};
+    s.categorias = std::move(cprov);
     s.regime = regime;
     return s;
+}
+
+SelecaoFigura categoria(const char* cprov, RegimeFigura regime = RegimeFigura::Todos)
+{
+    return categorias({QString::fromLatin1(cprov)}, regime);
 }
 
 // The figures every group reads in its one summing statement.
@@ -40,9 +45,12 @@ std::vector<Figura> somasComuns()
         {QStringLiteral("descontos"), SelecaoFigura{}, MontanteFigura::Debitos},
         {QStringLiteral("dt"), dt, MontanteFigura::Debitos},
         {QStringLiteral("salmatPm"), categoria("LM", RegimeFigura::Proprio), MontanteFigura::Creditos},
-        {QStringLiteral("empregados"), categoria("IN", RegimeFigura::PatronalRat), MontanteFigura::Debitos},
+        // The employees' INSS and own-scheme contribution with the thirteenth's, as the guides count them.
+        {QStringLiteral("empregados"), categorias(data::categoriasInssEmpregados(), RegimeFigura::PatronalRat),
+         MontanteFigura::Debitos},
         {QStringLiteral("salfam"), categoria("SF", RegimeFigura::Geral), MontanteFigura::Creditos},
-        {QStringLiteral("empregadosPm"), categoria("PM"), MontanteFigura::Debitos},
+        {QStringLiteral("empregadosPm"), categorias(data::categoriasPrevidenciaPropriaEmpregados()),
+         MontanteFigura::Debitos},
         {QStringLiteral("salfamPm"), categoria("SF", RegimeFigura::Proprio), MontanteFigura::Creditos},
         {QStringLiteral("orc"), orc, MontanteFigura::Creditos},
     };

@@ -444,11 +444,14 @@ EncargosFolhaAgrupamento::EncargosFolhaAgrupamento(db::Transaction& tx, const Op
     m_figuras.emplace(tx, data::EscopoFiguras{filtro, colunasFolha(o.agrupamento)}, comandos);
     data::FigurasFolha& f = *m_figuras;
 
-    const auto categoria = [](const char* cprov, RegimeFigura regime) {
+    const auto categorias = [](QStringList cprov, RegimeFigura regime) {
         SelecaoFigura s;
-        s.categorias = {QString::fromLatin1(cprov)};
+        s.categorias = std::move(cprov);
         s.regime = regime;
         return s;
+    };
+    const auto categoria = [&categorias](const char* cprov, RegimeFigura regime) {
+        return categorias({QString::fromLatin1(cprov)}, regime);
     };
     SelecaoFigura inss;
     inss.sinais = {QStringLiteral("INSS")};
@@ -462,8 +465,11 @@ EncargosFolhaAgrupamento::EncargosFolhaAgrupamento(db::Transaction& tx, const Op
         {QStringLiteral("inss"), inss, MontanteFigura::Liquido},
         {QStringLiteral("salfam"), categoria("SF", RegimeFigura::Geral), MontanteFigura::Creditos},
         {QStringLiteral("salfamPm"), categoria("SF", RegimeFigura::Proprio), MontanteFigura::Creditos},
-        {QStringLiteral("empregados"), categoria("IN", RegimeFigura::PatronalRat), MontanteFigura::Debitos},
-        {QStringLiteral("empregadosPm"), categoria("PM", RegimeFigura::Todos), MontanteFigura::Debitos},
+        // The employees' INSS and own-scheme contribution with the thirteenth's, as the guides count them.
+        {QStringLiteral("empregados"), categorias(data::categoriasInssEmpregados(), RegimeFigura::PatronalRat),
+         MontanteFigura::Debitos},
+        {QStringLiteral("empregadosPm"), categorias(data::categoriasPrevidenciaPropriaEmpregados(), RegimeFigura::Todos),
+         MontanteFigura::Debitos},
         {QStringLiteral("salmatPm"), categoria("LM", RegimeFigura::Proprio), MontanteFigura::Creditos},
         {QStringLiteral("orc"), orc, MontanteFigura::Creditos},
     });

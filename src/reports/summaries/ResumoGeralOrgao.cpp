@@ -114,9 +114,11 @@ std::vector<Figura> somasOrgao()
         {QStringLiteral("salfam"), selOrgao({QStringLiteral("SF")}, RegimeFigura::Geral), MontanteFigura::Creditos},
         {QStringLiteral("orcamentario"), orc, MontanteFigura::Creditos},
         {QStringLiteral("salfamPm"), selOrgao({QStringLiteral("SF")}, RegimeFigura::Proprio), MontanteFigura::Creditos},
-        {QStringLiteral("empregadosInss"), selOrgao({QStringLiteral("IN")}, RegimeFigura::PatronalRat),
+        // The employees' INSS and own-scheme contribution with the thirteenth's, as the guides count them.
+        {QStringLiteral("empregadosInss"), selOrgao(data::categoriasInssEmpregados(), RegimeFigura::PatronalRat),
          MontanteFigura::Debitos},
-        {QStringLiteral("empregadosPm"), selOrgao({QStringLiteral("PM")}, RegimeFigura::Todos), MontanteFigura::Debitos},
+        {QStringLiteral("empregadosPm"), selOrgao(data::categoriasPrevidenciaPropriaEmpregados(), RegimeFigura::Todos),
+         MontanteFigura::Debitos},
         {QStringLiteral("salmat"), selOrgao({QStringLiteral("LM")}, RegimeFigura::Geral), MontanteFigura::Creditos},
         {QStringLiteral("salmatPm"), selOrgao({QStringLiteral("LM")}, RegimeFigura::Proprio), MontanteFigura::Creditos},
         {QStringLiteral("ds"), selOrgao({QStringLiteral("DS")}, RegimeFigura::Todos), MontanteFigura::Creditos},

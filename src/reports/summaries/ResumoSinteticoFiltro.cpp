@@ -1,5 +1,6 @@
 #include "reports/summaries/ResumoSinteticoFiltro.h"
 
+#include "data/FigurasFolha.h"
 #include "data/FuncaoGeralLookups.h"
 
 #include <algorithm>
@@ -75,9 +76,12 @@ data::CondicaoFiltro consultaResumoSintetico(const ParametrosFiltroSintetico& p)
         "CASE WHEN F.CPROV = 'SF' THEN F.VL_TOTAL_PRO END AS SAL_FAM, "
         "CASE WHEN F.CPROV = 'LM' THEN F.VL_TOTAL_PRO END AS SAL_MAT, "
         "CASE WHEN F.TIPOPROV = 'P' THEN F.VL_TOTAL_PRO END AS SAL_BRUTO, "
-        "CASE WHEN F.CPROV = 'IR' THEN F.VL_TOTAL_DSP END AS IRRF, "
-        "CASE WHEN F.CPROV = 'IN' THEN F.VL_TOTAL_DSP END AS INSS, "
-        "CASE WHEN F.CPROV = 'PM' THEN F.VL_TOTAL_DSP END AS PREV_MUN, "
+        // The tax and contributions withheld: the month's with the thirteenth's a rescission withholds apart.
+        "CASE WHEN F.CPROV IN ('IR', 'RD') THEN F.VL_TOTAL_DSP END AS IRRF, "
+        "CASE WHEN F.CPROV IN (") + data::listaCategoriasSql(data::categoriasInssEmpregados()) + QStringLiteral(
+        ") THEN F.VL_TOTAL_DSP END AS INSS, "
+        "CASE WHEN F.CPROV IN (") + data::listaCategoriasSql(data::categoriasPrevidenciaPropriaEmpregados()) + QStringLiteral(
+        ") THEN F.VL_TOTAL_DSP END AS PREV_MUN, "
         "CASE WHEN F.TIPOPROV = 'D' THEN F.VL_TOTAL_DSP END AS DESCTO, "
         "COALESCE(F.VL_TOTAL_PRO, 0) - COALESCE(F.VL_TOTAL_DSP, 0) AS LIQUIDO "
         "FROM FOLHA F, VINCULOS_FUNCIONARIO VF, PROVENTOS P WHERE VF.MATRICULA = F.MATRICULA "
