@@ -141,4 +141,52 @@ TEST(TRCTProjecao, VacationDueWithItsPeriod)
     EXPECT_TRUE(termo.contains(QStringLiteral("FÉRIAS INDENIZADAS"))) << termo.toStdString();
 }
 
+// A bond of 3.000,00 admitted 02/01/2022 without any vacation registered, dismissed without cause on
+// 31/03/2024 with the notice worked and "Férias Vencidas" ticked, with either engine: the TRCT prints
+// the period 02/01/2022 to 01/01/2023 in double in 66.1 and the period 02/01/2023 to 01/01/2024 in
+// 66.2, each with its period, the proportional 3/12 in 65 and the three thirds in 68; the term from
+// the calculation lists each period under its own caption with its twelfths.
+TEST(TRCTProjecao, EveryPeriodDueWithItsPeriod)
+{
+    for (const char* novo : {"N", "S"}) {
+        SCOPED_TRACE(novo);
+        rescisao_projecao::InstalacaoNova e;
+        ASSERT_TRUE(rescisao_vencidas::calcularComVencidas(e, {"3000", "2022-01-02", "2024-03-31", "2", "1"}, novo))
+            << e.mensagens.textos.join('|').toStdString();
+        const QString p1 = paginaTRCT(e, "2024", "03");
+        QStringList esperado;
+        for (const char* s : {"65-Férias Proporcionais 3/12avos 750,00", "66.1-Férias Venc. Per. Aquisitivo 6.000,00",
+                              "68-Terço Constitucional de 3.250,00", "02/01/2022 a 01/01/2023 (em dobro)",
+                              "66.2-Férias Venc. Per. Aquisitivo 3.000,00", "02/01/2023 a 01/01/2024"})
+            esperado << QString::fromUtf8(s);
+        EXPECT_EQ(reports_fixture::missingInOrder(p1, esperado), QString()) << p1.toStdString();
+
+        const std::int64_t codigo = db::scalar(e.tx, "SELECT MAX(CODIGO) FROM RESCISAO").toInt();
+        const std::optional<leave::CabecalhoTermo> h = leave::lerCabecalhoTermo(e.tx, codigo);
+        ASSERT_TRUE(h.has_value());
+        FuncaoGeral::SqlEnv env;
+        leave::AmbienteRescisao amb{FuncaoGeral::DbCtx{e.tx, env}, {}, QStringLiteral("root"), &e.mensagens};
+        const leave::ExibicaoRescisao ex = leave::CalculoRescisao(amb, {}).exibir("0000001", "2024", "03");
+        leave::PeriodosFeriasVencidas periodos(e.tx);
+        const leave::ItensTermo itens =
+            leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), [&](const calculation::PayRow& l) {
+                return periodos.periodo("2024", "03", "0000001", l.ref);
+            });
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("termo.pdf"));
+        QString erro;
+        ASSERT_TRUE(report::writePdf(report::layout(leave::reports::TRptTermoRescisao::definicao(*h, itens),
+                                                    leave::reports::TRptTermoRescisao::linhas(itens)),
+                                     pdf, &erro))
+            << erro.toStdString();
+        const QString termo = reports_fixture::textoPdf(pdf).join(u'\f');
+        EXPECT_EQ(reports_fixture::missingInOrder(termo, {QStringLiteral("Férias Vencidas 02/01/2022-01/01/2023 (dobro)"),
+                                                          QStringLiteral("24/12"), QStringLiteral("6.000,00"),
+                                                          QStringLiteral("Férias Vencidas 02/01/2023-01/01/2024"),
+                                                          QStringLiteral("12/12"), QStringLiteral("3.000,00")}),
+                  QString())
+            << termo.toStdString();
+    }
+}
+
 } // namespace trct_projecao

@@ -105,6 +105,8 @@ std::vector<std::pair<QString, Value>> colunas(const RegistroTRCT& r)
         {QStringLiteral("DEC_PRO_IND_QTDE"), r.decProIndQtde},
         {QStringLiteral("FER_IND_QTDE"), r.ferIndQtde},
         {QStringLiteral("FER_PERIODO"), r.ferPeriodo},
+        {QStringLiteral("FER2"), r.fer2},
+        {QStringLiteral("FER2_PERIODO"), r.ferPeriodo2},
     };
     for (int i = 0; i < 8; ++i) {
         c.emplace_back(QStringLiteral("DESC%1_V").arg(i + 1), r.creditos[i].descricao);
@@ -323,6 +325,10 @@ void pagina1(Band& b)
     vencidas.rotulo2 = [](const DataSource& d, int row) -> Value {
         return numero(d, row, QStringLiteral("FER_PERIODO"));
     };
+    Verba vencidas2 = fixa(cap("66.2-Férias Venc. Per. Aquisitivo"), QStringLiteral("FER2"));
+    vencidas2.rotulo2 = [](const DataSource& d, int row) -> Value {
+        return numero(d, row, QStringLiteral("FER2_PERIODO"));
+    };
     Verba feriasAviso = fixa(cap("71-Férias(AvisoPrévio"), QStringLiteral("FER_IND"));
     feriasAviso.rotulo2 = avos("Indenizado) ", "FER_IND_QTDE");
     Verba saldoVerba = composta(saldo, QStringLiteral("SAL_BAS"));
@@ -334,7 +340,7 @@ void pagina1(Band& b)
          composta(decimo, QStringLiteral("DEC_PRO")),
          // The vacation due of a completed period, with the period it pays, is the month's vacation pay
          // (FE) or the rescission's FI row of a whole period; FER_IND is field 71's.
-         vencidas,
+         vencidas, vencidas2,
          composta(avos("70-13º Salário(Aviso Prévio) ", "DEC_PRO_IND_QTDE"), QStringLiteral("DEC_PRO_IND")),
          outra(QStringLiteral("DESC1_V"), QStringLiteral("VAL1_V")), outra(QStringLiteral("DESC2_V"), QStringLiteral("VAL2_V")),
          outra(QStringLiteral("DESC3_V"), QStringLiteral("VAL3_V"))},
