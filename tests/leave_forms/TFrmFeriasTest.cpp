@@ -230,9 +230,12 @@ TEST_F(TFrmFeriasTest, APayrollAlreadyClosedIsRefusedOnSave)
         campo(f, "MES_REF").setAsString(QString::fromLatin1(c.mes));
         campo(f, "TIPOFOLHA").setAsString(QString::fromLatin1(c.tipo));
         f->BTNSalvar->click();
-        const int gravados = committed(QStringLiteral("select count(*) from FERIAS where MATRICULA = '0000123' and "
-                                                      "INIAQUIS = '%1'").arg(ini.toString(Qt::ISODate)))
-                                 .toInt();
+        const int gravados =
+            committed(QStringLiteral("select count(*) from FERIAS where MATRICULA = '0000123' and INIAQUIS = '%1' "
+                                     "and ANO_REF = '%2' and MES_REF = '%3' and TIPOFOLHA = '%4'")
+                          .arg(ini.toString(Qt::ISODate), QString::fromLatin1(c.ano), QString::fromLatin1(c.mes),
+                               QString::fromLatin1(c.tipo)))
+                .toInt();
         if (c.recusa) {
             EXPECT_TRUE(f->dataset(0)->isEditing());
             EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(c.recusa)});

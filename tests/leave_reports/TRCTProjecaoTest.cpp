@@ -81,9 +81,8 @@ TEST(TRCTProjecao, NoticeProjectedIntoTheThirteenthAndTheVacation)
                               "63-13º Salário Proporcional 2/12avos 750,00",
                               "65-Férias Proporcionais 10/12avos 3.750,00",
                               "68-Terço Constitucional de 1.500,00",
-                              "69-Aviso Prévio Indenizado 54 dias 8.100,00",
                               "70-13º Salário(Aviso Prévio) 2/12avos 750,00", "71-Férias(AvisoPrévio 750,00",
-                              "Indenizado) 2/12avos",
+                              "69-Aviso Prévio Indenizado 54 dias 8.100,00", "Indenizado) 2/12avos",
                               "Total Bruto 16.350,00",
                               "112.1-Previdência Social 56,25", "112.2-Prev Social 13º Salário 112,50",
                               "Total de Deduções 168,75", "Valor Líquido 16.181,25"})
@@ -155,9 +154,10 @@ TEST(TRCTProjecao, EveryPeriodDueWithItsPeriod)
             << e.mensagens.textos.join('|').toStdString();
         const QString p1 = paginaTRCT(e, "2024", "03");
         QStringList esperado;
+        // 66.1 and 66.2 side by side, each period under its amount.
         for (const char* s : {"65-Férias Proporcionais 3/12avos 750,00", "66.1-Férias Venc. Per. Aquisitivo 6.000,00",
-                              "68-Terço Constitucional de 3.250,00", "02/01/2022 a 01/01/2023 (em dobro)",
-                              "66.2-Férias Venc. Per. Aquisitivo 3.000,00", "02/01/2023 a 01/01/2024"})
+                              "68-Terço Constitucional de 3.250,00", "66.2-Férias Venc. Per. Aquisitivo 3.000,00",
+                              "02/01/2022 a 01/01/2023 (em dobro)", "02/01/2023 a 01/01/2024"})
             esperado << QString::fromUtf8(s);
         EXPECT_EQ(reports_fixture::missingInOrder(p1, esperado), QString()) << p1.toStdString();
 

@@ -340,7 +340,7 @@ void pagina1(Band& b)
          composta(decimo, QStringLiteral("DEC_PRO")),
          // The vacation due of a completed period, with the period it pays, is the month's vacation pay
          // (FE) or the rescission's FI row of a whole period; FER_IND is field 71's.
-         vencidas, vencidas2,
+         vencidas,
          composta(avos("70-13º Salário(Aviso Prévio) ", "DEC_PRO_IND_QTDE"), QStringLiteral("DEC_PRO_IND")),
          outra(QStringLiteral("DESC1_V"), QStringLiteral("VAL1_V")), outra(QStringLiteral("DESC2_V"), QStringLiteral("VAL2_V")),
          outra(QStringLiteral("DESC3_V"), QStringLiteral("VAL3_V"))},
@@ -356,6 +356,8 @@ void pagina1(Band& b)
          fixa(cap("58-Descanso Semanal"), QStringLiteral("OUTROS"), cap("Remunerado(DSR)")),
          fixa(cap("62-Salário-Família"), QStringLiteral("SAL_FAM")),
          composta(avos("65-Férias Proporcionais ", "FER_PRO_QTDE"), QStringLiteral("FER_PRO")),
+         // The next period due beside 66.1, the older one.
+         vencidas2,
          composta(avisoDias, QStringLiteral("AVI_PRE")),
          fixa(cap("94-Salário do Mês Anterior à"), QStringLiteral("REM_MES_ANT"), cap("Rescisão")),
          outra(QStringLiteral("DESC7_V"), QStringLiteral("VAL7_V")), outra(QStringLiteral("DESC8_V"), QStringLiteral("VAL8_V")),
