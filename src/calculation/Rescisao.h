@@ -85,9 +85,9 @@ sys::Currency calcula_terco_prop(sys::Currency salario);
 // Indemnified vacation of `meses` twelfths (an FI row's QUANTIDADE):
 // salario x meses / 12 rounded once; under 1 counts as 1.
 sys::Currency calcula_ferias_indenizadas(sys::Currency salario, std::int64_t meses);
-// The QUANTIDADE of an FI row that pays a whole acquisition period due; an FI
-// row of fewer months is the indemnified notice's.
-inline constexpr int kMesesPeriodoVencido = 12;
+// kMesesPeriodoVencido (data/PayRow.h): the QUANTIDADE of an FI row that pays
+// a whole acquisition period due, twice that in double; an FI row of fewer
+// months is the indemnified notice's.
 
 // The full years of service from the admission to the dismissal, the
 // dismissal day being the last day worked (admitted 01/03/2020: one year on

@@ -52,6 +52,17 @@ inline constexpr char kDecimoRescisao = 'R';
 // TIPO_CALCULO of rows an engine adds
 inline constexpr char kTipoCalculoEngine = '1';
 
+// The QUANTIDADE of an FI row (indemnified vacation) that pays a whole
+// acquisition period due at a rescission: its twelve twelfths, 24 for a
+// period paid in double (CLT art. 137). An FI row of fewer months is the
+// indemnified notice's. Such rows of one bond and payroll are one per period
+// (their REF the period's first day), so no rule counts them as a repeated event.
+inline constexpr int kMesesPeriodoVencido = 12;
+inline bool linhaPeriodoVencido(const QString& cprov, sys::Currency quantidade)
+{
+    return cprov.trimmed() == QLatin1String("FI") && quantidade >= sys::Currency::fromUnits(kMesesPeriodoVencido);
+}
+
 // ------------------------------------------------------------ the row
 
 struct PayRow

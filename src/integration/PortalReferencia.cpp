@@ -3,6 +3,7 @@
 #include "integration/UGeradorRH.h"
 
 #include "data/FuncaoGeral.h"
+#include "data/PayRow.h"
 
 namespace integration {
 
@@ -65,6 +66,9 @@ QString GeraRef(const EntradaReferencia& e)
 
     if (c == u"EC")
         return portalref_impl::parcela(e, q);
+    // The vacation due of a whole period: its twelfths; its REF names the period.
+    if (calculation::linhaPeriodoVencido(c, e.quantidade))
+        return q + QStringLiteral("/12");
     if (e.ref && !e.ref->trimmed().isEmpty())
         return *e.ref;
 

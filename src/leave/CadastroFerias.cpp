@@ -1,5 +1,6 @@
 #include "leave/CadastroFerias.h"
 
+#include "data/FuncaoGeralCompetencia.h"
 #include "leave/Afastamentos.h"
 
 namespace leave {
@@ -36,6 +37,33 @@ QString avisoGozoAntecipado(const QDate& iniAquis, const QDate& fimAquis, const 
                           "férias só se adquire no dia seguinte ao fim do período. Confira as datas; o registro "
                           "foi gravado assim mesmo.")
         .arg(gozoIni.toString(f), iniAquis.toString(f), fimAquis.toString(f));
+}
+
+QString mensagemFolhaFechadaFerias(const QString& ano, const QString& mes, const QString& nomeTipoFolha)
+{
+    const QString tipo = nomeTipoFolha.trimmed();
+    return QStringLiteral("A folha %1/%2%3, em que as férias seriam pagas, já está fechada: escolha uma folha aberta "
+                          "ou uma que ainda será aberta.")
+        .arg(mes.trimmed(), ano.trimmed(), tipo.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(tipo));
+}
+
+bool folhaPagamentoFechada(const FuncaoGeral::DbCtx& c, const QString& matricula, const QString& ano,
+                           const QString& mes, const QString& tipoFolha)
+{
+    const QString a = ano.trimmed();
+    const QString m = mes.trimmed();
+    const QString t = tipoFolha.trimmed();
+    if (a.size() != 4 || m.size() != 2 || t.isEmpty())
+        return false;
+    // The bond's organ: a payroll closed for it is closed for the bond, whatever the other organs.
+    QString orgao;
+    if (!matricula.trimmed().isEmpty() && matricula.trimmed().size() <= 8) {
+        const db::Value o = db::scalar(c.tx, QStringLiteral("SELECT ORGAO FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"),
+                                       {{QStringLiteral("M"), matricula.trimmed()}});
+        if (!o.isNull())
+            orgao = o.toString().trimmed();
+    }
+    return FuncaoGeral::VerificaFolhaFechada(c, a + m, t, orgao);
 }
 
 QString sqlHistoricoFerias()

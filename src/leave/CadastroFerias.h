@@ -4,6 +4,7 @@
 
 #include "leave/PeriodosAquisitivos.h"
 
+#include "data/FuncaoGeralLookups.h"
 #include "registers/RegisterDescription.h"
 
 #include <QDate>
@@ -33,6 +34,17 @@ QStringList avisosAfastamentos(const std::vector<AfastamentoSemDireito>& afastam
 // date is missing. Only a warning: collective vacations and statutes that
 // allow an early enjoyment are stored all the same.
 QString avisoGozoAntecipado(const QDate& iniAquis, const QDate& fimAquis, const QDate& gozoIni);
+
+// A vacation is paid (its third with it) in the payroll it names: never in one
+// already closed, where nothing more is paid. The message of such a record,
+// naming the payroll ("01/2027 (Normal)") and what to choose instead.
+QString mensagemFolhaFechadaFerias(const QString& ano, const QString& mes, const QString& nomeTipoFolha);
+// Whether the payroll `ano`/`mes` of type `tipoFolha` in which the bond's
+// vacation would be paid is closed, for the whole entity or for the bond's
+// organ (FuncaoGeral::VerificaFolhaFechada). A payroll still to open, or a
+// record without a payroll, is not.
+bool folhaPagamentoFechada(const FuncaoGeral::DbCtx& c, const QString& matricula, const QString& ano,
+                           const QString& mes, const QString& tipoFolha);
 
 // The history of a bond's vacations (parameter :MATRICULA), latest enjoyment first.
 QString sqlHistoricoFerias();

@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "registers/Proventos.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -125,16 +126,86 @@ QString mensagemSemFeriasVencidas(const QDate& dataDeslig)
         .arg(dataDeslig.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-std::optional<PeriodoAquisitivo> periodoVencido(const DadosFerias& dados, const QDate& dataDeslig)
+int PeriodoVencido::meses() const
 {
+    return calculation::kMesesPeriodoVencido * (dobro ? 2 : 1);
+}
+
+std::vector<PeriodoVencido> periodosVencidos(const DadosFerias& dados, const QDate& dataDeslig)
+{
+    std::vector<PeriodoVencido> r;
     if (!dataDeslig.isValid())
-        return std::nullopt;
+        return r;
     // Complete on the day after the last day worked.
     const SituacaoFerias s = periodosAquisitivos(dados, dataDeslig.addDays(1), RegraPerda::Cadastro);
-    for (auto p = s.periodos.rbegin(); p != s.periodos.rend(); ++p)
-        if (p->situacao == Situacao::AGozar)
-            return *p;
-    return std::nullopt;
+    for (const PeriodoAquisitivo& p : s.periodos) {
+        if (p.situacao != Situacao::AGozar)
+            continue;
+        PeriodoVencido v;
+        v.periodo = p;
+        v.fimConcessivo = fimConcessivo(dados.admissao, p.numero);
+        v.dobro = v.fimConcessivo.isValid() && v.fimConcessivo < dataDeslig;
+        r.push_back(v);
+    }
+    return r;
+}
+
+std::optional<PeriodoAquisitivo> periodoVencido(const DadosFerias& dados, const QDate& dataDeslig)
+{
+    const std::vector<PeriodoVencido> v = periodosVencidos(dados, dataDeslig);
+    if (v.empty())
+        return std::nullopt;
+    return v.back().periodo;
+}
+
+QString refPeriodoVencido(const PeriodoAquisitivo& p)
+{
+    return p.inicio.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+std::optional<PeriodoAquisitivo> periodoDaRef(const QDate& admissao, const std::optional<QString>& ref)
+{
+    if (!ref)
+        return std::nullopt;
+    const QDate inicio = QDate::fromString(ref->trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!inicio.isValid())
+        return std::nullopt;
+    return periodoQueComeca(admissao, inicio);
+}
+
+QString textoPeriodosVencidos(const std::vector<PeriodoVencido>& periodos)
+{
+    const QString f = QStringLiteral("dd/MM/yyyy");
+    QStringList linhas;
+    for (const PeriodoVencido& v : periodos) {
+        QString t = v.periodo.inicio.toString(f) + QStringLiteral(" a ") + v.periodo.fim.toString(f);
+        if (v.dobro)
+            t += QStringLiteral(" (em dobro: concessivo vencido em %1)").arg(v.fimConcessivo.toString(f));
+        linhas << t;
+    }
+    return linhas.join(QLatin1Char('\r'));
+}
+
+QString textoFormPeriodosVencidos(const std::vector<PeriodoVencido>& periodos)
+{
+    if (periodos.empty())
+        return {};
+    QString t = textoPeriodosVencidos(periodos);
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return QStringLiteral("Períodos aquisitivos completos sem férias registradas até o desligamento (pagos com "
+                          "\"Férias Vencidas\" marcado):\n")
+        + t;
+}
+
+QString mensagemPeriodosNaoPagos(const std::vector<PeriodoVencido>& periodos, const QDate& dataDeslig)
+{
+    return QStringLiteral("O vínculo tem %1 sem férias registradas até o desligamento em %2:\r\r%3\r\r\"Férias "
+                          "Vencidas\" não está marcado na rescisão: %4. Marque-o para pagá-los (ou registre as "
+                          "férias gozadas em Cadastros > Férias) e calcule a rescisão novamente.")
+        .arg(periodos.size() == 1 ? QStringLiteral("1 período aquisitivo completo")
+                                  : QStringLiteral("%1 períodos aquisitivos completos").arg(periodos.size()),
+             dataDeslig.toString(QStringLiteral("dd/MM/yyyy")), textoPeriodosVencidos(periodos),
+             periodos.size() == 1 ? QStringLiteral("ele não foi pago") : QStringLiteral("nenhum deles foi pago"));
 }
 
 bool pagaAvisoIndenizado(const QString& tipo, const QString& tAvisoPrevio)
@@ -398,34 +469,63 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
                     remover(QStringLiteral("DI"));
             }
         }
-        // The vacation due of the last completed period not enjoyed, whatever
-        // the kind of rescission (CLT art. 146): an FI row of a whole period,
-        // its third paid by TP with the other vacation rows.
-        if (!rescisao.feriasVencidas) {
-            for (std::int64_t codigo : linhasVencidas)
-                store.remove(codigo);
-        } else if (linhasVencidas.empty()) {
+        // Said once the run is through: the periods left unpaid.
+        QString naoPagos;
+        // The vacation due of every completed period not enjoyed, whatever the
+        // kind of rescission (CLT art. 146): an FI row of a whole period each,
+        // its REF the period's first day, in double when the concession period
+        // ended before the dismissal (art. 137); their third paid by TP with
+        // the other vacation rows. Rows of periods no longer due, or of a
+        // period now owed otherwise, go; the others stay as they are.
+        {
             const std::optional<DadosFerias> dadosFerias = lerDadosFerias(tx, rescisao.matricula);
-            const std::optional<PeriodoAquisitivo> periodo =
-                dadosFerias ? periodoVencido(*dadosFerias, rescisao.dataDeslig) : std::nullopt;
-            if (!periodo) {
+            const std::vector<PeriodoVencido> devidos =
+                dadosFerias ? periodosVencidos(*dadosFerias, rescisao.dataDeslig) : std::vector<PeriodoVencido>{};
+            std::vector<const PeriodoVencido*> faltam;
+            std::set<std::int64_t> manter;
+            const std::vector<PayRow> atuais = store.load(folha);
+            if (rescisao.feriasVencidas) {
+                for (const PeriodoVencido& v : devidos) {
+                    const QString ref = refPeriodoVencido(v.periodo);
+                    const auto linha = std::find_if(atuais.begin(), atuais.end(), [&](const PayRow& l) {
+                        return vencida(l) && l.codigo && !manter.count(*l.codigo) && l.ref
+                               && l.ref->trimmed() == ref && l.quantidade == Currency::fromUnits(v.meses());
+                    });
+                    if (linha != atuais.end())
+                        manter.insert(*linha->codigo);
+                    else
+                        faltam.push_back(&v);
+                }
+            }
+            for (std::int64_t codigo : linhasVencidas)
+                if (!manter.count(codigo))
+                    store.remove(codigo);
+            if (!rescisao.feriasVencidas) {
+                if (!devidos.empty())
+                    naoPagos = mensagemPeriodosNaoPagos(devidos, rescisao.dataDeslig);
+            } else if (devidos.empty()) {
                 mensagem(data::kAttentionTitle, mensagemSemFeriasVencidas(rescisao.dataDeslig),
                          data::MessageSink::Icon::Warning);
-            } else if (const std::optional<std::int64_t> evento =
-                           retornacod_evento(QStringLiteral("FI"), QStringLiteral("Férias Indenizadas"))) {
-                PayRow r = calculation::newPayRow(folha, QChar(calculation::kDecimoRescisao), vinculo.bond, *evento,
-                                                  QStringLiteral("FI"), m_amb.usuario, m_amb.hoje());
-                r.quantidade = Currency::fromUnits(calculation::kMesesPeriodoVencido);
-                r.baseCalculo = calculation::base_rescisao(rescisaoCtx, QLatin1Char('G'), true, false);
-                r.vlTotalPro.reset();
-                r.ref = kRefPeriodoVencido;
-                r.tipoCalculo = QChar(calculation::kTipoCalculoEngine);
-                r.operacao = QChar(calculation::kOperacaoValor);
-                r.acao = QChar(calculation::kAcaoCalculada);
-                r.fixo = QChar(calculation::kNaoFixo);
-                r.tipoProv = QChar(P);
-                r.depIr = 0;
-                store.add(r);
+            } else if (!faltam.empty()) {
+                if (const std::optional<std::int64_t> evento =
+                        retornacod_evento(QStringLiteral("FI"), QStringLiteral("Férias Indenizadas"))) {
+                    const Currency base = calculation::base_rescisao(rescisaoCtx, QLatin1Char('G'), true, false);
+                    for (const PeriodoVencido* v : faltam) {
+                        PayRow r = calculation::newPayRow(folha, QChar(calculation::kDecimoRescisao), vinculo.bond,
+                                                          *evento, QStringLiteral("FI"), m_amb.usuario, m_amb.hoje());
+                        r.quantidade = Currency::fromUnits(v->meses());
+                        r.baseCalculo = base;
+                        r.vlTotalPro.reset();
+                        r.ref = refPeriodoVencido(v->periodo);
+                        r.tipoCalculo = QChar(calculation::kTipoCalculoEngine);
+                        r.operacao = QChar(calculation::kOperacaoValor);
+                        r.acao = QChar(calculation::kAcaoCalculada);
+                        r.fixo = QChar(calculation::kNaoFixo);
+                        r.tipoProv = QChar(P);
+                        r.depIr = 0;
+                        store.add(r);
+                    }
+                }
             }
         }
 
@@ -484,6 +584,8 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
         recalcularVinculoRescisao(m_amb, ano, mes, atual.bond.cdFunciona, rescisao.matricula, atual.bond.cargo,
                                   calculation::tdRescisao);
         tx.commitRetaining();
+        if (!naoPagos.isEmpty())
+            mensagem(data::kAttentionTitle, naoPagos, data::MessageSink::Icon::Warning);
         return true;
     } catch (const std::exception& e) {
         falhaRescisao(m_amb, e);

@@ -64,14 +64,38 @@ struct RescisaoCalculo
     bool feriasVencidas = false;   // FERIAS_VENCIDAS 'S': the vacation due is paid
 };
 
-// The acquisition period a rescission pays as vacation due: the last one
+// An acquisition period a rescission pays as vacation due (CLT art. 146):
 // complete by the dismissal (the dismissal day being the last day worked)
-// that the vacation register shows neither taken nor lost to a leave without
-// vacation rights. None when there is no such period.
+// and shown by the vacation register neither taken nor lost to a leave
+// without vacation rights. Paid in double (CLT art. 137) when its concession
+// period (art. 134) ended before the dismissal.
+struct PeriodoVencido
+{
+    PeriodoAquisitivo periodo;
+    QDate fimConcessivo;
+    bool dobro = false;
+    // The twelfths its FI row pays: a whole period, twice when in double.
+    int meses() const;
+};
+// Every such period of the bond, oldest first; none without one.
+std::vector<PeriodoVencido> periodosVencidos(const DadosFerias& dados, const QDate& dataDeslig);
+// The last of them; none when there is no such period.
 std::optional<PeriodoAquisitivo> periodoVencido(const DadosFerias& dados, const QDate& dataDeslig);
-// The REF of the FI row that pays it: "12/12", a whole period, as the
-// proportional rows' refs count twelfths (REF holds 10 characters).
-inline const QString kRefPeriodoVencido = QStringLiteral("12/12");
+// The REF of the FI row that pays a period: the period's first day
+// ("02/01/2022", REF's ten characters), which names the row's period on the
+// documents (periodoQueComeca) and sets the rows of several periods apart.
+QString refPeriodoVencido(const PeriodoAquisitivo& p);
+// The period an FI row of a whole period names by its REF; none for a REF
+// that is not a period's first day (rows written before REF held it).
+std::optional<PeriodoAquisitivo> periodoDaRef(const QDate& admissao, const std::optional<QString>& ref);
+// The periods as the calculation and the rescission form name them:
+// "02/01/2022 a 01/01/2023 (em dobro: concessivo vencido em 01/01/2024)", one a line.
+QString textoPeriodosVencidos(const std::vector<PeriodoVencido>& periodos);
+// What the rescission form says of the bond's periods due by the dismissal
+// (each named, the double ones marked); empty without one.
+QString textoFormPeriodosVencidos(const std::vector<PeriodoVencido>& periodos);
+// "Férias Vencidas" not ticked on a bond with periods due: what is left unpaid.
+QString mensagemPeriodosNaoPagos(const std::vector<PeriodoVencido>& periodos, const QDate& dataDeslig);
 // The record by its CODIGO; none when it does not exist.
 std::optional<RescisaoCalculo> lerRescisao(db::Transaction& tx, std::int64_t codigo);
 

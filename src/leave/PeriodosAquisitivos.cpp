@@ -22,6 +22,25 @@ PeriodoAquisitivo periodo(const QDate& admissao, int numero)
     return p;
 }
 
+QDate fimConcessivo(const QDate& admissao, int numero)
+{
+    return periodo(admissao, numero + 1).fim;
+}
+
+std::optional<PeriodoAquisitivo> periodoQueComeca(const QDate& admissao, const QDate& inicio)
+{
+    if (!admissao.isValid() || !inicio.isValid() || inicio < admissao)
+        return std::nullopt;
+    for (int k = 1; k <= 200; ++k) {
+        const QDate d = inicioPeriodo(admissao, k);
+        if (d == inicio)
+            return periodo(admissao, k);
+        if (d > inicio)
+            break;
+    }
+    return std::nullopt;
+}
+
 PeriodoAquisitivo proposta(const QDate& admissao, int gozadas)
 {
     return periodo(admissao, std::max(gozadas, 0) + 1);

@@ -84,6 +84,13 @@ QDate inicioPeriodo(const QDate& admissao, int numero);
 // The period `numero`: its first day and the day before the next begins.
 PeriodoAquisitivo periodo(const QDate& admissao, int numero);
 
+// The last day of period `numero`'s concession period (CLT art. 134): the
+// twelve months after it ends, that is the last day of the next period.
+QDate fimConcessivo(const QDate& admissao, int numero);
+// The period of the admission that begins on `inicio`; none when no period
+// does (up to period 200).
+std::optional<PeriodoAquisitivo> periodoQueComeca(const QDate& admissao, const QDate& inicio);
+
 // The complete periods of the bond on `hoje` and their counts. A bond without a
 // valid admission date has none.
 SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, RegraPerda regra);

@@ -52,6 +52,9 @@ using namespace termo_rescisao_detail;
 
 QString referenciaTermo(const calculation::PayRow& linha, const ConfiguracaoTermo& conf)
 {
+    // The vacation due: its twelfths, its REF naming the period its caption prints.
+    if (linhaFeriasVencidas(linha.cprov, linha.quantidade))
+        return numero(linha.quantidade) + QStringLiteral("/12");
     if (linha.ref && !linha.ref->trimmed().isEmpty())
         return *linha.ref;
     const QString c = linha.cprov.trimmed();
@@ -102,6 +105,12 @@ QString referenciaTermo(const calculation::PayRow& linha, const ConfiguracaoTerm
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
                       const std::optional<PeriodoAquisitivo>& periodoVencido)
 {
+    return itensTermo(linhas, conf, [&](const calculation::PayRow&) { return periodoVencido; });
+}
+
+ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
+                      const PeriodoDaLinha& periodoDe)
+{
     ItensTermo t;
     for (const LinhaRescisao& l : linhas) {
         const Currency pro = l.linha.vlTotalPro.value_or(Currency());
@@ -124,7 +133,8 @@ ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const Configurac
         ItemTermo item{l, referenciaTermo(l.linha, conf)};
         // The vacation due is told apart from the notice's twelfths of the same event by its caption.
         if (linhaFeriasVencidas(l.linha.cprov, l.linha.quantidade))
-            item.linha.nome = textoFeriasVencidas(periodoVencido);
+            item.linha.nome = textoFeriasVencidas(periodoDe ? periodoDe(l.linha) : std::nullopt,
+                                                  linhaFeriasEmDobro(l.linha.quantidade));
         const bool refDigitada = l.linha.ref && !l.linha.ref->trimmed().isEmpty();
         if (!refDigitada && em(l.linha.cprov.trimmed(), {"SB", "CS"}))
             t.baseSalario = l.linha.baseCalculo;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,9 +51,13 @@ struct ItensTermo
 // an INSS event with a credit or a debit above zero, its credit (event '+')
 // added to SalResc or its debit subtracted, but the thirteenth's credits
 // (data::creditoDecimoTerceiro), whatever their incidence, go to SalResc13:
-// the calculation withholds the thirteenth's INSS on them apart. The vacation due (an FI row of a
-// whole period) is listed as "Férias Vencidas" with `periodoVencido`, the
-// period it pays, when known.
+// the calculation withholds the thirteenth's INSS on them apart. The vacation
+// due (an FI row of a whole period) is listed as "Férias Vencidas" with the
+// period it pays, when known, and "(dobro)" when it pays it in double.
+using PeriodoDaLinha = std::function<std::optional<PeriodoAquisitivo>(const calculation::PayRow&)>;
+ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
+                      const PeriodoDaLinha& periodoDe);
+// The same with one period for every such row.
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
                       const std::optional<PeriodoAquisitivo>& periodoVencido = std::nullopt);
 

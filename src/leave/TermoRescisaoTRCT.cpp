@@ -5,6 +5,7 @@
 #include "calculation/Rescisao.h"
 #include "calculation/TotaisItens.h"
 #include "data/CausasDesligamento.h"
+#include "leave/CalculoRescisao.h"
 #include "leave/FeriasVencidasPagas.h"
 
 #include <algorithm>
@@ -302,8 +303,36 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
     }
 
     setQuantities(r, in.linhas);
-    if (in.periodoVencido)
-        r.ferPeriodo = textoPeriodo(*in.periodoVencido);
+    // Each period due in its field, oldest first: the row's REF names its period.
+    for (const LinhaTRCT& l : in.linhas) {
+        if (!linhaFeriasVencidas(l.cprov, l.quantidade))
+            continue;
+        RegistroTRCT::FeriasVencida v;
+        v.periodo = periodoDaRef(id.dtaAdmiss, l.ref);
+        if (!v.periodo)
+            v.periodo = in.periodoVencido;
+        v.dobro = linhaFeriasEmDobro(l.quantidade);
+        v.valor = l.vlTotalPro;
+        r.ferVencidas.push_back(v);
+    }
+    std::stable_sort(r.ferVencidas.begin(), r.ferVencidas.end(), [](const auto& a, const auto& b) {
+        return (a.periodo ? a.periodo->inicio : QDate()) < (b.periodo ? b.periodo->inicio : QDate());
+    });
+    const auto texto = [](const RegistroTRCT::FeriasVencida& v) {
+        const QString t = v.periodo ? textoPeriodo(*v.periodo) : QString();
+        return v.dobro ? (t + QStringLiteral(" (em dobro)")).trimmed() : t;
+    };
+    QStringList depois;
+    for (std::size_t k = 0; k < r.ferVencidas.size(); ++k) {
+        if (k == 0) {
+            r.ferPeriodo = texto(r.ferVencidas[k]);
+            continue;
+        }
+        r.fer -= r.ferVencidas[k].valor;
+        r.fer2 += r.ferVencidas[k].valor;
+        depois << texto(r.ferVencidas[k]);
+    }
+    r.ferPeriodo2 = depois.join(QStringLiteral("; "));
 
     int credits = 0;
     int debits = 0;

@@ -85,7 +85,8 @@ struct LeituraTRCT
     // the database holds, the latest earlier competence with pay.
     sys::Currency remuneracaoAnterior;
     std::optional<SindicatoTRCT> sindicato;
-    // The acquisition period the vacation due (an FI row of a whole period) pays; none without one.
+    // The acquisition period the vacation due (an FI row of a whole period) pays when the row's REF
+    // names none (rows written before REF held the period's first day); none without one.
     std::optional<PeriodoAquisitivo> periodoVencido;
 };
 
@@ -125,8 +126,20 @@ struct RegistroTRCT
     // thirteenth (DI) and of the notice's vacation (FI rows under a whole period) beside the
     // proportional thirteenth's (DP).
     sys::Currency salBasQtde, hraExtQtde, adcNotQtde, decQtde, decProQtde, ferProQtde, decProIndQtde, ferIndQtde;
-    // Field 66.1: the period of the vacation due ("01/03/2025 a 28/02/2026"); empty without one.
+    // Fields 66.1 and 66.2: the vacation due of each complete period, oldest first, with its period
+    // ("01/03/2025 a 28/02/2026", "(em dobro)" after a period paid in double, CLT art. 137).
+    // `fer` (66.1) holds the oldest period's amount (and the month's vacation pay, FE), `fer2`
+    // (66.2) the next's and any later one's, `ferPeriodo2` naming each; empty without one.
     QString ferPeriodo;
+    sys::Currency fer2;
+    QString ferPeriodo2;
+    struct FeriasVencida
+    {
+        std::optional<PeriodoAquisitivo> periodo;
+        bool dobro = false;
+        sys::Currency valor;
+    };
+    std::vector<FeriasVencida> ferVencidas;
     QString hraExtRef, ferProRef;
     std::optional<sys::Currency> adcNotRef; // the night additional's BASE_CALCULO
     // Other items

@@ -2,6 +2,7 @@
 
 #include "calculation/ImpostosMotor.h"
 #include "data/FuncaoGeralCompetencia.h"
+#include "data/PayRow.h"
 #include "data/UExtenso.h"
 #include "platform/report/Format.h"
 
@@ -83,6 +84,9 @@ QString numeroDeclaracao(sys::Currency v)
 QString referenciaDeclaracao(const ReferenciaLinha& l, const ConfigReferencia& cfg,
                              const std::function<int()>& mesesDecimo, const std::function<int()>& dependentesIR)
 {
+    // The vacation due of a whole period: its twelfths; its REF names the period.
+    if (calculation::linhaPeriodoVencido(l.cprov, l.quantidade))
+        return numeroDeclaracao(l.quantidade) + QStringLiteral("/12");
     if (!l.ref.trimmed().isEmpty())
         return l.ref;
     const QString q = numeroDeclaracao(l.quantidade);

@@ -2,6 +2,7 @@
 
 #include "data/FuncaoGeral.h"
 #include "data/OrdemBanco.h"
+#include "data/PayRow.h"
 
 #include <algorithm>
 #include <iterator>
@@ -292,6 +293,9 @@ struct Juiz
     {
         std::map<std::int64_t, std::pair<const ItemFechamento*, int>> contagem;
         for (const ItemFechamento& i : itens) {
+            // The vacation due of each complete period is a row of its own (one per period), not a repetition.
+            if (calculation::linhaPeriodoVencido(i.cprov, i.quantidade))
+                continue;
             auto& e = contagem[i.cdProvento];
             if (!e.first)
                 e.first = &i;

@@ -153,6 +153,7 @@ public:
         m_ano = int(colunas.indexOf(QStringLiteral("ANO")));
         m_mes = int(colunas.indexOf(QStringLiteral("MES")));
         m_matricula = int(colunas.indexOf(QStringLiteral("MATRICULA")));
+        m_ref = int(colunas.indexOf(QStringLiteral("REF")));
     }
 
     void aplicar(const db::Query& q, std::vector<report::Value>& linha)
@@ -162,14 +163,20 @@ public:
         if (q.value(m_quantidade).isNull()
             || !leave::linhaFeriasVencidas(q.value(m_cprov).toString(), q.value(m_quantidade).toCurrency()))
             return;
-        linha[size_t(m_nprov)] = leave::textoFeriasVencidas(m_periodos.periodo(
-            q.value(m_ano).toString(), q.value(m_mes).toString(), q.value(m_matricula).toString()));
+        std::optional<QString> ref;
+        if (m_ref >= 0 && !q.value(m_ref).isNull())
+            ref = q.value(m_ref).toString();
+        const sys::Currency quantidade = q.value(m_quantidade).toCurrency();
+        linha[size_t(m_nprov)] = leave::textoFeriasVencidas(
+            m_periodos.periodo(q.value(m_ano).toString(), q.value(m_mes).toString(), q.value(m_matricula).toString(),
+                               ref),
+            leave::linhaFeriasEmDobro(quantidade));
     }
 
 private:
     leave::PeriodosFeriasVencidas m_periodos;
     int m_nprov;
-    int m_cprov = -1, m_quantidade = -1, m_ano = -1, m_mes = -1, m_matricula = -1;
+    int m_cprov = -1, m_quantidade = -1, m_ano = -1, m_mes = -1, m_matricula = -1, m_ref = -1;
 };
 
 void executarConsulta(db::Query& q, const ConsultaContraCheque& c)

@@ -1,5 +1,7 @@
 #include "payslips/ReferenciaContraCheque.h"
 
+#include "leave/FeriasVencidasPagas.h"
+
 #include <QStringList>
 
 #include <iterator>
@@ -293,6 +295,10 @@ bool precisaDependentes(const LinhaReferencia& l)
 
 QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, VarianteReferencia v)
 {
+    // The vacation due of a whole period: its twelfths ("12/12", "24/12" in double) in every
+    // variant; its REF names the period, which its caption prints.
+    if (l.quantidade && leave::linhaFeriasVencidas(l.cprov, *l.quantidade))
+        return numeroCurto(*l.quantidade) + QStringLiteral("/12");
     if (v == V::ListagemSetor)
         return textoPorTabela(l, c, kListagemSetor, std::size(kListagemSetor));
     if (v == V::ListagemVinculo)

@@ -155,6 +155,8 @@ TEST(PortalReferencia, TabelaDeCasos)
         {nulo, "HE", "10", "0", "10h/50%"},
         {nulo, "FP", "5", "0", "5/12"},
         {nulo, "FI", "2", "0", "2/12"},
+        // The vacation due of a whole period: its REF names the period, the reference is its twelfths.
+        {QStringLiteral("02/01/2022"), "FI", "24", "0", "24/12"},
         {nulo, "DS", "1", "0", "12/12", "", "F"},
         {nulo, "DS", "1", "0", "1", "", "A"},
         {nulo, "IN", "1", "11", "11%"},

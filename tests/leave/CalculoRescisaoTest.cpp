@@ -4,12 +4,15 @@
 
 #include "RescisaoFixture.h"
 
+#include "leave/FeriasVencidasPagas.h"
 #include "leave/TermoRescisao.h"
 #include "leave/TermoRescisaoTRCT.h"
 
 #include "Printers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace calculo_rescisao_test {
 
@@ -246,6 +249,7 @@ TEST_F(CalculoRescisaoTest, DismissalWithoutCauseAfterSixYears)
         linha(mat, n, {ev::SB, "30", "6000", "6000", 'D', "2026", "12"});
         linha(mat, n, {ev::SB, "30", "6000", "6000", 'C', "2027", "01"});
         linha(mat, n, {70, "1", "480", "480", 'D', "2027", "01"});
+        feriasGozadas(mat, n, QDate(2020, 3, 1), QDate(2027, 1, 20));
         tx.commitRetaining();
         sink.textos.clear();
         ASSERT_TRUE(calcular(rescisao(mat, "2", "2", "2027", "01"), "2027", "01")) << sink.textos.join('|').toStdString();
@@ -296,6 +300,7 @@ TEST_F(CalculoRescisaoTest, TypedBaseSalaryKeepsItsDaysAndIsTold)
     tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2024-05-20' WHERE MATRICULA = '0000001'");
     linha("0000001", 1, {ev::SB, "30", "3000", "3000", 'D', "2024", "04"});
     linha("0000001", 1, {ev::SB, "30", "3000", "3000", 'D'});
+    feriasGozadas("0000001", 1, QDate(2010, 3, 4), QDate(2024, 5, 20));
     tx.commitRetaining();
     ASSERT_TRUE(calcular(rescisao("0000001", "2", "1")));
     EXPECT_EQ(uma("0000001", "SB").quantidade, M("30"));
@@ -397,12 +402,13 @@ TEST(RescisaoRegras, ProportionalVacationCountsTheCurrentPeriodByDay)
     }
 }
 
-// "Férias Vencidas": the bond (admitted 02/01/2025, dismissed without
-// cause on 31/01/2027, notice indemnified, 3.000,00) with either engine: the
-// last completed period in full, the current period's month and the notice's
-// twelfth proportional, one third over all of it; the TRCT prints the period
-// due in 66.1 and the notice's twelfth in 71. Unticked, the next run removes
-// the period due and keeps the notice's twelfth.
+// "Férias Vencidas" with the notice indemnified (admitted 02/01/2025,
+// dismissed without cause on 31/01/2027, 3.000,00) with either engine: both
+// complete periods, the first in double (its concession period ended on
+// 01/01/2027), the current period's month and the notice's twelfth
+// proportional, one third over all of it; the TRCT prints each period due in
+// 66.1 and 66.2 and the notice's twelfth in 71. Unticked, the next run removes
+// the periods due, names them, and keeps the notice's twelfth.
 TEST_F(CalculoRescisaoTest, VacationDueOfTheLastCompletedPeriod)
 {
     int n = 0;
@@ -425,20 +431,26 @@ TEST_F(CalculoRescisaoTest, VacationDueOfTheLastCompletedPeriod)
 
         const auto jan = folha(mat, "2027", "01");
         const auto fi = de(jan, "FI");
-        ASSERT_EQ(fi.size(), 2u);
-        const calculation::PayRow& vencida = fi[0].quantidade == M("12") ? fi[0] : fi[1];
-        const calculation::PayRow& doAviso = fi[0].quantidade == M("12") ? fi[1] : fi[0];
+        ASSERT_EQ(fi.size(), 3u);
+        auto porQuantidade = [&](const char* q) {
+            const auto it = std::find_if(fi.begin(), fi.end(), [&](const auto& l) { return l.quantidade == M(q); });
+            return it == fi.end() ? calculation::PayRow{} : *it;
+        };
+        const calculation::PayRow dobro = porQuantidade("24");
+        const calculation::PayRow vencida = porQuantidade("12");
+        const calculation::PayRow doAviso = porQuantidade("1");
+        EXPECT_EQ(dobro.vlTotalPro, M("6000"));
+        EXPECT_EQ(dobro.ref, QStringLiteral("02/01/2025"));
         EXPECT_EQ(vencida.vlTotalPro, M("3000"));
-        EXPECT_EQ(vencida.ref, QStringLiteral("12/12"));
+        EXPECT_EQ(vencida.ref, QStringLiteral("02/01/2026"));
         EXPECT_EQ(vencida.tipoDecimo, QLatin1Char('R'));
-        EXPECT_EQ(doAviso.quantidade, M("1"));
         EXPECT_EQ(doAviso.vlTotalPro, M("250"));
         ASSERT_EQ(de(jan, "FP").size(), 1u);
         EXPECT_EQ(de(jan, "FP").front().quantidade, M("1"));
         EXPECT_EQ(de(jan, "FP").front().vlTotalPro, M("250"));
-        // (3.000,00 + 250,00 + 250,00) / 3: the period's third 1.000,00 and the proportional's 166,67.
+        // (6.000,00 + 3.000,00 + 250,00 + 250,00) / 3: the periods' thirds 2.000,00 and 1.000,00, the rest's 166,67.
         ASSERT_EQ(de(jan, "TP").size(), 1u);
-        EXPECT_EQ(de(jan, "TP").front().vlTotalPro, M("1166.67"));
+        EXPECT_EQ(de(jan, "TP").front().vlTotalPro, M("3166.67"));
         ASSERT_EQ(de(jan, "AV").size(), 1u);
         EXPECT_EQ(de(jan, "AV").front().quantidade, M("36"));
         EXPECT_EQ(de(jan, "AV").front().vlTotalPro, M("3600"));
@@ -448,28 +460,37 @@ TEST_F(CalculoRescisaoTest, VacationDueOfTheLastCompletedPeriod)
         const auto leitura = leave::lerTRCT(tx, {mat, "2027", "01", {}, {}, {}, {}});
         ASSERT_TRUE(leitura.has_value());
         const leave::RegistroTRCT trct = leave::montarRegistroTRCT(*leitura);
-        EXPECT_EQ(trct.fer, M("3000"));
+        EXPECT_EQ(trct.fer, M("6000"));
+        EXPECT_EQ(trct.ferPeriodo, QStringLiteral("02/01/2025 a 01/01/2026 (em dobro)"));
+        EXPECT_EQ(trct.fer2, M("3000"));
+        EXPECT_EQ(trct.ferPeriodo2, QStringLiteral("02/01/2026 a 01/01/2027"));
         EXPECT_EQ(trct.ferInd, M("250"));
         EXPECT_EQ(trct.ferPro, M("250"));
-        EXPECT_EQ(trct.ferTer, M("1166.67"));
+        EXPECT_EQ(trct.ferTer, M("3166.67"));
 
-        // A second run adds nothing; unticked, the period due goes and the rest stays.
+        // A second run adds nothing; unticked, the periods due go, named, and the rest stays.
         ASSERT_TRUE(calcular(r, "2027", "01"));
-        EXPECT_EQ(de(folha(mat, "2027", "01"), "FI").size(), 2u);
+        EXPECT_EQ(de(folha(mat, "2027", "01"), "FI").size(), 3u);
         tx.execute("UPDATE RESCISAO SET FERIAS_VENCIDAS = 'N' WHERE CODIGO = :C", {{"C", r}});
         tx.commitRetaining();
+        sink.textos.clear();
         ASSERT_TRUE(calcular(r, "2027", "01"));
         const auto depois = folha(mat, "2027", "01");
         ASSERT_EQ(de(depois, "FI").size(), 1u);
         EXPECT_EQ(de(depois, "FI").front().codigo, doAviso.codigo);
         EXPECT_EQ(de(depois, "TP").front().vlTotalPro, M("166.67"));
+        ASSERT_EQ(sink.textos.size(), 1) << sink.textos.join('|').toStdString();
+        EXPECT_TRUE(sink.textos.front().contains(
+            QStringLiteral("02/01/2025 a 01/01/2026 (em dobro: concessivo vencido em 01/01/2027)\r02/01/2026 a 01/01/2027")))
+            << sink.textos.front().toStdString();
     }
 }
 
 // Just cause with "Férias Vencidas" and a thirteenth advance paid in March,
-// with either engine: the period due (10/03/2023 to 09/03/2024) with its
-// third and 20 days of salary are paid, the advance discounted; nothing
-// proportional, no notice, no INSS of a thirteenth.
+// with either engine: the periods due with their third (10/03/2022 to
+// 09/03/2023 in double, its concession period ended on 09/03/2024; 10/03/2023
+// to 09/03/2024 simple) and 20 days of salary are paid, the advance
+// discounted; nothing proportional, no notice, no INSS of a thirteenth.
 TEST_F(CalculoRescisaoTest, JustCausePaysTheVacationDueAndDiscountsTheAdvance)
 {
     int n = 0;
@@ -486,17 +507,23 @@ TEST_F(CalculoRescisaoTest, JustCausePaysTheVacationDueAndDiscountsTheAdvance)
         tx.commitRetaining();
         sink.textos.clear();
         ASSERT_TRUE(calcular(r)) << sink.textos.join('|').toStdString();
-        EXPECT_EQ(rescisorias(mat), QStringLiteral("DT FI TP"));
-        EXPECT_EQ(uma(mat, "FI").quantidade, M("12"));
-        EXPECT_EQ(uma(mat, "FI").vlTotalPro, M("3000"));
-        EXPECT_EQ(uma(mat, "TP").vlTotalPro, M("1000"));
+        EXPECT_EQ(rescisorias(mat), QStringLiteral("DT FI FI TP"));
+        const auto fi = de(folha(mat), "FI");
+        ASSERT_EQ(fi.size(), 2u);
+        EXPECT_EQ(fi[0].ref, QStringLiteral("10/03/2022"));
+        EXPECT_EQ(fi[0].quantidade, M("24"));
+        EXPECT_EQ(fi[0].vlTotalPro, M("6000"));
+        EXPECT_EQ(fi[1].ref, QStringLiteral("10/03/2023"));
+        EXPECT_EQ(fi[1].quantidade, M("12"));
+        EXPECT_EQ(fi[1].vlTotalPro, M("3000"));
+        EXPECT_EQ(uma(mat, "TP").vlTotalPro, M("3000"));
         EXPECT_EQ(uma(mat, "DT").vlTotalDsp, M("1500"));
         EXPECT_EQ(uma(mat, "SB").quantidade, M("20"));
         EXPECT_EQ(uma(mat, "SB").vlTotalPro, M("2000"));
     }
 }
 
-// The period paid is the last completed one the vacation register shows
+// The periods paid are the completed ones the vacation register shows
 // neither enjoyed nor lost; with none, the run says so and pays no period.
 TEST_F(CalculoRescisaoTest, VacationDueFollowsTheVacationRegister)
 {
@@ -509,6 +536,7 @@ TEST_F(CalculoRescisaoTest, VacationDueFollowsTheVacationRegister)
         bool paga;
     };
     const Caso casos[] = {
+        // Its concession period ended on 02/05/2024, before the dismissal: in double.
         {"último período gozado: paga o anterior", "2022-05-03", {"2023-05-03"}, true},
         {"todos gozados: nenhum", "2023-05-03", {"2023-05-03"}, false},
         {"menos de um ano: nenhum", "2023-09-01", {}, false},
@@ -535,7 +563,8 @@ TEST_F(CalculoRescisaoTest, VacationDueFollowsTheVacationRegister)
         const auto fi = de(folha(mat), "FI");
         if (c.paga) {
             ASSERT_EQ(fi.size(), 1u);
-            EXPECT_EQ(fi.front().quantidade, M("12"));
+            EXPECT_EQ(fi.front().quantidade, M("24"));
+            EXPECT_EQ(fi.front().ref, QStringLiteral("03/05/2022"));
             EXPECT_EQ(fi.front().baseCalculo, M("3000"));
             EXPECT_TRUE(sink.textos.isEmpty()) << sink.textos.join('|').toStdString();
         } else {
@@ -543,6 +572,134 @@ TEST_F(CalculoRescisaoTest, VacationDueFollowsTheVacationRegister)
             EXPECT_EQ(sink.textos, QStringList{leave::mensagemSemFeriasVencidas(QDate(2024, 5, 20))});
         }
     }
+}
+
+// A bond of 3.000,00 admitted on 02/01/2022 with no vacation ever
+// registered, dismissed without cause on 31/03/2024 with the notice worked and
+// "Férias Vencidas" ticked, with either engine: the period 02/01/2022 to
+// 01/01/2023 in double (its concession period ended on 01/01/2024), the period
+// 02/01/2023 to 01/01/2024 simple (its concession period runs to 01/01/2025),
+// the proportional vacation of 3 months, one third over the three; each
+// period captioned on the term and the TRCT.
+TEST_F(CalculoRescisaoTest, EveryCompletePeriodDueIsPaidAndTheExpiredOneInDouble)
+{
+    int n = 0;
+    for (const char* novo : {"N", "S"}) {
+        SCOPED_TRACE(novo);
+        tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :S", {{"S", QString::fromLatin1(novo)}});
+        const QString mat = QString::number(++n).rightJustified(7, QLatin1Char('0'));
+        vinculo(mat, n, 1, "N", "N", "N", "2022-01-02");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2024-03-31', COD_DESLIG = '11' WHERE MATRICULA = :M",
+                   {{"M", mat}});
+        linha(mat, n, {ev::SB, "30", "3000", "3000", 'D', "2024", "02"});
+        linha(mat, n, {ev::SB, "30", "3000", "3000", 'C', "2024", "03"});
+        tx.commitRetaining();
+        const std::int64_t r = rescisao(mat, "2", "1", "2024", "03");
+        tx.execute("UPDATE RESCISAO SET FERIAS_VENCIDAS = 'S' WHERE CODIGO = :C", {{"C", r}});
+        tx.commitRetaining();
+        sink.textos.clear();
+        ASSERT_TRUE(calcular(r, "2024", "03")) << sink.textos.join('|').toStdString();
+        EXPECT_TRUE(sink.textos.isEmpty()) << sink.textos.join('|').toStdString();
+
+        const auto mar = folha(mat, "2024", "03");
+        const auto fi = de(mar, "FI");
+        ASSERT_EQ(fi.size(), 2u);
+        EXPECT_EQ(fi[0].ref, QStringLiteral("02/01/2022"));
+        EXPECT_EQ(fi[0].quantidade, M("24"));
+        EXPECT_EQ(fi[0].baseCalculo, M("3000"));
+        EXPECT_EQ(fi[0].vlTotalPro, M("6000"));
+        EXPECT_EQ(fi[1].ref, QStringLiteral("02/01/2023"));
+        EXPECT_EQ(fi[1].quantidade, M("12"));
+        EXPECT_EQ(fi[1].vlTotalPro, M("3000"));
+        ASSERT_EQ(de(mar, "FP").size(), 1u);
+        EXPECT_EQ(de(mar, "FP").front().quantidade, M("3"));
+        EXPECT_EQ(de(mar, "FP").front().vlTotalPro, M("750"));
+        // 2.000,00 + 1.000,00 + 250,00.
+        ASSERT_EQ(de(mar, "TP").size(), 1u);
+        EXPECT_EQ(de(mar, "TP").front().vlTotalPro, M("3250"));
+        EXPECT_EQ(de(mar, "DP").front().vlTotalPro, M("750"));
+        EXPECT_TRUE(de(mar, "AV").empty());
+        EXPECT_EQ(de(mar, "SB").front().vlTotalPro, M("3000"));
+
+        // The term from the calculation: each period under its caption, its twelfths as its reference.
+        leave::CalculoRescisao calculo(ambiente(), {});
+        const leave::ExibicaoRescisao ex = calculo.exibir(mat, "2024", "03");
+        leave::PeriodosFeriasVencidas periodos(tx);
+        const leave::ItensTermo termo = leave::itensTermo(
+            ex.linhas, leave::lerConfiguracaoTermo(tx),
+            [&](const calculation::PayRow& l) { return periodos.periodo("2024", "03", mat, l.ref); });
+        QStringList vencidas;
+        for (const leave::ItemTermo& i : termo.itens)
+            if (i.linha.linha.cprov.trimmed() == QLatin1String("FI"))
+                vencidas << i.linha.nome + u'|' + i.referencia + u'|' + i.linha.linha.vlTotalPro->toString(2);
+        EXPECT_EQ(vencidas, (QStringList{"Férias Vencidas 02/01/2022-01/01/2023 (dobro)|24/12|6000.00",
+                                         "Férias Vencidas 02/01/2023-01/01/2024|12/12|3000.00"}));
+
+        const auto leitura = leave::lerTRCT(tx, {mat, "2024", "03", {}, {}, {}, {}});
+        ASSERT_TRUE(leitura.has_value());
+        const leave::RegistroTRCT trct = leave::montarRegistroTRCT(*leitura);
+        EXPECT_EQ(trct.fer, M("6000"));   // 66.1
+        EXPECT_EQ(trct.ferPeriodo, QStringLiteral("02/01/2022 a 01/01/2023 (em dobro)"));
+        EXPECT_EQ(trct.fer2, M("3000"));  // 66.2
+        EXPECT_EQ(trct.ferPeriodo2, QStringLiteral("02/01/2023 a 01/01/2024"));
+        EXPECT_EQ(trct.ferPro, M("750"));
+        EXPECT_EQ(trct.ferTer, M("3250"));
+        EXPECT_EQ(trct.ferInd, M("0"));
+
+        // A second run keeps the rows as they are.
+        ASSERT_TRUE(calcular(r, "2024", "03"));
+        const auto fi2 = de(folha(mat, "2024", "03"), "FI");
+        ASSERT_EQ(fi2.size(), 2u);
+        EXPECT_EQ(fi2[0].codigo, fi[0].codigo);
+        EXPECT_EQ(fi2[1].codigo, fi[1].codigo);
+    }
+}
+
+// A period is paid in double only once its concession period (the twelve
+// months after it ends, CLT art. 134) ended before the dismissal; a period
+// taken or lost to a leave without vacation rights is not due at all.
+TEST(RescisaoRegras, ConcessionPeriodEndedOrRunning)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* admissao;
+        const char* deslig;
+        const char* esperado;   // period starts, "*" after a double one
+    };
+    const Caso casos[] = {
+        {"o caso de 2022", "2022-01-02", "2024-03-31", "02/01/2022* 02/01/2023"},
+        {"concessivo termina no desligamento: simples", "2022-01-02", "2024-01-01", "02/01/2022 02/01/2023"},
+        {"concessivo terminou na véspera: dobro", "2022-01-02", "2024-01-02", "02/01/2022* 02/01/2023"},
+        {"três períodos", "2021-01-02", "2024-03-31", "02/01/2021* 02/01/2022* 02/01/2023"},
+        {"um período, concessivo correndo", "2023-01-02", "2024-03-31", "02/01/2023"},
+        {"menos de um ano", "2023-06-01", "2024-03-31", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        leave::DadosFerias d;
+        d.admissao = QDate::fromString(QString::fromLatin1(c.admissao), Qt::ISODate);
+        QStringList r;
+        for (const leave::PeriodoVencido& v :
+             leave::periodosVencidos(d, QDate::fromString(QString::fromLatin1(c.deslig), Qt::ISODate)))
+            r << leave::refPeriodoVencido(v.periodo) + (v.dobro ? QStringLiteral("*") : QString());
+        EXPECT_EQ(r.join(u' '), QString::fromLatin1(c.esperado));
+    }
+    // Taken and lost periods are left out; the REF names its period back.
+    leave::DadosFerias d;
+    d.admissao = QDate(2021, 1, 2);
+    d.iniciosFerias = {QDate(2022, 1, 2)};
+    d.afastamentos = {{QDate(2023, 2, 1), QDate(2023, 5, 1), QStringLiteral("LICENÇA")}};
+    const std::vector<leave::PeriodoVencido> v = leave::periodosVencidos(d, QDate(2024, 3, 31));
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v.front().periodo.inicio, QDate(2021, 1, 2));
+    EXPECT_TRUE(v.front().dobro);
+    EXPECT_EQ(v.front().meses(), 24);
+    const std::optional<leave::PeriodoAquisitivo> p = leave::periodoDaRef(d.admissao, QStringLiteral("02/01/2023"));
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->fim, QDate(2024, 1, 1));
+    EXPECT_FALSE(leave::periodoDaRef(d.admissao, QStringLiteral("12/12")).has_value());
+    EXPECT_FALSE(leave::periodoDaRef(d.admissao, QStringLiteral("03/01/2023")).has_value());
 }
 
 } // namespace calculo_rescisao_test

@@ -94,10 +94,12 @@ protected:
 };
 
 // Admitted 02/01/2025, dismissed without cause on 31/01/2027, notice of 36 days
-// indemnified, "Férias Vencidas" ticked, 3.000,00: the period 02/01/2026 to
-// 01/01/2027 due in full (3.000,00, third 1.000,00), the current period's
-// month and the notice's twelfth proportional (2/12, 500,00, third 166,67),
-// 30 days of salary, the notice 3.600,00.
+// indemnified, "Férias Vencidas" ticked, 3.000,00: the period 02/01/2025 to
+// 01/01/2026 in double (its concession period ended on 01/01/2027: 6.000,00,
+// third 2.000,00), the period 02/01/2026 to 01/01/2027 due in full (3.000,00,
+// third 1.000,00), the current period's month and the notice's twelfth
+// proportional (2/12, 500,00, third 166,67), 30 days of salary, the notice
+// 3.600,00.
 TEST_F(FeriasVencidasNovaInstalacao, IssuesFiguresWithEitherEngine)
 {
     int n = 0;
@@ -119,9 +121,10 @@ TEST_F(FeriasVencidasNovaInstalacao, IssuesFiguresWithEitherEngine)
                     t += l.vlTotalPro.value_or(sys::Currency());
             return t;
         };
-        EXPECT_EQ(soma("FI", 12), M("3000"));                  // the period due
+        EXPECT_EQ(soma("FI", 24), M("6000"));                  // the first period, in double
+        EXPECT_EQ(soma("FI", 12), M("3000"));                  // the second period
         EXPECT_EQ(soma("FP") + soma("FI", 1), M("500"));        // 2/12 with the notice
-        EXPECT_EQ(soma("TP"), M("1166.67"));                    // 1.000,00 + 166,67
+        EXPECT_EQ(soma("TP"), M("3166.67"));                    // 2.000,00 + 1.000,00 + 166,67
         EXPECT_EQ(soma("SB"), M("3000"));
         EXPECT_EQ(soma("AV"), M("3600"));
         const auto av = calctest::MotorFixture::de(jan, "AV");
@@ -130,10 +133,13 @@ TEST_F(FeriasVencidasNovaInstalacao, IssuesFiguresWithEitherEngine)
         const auto leitura = leave::lerTRCT(tx, {mat, "2027", "01", {}, {}, {}, {}});
         ASSERT_TRUE(leitura.has_value());
         const leave::RegistroTRCT trct = leave::montarRegistroTRCT(*leitura);
-        EXPECT_EQ(trct.fer, M("3000"));      // 66.1
+        EXPECT_EQ(trct.fer, M("6000"));      // 66.1
+        EXPECT_EQ(trct.ferPeriodo, QStringLiteral("02/01/2025 a 01/01/2026 (em dobro)"));
+        EXPECT_EQ(trct.fer2, M("3000"));     // 66.2
+        EXPECT_EQ(trct.ferPeriodo2, QStringLiteral("02/01/2026 a 01/01/2027"));
         EXPECT_EQ(trct.ferInd, M("250"));    // 71
         EXPECT_EQ(trct.ferPro, M("250"));    // 65
-        EXPECT_EQ(trct.ferTer, M("1166.67"));
+        EXPECT_EQ(trct.ferTer, M("3166.67"));
         EXPECT_EQ(trct.aviPre, M("3600"));
     }
 }

@@ -53,14 +53,25 @@ struct RescisaoFixture : calctest::MotorFixture
         tx.commitRetaining();
     }
 
-    // A dismissed bond: SB 3000 in April (typed) and SB in May, dismissed on `deslig`.
+    // A dismissed bond: SB 3000 in April (typed) and SB in May, dismissed on `deslig`, every
+    // acquisition period complete by then registered as taken (no vacation due).
     void dispensado(const QString& mat, int pessoa, int tipo, const char* deslig, const char* optPm = "N")
     {
         vinculo(mat, pessoa, tipo, "N", "N", optPm);
-        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = :D WHERE MATRICULA = :M",
-                   {{"D", QDate::fromString(QString::fromLatin1(deslig), Qt::ISODate)}, {"M", mat}});
+        const QDate d = QDate::fromString(QString::fromLatin1(deslig), Qt::ISODate);
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = :D WHERE MATRICULA = :M", {{"D", d}, {"M", mat}});
+        feriasGozadas(mat, pessoa, QDate(2010, 3, 4), d);
         linha(mat, pessoa, {ev::SB, "30", "3000", "3000", 'D', "2024", "04"});
         linha(mat, pessoa, {ev::SB, "15", "3000", "1500"});
+    }
+
+    // Every acquisition period of the bond admitted on `admissao` complete by `deslig` registered as taken.
+    void feriasGozadas(const QString& mat, int pessoa, const QDate& admissao, const QDate& deslig)
+    {
+        for (QDate i = admissao; i.addYears(1) <= deslig; i = i.addYears(1))
+            tx.execute("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM) "
+                       "VALUES (GEN_ID(GEN_FERIAS_ID, 1), :P, :M, :I, :F, :G, :G)",
+                       {{"P", pessoa}, {"M", mat}, {"I", i}, {"F", i.addYears(1).addDays(-1)}, {"G", i.addYears(1)}});
     }
 
     // A rescission record; its CODIGO.

@@ -65,6 +65,9 @@ TEST(TermoRescisao, ReferenceByCategory)
         {linha("FI", "1", "3000", nullptr), "", "", "1/12"},
         {linha("FI", "2", "3000", nullptr), "", "", "2/12"},    // the months the notice projects
         {linha("FI", "12", "3000", nullptr), "", "", "12/12"},  // a whole period due
+        // A period due names its period by its REF, its first day; the reference is its twelfths.
+        {linha("FI", "12", "3000", "02/01/2023"), "", "", "12/12"},
+        {linha("FI", "24", "3000", "02/01/2022"), "", "", "24/12"},   // in double
         {linha("DI", "3", "3000", nullptr), "", "", "3/12"},
         {linha("PD", "4", "12", nullptr, 'M'), "", "", "4"},
         {linha("PD", "4", "12", nullptr, 'P'), "", "", "12%"},

@@ -184,6 +184,80 @@ TEST_F(TFrmFeriasTest, EnjoymentBeforeThePeriodIsCompleteWarnsAndIsStored)
     EXPECT_EQ(committed("select count(*) from FERIAS where GOZOINI = '2021-02-01'").toInt(), 1);
 }
 
+// A vacation is paid, with its third, in the payroll it names: one already
+// closed (for the whole entity or for the bond's organ) refuses the save,
+// naming it; an open payroll and one still to open are accepted. A record
+// kept in the closed payroll it was paid in may still be edited.
+TEST_F(TFrmFeriasTest, APayrollAlreadyClosedIsRefusedOnSave)
+{
+    tx().execute("INSERT INTO FP_GERADA (CODIGO, ANO, MES, TIPOFOLHA, TIPO_FECHAMENTO) VALUES "
+                 "(GEN_ID(GEN_FP_GERADA_ID, 1), '2027', '01', 'N', 'FECHADA')");
+    tx().execute("INSERT INTO FP_GERADA (CODIGO, ANO, MES, TIPOFOLHA, TIPO_FECHAMENTO, CD_ORGAO) VALUES "
+                 "(GEN_ID(GEN_FP_GERADA_ID, 1), '2027', '02', 'C', 'FECHADA', 1)");
+    leavetest::ferias(tx(), 7, "0000456", 8, "2024-06-01", "2027", "01", "N");
+    dm.commitRetaining();
+    struct Caso
+    {
+        const char* ano;
+        const char* mes;
+        const char* tipo;
+        const char* recusa;   // null: saved
+    };
+    const Caso casos[] = {
+        {"2027", "01", "N", "A folha 01/2027 (Normal), em que as férias seriam pagas, já está fechada: escolha uma "
+                            "folha aberta ou uma que ainda será aberta."},
+        // Closed for the bond's organ only.
+        {"2027", "02", "C", "A folha 02/2027 (Complementar), em que as férias seriam pagas, já está fechada: "
+                            "escolha uma folha aberta ou uma que ainda será aberta."},
+        {"2027", "01", "C", nullptr},   // another type of the same month, open
+        {"2027", "03", "N", nullptr},   // still to open
+    };
+    auto* f = abrir();
+    int inicio = 2019;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.mes) + "/" + c.ano + " " + c.tipo);
+        sink.shown.clear();
+        question.answer = false;
+        if (!f->dataset(0)->isEditing())
+            f->BTNnovo->click();
+        digitaMatricula(f, "0000123");
+        const QDate ini(inicio++, 3, 10);
+        campo(f, "INIAQUIS").setValue(ini);
+        campo(f, "FIMAQUISI").setValue(ini.addYears(1).addDays(-1));
+        campo(f, "GOZOINI").setValue(iso("2024-04-01"));
+        campo(f, "GOZOFIM").setValue(iso("2024-04-30"));
+        campo(f, "ANO_REF").setAsString(QString::fromLatin1(c.ano));
+        campo(f, "MES_REF").setAsString(QString::fromLatin1(c.mes));
+        campo(f, "TIPOFOLHA").setAsString(QString::fromLatin1(c.tipo));
+        f->BTNSalvar->click();
+        const int gravados =
+            committed(QStringLiteral("select count(*) from FERIAS where MATRICULA = '0000123' and INIAQUIS = '%1' "
+                                     "and ANO_REF = '%2' and MES_REF = '%3' and TIPOFOLHA = '%4'")
+                          .arg(ini.toString(Qt::ISODate), QString::fromLatin1(c.ano), QString::fromLatin1(c.mes),
+                               QString::fromLatin1(c.tipo)))
+                .toInt();
+        if (c.recusa) {
+            EXPECT_TRUE(f->dataset(0)->isEditing());
+            EXPECT_EQ(sink.texts(), QStringList{QString::fromUtf8(c.recusa)});
+            EXPECT_EQ(gravados, 0);
+        } else {
+            EXPECT_FALSE(f->dataset(0)->isEditing()) << sink.texts().join('|').toStdString();
+            EXPECT_EQ(gravados, 1);
+        }
+    }
+    if (f->dataset(0)->isEditing())
+        f->BTNCancelar->click();
+
+    // The record paid in the closed 01/2027 keeps its payroll when its enjoyment is corrected.
+    ASSERT_TRUE(f->dataset(0)->locate("CODIGO", 7));
+    f->dataset(0)->edit();
+    campo(f, "GOZOFIM").setValue(iso("2025-07-10"));
+    sink.shown.clear();
+    f->BTNSalvar->click();
+    EXPECT_FALSE(f->dataset(0)->isEditing()) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(committed("select count(*) from FERIAS where CODIGO = 7 and GOZOFIM = '2025-07-10'").toInt(), 1);
+}
+
 TEST_F(TFrmFeriasTest, HistoryRowAndSearchShowTheirRecords)
 {
     leavetest::ferias(tx(), 6, "0000123", 7, "2022-03-10");

@@ -252,6 +252,39 @@ TEST_F(TFrmRescisaoTest, ANewRecordStartsWithoutTheNoticeOfTheRecordShownBefore)
     EXPECT_EQ(f->CBBT_Aviso->currentIndex(), -1);
 }
 
+// The form names every complete acquisition period of the bond without a
+// vacation registered by its dismissal, those whose concession period ended
+// marked in double; a period registered drops out; none, nothing shown.
+TEST_F(TFrmRescisaoTest, ThePeriodsDueByTheDismissalAreNamed)
+{
+    rescisao("0000123", "2", "2", "2024", "03");
+    leavetest::ferias(tx(), 1, "0000123", 7, "2021-03-10");
+    dm.commitRetaining();
+    auto* f = abrir();
+    f->resize(1366, 768);
+    searchAnswer = db::Value(QStringLiteral("0000123"));
+    f->BTNLocalizar->click();
+    ASSERT_NE(f->LPeriodosVencidos, nullptr);
+    EXPECT_FALSE(f->LPeriodosVencidos->isHidden());
+    EXPECT_EQ(f->LPeriodosVencidos->text(),
+              QStringLiteral("Períodos aquisitivos completos sem férias registradas até o desligamento (pagos com "
+                             "\"Férias Vencidas\" marcado):\n"
+                             "10/03/2019 a 09/03/2020 (em dobro: concessivo vencido em 09/03/2021)\n"
+                             "10/03/2020 a 09/03/2021 (em dobro: concessivo vencido em 09/03/2022)\n"
+                             "10/03/2022 a 09/03/2023 (em dobro: concessivo vencido em 09/03/2024)\n"
+                             "10/03/2023 a 09/03/2024"));
+    grab(f, "rescisao-periodos-vencidos.png");
+
+    // Every period registered: nothing to name.
+    for (int k = 0; k < 5; ++k)
+        if (k != 2)
+            leavetest::ferias(tx(), 10 + k, "0000123", 7, QDate(2019 + k, 3, 10).toString(Qt::ISODate).toLatin1().constData());
+    dm.commitRetaining();
+    f->BTNLocalizar->click();
+    EXPECT_TRUE(f->LPeriodosVencidos->isHidden());
+    EXPECT_TRUE(f->LPeriodosVencidos->text().isEmpty());
+}
+
 // Under the combos the form says what the pair chosen pays where it differs
 // from a dismissal without cause: a resignation with the notice indemnified
 // (no notice, and how its discount is posted) and just cause (the rows paid);

@@ -81,9 +81,8 @@ TEST(TRCTProjecao, NoticeProjectedIntoTheThirteenthAndTheVacation)
                               "63-13º Salário Proporcional 2/12avos 750,00",
                               "65-Férias Proporcionais 10/12avos 3.750,00",
                               "68-Terço Constitucional de 1.500,00",
-                              "69-Aviso Prévio Indenizado 54 dias 8.100,00",
                               "70-13º Salário(Aviso Prévio) 2/12avos 750,00", "71-Férias(AvisoPrévio 750,00",
-                              "Indenizado) 2/12avos",
+                              "69-Aviso Prévio Indenizado 54 dias 8.100,00", "Indenizado) 2/12avos",
                               "Total Bruto 16.350,00",
                               "112.1-Previdência Social 56,25", "112.2-Prev Social 13º Salário 112,50",
                               "Total de Deduções 168,75", "Valor Líquido 16.181,25"})
@@ -139,6 +138,55 @@ TEST(TRCTProjecao, VacationDueWithItsPeriod)
         << termo.toStdString();
     EXPECT_EQ(termo.count(QStringLiteral("Férias Vencidas")), 1) << termo.toStdString();
     EXPECT_TRUE(termo.contains(QStringLiteral("FÉRIAS INDENIZADAS"))) << termo.toStdString();
+}
+
+// A bond of 3.000,00 admitted 02/01/2022 without any vacation registered, dismissed without cause on
+// 31/03/2024 with the notice worked and "Férias Vencidas" ticked, with either engine: the TRCT prints
+// the period 02/01/2022 to 01/01/2023 in double in 66.1 and the period 02/01/2023 to 01/01/2024 in
+// 66.2, each with its period, the proportional 3/12 in 65 and the three thirds in 68; the term from
+// the calculation lists each period under its own caption with its twelfths.
+TEST(TRCTProjecao, EveryPeriodDueWithItsPeriod)
+{
+    for (const char* novo : {"N", "S"}) {
+        SCOPED_TRACE(novo);
+        rescisao_projecao::InstalacaoNova e;
+        ASSERT_TRUE(rescisao_vencidas::calcularComVencidas(e, {"3000", "2022-01-02", "2024-03-31", "2", "1"}, novo))
+            << e.mensagens.textos.join('|').toStdString();
+        const QString p1 = paginaTRCT(e, "2024", "03");
+        QStringList esperado;
+        // 66.1 and 66.2 side by side, each period under its amount.
+        for (const char* s : {"65-Férias Proporcionais 3/12avos 750,00", "66.1-Férias Venc. Per. Aquisitivo 6.000,00",
+                              "68-Terço Constitucional de 3.250,00", "66.2-Férias Venc. Per. Aquisitivo 3.000,00",
+                              "02/01/2022 a 01/01/2023 (em dobro)", "02/01/2023 a 01/01/2024"})
+            esperado << QString::fromUtf8(s);
+        EXPECT_EQ(reports_fixture::missingInOrder(p1, esperado), QString()) << p1.toStdString();
+
+        const std::int64_t codigo = db::scalar(e.tx, "SELECT MAX(CODIGO) FROM RESCISAO").toInt();
+        const std::optional<leave::CabecalhoTermo> h = leave::lerCabecalhoTermo(e.tx, codigo);
+        ASSERT_TRUE(h.has_value());
+        FuncaoGeral::SqlEnv env;
+        leave::AmbienteRescisao amb{FuncaoGeral::DbCtx{e.tx, env}, {}, QStringLiteral("root"), &e.mensagens};
+        const leave::ExibicaoRescisao ex = leave::CalculoRescisao(amb, {}).exibir("0000001", "2024", "03");
+        leave::PeriodosFeriasVencidas periodos(e.tx);
+        const leave::ItensTermo itens =
+            leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), [&](const calculation::PayRow& l) {
+                return periodos.periodo("2024", "03", "0000001", l.ref);
+            });
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("termo.pdf"));
+        QString erro;
+        ASSERT_TRUE(report::writePdf(report::layout(leave::reports::TRptTermoRescisao::definicao(*h, itens),
+                                                    leave::reports::TRptTermoRescisao::linhas(itens)),
+                                     pdf, &erro))
+            << erro.toStdString();
+        const QString termo = reports_fixture::textoPdf(pdf).join(u'\f');
+        EXPECT_EQ(reports_fixture::missingInOrder(termo, {QStringLiteral("Férias Vencidas 02/01/2022-01/01/2023 (dobro)"),
+                                                          QStringLiteral("24/12"), QStringLiteral("6.000,00"),
+                                                          QStringLiteral("Férias Vencidas 02/01/2023-01/01/2024"),
+                                                          QStringLiteral("12/12"), QStringLiteral("3.000,00")}),
+                  QString())
+            << termo.toStdString();
+    }
 }
 
 } // namespace trct_projecao

@@ -222,6 +222,8 @@ TEST(MargemDeclaracaoRegras, ReferenceColumnByCategory)
         {"EC", "", "3", "20", "P", "20%"},         {"HL", "", "3", "20", "X", ""},
         {"DI", "", "2", "0", "M", "2/12"},         {"DS", "", "1", "0", "M", "07/12"},
         {"IR", "", "1", "27.5", "M", "27,5%/2"},   {"ZZ", "", "1", "1", "M", ""},
+        // The vacation due of a whole period: its REF names the period, the reference is its twelfths.
+        {"FI", "02/01/2022", "24", "0", "M", "24/12"}, {"FI", "02/01/2023", "12", "0", "M", "12/12"},
     };
     for (const Caso& c : casos) {
         loans::ReferenciaLinha l{QString::fromLatin1(c.ref), QString::fromLatin1(c.cprov), QString::fromLatin1(c.operacao),

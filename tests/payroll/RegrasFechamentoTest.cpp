@@ -254,6 +254,22 @@ TEST(RegrasFechamento, TableOfCases)
         {"8: an event twice",
          [](Folha& f) { f.itens().push_back(item(1, "SB", "P", "10")); },
          {QStringLiteral("Evento repetido : 1 - ") + QStringLiteral("EVENTO 1").leftJustified(30) + QStringLiteral(" Ocorrências :2")}},
+        // A rescission's vacation due is one FI row per complete period (24 in double), beside the
+        // notice's twelfth of the same event: no repetition; two rows of the notice's twelfths are one.
+        {"8: the vacation due of two periods and the notice's twelfth",
+         [](Folha& f) {
+             f.itens().push_back(item(20, "FI", "P", "6000", "24"));
+             f.itens().push_back(item(20, "FI", "P", "3000", "12"));
+             f.itens().push_back(item(20, "FI", "P", "250", "1"));
+         },
+         {}},
+        {"8: the notice's twelfths twice",
+         [](Folha& f) {
+             f.itens().push_back(item(20, "FI", "P", "3000", "12"));
+             f.itens().push_back(item(20, "FI", "P", "250", "1"));
+             f.itens().push_back(item(20, "FI", "P", "250", "1"));
+         },
+         {QStringLiteral("Evento repetido : 20 - ") + QStringLiteral("EVENTO 20").leftJustified(30) + QStringLiteral(" Ocorrências :2")}},
         {"8: an event that may repeat",
          [](Folha& f) {
              f.itens().front().permiteRepeticao = QStringLiteral("S");

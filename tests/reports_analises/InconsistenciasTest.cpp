@@ -266,6 +266,41 @@ TEST_F(InconsistenciasTest, BondsInTheDatabasesOrder)
     EXPECT_EQ(obtido.join(u','), esperado.join(u','));
 }
 
+// A rescission pays the vacation due of each complete period in an FI row of
+// its own (24 twelfths in double) beside the notice's twelfth of the same
+// event: not a repeated event; two rows of the notice's twelfths still are.
+TEST_F(InconsistenciasTest, TheVacationDueOfEachPeriodIsNoRepeatedEvent)
+{
+    exec("insert into PROVENTOS (CODIGO, NOME, TIPO, FIXO, OPERACAO, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, "
+         "ACUM_3FERIAS, ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO, "
+         "ORDEM, AC_PMSS, PERMITE_REPETICAO) values (20, 'FERIAS INDENIZADAS', '+', 'N', 'M', 'N', 'N', 'N', 'S', 'N', "
+         "'N', 'N', 'FI', 'N', 'N', 'N', 'N', 'N', 'O', 20, 'N', 'N')");
+    const auto fi = [this](const char* matricula, const char* quantidade, const char* valor, const char* ref) {
+        exec("insert into FOLHA (CODIGO, DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, "
+             "CPROV, TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPODECIMO, "
+             "TIPO_CALCULO, CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO, REF) "
+             "select null, current_date, '2026', '03', 'maria', VF.CD_FUNCIONA, VF.MATRICULA, 20, 'FI', 'P', 'M', 'N', "
+             ":Q, 3000, :V, 'C', 'N', 'R', '1', VF.ORGAO, VF.CD_UNID_ORC, VF.SETOR, 0, 0, 0, VF.CARGO, VF.VINCULO, :R "
+             "from VINCULOS_FUNCIONARIO VF where VF.MATRICULA = :M",
+             {{"M", matricula}, {"Q", QString::fromLatin1(quantidade)}, {"V", QString::fromLatin1(valor)},
+              {"R", ref ? db::Value(QString::fromLatin1(ref)) : db::Value()}});
+    };
+    // EVA: the periods of 2022 (in double) and 2023 and the notice's twelfth.
+    fi("0000005", "24", "6000", "02/01/2022");
+    fi("0000005", "12", "3000", "02/01/2023");
+    fi("0000005", "1", "250", nullptr);
+    // ANA MARIA: the notice's twelfth twice.
+    fi("0000002", "1", "250", nullptr);
+    fi("0000002", "1", "250", nullptr);
+    dm.commitRetaining();
+    const VerificacaoInconsistencias v(ctx(), parametros());
+    QStringList repetidos;
+    for (int i = 0; i < v.achados(); ++i)
+        if (v.texto(i).startsWith(u"Evento repetido : 20"))
+            repetidos << v.matricula(i) + u' ' + v.texto(i);
+    EXPECT_EQ(repetidos, QStringList{QStringLiteral("0000002 ") + repetido(20, "FERIAS INDENIZADAS", 2)});
+}
+
 TEST_F(InconsistenciasTest, FiveBondsOfOneCpfKeptWholeAndPrinted)
 {
     const VerificacaoInconsistencias v(ctx(), parametros());

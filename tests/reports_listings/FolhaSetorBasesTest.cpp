@@ -112,6 +112,11 @@ TEST(FolhaSetorBases, RescissionMonthAsThePayslip)
     // on the listing as on the payslip.
     EXPECT_TRUE(t.contains(QStringLiteral("Férias Vencidas 01/03/2025-28/02/2026"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("FÉRIAS INDENIZADAS"))) << t.toStdString();
+    // The sector's summary sums them apart, each under its caption.
+    const qsizetype resumo = t.indexOf(QStringLiteral("RESUMO DO SETOR"));
+    ASSERT_GE(resumo, 0) << t.toStdString();
+    EXPECT_TRUE(t.mid(resumo).contains(QStringLiteral("Férias Vencidas"))) << t.mid(resumo).toStdString();
+    EXPECT_TRUE(t.mid(resumo).contains(QStringLiteral("FÉRIAS INDENIZADAS"))) << t.mid(resumo).toStdString();
     QStringList nomes = nomesFeriasNoContraCheque(e.tx, "2026", "09");
     nomes.sort();
     EXPECT_EQ(nomes, (QStringList{"FÉRIAS INDENIZADAS", "FÉRIAS INDENIZADAS", "Férias Vencidas 01/03/2025-28/02/2026",

@@ -227,6 +227,11 @@ void TFrmFerias::BTNSalvarClick()
             return;
         dataSource(0)->updateRecord();
         const QString m = d->fieldByName(kMatriculaFerias).asString().trimmed();
+        if (const QString recusa = recusaFolhaFechada(); !recusa.isEmpty()) {
+            messages().show(kTituloCadastroFerias, recusa, data::MessageSink::Icon::Warning);
+            focusField(QStringLiteral("ANO_REF"));
+            return;
+        }
         if (!m.isEmpty()) {
             if (const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, m)) {
                 const QDate iniAquis = d->fieldByName(QStringLiteral("INIAQUIS")).value().toDate();
@@ -248,6 +253,36 @@ void TFrmFerias::BTNSalvarClick()
         tercoNaFolhaAberta();
         BTNnovo->setFocus();
     });
+}
+
+QString TFrmFerias::recusaFolhaFechada()
+{
+    ds::Dataset* d = dataset(0);
+    const auto texto = [](const db::Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); };
+    const QStringList campos{QStringLiteral("ANO_REF"), QStringLiteral("MES_REF"), QStringLiteral("TIPOFOLHA")};
+    QStringList atual;
+    bool mudou = d->state() == ds::DatasetState::Insert;
+    for (const QString& c : campos) {
+        const ds::Field& f = d->fieldByName(c);
+        atual << texto(f.value());
+        mudou = mudou || texto(f.oldValue()) != atual.back();
+    }
+    // A record kept in the payroll it was paid in stays as it was; a new one, or one moved, is checked.
+    if (!mudou
+        || !folhaPagamentoFechada(FuncaoGeral::ContextoDe(dm(), nullptr, env().sqlEnv),
+                                  d->fieldByName(kMatriculaFerias).asString(), atual[0], atual[1], atual[2]))
+        return {};
+    QString nomeTipo = atual[2];
+    for (const ItemLista& i : tiposFolhaFerias(env()))
+        if (i.valor.trimmed() == atual[2]) {
+            // "N - Folha Normal" named "Normal".
+            nomeTipo = i.texto.trimmed();
+            if (const qsizetype k = nomeTipo.indexOf(QStringLiteral(" - ")); k >= 0)
+                nomeTipo = nomeTipo.mid(k + 3).trimmed();
+            if (nomeTipo.startsWith(QStringLiteral("Folha ")))
+                nomeTipo = nomeTipo.mid(6).trimmed();
+        }
+    return mensagemFolhaFechadaFerias(atual[0], atual[1], nomeTipo);
 }
 
 void TFrmFerias::tercoNaFolhaAberta()

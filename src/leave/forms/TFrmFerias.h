@@ -4,7 +4,8 @@
 // record ("Férias Gozadas") and how many are still due ("Férias a Gozar"),
 // and the bond's history. A bond set on a new or edited record proposes the
 // period after the taken ones; saving warns of leaves without vacation rights
-// in the period and stores the record anyway.
+// in the period and stores the record anyway, and refuses a record paid in a
+// payroll already closed.
 
 #include "leave/PeriodosAquisitivos.h"
 #include "leave/reports/TFrmSelTipoRptFerias.h"
@@ -65,6 +66,9 @@ private:
     // The bond of the record being edited is set: person, counts, proposed period.
     void vinculoInformado();
     QString matriculaAtual() const;
+    // The payroll the record names is closed (a new record, or one moved to
+    // another payroll): the message that refuses the save; empty otherwise.
+    QString recusaFolhaFechada();
     // The record saved is paid in a normal or complementary payroll that is
     // open: the bond's third's row there, computed, unless it has one.
     void tercoNaFolhaAberta();

@@ -1,5 +1,6 @@
 #include "leave/forms/TFrmRescisao.h"
 
+#include "leave/CalculoRescisao.h"
 #include "leave/forms/ApoioFormularios.h"
 #include "leave/forms/TFrmTermoRescisao.h"
 #include "leave/reports/TRptRescisaoModelo2.h"
@@ -81,6 +82,12 @@ TFrmRescisao::TFrmRescisao(registers::forms::RegisterEnv env, QWidget* parent)
     LRegraRescisao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LRegraRescisao->setVisible(false);
     form->addRow(LRegraRescisao);
+    LPeriodosVencidos = new QLabel(dados);
+    LPeriodosVencidos->setObjectName(QStringLiteral("LPeriodosVencidos"));
+    LPeriodosVencidos->setWordWrap(true);
+    LPeriodosVencidos->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LPeriodosVencidos->setVisible(false);
+    form->addRow(LPeriodosVencidos);
     for (QComboBox* c : {CBBTIPO_RESC, CBBT_Aviso})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { mostrarRegra(); });
 
@@ -244,6 +251,28 @@ void TFrmRescisao::mostrarRegra()
     LRegraRescisao->setVisible(!texto.isEmpty());
 }
 
+void TFrmRescisao::mostrarPeriodosVencidos(const QString& matricula)
+{
+    QString texto;
+    if (!matricula.trimmed().isEmpty()) {
+        // The record's dismissal date, else the bond's (the record takes it on save).
+        const ds::Field& campo = dataset(0)->fieldByName(QStringLiteral("DATA_DESLIG"));
+        QDate deslig = campo.value().isNull() ? QDate() : campo.value().toDate();
+        if (!deslig.isValid()) {
+            const db::Value v = db::scalar(
+                dm().VADIravid, QStringLiteral("SELECT DATA_DESLIG FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"),
+                {{QStringLiteral("M"), FuncaoGeral::ParamTexto(matricula, 8)}});
+            if (!v.isNull())
+                deslig = v.toDate();
+        }
+        if (deslig.isValid())
+            if (const std::optional<DadosFerias> dados = lerDadosFerias(dm().VADIravid, matricula.trimmed()))
+                texto = textoFormPeriodosVencidos(periodosVencidos(*dados, deslig));
+    }
+    LPeriodosVencidos->setText(texto);
+    LPeriodosVencidos->setVisible(!texto.isEmpty());
+}
+
 void TFrmRescisao::exibedados()
 {
     mostrar(true);
@@ -255,6 +284,7 @@ void TFrmRescisao::mostrar(bool competencia)
     QLabel* nome = nameLabel(kMatricula);
     if (!d->isActive() || d->isEmpty()) {
         LDataAdmiss->clear();
+        mostrarPeriodosVencidos({});
         if (nome)
             nome->clear();
         m_historico->close();
@@ -265,6 +295,7 @@ void TFrmRescisao::mostrar(bool competencia)
         db::scalar(dm().VADIravid, QStringLiteral("SELECT DAT_ADMISS FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"),
                    {{QStringLiteral("M"), FuncaoGeral::ParamTexto(m, 8)}});
     LDataAdmiss->setText(admissao.isNull() ? QString() : admissao.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    mostrarPeriodosVencidos(m);
     reabrir(*m_historico, sqlHistoricoRescisoes(), kMatricula, FuncaoGeral::ParamTexto(m, 8));
     if (nome)
         nome->setText(m.isEmpty() ? QString()

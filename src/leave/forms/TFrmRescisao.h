@@ -35,6 +35,8 @@ public:
     QComboBox* CBMes_ref = nullptr;
     QLabel* LDataAdmiss = nullptr;
     QLabel* LOrigemDeslig = nullptr;   // where the dismissal date comes from and where it is typed
+    // The bond's complete acquisition periods without a vacation registered by the dismissal, named.
+    QLabel* LPeriodosVencidos = nullptr;
     QLabel* LRegraRescisao = nullptr;  // what the kind and notice chosen pay, when they differ from the usual
     QPushButton* BtnCalcularRescisao = nullptr;
     QPushButton* BtnGerarTRCT = nullptr;
@@ -70,6 +72,8 @@ protected:
 
 private:
     void mostrar(bool competencia);
+    // The bond's periods due by the dismissal named in LPeriodosVencidos; hidden without one.
+    void mostrarPeriodosVencidos(const QString& matricula);
     void mostrarRegra();
     void prepararPesquisaDesligados();
     std::optional<std::int64_t> codigoAtual() const;

@@ -225,9 +225,11 @@ void TFrmTermoRescisao::BtnImprimirClick()
             }
             CalculoRescisao calculo(ambiente(), {});
             const ExibicaoRescisao ex = calculo.exibir(cabecalho->matricula, m_recebimento.ano, m_recebimento.mes);
-            const std::optional<PeriodoAquisitivo> vencido = PeriodosFeriasVencidas(m_dm.VADIravid)
-                .periodo(m_recebimento.ano, m_recebimento.mes, cabecalho->matricula);
-            const ItensTermo itens = itensTermo(ex.linhas, lerConfiguracaoTermo(m_dm.VADIravid), vencido);
+            PeriodosFeriasVencidas periodos(m_dm.VADIravid);
+            const ItensTermo itens =
+                itensTermo(ex.linhas, lerConfiguracaoTermo(m_dm.VADIravid), [&](const calculation::PayRow& l) {
+                    return periodos.periodo(m_recebimento.ano, m_recebimento.mes, cabecalho->matricula, l.ref);
+                });
             mostrarRelatorio(reports::TRptTermoRescisao::definicao(*cabecalho, itens),
                              reports::TRptTermoRescisao::linhas(itens));
         },

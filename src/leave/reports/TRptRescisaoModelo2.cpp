@@ -105,6 +105,8 @@ std::vector<std::pair<QString, Value>> colunas(const RegistroTRCT& r)
         {QStringLiteral("DEC_PRO_IND_QTDE"), r.decProIndQtde},
         {QStringLiteral("FER_IND_QTDE"), r.ferIndQtde},
         {QStringLiteral("FER_PERIODO"), r.ferPeriodo},
+        {QStringLiteral("FER2"), r.fer2},
+        {QStringLiteral("FER2_PERIODO"), r.ferPeriodo2},
     };
     for (int i = 0; i < 8; ++i) {
         c.emplace_back(QStringLiteral("DESC%1_V").arg(i + 1), r.creditos[i].descricao);
@@ -323,6 +325,10 @@ void pagina1(Band& b)
     vencidas.rotulo2 = [](const DataSource& d, int row) -> Value {
         return numero(d, row, QStringLiteral("FER_PERIODO"));
     };
+    Verba vencidas2 = fixa(cap("66.2-Férias Venc. Per. Aquisitivo"), QStringLiteral("FER2"));
+    vencidas2.rotulo2 = [](const DataSource& d, int row) -> Value {
+        return numero(d, row, QStringLiteral("FER2_PERIODO"));
+    };
     Verba feriasAviso = fixa(cap("71-Férias(AvisoPrévio"), QStringLiteral("FER_IND"));
     feriasAviso.rotulo2 = avos("Indenizado) ", "FER_IND_QTDE");
     Verba saldoVerba = composta(saldo, QStringLiteral("SAL_BAS"));
@@ -350,6 +356,8 @@ void pagina1(Band& b)
          fixa(cap("58-Descanso Semanal"), QStringLiteral("OUTROS"), cap("Remunerado(DSR)")),
          fixa(cap("62-Salário-Família"), QStringLiteral("SAL_FAM")),
          composta(avos("65-Férias Proporcionais ", "FER_PRO_QTDE"), QStringLiteral("FER_PRO")),
+         // The next period due beside 66.1, the older one.
+         vencidas2,
          composta(avisoDias, QStringLiteral("AVI_PRE")),
          fixa(cap("94-Salário do Mês Anterior à"), QStringLiteral("REM_MES_ANT"), cap("Rescisão")),
          outra(QStringLiteral("DESC7_V"), QStringLiteral("VAL7_V")), outra(QStringLiteral("DESC8_V"), QStringLiteral("VAL8_V")),

@@ -426,15 +426,16 @@ report::DataSource resumoEventosOrgao(db::Transaction& tx, const OpcoesFolhaSeto
 {
     const data::CondicaoFiltro f = filtroPagamentos(o);
     const QString sql =
-        QStringLiteral("SELECT F.CD_ORGAO, F.CD_PROVENTO, P.NOME, COUNT(DISTINCT F.MATRICULA) AS QTDE_VINC, "
+        QStringLiteral("SELECT F.CD_ORGAO, F.CD_PROVENTO, ") + nomeEventoResumo()
+        + QStringLiteral(" AS NOME, COUNT(DISTINCT F.MATRICULA) AS QTDE_VINC, "
                        "SUM(F.VL_TOTAL_PRO) AS TOTAL_PROVENTOS, SUM(F.VL_TOTAL_DSP) AS TOTAL_DESPESAS "
                        "FROM FOLHA F JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
                        "JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE JOIN CARGOS C ON C.CODIGO = F.CD_CARGO "
                        "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
                        "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO WHERE P.ACUM_LIQUIDO = 'S'")
         + f.sql
-        + QStringLiteral(" GROUP BY F.CD_ORGAO, P.TIPO, P.ORDEM, F.CD_PROVENTO, P.NOME "
-                         "ORDER BY F.CD_ORGAO, P.TIPO, P.ORDEM, F.CD_PROVENTO");
+        + QStringLiteral(" GROUP BY F.CD_ORGAO, P.TIPO, P.ORDEM, F.CD_PROVENTO, ") + nomeEventoResumo()
+        + QStringLiteral(" ORDER BY F.CD_ORGAO, P.TIPO, P.ORDEM, F.CD_PROVENTO, ") + nomeEventoResumo();
     db::Query q(tx, sql);
     for (const auto& [nome, valor] : f.params)
         q.bind(nome, valor);

@@ -223,11 +223,13 @@ QString FigurasListagem::referencia(const payslips::LinhaReferencia& l, payslips
 }
 
 QString FigurasListagem::nomeEvento(const QString& nome, const QString& cprov, std::optional<sys::Currency> quantidade,
-                                    const QString& ano, const QString& mes, const QString& matricula)
+                                    const QString& ano, const QString& mes, const QString& matricula,
+                                    const std::optional<QString>& ref)
 {
     if (!quantidade || !leave::linhaFeriasVencidas(cprov, *quantidade))
         return nome;
-    return leave::textoFeriasVencidas(m_vencidas.periodo(ano, mes, matricula));
+    return leave::textoFeriasVencidas(m_vencidas.periodo(ano, mes, matricula, ref),
+                                      leave::linhaFeriasEmDobro(*quantidade));
 }
 
 QList<std::pair<std::int64_t, QString>> FigurasListagem::tiposVinculo(const QList<std::int64_t>& codigos)

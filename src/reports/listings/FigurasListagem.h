@@ -108,9 +108,11 @@ public:
                        const QString& mes);
 
     // The caption of a pay row: the event's name, or, for the vacation due a rescission pays (an FI
-    // row of a whole period), "Férias Vencidas" with the period it pays.
+    // row of a whole period), "Férias Vencidas" with the period its REF names (or, for a REF that
+    // names none, the period the rescission paid) and "(dobro)" when paid in double.
     QString nomeEvento(const QString& nome, const QString& cprov, std::optional<sys::Currency> quantidade,
-                       const QString& ano, const QString& mes, const QString& matricula);
+                       const QString& ano, const QString& mes, const QString& matricula,
+                       const std::optional<QString>& ref = std::nullopt);
 
     // The codes and names of the bond types, in code order.
     QList<std::pair<std::int64_t, QString>> tiposVinculo(const QList<std::int64_t>& codigos);

@@ -1,6 +1,8 @@
 #include "reports/listings/FolhaSetor.h"
 
+#include "data/PayRow.h"
 #include "data/TextosFolha.h"
+#include "leave/FeriasVencidasPagas.h"
 #include "data/reports/EntidadeRelatorio.h"
 
 #include <QHash>
@@ -183,20 +185,28 @@ report::DataSource listaDesligados(db::Transaction& tx, const OpcoesFolhaSetor& 
     return ds;
 }
 
+QString nomeEventoResumo()
+{
+    return QStringLiteral("CASE WHEN F.CPROV = 'FI' AND F.QUANTIDADE >= %1 THEN '%2' ELSE P.NOME END")
+        .arg(calculation::kMesesPeriodoVencido)
+        .arg(leave::kTextoFeriasVencidas);
+}
+
 report::DataSource resumoEventos(db::Transaction& tx, const OpcoesFolhaSetor& o, int* comandos)
 {
     const data::CondicaoFiltro f = filtroPagamentos(o);
     const QString chave = chaveSetor(o, "F.CD_ORGAO", "F.CD_SETOR", "F.VINCULO");
+    const QString nome = nomeEventoResumo();
     // The sums keep the stored precision: a cast to NUMERIC(10,2) would overflow above 99,999,999.99.
     const QString sql = QStringLiteral("SELECT ") + chave
-        + QStringLiteral(", COUNT(F.MATRICULA) AS QTDE_FUNC, P.NOME, F.CD_PROVENTO, P.INSS, P.TIPO, "
+        + QStringLiteral(", COUNT(F.MATRICULA) AS QTDE_FUNC, ") + nome + QStringLiteral(" AS NOME, F.CD_PROVENTO, P.INSS, P.TIPO, "
                          "COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS TOTAL_PRO, COALESCE(SUM(F.VL_TOTAL_DSP), 0) AS TOTAL_DSP "
                          "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                          "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
                          "WHERE (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0) AND P.ACUM_LIQUIDO = 'S'")
         + f.sql + QStringLiteral(" GROUP BY ") + chave
-        + QStringLiteral(", P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO, P.INSS ORDER BY ") + chave
-        + QStringLiteral(", P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO");
+        + QStringLiteral(", P.TIPO, P.ORDEM, ") + nome + QStringLiteral(", F.CD_PROVENTO, P.INSS ORDER BY ") + chave
+        + QStringLiteral(", P.TIPO, P.ORDEM, ") + nome + QStringLiteral(", F.CD_PROVENTO");
     return tabela(tx, sql, f.params, comandos);
 }
 

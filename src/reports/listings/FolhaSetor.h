@@ -101,9 +101,14 @@ report::DataSource listaAfastados(db::Transaction& tx, const OpcoesFolhaSetor& o
 // Bonds dismissed in the competence's month (VF.ATIVO 'N'), by name: MATRICULA,
 // NOME, CCOD, CNOME, VCOD, VNOME, DATA_DESLIG, COD_DESLIG, MOTIVO (the reason's text).
 report::DataSource listaDesligados(db::Transaction& tx, const OpcoesFolhaSetor& o, int* comandos = nullptr);
-// Per sector, one line per event with a credit or debit entering the net pay:
-// QTDE_FUNC (pay lines), NOME, CD_PROVENTO, TIPO, TOTAL_PRO, TOTAL_DSP; credits
-// before debits, then the events' order.
+// The caption a summary line groups a pay row F of event P under: the event's
+// name, or "Férias Vencidas" for the vacation due of complete periods (FI rows
+// of a whole period), summed apart from the notice's twelfths of that event.
+QString nomeEventoResumo();
+// Per sector, one line per event with a credit or debit entering the net pay
+// (the vacation due apart, nomeEventoResumo): QTDE_FUNC (pay lines), NOME,
+// CD_PROVENTO, TIPO, TOTAL_PRO, TOTAL_DSP; credits before debits, then the
+// events' order.
 report::DataSource resumoEventos(db::Transaction& tx, const OpcoesFolhaSetor& o, int* comandos = nullptr);
 // Per sector, one line per way of payment: TIPO_PAG, QTDE_FUNC (bonds), TOTAL_LIQ;
 // NUM_AFASTADOS, when `afastados` is given, is the sector's count of lines in that

@@ -3,6 +3,7 @@
 #include "data/FigurasFolha.h"
 #include "data/FuncaoGeralSql.h"
 #include "data/OrdemBanco.h"
+#include "data/PayRow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -283,7 +284,10 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
         if (ev == m_eventos.cend())
             continue;
         v.temLinhas = true;
-        if (ev->semRepeticao)
+        // The vacation due of each complete period is a row of its own (one per period), not a repetition.
+        if (ev->semRepeticao
+            && !calculation::linhaPeriodoVencido(q->value(11).toString(),
+                                                 q->value(12).isNull() ? sys::Currency() : q->value(12).toCurrency()))
             semRepeticao.push_back(chaveRepeticao(i, evento));
         for (int k = 0; k < 6; ++k) {
             const db::Value codigo = q->value(kEstruturas[k].coluna);

@@ -353,8 +353,11 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         b.add(coluna("CD_PROVENTO", kCod, 0, 10).named(QStringLiteral("codigo")));
         b.add(expressao(
                   [f, ano, mes](const DataSource& d, int row) -> Value {
+                      std::optional<QString> ref;
+                      if (!report::isNull(d.value(row, QStringLiteral("REF"))))
+                          ref = report::keyText(d.value(row, QStringLiteral("REF")));
                       return f->nomeEvento(texto(d, row, "NPROV"), texto(d, row, "CPROV"),
-                                           dinheiro(d, row, "QUANTIDADE"), ano, mes, texto(d, row, "MATRICULA"));
+                                           dinheiro(d, row, "QUANTIDADE"), ano, mes, texto(d, row, "MATRICULA"), ref);
                   },
                   kEvento, 0, kRef - kEvento - 1)
                   .named(QStringLiteral("evento")));
