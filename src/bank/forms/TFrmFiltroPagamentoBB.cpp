@@ -502,7 +502,6 @@ void TFrmFiltroPagamentoBB::BTNOKClick()
     mostrarSumario(s, r);
 }
 
-
 void TFrmFiltroPagamentoBB::mostrarSumario(const SelecaoRemessa& s, const ResultadoRemessa& r)
 {
     TFrmResPAg resumo(this);
