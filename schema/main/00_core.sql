@@ -150,13 +150,15 @@ CREATE TABLE HISTORICO_REGISTROS (
 CREATE GENERATOR GEN_HISTORICO_REGISTROS_ID;
 
 /* One row per file a run puts in place (bank, federal, court files), committed with the run's
-   history before the file takes its name: a file under its final name always has its row. */
+   history before the file takes its name: a file under its final name always has its row.
+   ORIGEM names what a file declares ("REMESSA BB 202701 N"), so a second run of it is said. */
 CREATE TABLE ARQUIVOS_GERADOS (
     CODIGO     BIGINT NOT NULL,
     ARQUIVO    VARCHAR(1000) NOT NULL,
     TAMANHO    BIGINT NOT NULL,
     RESUMO     CHAR(64) NOT NULL,
     DATA_HORA  TIMESTAMP NOT NULL,
+    ORIGEM     VARCHAR(60),
     CONSTRAINT PK_ARQUIVOS_GERADOS PRIMARY KEY (CODIGO)
 );
 CREATE GENERATOR GEN_ARQUIVOS_GERADOS_ID;

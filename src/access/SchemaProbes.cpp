@@ -331,8 +331,19 @@ UpgradeOutcome SchemaProbes::CRIA_CAMPOS(bool secondPass)
             runSchemaStatement(QStringLiteral(
                 "CREATE TABLE ARQUIVOS_GERADOS (CODIGO BIGINT NOT NULL, ARQUIVO VARCHAR(1000) NOT NULL, "
                 "TAMANHO BIGINT NOT NULL, RESUMO CHAR(64) NOT NULL, DATA_HORA TIMESTAMP NOT NULL, "
-                "CONSTRAINT PK_ARQUIVOS_GERADOS PRIMARY KEY (CODIGO))"));
+                "ORIGEM VARCHAR(60), CONSTRAINT PK_ARQUIVOS_GERADOS PRIMARY KEY (CODIGO))"));
             runSchemaStatement(QStringLiteral("CREATE SEQUENCE GEN_ARQUIVOS_GERADOS_ID"));
+        } catch (const std::exception&) {
+            try {
+                m_dm.rollbackRetaining();
+            } catch (const std::exception&) {
+            }
+        }
+    } else if (!cat.hasColumn(QStringLiteral("ARQUIVOS_GERADOS"), QStringLiteral("ORIGEM"))) {
+        // What a file declares (a payroll's remittance): without it a second file of a payroll
+        // is not said before it is written; the next login tries again.
+        try {
+            runSchemaStatement(QStringLiteral("ALTER TABLE ARQUIVOS_GERADOS ADD ORIGEM VARCHAR(60)"));
         } catch (const std::exception&) {
             try {
                 m_dm.rollbackRetaining();

@@ -139,6 +139,7 @@ bb::HeaderArquivo headerArquivoBB(const OpcoesPagamentoBB& o, const EntidadePaga
     cnab240::pagadora(h, e, o.convenio.trimmed(), o.agencia, o.conta);
     h.codigoMovimento = o.codigoMovimento;
     h.geracao = cnab240::geracaoOuAgora(o.geracao);
+    h.sequencia = QString::number(o.remessa);
     return h;
 }
 

@@ -21,6 +21,7 @@ struct OpcoesPagamentoBB
     QString agencia;          // paying agency: 4 digits and the check character
     QString conta;            // paying account: 11 characters and the check character
     QString convenio;         // the agreement (at most 9)
+    qint64 remessa = 1;       // the file's sequence in its header (the account's ULT_REMESSA)
     QString codigoMovimento = QStringLiteral("0126");
     QString formaLancamento = QStringLiteral("01"); // "01" current account, "05" savings
     QDate dataPagamento;
@@ -40,7 +41,8 @@ EntidadePagadora entidadePagadora(const FuncaoGeral::DbCtx& c);
 std::optional<EntidadePagadora> lerEntidadePagadora(const FuncaoGeral::DbCtx& c, const QString& sql,
                                                     const FuncaoGeral::SqlParams& params);
 
-// The CNAB 240 file header and lot header of the options and the entity.
+// The CNAB 240 file header and lot header of the options and the entity; the file header carries
+// the remittance's number as the file's sequence.
 bb::HeaderArquivo headerArquivoBB(const OpcoesPagamentoBB& o, const EntidadePagadora& e);
 bb::HeaderLote headerLoteBB(const OpcoesPagamentoBB& o, const EntidadePagadora& e);
 

@@ -422,7 +422,7 @@ ResultadoRemessa executarRemessa(const FuncaoGeral::DbCtx& c, const ExecucaoReme
         if (e.historico)
             e.historico(c.tx);
         // The history row and the files' rows are committed before the files take their names.
-        r.arquivos = data::gravarComHistorico(saida, c.tx, &r.avisos, e.confirmar);
+        r.arquivos = data::gravarComHistorico(saida, c.tx, &r.avisos, e.confirmar, e.origem);
     } catch (const textfile::PlacementError&) {
         // Committed already: the history names the files that did not go in place.
         throw;

@@ -173,6 +173,9 @@ struct ExecucaoRemessa
     std::function<QString(const QString& valorGrupo)> nomeArquivoGrupo;
     // Appends the history row, uncommitted; empty: none.
     std::function<void(db::Transaction& tx)> historico;
+    // What the files declare, recorded with them (data::registrarArquivosGerados): a later run of
+    // the same payroll finds them by it. Empty: nothing.
+    QString origem;
     // Commits the history row (and the files' rows) before the files take their names; empty: the
     // transaction's commitRetaining.
     std::function<void()> confirmar;

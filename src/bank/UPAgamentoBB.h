@@ -31,8 +31,7 @@ struct HeaderArquivo
     QString dvConta;
     QString empresa;       // printed cut to 30
     QDateTime geracao;     // date and time of generation
-    // The file's sequence: "1" always. The remittance number typed on the form reaches no
-    // record, and the bank has read such files.
+    // The file's sequence (NSA): the remittance's number, one more with each file the account sends.
     QString sequencia = QStringLiteral("1");
     QString ocorrencias;   // return codes: empty in a remittance
 };

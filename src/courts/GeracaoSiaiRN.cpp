@@ -409,7 +409,8 @@ QString identidade(const QString& rg, const QString& orgao, const QString& uf, b
     const QString numero = FuncaoGeral::retira_carac_espec(rg).trimmed();
     if (numero.isEmpty() || FuncaoGeral::retira_carac_espec(uf.trimmed()).isEmpty())
         return {};
-    const QString emissor = servidor ? FuncaoGeral::retira_carac_espec(orgao) : orgao;
+    // A server's issuing body in plain capitals: its accented letters folded, never dropped with the signs.
+    const QString emissor = servidor ? FuncaoGeral::retira_carac_espec(maiusculasSemAcento(orgao)) : orgao;
     const QString estado = servidor ? FuncaoGeral::retira_carac_espec(uf) : uf;
     return numero.left(9).rightJustified(9, u'0') + u'-' + emissor + u'-' + estado;
 }

@@ -22,6 +22,9 @@ std::optional<std::pair<qint64, QByteArray>> resumo(const QString& caminho)
     return std::make_pair(f.size(), h.result().toHex());
 }
 
+// ORIGEM's width.
+constexpr int kTamanhoOrigem = 60;
+
 QString quando(const db::Value& v)
 {
     return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
@@ -62,24 +65,47 @@ QStringList conferirArquivosGerados(db::Transaction& tx, const QStringList& alvo
     return r;
 }
 
-void registrarArquivosGerados(db::Transaction& tx, const std::vector<textfile::WrittenFile>& arquivos)
+void registrarArquivosGerados(db::Transaction& tx, const std::vector<textfile::WrittenFile>& arquivos,
+                              const QString& origem)
 {
     if (arquivos.empty())
         return;
     const QDateTime agora = QDateTime::currentDateTime();
-    db::Query ins(tx, QStringLiteral("INSERT INTO ARQUIVOS_GERADOS (CODIGO, ARQUIVO, TAMANHO, RESUMO, DATA_HORA) "
-                                     "VALUES (NEXT VALUE FOR GEN_ARQUIVOS_GERADOS_ID, :A, :T, :R, :D)"));
+    // A run that declares nothing of its own writes the columns every database has.
+    db::Query ins(tx, origem.isEmpty()
+                          ? QStringLiteral("INSERT INTO ARQUIVOS_GERADOS (CODIGO, ARQUIVO, TAMANHO, RESUMO, DATA_HORA) "
+                                           "VALUES (NEXT VALUE FOR GEN_ARQUIVOS_GERADOS_ID, :A, :T, :R, :D)")
+                          : QStringLiteral("INSERT INTO ARQUIVOS_GERADOS (CODIGO, ARQUIVO, TAMANHO, RESUMO, DATA_HORA, "
+                                           "ORIGEM) VALUES (NEXT VALUE FOR GEN_ARQUIVOS_GERADOS_ID, :A, :T, :R, :D, :O)"));
     for (const textfile::WrittenFile& a : arquivos) {
         ins.bind(QStringLiteral("A"), a.target)
             .bind(QStringLiteral("T"), std::int64_t(a.bytes))
             .bind(QStringLiteral("R"), QString::fromLatin1(a.sha256))
             .bind(QStringLiteral("D"), agora);
+        if (!origem.isEmpty())
+            ins.bind(QStringLiteral("O"), origem.left(arquivos_gerados_impl::kTamanhoOrigem));
         ins.execute();
     }
 }
 
+std::optional<ArquivoGerado> ultimoArquivoGerado(db::Transaction& tx, const QString& origem)
+{
+    if (origem.isEmpty()
+        || db::scalar(tx, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                         "'ARQUIVOS_GERADOS' AND RDB$FIELD_NAME = 'ORIGEM'"))
+               .isNull())
+        return std::nullopt;
+    db::Query q(tx, QStringLiteral("SELECT FIRST 1 ARQUIVO, DATA_HORA FROM ARQUIVOS_GERADOS WHERE ORIGEM = :O "
+                                   "ORDER BY CODIGO DESC"));
+    q.bind(QStringLiteral("O"), origem.left(arquivos_gerados_impl::kTamanhoOrigem));
+    q.execute();
+    if (!q.next())
+        return std::nullopt;
+    return ArquivoGerado{q.value(0).toString(), q.value(1).toDateTime()};
+}
+
 QStringList gravarComHistorico(textfile::Output& saida, db::Transaction& tx, QStringList* avisos,
-                               const std::function<void()>& confirmar)
+                               const std::function<void()>& confirmar, const QString& origem)
 {
     // A run whose effects go to another database (a court's own) has no record of files there:
     // its commit still comes before the renames.
@@ -96,7 +122,7 @@ QStringList gravarComHistorico(textfile::Output& saida, db::Transaction& tx, QSt
                     alvos << a.target;
                 *avisos << conferirArquivosGerados(tx, alvos);
             }
-            registrarArquivosGerados(tx, arquivos);
+            registrarArquivosGerados(tx, arquivos, origem);
             if (confirmar)
                 confirmar();
             else

@@ -15,10 +15,12 @@
 #include "platform/db/Db.h"
 #include "platform/textfile/Writer.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace data {
 
@@ -27,8 +29,20 @@ namespace data {
 // name is as its last row says (or has neither file nor row).
 QStringList conferirArquivosGerados(db::Transaction& tx, const QStringList& alvos);
 
-// Appends the rows of `arquivos` to the transaction, uncommitted.
-void registrarArquivosGerados(db::Transaction& tx, const std::vector<textfile::WrittenFile>& arquivos);
+// Appends the rows of `arquivos` to the transaction, uncommitted; `origem` (when given) names what
+// they declare ("REMESSA BB 202701 N": the bank's remittance of a payroll), so that a later run of
+// the same can say it was made.
+void registrarArquivosGerados(db::Transaction& tx, const std::vector<textfile::WrittenFile>& arquivos,
+                              const QString& origem = {});
+
+// The last file recorded under `origem`, with when it was made; none when nothing was (or the
+// database keeps no record of its files).
+struct ArquivoGerado
+{
+    QString arquivo;
+    QDateTime dataHora;
+};
+std::optional<ArquivoGerado> ultimoArquivoGerado(db::Transaction& tx, const QString& origem);
 
 // Commits the run with its files as the header says; returns the files' names. `avisos` (when
 // given) receives the findings of conferirArquivosGerados for the run's names. `confirmar` is
@@ -36,7 +50,8 @@ void registrarArquivosGerados(db::Transaction& tx, const std::vector<textfile::W
 // commit raises textfile::PlacementError saying the history records it without the file.
 // On a database without ARQUIVOS_GERADOS (a court's own database that an export writes to) no
 // row is written and nothing is looked at; the commit still comes before the renames.
+// `origem`: what the files declare, recorded with them (registrarArquivosGerados).
 QStringList gravarComHistorico(textfile::Output& saida, db::Transaction& tx, QStringList* avisos,
-                               const std::function<void()>& confirmar = {});
+                               const std::function<void()>& confirmar = {}, const QString& origem = {});
 
 } // namespace data

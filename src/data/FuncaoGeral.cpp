@@ -1,5 +1,6 @@
 #include "data/FuncaoGeral.h"
 
+#include "data/CollateBr.h"
 #include "data/UExtenso.h"
 
 #include <array>
@@ -556,14 +557,16 @@ QString retira_carac_espec(const QString& text)
     });
 }
 
+// Accented and small letters are folded, never dropped with the signs: a name loses no letter.
 QString TiraCaracEspec(const QString& text)
 {
-    return keepOnly(text, [](QChar c) { return c == QLatin1Char(' ') || isDigit(c) || isUpperAscii(c); });
+    return keepOnly(maiusculasSemAcento(text),
+                    [](QChar c) { return c == QLatin1Char(' ') || isDigit(c) || isUpperAscii(c); });
 }
 
 QString TiraCaracEspecENumeros(const QString& text)
 {
-    return keepOnly(text, [](QChar c) { return c == QLatin1Char(' ') || isUpperAscii(c); });
+    return keepOnly(maiusculasSemAcento(text), [](QChar c) { return c == QLatin1Char(' ') || isUpperAscii(c); });
 }
 
 QString ExtraiNumeros(const QString& text) { return keepOnly(text, isDigit); }

@@ -126,6 +126,10 @@ QString RemoverAcentosECaract(const QString& text);
 QString StrToIso(const QString& text);
 QString retira_numeros(const QString& text);
 QString retira_carac_espec(const QString& text);
+// The text of a field whose layout takes capitals A-Z (and digits, blanks): folded first to plain
+// capitals (maiusculasSemAcento: "Ângela Müller" gives "ANGELA MULLER", never "NGELA MLLER"),
+// then every other character dropped: TiraCaracEspec keeps digits and blanks, the ...ENumeros
+// form blanks only.
 QString TiraCaracEspec(const QString& text);
 QString TiraCaracEspecENumeros(const QString& text);
 QString ExtraiNumeros(const QString& text);

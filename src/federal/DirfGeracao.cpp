@@ -36,9 +36,10 @@ db::Query abrir(db::Transaction& tx, const QString& sql, const Params& params)
     return q;
 }
 
+// A field and its separator; a "|" typed in a name would split the field, so it goes out blank.
 QString campo(const QString& texto)
 {
-    return texto + QLatin1Char('|');
+    return QString(texto).replace(QLatin1Char('|'), QLatin1Char(' ')) + QLatin1Char('|');
 }
 
 QString zeros(const QString& texto, int largura)

@@ -93,12 +93,4 @@ std::int64_t propagarDepartamento(db::Transaction& tx, std::int64_t setor, std::
                       {{QStringLiteral("DEPTO"), db::Value(departamento)}, {QStringLiteral("SETOR"), db::Value(setor)}});
 }
 
-bool convenioValido(const QString& banco, const QString& convenio)
-{
-    if (banco.trimmed() != kBancoCaixa)
-        return true;
-    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
-    return digits.match(convenio.trimmed()).hasMatch();
-}
-
 } // namespace registers

@@ -52,11 +52,4 @@ bool orgaoSiope(db::Transaction& tx, const db::Value& orgao);
 // department differs; one statement. Answers the bonds changed.
 std::int64_t propagarDepartamento(db::Transaction& tx, std::int64_t setor, std::int64_t departamento);
 
-// ------------------------------------------------------------ bank accounts
-
-inline const QString kBancoCaixa = QStringLiteral("104");
-// The agreement code of a Caixa account must be digits only (the Caixa
-// payment reads it as a number); any other bank takes any text.
-bool convenioValido(const QString& banco, const QString& convenio);
-
 } // namespace registers

@@ -76,6 +76,7 @@ TEST(SchemaProbes, MissingColumnsConstraintsAndIndexesComeBack)
     r.db.ddl("ALTER TABLE ENTIDADE DROP MCIBB");
     r.db.ddl("ALTER TABLE FP_GERADA ADD STATUS CHAR(1)");
     r.db.ddl("ALTER TABLE MENSAGENS_CC ALTER MENSAGEM SET NOT NULL");
+    r.db.ddl("ALTER TABLE ARQUIVOS_GERADOS DROP ORIGEM");  // a database from before a file named its payroll
     r.db.connect(r.dm);
 
     auto probes = r.probes();
@@ -94,6 +95,7 @@ TEST(SchemaProbes, MissingColumnsConstraintsAndIndexesComeBack)
         "CREATE INDEX IDX_INTEGRAFOL540_COMP ON INTEGRAFOL540 (DTCOMPFPAG)",
         "ALTER TABLE CARGOS ADD NR_LEI VARCHAR(10)",
         "ALTER TABLE MENSAGENS_CC ALTER MENSAGEM DROP NOT NULL",
+        "ALTER TABLE ARQUIVOS_GERADOS ADD ORIGEM VARCHAR(60)",
     };
     QStringList ran = r.statements;
     QStringList want = expected;
@@ -106,6 +108,7 @@ TEST(SchemaProbes, MissingColumnsConstraintsAndIndexesComeBack)
     EXPECT_TRUE(r.db.columnExists("PARAMS_SYSTEM", "ASS1"));
     EXPECT_TRUE(r.db.columnExists("SETOR", "NUM_UNIDADEGESTORA"));
     EXPECT_TRUE(r.db.columnExists("ENTIDADE", "MCIBB"));
+    EXPECT_TRUE(r.db.columnExists("ARQUIVOS_GERADOS", "ORIGEM"));
     EXPECT_FALSE(r.db.columnExists("FP_GERADA", "STATUS"));
     EXPECT_TRUE(r.db.indexExists("IDX_FUNCIONARIO_CPF"));
     EXPECT_TRUE(r.db.indexExists("IDX_INTEGRAFOL540_COMP"));

@@ -185,6 +185,17 @@ TEST_F(PagamentoOutrosBancosForm, CaixaCounterAdvancesOnlyWithAWrittenFile)
     EXPECT_EQ(resumos[0].parametros.tipocont, QStringLiteral("REMPAGCX"));
     EXPECT_EQ(resumos[0].parametros.campoAgrupamento, QStringLiteral("CD_ORGAO"));
     EXPECT_EQ(historicos(), 0);
+
+    // The same payroll again: asked first; "No" writes nothing and keeps the counter.
+    question.answer = false;
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(question.asked.size(), 1);
+    EXPECT_EQ(question.asked.at(0),
+              QStringLiteral("A remessa da folha 05/2024 (Folha Normal) já foi gerada em %1 (arquivo %2). Gerar outra?")
+                  .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QDir::toNativeSeparators(arquivo())));
+    EXPECT_EQ(ultRemessa(), 7);
+    EXPECT_EQ(f->Erem->text(), QStringLiteral("7"));
+    EXPECT_EQ(resumos.size(), 1u);
 }
 
 TEST_F(PagamentoOutrosBancosForm, Cnab150CodesThatAreNoNumbersGiveAMessageAndTouchNothing)

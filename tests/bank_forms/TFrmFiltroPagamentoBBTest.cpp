@@ -148,6 +148,8 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
         {"agreement", [](F* f) { f->EcodConv->clear(); }, preencha("Cód.Convênio"), QStringLiteral("Erro"), false,
          campo(&F::EcodConv)},
         {"remittance", [](F* f) { f->Erem->clear(); }, preencha("Remessa"), QStringLiteral("Erro"), false, campo(&F::Erem)},
+        {"remittance that is no number of the file's six digits", [](F* f) { f->Erem->setText(QStringLiteral("1234567")); },
+         preencha("Remessa"), QStringLiteral("Erro"), false, campo(&F::Erem)},
         {"payment date", [](F* f) { f->DEDataLanc->limpar(); }, preencha("Dta. Pagamento"), QStringLiteral("Erro"), false},
         {"file name", [](F* f) { f->Edit1->clear(); }, preencha("Salvar em"), QStringLiteral("Erro"), false, campo(&F::Edit1)},
         {"month", [](F* f) { f->CBMes_ref->setCurrentIndex(0); }, preencha("Mês"), QStringLiteral("Erro"), false},
@@ -160,8 +162,8 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
          QStringLiteral("Preencha os campos \"Cód.Convênio\", \"Conta\" e \"Salvar em\""), QStringLiteral("Erro"), false,
          campo(&F::EcodConv)},
         {"agreement with letters", [](F* f) { f->EcodConv->setText(QStringLiteral("12AB")); },
-         QStringLiteral("O campo \"Cód.Convênio\" é numérico e recebeu \"12AB\": informe o convênio do banco "
-                        "só com algarismos."),
+         QStringLiteral("O campo \"Cód.Convênio\" recebeu \"12AB\": o convênio do Banco do Brasil (banco 001) tem só "
+                        "algarismos, no máximo 9, como o arquivo de remessa do banco o exige."),
          QStringLiteral("Erro"), false, campo(&F::EcodConv)},
         {"a folder that does not exist, before anything is read",
          [this](F* f) { f->Edit1->setText(dir.filePath(QStringLiteral("nao/existe/PAGBB.REM"))); },
@@ -311,7 +313,10 @@ TEST_F(PagamentoBBForm, ARunWritesTheFileRecordsItAndShowsTheSummary)
     f->EFuncionario->setText(QStringLiteral("2"));
     f->ENumOrg->setText(QStringLiteral("01"));
     responderSim = true;
+    question.answer = true;  // the payroll's file was made already: made again
     ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(question.asked.size(), 1);
+    EXPECT_TRUE(question.asked.at(0).startsWith(QStringLiteral("A remessa da folha 05/2024 (")));
     ASSERT_EQ(resumos.size(), 2u);
     EXPECT_EQ(resumos[1].qtde, QStringLiteral("1"));
     ASSERT_EQ(documentos.size(), 1u);
@@ -321,6 +326,65 @@ TEST_F(PagamentoBBForm, ARunWritesTheFileRecordsItAndShowsTheSummary)
     EXPECT_EQ(committed(QStringLiteral("select first 1 METADADOS from HISTORICO_REGISTROS order by CODIGO desc")).toString(),
               QStringLiteral("0000002   01                  "));
     EXPECT_EQ(committed(QStringLiteral("select sum(QTD) from CONTAGEM where TIPO = 'EMISSAO' and DESTINO = 'REMPAGBB'")).toInt(), 1);
+}
+
+// The file header's sequence is the account's remittance number: 000001, then 000002, the form's
+// "Remessa" and the account's counter advancing with each file written and never with a run that
+// wrote none. A second file of a payroll already sent is asked first, naming when and where.
+TEST_F(PagamentoBBForm, EachFileTakesTheAccountsNextSequenceAndASecondFileIsAskedFirst)
+{
+    dm.VADIravid.execute("insert into CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, COD_CONV) values "
+                         "(8, 'CONTA FOPAG', '001', '1234X', '000001234567', '123456789')");
+    dm.commitRetaining();
+    const auto ultima = [this] { return committed(QStringLiteral("select ULT_REMESSA from CONTAS_ENTIDADE where CODIGO = 8")); };
+    const auto sequencia = [](const QString& caminho) { return remessatest::ler(caminho).left(240).mid(157, 6); };
+    TFrmFiltroPagamentoBB* f = abrir();
+    EXPECT_EQ(f->Erem->text(), QStringLiteral("01"));
+
+    // A run that writes nothing (a negative net pay) leaves the number where it was.
+    remessatest::linha(dm.VADIravid, 3, 2, 2, "2000.00");
+    dm.commitRetaining();
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(sink.shown.size(), 1);
+    EXPECT_FALSE(QFile::exists(arquivo()));
+    EXPECT_EQ(f->Erem->text(), QStringLiteral("01"));
+    EXPECT_TRUE(ultima().isNull());
+    dm.VADIravid.execute("delete from FOLHA where MATRICULA = '0000003' and CD_PROVENTO = 2 and VL_TOTAL_DSP = 2000");
+    dm.commitRetaining();
+    sink.shown.clear();
+
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(u'|').toStdString();
+    EXPECT_TRUE(question.asked.isEmpty());
+    EXPECT_EQ(sequencia(arquivo()), QByteArray("000001"));
+    EXPECT_EQ(f->Erem->text(), QStringLiteral("02"));
+    EXPECT_EQ(ultima().toInt(), 2);
+
+    // The same payroll again: asked first; "No" writes nothing and keeps the number.
+    const QString segundo = dir.filePath(QStringLiteral("PAGBB2.REM"));
+    f->Edit1->setText(segundo);
+    question.answer = false;
+    ASSERT_TRUE(f->executarOK());
+    ASSERT_EQ(question.asked.size(), 1);
+    EXPECT_EQ(question.asked.at(0),
+              QStringLiteral("A remessa da folha 05/2024 (Folha Normal) já foi gerada em %1 (arquivo %2). Gerar outra?")
+                  .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QDir::toNativeSeparators(arquivo())));
+    EXPECT_EQ(question.lastTitle, QStringLiteral("Atenção"));
+    EXPECT_FALSE(QFile::exists(segundo));
+    EXPECT_EQ(f->Erem->text(), QStringLiteral("02"));
+    EXPECT_EQ(ultima().toInt(), 2);
+
+    // "Yes": the second file, sequence 000002; a form opened afterwards starts on 03.
+    question.asked.clear();
+    question.answer = true;
+    ASSERT_TRUE(f->executarOK());
+    EXPECT_EQ(question.asked.size(), 1);
+    EXPECT_EQ(sequencia(segundo), QByteArray("000002"));
+    EXPECT_EQ(sequencia(arquivo()), QByteArray("000001"));
+    EXPECT_EQ(f->Erem->text(), QStringLiteral("03"));
+    EXPECT_EQ(ultima().toInt(), 3);
+    auto* outro = keep(new TFrmFiltroPagamentoBB(contexto()));
+    EXPECT_EQ(outro->Erem->text(), QStringLiteral("03"));
 }
 
 TEST_F(PagamentoBBForm, ANegativeNetPayStopsWithItsMessageAndNoFile)

@@ -481,8 +481,9 @@ TEST(SiaiRNValores, RulesOfTheFields)
     for (const Id& c : {Id{"12.345.678-9", "SSP", "RN", true, "123456789-SSP-RN"}, Id{"1234", "SSP", "RN", true, "000001234-SSP-RN"},
                         Id{"1234567890123", "S.S.P", "RN", true, "123456789-SSP-RN"},
                         Id{"1234", "S.S.P", "RN", false, "000001234-S.S.P-RN"}, Id{"--", "SSP", "RN", true, ""},
+                        Id{"1234", "Polícia Civil", "RN", true, "000001234-POLICIA CIVIL-RN"},
                         Id{"1234", "SSP", " ", true, ""}, Id{"1234", "SSP", "", false, ""}})
-        EXPECT_EQ(rn::identidade(QString::fromLatin1(c.rg), QString::fromLatin1(c.orgao), QString::fromLatin1(c.uf), c.servidor),
+        EXPECT_EQ(rn::identidade(QString::fromLatin1(c.rg), QString::fromUtf8(c.orgao), QString::fromLatin1(c.uf), c.servidor),
                   QString::fromLatin1(c.esperado))
             << c.rg << " " << c.orgao;
     EXPECT_EQ(rn::tituloEleitor(QStringLiteral("123456789"), true), "000123456789");

@@ -124,8 +124,9 @@ TEST(TextCleaning, EveryRoutineOnOneSample)
     const Case cases[] = {
         {retira_numeros, "retira_numeros", " Ação # & \"João\" d'Ávila, nº . "},
         {retira_carac_espec, "retira_carac_espec", " Ao 1  Joo dvila n 105 "},
-        {TiraCaracEspec, "TiraCaracEspec", " A 1  J   105 "},
-        {TiraCaracEspecENumeros, "TiraCaracEspecENumeros", " A   J    "},
+        // Folded first: no letter is lost, small or accented.
+        {TiraCaracEspec, "TiraCaracEspec", " ACAO 1  JOAO DAVILA N  105 "},
+        {TiraCaracEspecENumeros, "TiraCaracEspecENumeros", " ACAO   JOAO DAVILA N   "},
         {ExtraiNumeros, "ExtraiNumeros", "1105"},
         {retira_aspas_duplas, "retira_aspas_duplas", " Ação #1 & João d'Ávila, nº 10.5 "},
         {retira_aspas_simples, "retira_aspas_simples", " Ação #1 & \"João\" dÁvila, nº 10.5 "},

@@ -175,27 +175,59 @@ TEST_F(CadastrosMenoresTest, AYearlyHolidayIsFoundInAnyYearAndTheDateMovesOnByIt
     EXPECT_TRUE(committed("select ANO from FERIADOS").isNull());
 }
 
-TEST_F(CadastrosMenoresTest, BankAccountsStoreDigitsAndACaixaAgreementIsANumber)
+// An agreement is refused on save as its bank's remittance file would refuse it (digits only, BB at
+// most 9, Caixa at most 6), the field named and the cursor on it; another bank takes any text.
+TEST_F(CadastrosMenoresTest, BankAccountsStoreDigitsAndTheAgreementFollowsItsBanksFile)
 {
-    auto* f = keep(new TFrmContasEntidade(env(QStringLiteral("CE"), QStringLiteral("T2369008"))));
-    ds::Dataset* d = f->dataset(0);
-    f->BTNnovo->click();
-    d->fieldByName("NOME").setAsString("FOLHA CAIXA");
-    d->fieldByName("BANCO").setAsString("104");
-    digitar(f->control("AGENCIA"), "12345");
-    digitar(f->control("CONTA"), "123456789012");
-    digitar(f->control("COD_CONV"), "12A45");
-    EXPECT_EQ(qobject_cast<QLineEdit*>(f->control("AGENCIA"))->text(), "1234-5");
-    f->BTNSalvar->click();
-    EXPECT_TRUE(d->isEditing());
-    EXPECT_EQ(sink.shown.last().title, "Atenção");
-    EXPECT_EQ(committed("select count(*) from CONTAS_ENTIDADE").toInt(), 0);
-    digitar(f->control("COD_CONV"), "123456789012");
-    f->BTNSalvar->click();
-    ASSERT_EQ(d->state(), ds::DatasetState::Browse) << sink.texts().join('|').toStdString();
-    EXPECT_EQ(stored("select AGENCIA || '/' || CONTA || '/' || COD_CONV from CONTAS_ENTIDADE"),
-              "12345/123456789012/123456789012");
-    EXPECT_EQ(stored("select cast(cod_conv as bigint) from contas_entidade"), "123456789012");
+    struct Caso
+    {
+        const char* banco;
+        const char* convenio;
+        const char* recusa;   // nullptr: saved
+    };
+    const Caso casos[] = {
+        {"001", "12AB",
+         "O campo \"Convênio\" recebeu \"12AB\": o convênio do Banco do Brasil (banco 001) tem só algarismos, no "
+         "máximo 9, como o arquivo de remessa do banco o exige."},
+        {"001", "1234567890",
+         "O campo \"Convênio\" recebeu \"1234567890\": o convênio do Banco do Brasil (banco 001) tem só algarismos, "
+         "no máximo 9, como o arquivo de remessa do banco o exige."},
+        {"104", "12A45",
+         "O campo \"Convênio\" recebeu \"12A45\": o convênio da Caixa Econômica Federal (banco 104) tem só "
+         "algarismos, no máximo 6, como o arquivo de remessa do banco o exige."},
+        {"104", "1234567",
+         "O campo \"Convênio\" recebeu \"1234567\": o convênio da Caixa Econômica Federal (banco 104) tem só "
+         "algarismos, no máximo 6, como o arquivo de remessa do banco o exige."},
+        {"237", "12AB", nullptr},
+        {"001", "123456789", nullptr},
+        {"104", "123456", nullptr},
+    };
+    for (const Caso& c : casos) {
+        auto* f = keep(new TFrmContasEntidade(env(QStringLiteral("CE"), QStringLiteral("T2369008"))));
+        ds::Dataset* d = f->dataset(0);
+        sink.shown.clear();
+        f->BTNnovo->click();
+        d->fieldByName("NOME").setAsString("FOLHA");
+        d->fieldByName("BANCO").setAsString(QString::fromLatin1(c.banco));
+        digitar(f->control("AGENCIA"), "12345");
+        digitar(f->control("CONTA"), "123456789012");
+        digitar(f->control("COD_CONV"), c.convenio);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(f->control("AGENCIA"))->text(), "1234-5");
+        const int antes = committed("select count(*) from CONTAS_ENTIDADE").toInt();
+        f->BTNSalvar->click();
+        if (c.recusa) {
+            EXPECT_TRUE(d->isEditing()) << c.banco << " " << c.convenio;
+            ASSERT_FALSE(sink.shown.isEmpty()) << c.convenio;
+            EXPECT_EQ(sink.shown.last().title, "Atenção");
+            EXPECT_EQ(sink.shown.last().text, QString::fromUtf8(c.recusa));
+            EXPECT_EQ(committed("select count(*) from CONTAS_ENTIDADE").toInt(), antes) << c.convenio;
+            f->BTNCancelar->click();
+            continue;
+        }
+        ASSERT_EQ(d->state(), ds::DatasetState::Browse) << sink.texts().join('|').toStdString();
+        EXPECT_EQ(stored("select first 1 AGENCIA || '/' || CONTA || '/' || COD_CONV from CONTAS_ENTIDADE order by CODIGO desc"),
+                  QStringLiteral("12345/123456789012/") + QString::fromLatin1(c.convenio));
+    }
 }
 
 TEST_F(CadastrosMenoresTest, ManagingUnitNumbersArePaddedAndRequired)

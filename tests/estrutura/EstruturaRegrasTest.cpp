@@ -1,9 +1,11 @@
 // The structure rules that decide without a form: padding, numbers to
-// generate, logo files, Caixa agreements, the department carried to bonds.
+// generate, logo files, the banks' agreements, the department carried to bonds.
 
 #include "EstruturaSupport.h"
 
 #include "registers/EstruturaRegras.h"
+
+#include "data/ConvenioBanco.h"
 
 namespace {
 
@@ -39,13 +41,25 @@ TEST(EstruturaRegras, LogoFilesByExtensionThenSize)
         EXPECT_EQ(verificarLogo(c.path, c.size), c.expected) << c.path << " " << c.size;
 }
 
-TEST(EstruturaRegras, CaixaAgreementsAreDigitsOnly)
+TEST(EstruturaRegras, AgreementsAreDigitsOfTheWidthTheBanksFileTakes)
 {
-    EXPECT_TRUE(convenioValido("104", "123456"));
-    EXPECT_TRUE(convenioValido("104", ""));
-    EXPECT_FALSE(convenioValido("104", "12A456"));
-    EXPECT_FALSE(convenioValido("104", "12-456"));
-    EXPECT_TRUE(convenioValido("001", "12A456"));
+    struct Caso
+    {
+        const char* banco;
+        const char* convenio;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"104", "123456", true},  {"104", "", true},           {"104", "12A456", false}, {"104", "12-456", false},
+        {"104", "1234567", false}, {"001", "12AB", false},     {"001", "123456789", true}, {"001", "1234567890", false},
+        {" 001 ", " 0123 ", true}, {"237", "12A456", true},    {"399", "ABC123", true},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(data::recusaConvenio(QString::fromLatin1(c.banco), QString::fromLatin1(c.convenio)).isEmpty(), c.aceito)
+            << c.banco << " " << c.convenio;
+    EXPECT_EQ(data::larguraConvenio(QStringLiteral("001")), 9);
+    EXPECT_EQ(data::larguraConvenio(QStringLiteral("104")), 6);
+    EXPECT_FALSE(data::larguraConvenio(QStringLiteral("237")).has_value());
 }
 
 class PropagarDepartamentoTest : public estruturatest::EstruturaTest

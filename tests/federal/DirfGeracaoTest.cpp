@@ -192,7 +192,7 @@ TEST_F(DirfGeracao, DeclaracaoCompleta)
         QStringLiteral("RESPO|00000000123|MARIA|85|32120000|12||a@b.c|"),
         QStringLiteral("DECPJ|12345678000190|MUNICIPIO SINTETICO|2|98765432100|N|N|N|N|N|N|N|N||"),
         QStringLiteral("IDREC|0561|"),
-        QStringLiteral("BPFDEC|10000000001|JOO DA SILVA ||S|N|"),
+        QStringLiteral("BPFDEC|10000000001|JOAO DA SILVA ||S|N|"),
         serie("RTRT", {{1, 100001}, {2, 100000}, {13, 100000}}),
         serie("RTPO", {{1, 8000}}),
         serie("RTDP", {{1, 18959}, {2, 18959}, {13, 20000}}),
@@ -219,6 +219,42 @@ TEST_F(DirfGeracao, DeclaracaoCompleta)
     EXPECT_TRUE(lerLinhas(r.arquivoErros).isEmpty());
     // Every candidate is reported, those without lines too (bond 4, bond 18).
     EXPECT_EQ(passos, (QStringList{"1/6", "2/6", "3/6", "4/6", "5/6", "6/6", "1/1"}));
+}
+
+// A beneficiary's name goes out in plain capitals letter for letter: accented and small letters
+// folded, digits and signs dropped; a "|" in a name never splits a field of the line.
+TEST_F(DirfGeracao, NomesEmMaiusculasSemAcentoLetraPorLetra)
+{
+    struct Caso
+    {
+        int matricula;
+        const char* nome;
+        const char* escrito;
+    };
+    const Caso casos[] = {
+        {2, "ÂNGELA MÜLLER", "ANGELA MULLER"},
+        {3, "Éder Lima d'Ávila", "EDER LIMA DAVILA"},
+        {5, "LUÍS GONÇALVES ÍÑIGO", "LUIS GONCALVES INIGO"},
+        {9, "ÁUREA BRÁS 3º", "AUREA BRAS  "},
+    };
+    for (const Caso& c : casos)
+        tx.execute("UPDATE FUNCIONARIO SET NOME = :N WHERE MATRICULA = :M",
+                   {{"N", QString::fromUtf8(c.nome)}, {"M", c.matricula}});
+    federal::ParametrosDirf p = parametros();
+    p.nomeResp = QStringLiteral("MARIA|SOUZA");
+    const federal::ResultadoDirf r = federal::processaDirf(tx, p);
+    std::map<QString, QString> nomes;   // CPF -> name of its BPFDEC line
+    QString respo;
+    for (const QString& l : lerLinhas(r.arquivo)) {
+        const QStringList campos = l.split(u'|');
+        if (campos.at(0) == QLatin1String("BPFDEC"))
+            nomes[campos.at(1)] = campos.at(2);
+        if (campos.at(0) == QLatin1String("RESPO"))
+            respo = l;
+    }
+    for (const Caso& c : casos)
+        EXPECT_EQ(nomes[QStringLiteral("1000000000%1").arg(c.matricula)], QString::fromUtf8(c.escrito)) << c.nome;
+    EXPECT_EQ(respo, QStringLiteral("RESPO|00000000123|MARIA SOUZA|85|32120000|12||a@b.c|"));
 }
 
 TEST_F(DirfGeracao, ChecagensRegrasEFiltros)

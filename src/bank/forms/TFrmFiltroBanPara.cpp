@@ -259,6 +259,7 @@ void TFrmFiltroBanPara::BTNOKClick()
     ExecucaoRemessa e;
     e.selecao = s;
     e.arquivo = credito;
+    e.origem = origemRemessa(*this, s.banco);  // a payroll already sent is asked first
     e.incluirZerados = true;
     db::Transaction* tx = &c.tx;
     e.formato = [tx, s, o] { return formatoBanPara(*tx, s, o); };

@@ -2,6 +2,7 @@
 
 #include "bank/RemessaBB.h"
 #include "bank/forms/CamposConta.h"
+#include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/TDm.h"
@@ -161,6 +162,7 @@ void TFrmFiltroPagamentoAmazonia::BTNOKClick()
     ExecucaoRemessa e;
     e.selecao = s;
     e.arquivo = caminho->text().trimmed();
+    e.origem = origemRemessa(*this, s.banco);  // a payroll already sent is asked first
     e.incluirZerados = true;
     e.formato = [o, entidade] { return formatoAmazonia(o, entidade); };
     TDm* dm = context().dm;

@@ -6,6 +6,8 @@
 #include "bank/forms/ParadaExecucao.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
+#include "data/ArquivosGerados.h"
+#include "data/ConvenioBanco.h"
 #include "data/FuncaoGeralHistorico.h"
 #include "data/FuncaoGeralSql.h"
 #include "data/TDm.h"
@@ -73,6 +75,12 @@ bool soAlgarismos(const QString& t)
 {
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+// The remittance's number as "Remessa" shows it: two digits at least ("01").
+QString textoRemessa(qint64 n) { return QString::number(n).rightJustified(2, u'0'); }
+
+// The sequence field of the file header holds six digits.
+constexpr qint64 kMaiorRemessa = 999999;
 
 QCheckBox* caixa(QWidget* pai, const char* nome, const QString& texto)
 {
@@ -233,6 +241,17 @@ void TFrmFiltroPagamentoBB::montarControles()
     });
     connect(BtnSElConta, &QPushButton::clicked, this, [this] { guarded([this] { BtnSElContaClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
+    // The picker fills the branch before the agreement: the agreement names the account.
+    connect(EcodConv, &QLineEdit::textChanged, this, [this] { guarded([this] { carregarConta(); }); });
+}
+
+void TFrmFiltroPagamentoBB::carregarConta()
+{
+    m_conta.reset();
+    if (!EcodConv->text().trimmed().isEmpty())
+        m_conta = contaPorConvenio(db(), EcodConv->text(), agenciaDe(Eagencia));
+    if (m_conta)
+        Erem->setText(pagamentobb_impl::textoRemessa(std::max<qint64>(m_conta->ultRemessa, 1)));
 }
 
 void TFrmFiltroPagamentoBB::showEvent(QShowEvent* e)
@@ -307,7 +326,10 @@ bool TFrmFiltroPagamentoBB::camposValidos()
     r.conferir(CBMes_ref->currentIndex() > 0, CBMes_ref, QStringLiteral("Mês"));
     r.conferir(EAno->text().trimmed().size() == 4, EAno, QStringLiteral("Ano"));
     r.conferir(!EcodConv->text().trimmed().isEmpty(), EcodConv);
-    r.conferir(!Erem->text().trimmed().isEmpty(), Erem);
+    const std::optional<qint64> remessa = numeroRemessa(Erem->text());
+    r.conferir(!Erem->text().trimmed().isEmpty() && remessa && *remessa >= 1
+                   && *remessa <= pagamentobb_impl::kMaiorRemessa,
+               Erem);
     r.conferir(preencherAgenciaConta(Eagencia, kTamanhoAgencia), Eagencia);
     r.conferir(preencherAgenciaConta(Econta, kTamanhoConta), Econta);
     r.conferir(DEDataLanc->valida(), DEDataLanc);
@@ -317,11 +339,10 @@ bool TFrmFiltroPagamentoBB::camposValidos()
         r.focarPrimeiro();
         return false;
     }
-    // An agreement with letters would be a number the bank does not know.
-    if (!pagamentobb_impl::soAlgarismos(EcodConv->text().trimmed())) {
-        erro(QStringLiteral("O campo \"Cód.Convênio\" é numérico e recebeu \"%1\": informe o convênio do banco "
-                            "só com algarismos.")
-                 .arg(EcodConv->text().trimmed()));
+    // An agreement with letters would be a number the bank does not know: the register's own rule.
+    if (const QString recusa = data::recusaConvenio(QStringLiteral("001"), EcodConv->text(), QStringLiteral("Cód.Convênio"));
+        !recusa.isEmpty()) {
+        erro(recusa);
         EcodConv->setFocus();
         return false;
     }
@@ -393,7 +414,16 @@ void TFrmFiltroPagamentoBB::BTNOKClick()
             return;
     }
 
-    const OpcoesPagamentoBB o = opcoes();
+    // A payroll already sent: said before another file is written, with when and where.
+    if (!confirmarOutraRemessa(*this, c.tx, origemRemessa(*this, s.banco)))
+        return;
+
+    // The account whose counter the file advances: the one registered under the agreement and branch.
+    m_conta = contaPorConvenio(c, EcodConv->text(), agenciaDe(Eagencia));
+    const qint64 remessa = *numeroRemessa(Erem->text());
+    const std::optional<qint64> codigoConta = m_conta ? std::optional<qint64>(m_conta->codigo) : std::nullopt;
+    OpcoesPagamentoBB o = opcoes();
+    o.remessa = remessa;
     const EntidadePagadora entidade = entidadePagadora(c);
     ExecucaoRemessa e;
     e.selecao = s;
@@ -402,7 +432,13 @@ void TFrmFiltroPagamentoBB::BTNOKClick()
     e.nomeArquivoGrupo = [arquivo = e.arquivo, s](const QString& valor) {
         return nomeArquivoGrupoBB(arquivo, s.filtro.ano, s.filtro.mes, valor);
     };
-    e.historico = [this, s](db::Transaction& tx) { gravarHistorico(tx, s); };
+    // The counter goes with the file: written in the run's transaction, committed once the file is in place.
+    e.historico = [this, s, codigoConta, remessa](db::Transaction& tx) {
+        gravarHistorico(tx, s);
+        if (codigoConta)
+            avancarRemessa(tx, *codigoConta, remessa);
+    };
+    e.origem = origemRemessa(*this, s.banco);
     TDm* dm = context().dm;
     e.confirmar = [dm] { dm->commitRetaining(); };
     e.renomear = renomear;
@@ -459,6 +495,10 @@ void TFrmFiltroPagamentoBB::BTNOKClick()
     case ResultadoRemessa::Situacao::Gerado:
         break;
     }
+    // The next file of the account takes the next number.
+    if (m_conta)
+        m_conta->ultRemessa = remessa + 1;
+    Erem->setText(textoRemessa(remessa + 1));
     mostrarSumario(s, r);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 // "Pagamento Banco do Brasil": the net pay of one payroll for the bonds paid through Banco do
 // Brasil, written as the bank's CNAB 240 or DEB473 remittance. OK checks the selection's
-// payrolls and the fields, writes the file through the shared remittance run (no file at all
-// when anything stops it), records the operation in the history and shows the summary, from
-// which the payment report prints.
+// payrolls and the fields, asks before a second file of a payroll already sent, writes the file
+// through the shared remittance run (no file at all when anything stops it), records the
+// operation in the history, advances the account's remittance number (the file header's
+// sequence) with the file, and shows the summary, from which the payment report prints.
 
+#include "bank/ContaConvenio.h"
 #include "bank/RemessaBB.h"
 #include "ui/TFrmFiltroBase.h"
 
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -94,10 +97,14 @@ private:
     void gravarHistorico(db::Transaction& tx, const SelecaoRemessa& s);
     void mostrarSumario(const SelecaoRemessa& s, const ResultadoRemessa& r);
     void erro(const QString& texto);
+    // The registered account of the agreement and branch shown, its next remittance in "Remessa".
+    void carregarConta();
 
     bool m_rodando = false;
     bool m_parar = false;
     bool m_focado = false;
+    // The registered account whose counter the file advances; none for an account typed by hand.
+    std::optional<ContaConvenio> m_conta;
 };
 
 } // namespace bank::forms

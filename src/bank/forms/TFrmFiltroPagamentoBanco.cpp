@@ -2,6 +2,7 @@
 
 #include "bank/ContaConvenio.h"
 #include "bank/forms/CamposConta.h"
+#include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/ParadaExecucao.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
@@ -206,6 +207,9 @@ bool TFrmFiltroPagamentoBanco::confirmarCompetencia()
 std::optional<ResultadoRemessa> TFrmFiltroPagamentoBanco::rodar(const FuncaoGeral::DbCtx& c, ExecucaoRemessa e)
 {
     using namespace pagamentobanco_impl;
+    // A payroll already sent: said before another file is written.
+    if (!e.origem.isEmpty() && !confirmarOutraRemessa(*this, c.tx, e.origem))
+        return std::nullopt;
     e.renomear = renomear;
     QElapsedTimer relogio;
     relogio.start();

@@ -72,8 +72,9 @@ protected:
     // Puts the file name, the progress and anything hidden below the form's own rows.
     void fecharGrade(int linha);
 
-    // Runs the remittance with progress and stop. The failures are shown here: a refusal as a
-    // warning, a file or database error as the two-line message; none then.
+    // Runs the remittance with progress and stop. A run whose `origem` names a payroll already
+    // sent asks first (confirmarOutraRemessa); none when the clerk answers No. The failures are
+    // shown here: a refusal as a warning, a file or database error as the two-line message; none then.
     std::optional<ResultadoRemessa> rodar(const FuncaoGeral::DbCtx& c, ExecucaoRemessa e);
     // Asks whether to go on with a competence before the open one; false: stop.
     bool confirmarCompetencia();

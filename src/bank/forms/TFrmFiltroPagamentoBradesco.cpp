@@ -1,7 +1,7 @@
 #include "bank/forms/TFrmFiltroPagamentoBradesco.h"
 
-#include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/CamposConta.h"
+#include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralHistorico.h"
@@ -256,6 +256,7 @@ void TFrmFiltroPagamentoBradesco::BTNOKClick()
     ExecucaoRemessa e;
     e.selecao = s;
     e.arquivo = caminho->text().trimmed();
+    e.origem = origemRemessa(*this, s.banco);  // a payroll already sent is asked first
     e.incluirZerados = true;
     e.formato = [o, entidade] { return formatoBradesco(o, entidade); };
     e.historico = [this, s, pagamento, remessa, dia, &creditos](db::Transaction& tx) {

@@ -2,6 +2,7 @@
 
 #include "bank/RemessaBB.h"
 #include "bank/forms/CamposConta.h"
+#include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/AppErrors.h"
 #include "data/TDm.h"
@@ -225,6 +226,7 @@ void TFrmFiltroPagamentoCaixa::BTNOKClick()
     e.formato = [o, entidade] { return formatoCaixa240(o, entidade); };
     // The counter goes with the file: written in the run's transaction, committed once the file is in place.
     e.historico = [codigoConta, remessa](db::Transaction& tx) { avancarRemessa(tx, codigoConta, remessa); };
+    e.origem = origemRemessa(*this, s.banco);
     TDm* dm = context().dm;
     e.confirmar = [dm] { dm->commitRetaining(); };
     const std::optional<ResultadoRemessa> r = rodar(c, std::move(e));

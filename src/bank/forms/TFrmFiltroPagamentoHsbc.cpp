@@ -2,6 +2,7 @@
 
 #include "bank/RemessaBB.h"
 #include "bank/forms/CamposConta.h"
+#include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/TFrmResPAg.h"
 #include "data/FuncaoGeralHistorico.h"
 #include "data/FuncaoGeralSql.h"
@@ -175,6 +176,7 @@ void TFrmFiltroPagamentoHsbc::BTNOKClick()
     ExecucaoRemessa e;
     e.selecao = s;
     e.arquivo = arquivo;
+    e.origem = origemRemessa(*this, s.banco);  // a payroll already sent is asked first
     e.incluirZerados = true;
     e.formato = [o, entidade] { return formatoHsbc(o, entidade); };
     e.historico = [this, s, meta](db::Transaction& tx) {

@@ -1,5 +1,6 @@
 #include "registers/forms/TFrmContasEntidade.h"
 
+#include "data/ConvenioBanco.h"
 #include "data/MessageSink.h"
 #include "registers/EstruturaCadastros.h"
 #include "registers/EstruturaRegras.h"
@@ -17,12 +18,11 @@ void TFrmContasEntidade::BTNSalvarClick()
         ds::Dataset* d = dataset(0);
         if (!d || !d->isEditing())
             return;
-        // The Caixa payment finds its account by the agreement read as a number.
-        if (!convenioValido(d->fieldByName(QStringLiteral("BANCO")).asString(),
-                            d->fieldByName(QStringLiteral("COD_CONV")).asString())) {
-            messages().show(data::kAttentionTitle,
-                            QStringLiteral("O convênio de uma conta da Caixa (banco 104) deve conter apenas números."),
-                            data::MessageSink::Icon::Warning);
+        // The agreement as the bank's remittance files take it, refused here rather than when a file is made.
+        if (const QString recusa = data::recusaConvenio(d->fieldByName(QStringLiteral("BANCO")).asString(),
+                                                        d->fieldByName(QStringLiteral("COD_CONV")).asString());
+            !recusa.isEmpty()) {
+            messages().show(data::kAttentionTitle, recusa, data::MessageSink::Icon::Warning);
             focusField(QStringLiteral("COD_CONV"));
             return;
         }
