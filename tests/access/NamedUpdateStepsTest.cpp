@@ -118,8 +118,8 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
     // TEMPO_SERVICO exists, so its step keeps no record; the others record themselves, the
     // official tables one version at a time (a new database holds them all).
     EXPECT_EQ(r.db.rows("SELECT NOME_ARQUIVO FROM ATUALIZA_DDL ORDER BY NOME_ARQUIVO"),
-              (QStringList{"ADD_COD_0", "ADD_F_CLASS_TO_PROV", "ADD_F_TPFOL_DODID_TO_TPFOL", "ADD_LISTAS_REFERENCIA",
-                           "ADD_DV_AGENCIA", "ADD_LOG", "ADD_LOG_FAP_COMPETENCIA", "ADD_PROVENTOS_HISTORICOS", "OFICIAL_INSS_202401", "OFICIAL_INSS_202501",
+              (QStringList{"ADD_COD_0", "ADD_DV_AGENCIA", "ADD_F_CLASS_TO_PROV", "ADD_F_TPFOL_DODID_TO_TPFOL", "ADD_LISTAS_REFERENCIA",
+                           "ADD_LOG", "ADD_LOG_FAP_COMPETENCIA", "ADD_PROVENTOS_HISTORICOS", "OFICIAL_INSS_202401", "OFICIAL_INSS_202501",
                            "OFICIAL_INSS_202601", "OFICIAL_IRRF_202402", "OFICIAL_IRRF_202505",
                            "OFICIAL_IRRF_REDUCAO_202601", "OFICIAL_SAL_FAMILIA_202401", "OFICIAL_SAL_FAMILIA_202501",
                            "OFICIAL_SAL_FAMILIA_202601", "OFICIAL_SAL_MINIMO_20240101", "OFICIAL_SAL_MINIMO_20250101",
@@ -573,14 +573,17 @@ TEST(NamedUpdateSteps, AnOlderDatabaseGetsTheBranchCheckCharacterOnlyWhereItIsCe
               "ESTADO_CIVIL, SEXO, NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE) VALUES (1, 'ANA', '1980-01-01', "
               "'52998224725', 'Rua A', '1', 'Centro', '60000000', '2304400', '1', '1', 'SSP', '2000-01-01', '1', '1', "
               "'1', '1', 'F', '1', '2304400', '1', 'Mãe')");
+    r.db.exec("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (91, 'Prefeitura', '01', '91')");
+    r.db.exec("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (91, 'Gabinete', 91, '01', "
+              "'91')");
     const char* agencias[] = {"15849", "1236X", "01234", "1234", "00000"};
     int n = 0;
     for (const char* a : agencias)
-        r.db.exec("INSERT INTO VINCULOS_FUNCIONARIO (MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, SETOR, LOTACAO, "
-                  "DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, PROCESSA, BANCO, AGENCIA, CONTA, "
-                  "CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
+        r.db.exec("INSERT INTO VINCULOS_FUNCIONARIO (MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, CD_UNID_ORC, SETOR, "
+                  "LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, PROCESSA, BANCO, AGENCIA, "
+                  "CONTA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
                   "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL) VALUES (:M, 1, 1, 1, "
-                  "1, 1, 1, 1, 1, 8, 40, '2020-01-01', 'S', 'S', '001', :A, '000000123455', 'N', '00', 'N', 'N', "
+                  "91, 91, 1, 1, 1, 1, 8, 40, '2020-01-01', 'S', 'S', '001', :A, '000000123455', 'N', '00', 'N', 'N', "
                   "'N', 'N', 'N', 'N', 'N', 'N', 'N')",
                   {{"M", QStringLiteral("000000%1").arg(++n)}, {"A", QString::fromLatin1(a)}});
     r.start();

@@ -228,7 +228,7 @@ TEST_F(RemessaBB, ThePayeesBranchGoesAsRegisteredAndOneWithoutItsCheckCharacterI
 {
     bank::SelecaoRemessa s = selecao();
     s.comConta = true;
-    tx.execute("update VINCULOS_FUNCIONARIO set AGENCIA = '01627', DV_AGENCIA = '7' where CODIGO = 1");
+    tx.execute("update VINCULOS_FUNCIONARIO set AGENCIA = '01627', DV_AGENCIA = '7' where CODIGO = 3");
     tx.execute("update VINCULOS_FUNCIONARIO set AGENCIA = '15849', DV_AGENCIA = '9' where CODIGO = 2");
     const ResultadoRemessa r = bank::executarRemessa(ctx(), execucao(s, opcoes()));
     ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
