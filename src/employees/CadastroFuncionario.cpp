@@ -429,12 +429,18 @@ QString BancoGravado(const QString& d)
 QString AgenciaGravada(const QString& d)
 {
     const QString t = data::agenciaDigitada(d);
-    if (t.isEmpty() || t.size() >= 4)
+    if (t.isEmpty() || t.size() > 5)
         return t;
-    for (QChar c : t)
+    bool zeros = true;
+    for (QChar c : t) {
         if (c < u'0' || c > u'9')
             return t;
-    return t.rightJustified(4, QLatin1Char('0'));
+        zeros = zeros && c == u'0';
+    }
+    // Zeros alone are the placeholder of a bond without account.
+    if (zeros)
+        return QStringLiteral("00000");
+    return t.size() >= 4 ? t : t.rightJustified(4, QLatin1Char('0'));
 }
 
 std::optional<QString> VerificarAgencia(const QString& banco, const QString& agencia)

@@ -224,7 +224,8 @@ std::optional<QString> VerificarContaBB(const QString& banco, const QString& con
 // Bank and account as stored when their fields are left: left-padded with '0'
 // to 3 and 12 (empty stays empty). The branch is kept as typed, in capitals:
 // its four digits and, where the bank has one, its check character ("15849");
-// one to three digits are the branch's without its zeros and are filled to four.
+// one to three digits are the branch's without its zeros and are filled to four;
+// zeros alone are the "00000" of a bond without account.
 // A branch is never filled to five: "1234" so filled reads as 0123-4.
 QString BancoGravado(const QString& digitado);
 QString AgenciaGravada(const QString& digitado);

@@ -677,6 +677,7 @@ TEST(ChecagensDigitacao, CpfPisAndAccountsNeverRaise)
     EXPECT_EQ(AgenciaGravada("12"), "0012");
     EXPECT_EQ(AgenciaGravada(" 1584-9 "), "15849");
     EXPECT_EQ(AgenciaGravada("1234"), "1234");
+    EXPECT_EQ(AgenciaGravada("0"), "00000");
     EXPECT_EQ(ContaGravada("345"), "000000000345");
     EXPECT_EQ(VerificarFoto("/x/foto.jpeg", 49999), FotoAceita::Sim);
     EXPECT_EQ(VerificarFoto("/x/foto.JPG", 50000), FotoAceita::Tamanho);
