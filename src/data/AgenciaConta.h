@@ -1,7 +1,8 @@
 #pragma once
 // A bank branch or account as the banks print it, with its check character after a hyphen
-// ("1234-5", "12345-6"), and as the files and CONTAS_ENTIDADE hold it (filled with zeros on the
-// left to 5 and 12 characters). The payment forms and the account picker show them alike.
+// ("1234-5", "12345-6"), and as the files and the registers hold it (a branch as its four digits
+// and check character, an account filled with zeros on the left to 12 characters). The payment
+// forms and the account picker show them alike; the registers check the branch's character.
 
 #include <QChar>
 #include <QString>
@@ -26,14 +27,10 @@ QString agenciaOuConta(const QString& texto, int tamanho);
 QString agenciaComDigito(const QString& agencia);
 QString contaComDigito(const QString& conta);
 
-} // namespace data
-
-namespace data {
-
 // ------------------------------------------------------------ the branch's check character
 //
 // A branch is registered as its bank prints it: four digits and, where the bank has one, the
-// check character after them ("1584-9" is kept as "15849"), never filled with zeros on the left
+// check character after them ("1584-9" is kept as "15849"), never filled to five characters
 // (a "1234" so filled would be read as branch 0123 with check digit 4). The banks whose payment
 // files carry the branch's check character, Banco do Brasil (001) and Caixa (104), need it typed;
 // only Banco do Brasil publishes its rule (agenciaDigitoBB), so only its character is checked.
@@ -41,7 +38,7 @@ namespace data {
 inline const QString kBancoBrasil = QStringLiteral("001");
 inline const QString kBancoCaixa = QStringLiteral("104");
 
-// How the branch field is typed, as its tip and caption say it.
+// How the branch field is typed, as its tip says it.
 inline const QString kDicaAgencia = QStringLiteral(
     "Agência com o dígito (1584-9 se digita 15849). Banco do Brasil e Caixa pedem o dígito da agência, "
     "que está no cartão ou no extrato da conta; o do Banco do Brasil é conferido (módulo 11).");
