@@ -103,7 +103,11 @@ CREATE TABLE VINCULOS_FUNCIONARIO (
     PROCESSA                        VARCHAR(1) NOT NULL,
     MOTIV_AFAST                     VARCHAR(30),
     BANCO                           VARCHAR(3) NOT NULL,
+    /* The branch as registered: four digits and, where the bank has one, its check character. */
     AGENCIA                         VARCHAR(5) NOT NULL,
+    /* The branch's check character as the register took it; null for a branch saved before the
+       register asked for it (its fifth character may be a zero filled on the left). */
+    DV_AGENCIA                      VARCHAR(1),
     CONTA                           VARCHAR(12) NOT NULL,
     TIPO_CONTA                      VARCHAR(1),
     CONTRA_CHEQUE                   VARCHAR(1) NOT NULL,

@@ -187,6 +187,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_ADD_TABELAS_OFICIAIS", &S::UPD_ADD_TABELAS_OFICIAIS},
         {"UPD_ADD_LOG_FAP_COMPETENCIA", &S::UPD_ADD_LOG_FAP_COMPETENCIA},
         {"UPD_NOMES_ORDEM_PORTUGUES", &S::UPD_NOMES_ORDEM_PORTUGUES},
+        {"UPD_ADD_DV_AGENCIA", &S::UPD_ADD_DV_AGENCIA},
     };
     return list;
 }
@@ -766,6 +767,37 @@ UpgradeOutcome NamedUpdateSteps::UPD_ADD_LOG_FAP_COMPETENCIA()
                 throw std::runtime_error("audit trigger not created");
             m_dm.commitRetaining();
         }
+    } catch (const std::exception&) {
+        rollback();
+        if (m_messages)
+            m_messages->show(data::kAppTitle, falha);
+        return UpgradeOutcome::Continue;
+    }
+    m_scripts.SalvaScriptAtualizacao(nome);
+    return UpgradeOutcome::Continue;
+}
+
+UpgradeOutcome NamedUpdateSteps::UPD_ADD_DV_AGENCIA()
+{
+    const QString nome = QStringLiteral("ADD_DV_AGENCIA");
+    if (m_scripts.VerificaScriptAtualizacao(nome))
+        return UpgradeOutcome::Continue;
+    const QString falha = QStringLiteral("Não foi possível acrescentar o dígito da agência ao cadastro dos vínculos "
+                                         "(DV_AGENCIA). A atualização será tentada de novo na próxima entrada no "
+                                         "sistema; até lá, os arquivos de pagamento do Banco do Brasil e da Caixa "
+                                         "não são gerados. Contate o suporte.");
+    db::Transaction& tx = m_dm.VADIravid;
+    try {
+        if (m_probes.SUB_CRIA_CAMPOS(QStringLiteral("VINCULOS_FUNCIONARIO"), QStringLiteral("DV_AGENCIA"),
+                                     QStringLiteral("ALTER TABLE VINCULOS_FUNCIONARIO ADD DV_AGENCIA VARCHAR(1)"), false)
+            == SchemaProbes::Result::Failed)
+            throw std::runtime_error("column not added");
+        // Branches are four digits: a fifth character after four that do not begin with a zero
+        // can only be the check character the clerk typed.
+        tx.execute(QStringLiteral("UPDATE VINCULOS_FUNCIONARIO SET DV_AGENCIA = SUBSTRING(AGENCIA FROM 5 FOR 1) "
+                                  "WHERE DV_AGENCIA IS NULL AND CHAR_LENGTH(AGENCIA) = 5 "
+                                  "AND AGENCIA NOT STARTING WITH '0'"));
+        m_dm.commitRetaining();
     } catch (const std::exception&) {
         rollback();
         if (m_messages)

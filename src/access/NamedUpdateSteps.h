@@ -102,6 +102,13 @@ public:
     // domains a new database is made with, wherever the catalogue shows them without it; a
     // failure is rolled back, told and tried again at the next login, not fatal.
     UpgradeOutcome UPD_NOMES_ORDEM_PORTUGUES();
+    // The bond's branch check character (VINCULOS_FUNCIONARIO.DV_AGENCIA), added where an older
+    // database lacks it, and taken once from the branches saved before it whose five characters
+    // cannot be four digits filled with a zero ("12345" is branch 1234 with its check character 5);
+    // a branch beginning with a zero ("01234": 0123-4, or 1234 without its character) stays
+    // without it and is named before a payment file that needs it. A failure is rolled back,
+    // told and tried again at the next login, not fatal.
+    UpgradeOutcome UPD_ADD_DV_AGENCIA();
 
     // An index a newer database is made without, by its table.
     struct IndiceDispensado

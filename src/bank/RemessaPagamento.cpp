@@ -1,5 +1,6 @@
 #include "bank/RemessaPagamento.h"
 
+#include "data/AgenciaConta.h"
 #include "data/ArquivosGerados.h"
 #include "data/FuncaoGeralCompetencia.h"
 #include "data/FuncaoGeralSql.h"
@@ -59,8 +60,8 @@ QString colunaGrupo(Agrupamento a)
 
 struct Colunas
 {
-    int valor, nome, rua, nrua, complemento, bairro, cep, codIbge, tipoConta, banco, agencia, conta, cpf, matricula,
-        cdOrgao, cdFonte, cdCargo, lotacao, setor, nsetor, numOrgao, numSetor, nlotacao, total;
+    int valor, nome, rua, nrua, complemento, bairro, cep, codIbge, tipoConta, banco, agencia, dvAgencia, conta, cpf,
+        matricula, cdOrgao, cdFonte, cdCargo, lotacao, setor, nsetor, numOrgao, numSetor, nlotacao, total;
 
     explicit Colunas(const db::Query& q)
     {
@@ -81,6 +82,8 @@ struct Colunas
         tipoConta = i("TIPO_CONTA");
         banco = i("BANCO");
         agencia = i("AGENCIA");
+        // Not every selection reads the branch's check character.
+        dvAgencia = q.columnIndex(QStringLiteral("DV_AGENCIA"));
         conta = i("CONTA");
         cpf = i("CPF");
         matricula = i("MATRICULA");
@@ -142,7 +145,7 @@ data::CondicaoFiltro consultaRemessa(const SelecaoRemessa& s)
     c.sql = QStringLiteral(
         "SELECT COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0) VALOR_LIQUIDO,"
         " FUNC.RUA, FUNC.NRUA, FUNC.NOME, FUNC.COMPLEMENTO, FUNC.BAIRRO, FUNC.CEP, FUNC.COD_IBGE, V.TIPO_CONTA,"
-        " V.BANCO, V.AGENCIA, V.CONTA, FUNC.CPF,");
+        " V.BANCO, V.AGENCIA, V.DV_AGENCIA, V.CONTA, FUNC.CPF,");
     if (s.unificarMatriculas)
         c.sql += QStringLiteral(" CAST(FUNC.MATRICULA AS VARCHAR(7)) MATRICULA, 0 AS CD_ORGAO, 0 AS CD_FONTE, 0 AS CD_CARGO,"
                                 " 0 AS LOTACAO, 0 AS SETOR, '-' NSETOR, '-' NUM_ORGAO, '-' NUM_SETOR, '-' NLOTACAO,");
@@ -154,10 +157,12 @@ data::CondicaoFiltro consultaRemessa(const SelecaoRemessa& s)
     c.append(origem(s));
     if (s.unificarMatriculas)
         c.sql += QStringLiteral(" GROUP BY FUNC.NOME, F.CD_FUNCIONA, FUNC.MATRICULA, FUNC.COMPLEMENTO, FUNC.BAIRRO, FUNC.CEP,"
-                                " FUNC.COD_IBGE, V.TIPO_CONTA, V.BANCO, V.AGENCIA, V.CONTA, FUNC.CPF, FUNC.RUA, FUNC.NRUA");
+                                " FUNC.COD_IBGE, V.TIPO_CONTA, V.BANCO, V.AGENCIA, V.DV_AGENCIA, V.CONTA, FUNC.CPF, FUNC.RUA,"
+                                " FUNC.NRUA");
     else
         c.sql += QStringLiteral(" GROUP BY FUNC.NOME, F.MATRICULA, V.MATRICULA, FUNC.COMPLEMENTO, FUNC.BAIRRO, FUNC.CEP,"
-                                " FUNC.COD_IBGE, V.TIPO_CONTA, V.BANCO, V.AGENCIA, V.CONTA, FUNC.CPF, F.CD_LOTA, F.CD_SETOR,"
+                                " FUNC.COD_IBGE, V.TIPO_CONTA, V.BANCO, V.AGENCIA, V.DV_AGENCIA, V.CONTA, FUNC.CPF, F.CD_LOTA,"
+                                " F.CD_SETOR,"
                                 " S.NOME, L.NOME, F.CD_ORGAO, F.CD_FONTE, F.CD_CARGO, O.NOME, O.NUM_ORGAO, S.NUM_SETOR,"
                                 " FUNC.RUA, FUNC.NRUA");
     QStringList ordem;
@@ -320,6 +325,7 @@ qint64 lerRemessa(db::Transaction& tx, const data::CondicaoFiltro& consulta,
         l.tipoConta = texto(i.tipoConta);
         l.banco = texto(i.banco);
         l.agencia = texto(i.agencia);
+        l.dvAgencia = i.dvAgencia < 0 ? QString() : texto(i.dvAgencia);
         l.conta = texto(i.conta);
         l.cpf = texto(i.cpf);
         l.matricula = texto(i.matricula);
@@ -395,6 +401,10 @@ ResultadoRemessa executarRemessa(const FuncaoGeral::DbCtx& c, const ExecucaoReme
                 if (!e.incluirZerados)
                     return;
             }
+            // The branch as the clerk registered it, or the bond named.
+            if (const auto recusa = data::recusaAgenciaGravada(l.banco, l.agencia, l.dvAgencia))
+                throw RecusaRemessa(QStringLiteral("Matrícula %1 (%2): %3").arg(l.matricula.trimmed(), l.nome.trimmed(),
+                                                                                *recusa));
             try {
                 formato->pagamento(*w, l, municipios.de(l.codIbge));
             } catch (const textfile::FieldError& x) {

@@ -63,6 +63,9 @@ struct LinhaRemessa
     sys::Currency valorLiquido;
     QString nome, rua, nrua, complemento, bairro, cep, codIbge;
     QString tipoConta, banco, agencia, conta, cpf;
+    // The branch's check character as the register took it (DV_AGENCIA); empty when the branch
+    // was saved without it (data::recusaAgenciaGravada) or the statement does not read it.
+    QString dvAgencia;
     QString matricula;
     qint64 cdOrgao = 0, cdFonte = 0, cdCargo = 0, lotacao = 0, setor = 0;
     QString nsetor, numOrgao, numSetor, nlotacao;
@@ -207,7 +210,9 @@ struct ResultadoRemessa
 };
 
 // Runs the remittance: reads the selection once and writes each row with positive net pay
-// through the format (a row of zero net pay is counted and skipped); splits into one file per
+// through the format (a row of zero net pay is counted and skipped); a row whose branch cannot
+// go into a file (data::recusaAgenciaGravada: saved without telling its check character, or a
+// BB or Caixa branch without it) is a RecusaRemessa naming the bond; splits into one file per
 // group value when a group is chosen (the rows come ordered by it, so each value gets one whole
 // file); stops without any file at a negative net pay, at an empty selection, when the progress
 // asks, or with a RecusaRemessa for a value that does not fit. When every row is written it

@@ -48,7 +48,9 @@ const textfile::Layout<Detalhe>& layoutDetalhe()
     static const textfile::Layout<R> l(QStringLiteral("registro E"), kTamanho, {
         F::literal(1, "E"),
         F::A(2, 25, QStringLiteral("CPF do favorecido"), &R::cpf, 25),
-        F::N(27, 4, QStringLiteral("Agência do favorecido"), [](const R& r) { return r.agencia.mid(1, 4); }),
+        // The branch's four digits as registered, its check character after them (the layout has no
+        // room for it); never the last four of five, which would shift the branch by one digit.
+        F::N(27, 4, QStringLiteral("Agência do favorecido"), [](const R& r) { return r.agencia.trimmed().left(4); }),
         F::A(31, 14, QStringLiteral("Conta do favorecido"), [](const R& r) { return r.conta.rightJustified(12, u'0'); }),
         F::N(45, 8, QStringLiteral("Data do pagamento"), [](const R& r) { return aaaammdd(r.dataPagamento); }),
         F::N(53, 15, QStringLiteral("Valor do crédito"), [](const R& r) { return textfile::cents(r.valor); }),

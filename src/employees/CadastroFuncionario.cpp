@@ -1,5 +1,6 @@
 #include "employees/CadastroFuncionario.h"
 
+#include "data/AgenciaConta.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeral.h"
 #include "platform/dataset/Dataset.h"
@@ -269,6 +270,10 @@ ResultadoSalvar SalvarVinculo(const DbCtx& ctx, ds::Dataset& v, std::int64_t pes
     // A Banco do Brasil account is checked again here: leaving the field warns only once.
     if (auto aviso = VerificarContaBB(texto(v, "BANCO"), texto(v, "CONTA")))
         return recusar(mensagens, data::kAppTitle, *aviso, QStringLiteral("CONTA"));
+    // The branch with its check character where the bank's file carries one.
+    if (auto aviso = VerificarAgencia(texto(v, "BANCO"), texto(v, "AGENCIA")))
+        return recusar(mensagens, data::kAppTitle, *aviso, QStringLiteral("AGENCIA"));
+    GravarDigitoAgencia(v, false);
 
     if (auto recusa = VerificarVinculo(ctx, v, pessoa))
         return recusar(mensagens, recusa->titulo, recusa->mensagem, recusa->campo);
@@ -423,8 +428,43 @@ QString BancoGravado(const QString& d)
 
 QString AgenciaGravada(const QString& d)
 {
-    const QString t = d.trimmed();
-    return t.isEmpty() ? t : t.rightJustified(5, QLatin1Char('0'));
+    const QString t = data::agenciaDigitada(d);
+    if (t.isEmpty() || t.size() > 5)
+        return t;
+    bool zeros = true;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return t;
+        zeros = zeros && c == u'0';
+    }
+    // Zeros alone are the placeholder of a bond without account.
+    if (zeros)
+        return QStringLiteral("00000");
+    return t.size() >= 4 ? t : t.rightJustified(4, QLatin1Char('0'));
+}
+
+std::optional<QString> VerificarAgencia(const QString& banco, const QString& agencia)
+{
+    return data::recusaAgencia(banco, agencia, QStringLiteral("Agência"));
+}
+
+void GravarDigitoAgencia(ds::Dataset& v, bool digitada)
+{
+    ds::Field* dv = v.findField(QStringLiteral("DV_AGENCIA"));
+    if (!dv)
+        return;
+    ds::Field& agencia = v.fieldByName(QStringLiteral("AGENCIA"));
+    const QString atual = agencia.asString().trimmed();
+    const bool mudou = atual != agencia.oldValue().toString().trimmed();
+    if (!digitada && !mudou && v.state() != ds::DatasetState::Insert && dv->isNull())
+        return;
+    const QString digito = atual.size() == 5 ? atual.right(1) : QString();
+    if (digito.isEmpty()) {
+        if (!dv->isNull())
+            dv->clear();
+    } else if (dv->asString() != digito) {
+        dv->setAsString(digito);
+    }
 }
 
 QString ContaGravada(const QString& d)

@@ -62,12 +62,13 @@ inline const QString kMsgPisInvalido = QStringLiteral("PIS/PASEP Inválido !");
 inline const QString kMsgTituloEstrangeiro =
     QStringLiteral("O Título de Eleitor para estrangeiros deverá ser 999999999999999.");
 // The refusal says how the check character is found and how the account is typed: a clerk who
-// typed it as printed ("12345-6") or without its check character is told what to type.
+// typed it as printed ("12345-5") or without its check character is told what to type. Its
+// example is an account that passes the check.
 inline const QString kMsgContaBB = QStringLiteral(
     "Conta Inválida para Banco do Brasil\r\r"
     "O último caractere da conta é o seu dígito verificador (0 a 9, ou X), que o programa calcula pelos "
     "dígitos anteriores (módulo 11) e confere com o digitado. Digite a conta inteira, com o dígito "
-    "verificador no fim e sem o hífen: a conta 12345-6 se digita 123456 (os zeros à esquerda são postos ao "
+    "verificador no fim e sem o hífen: a conta 12345-5 se digita 123455 (os zeros à esquerda são postos ao "
     "sair do campo). Confira a conta no cartão ou no extrato do servidor.");
 inline const QString kMsgSetorOrgao = QStringLiteral("Esse setor não pertence ao órgão informado");
 
@@ -220,11 +221,24 @@ QString PisGravado(const QString& digitado);
 std::optional<QString> VerificarPis(const QString& pis);
 // Bank 001: the account must pass the Banco do Brasil check (non-digits fail).
 std::optional<QString> VerificarContaBB(const QString& banco, const QString& conta);
-// Bank, branch and account as stored when their fields are left: left-padded
-// with '0' to 3, 5 and 12 (empty stays empty).
+// Bank and account as stored when their fields are left: left-padded with '0'
+// to 3 and 12 (empty stays empty). The branch is kept as typed, in capitals:
+// its four digits and, where the bank has one, its check character ("15849");
+// one to three digits are the branch's without its zeros and are filled to four;
+// zeros alone are the "00000" of a bond without account.
+// A branch is never filled to five: "1234" so filled reads as 0123-4.
 QString BancoGravado(const QString& digitado);
 QString AgenciaGravada(const QString& digitado);
 QString ContaGravada(const QString& digitado);
+// The bond's branch against its bank (data::recusaAgencia), naming the field
+// "Agência": BB and Caixa need the branch's check character, BB's is checked.
+std::optional<QString> VerificarAgencia(const QString& banco, const QString& agencia);
+// DV_AGENCIA, the branch's check character as the register took it (the fifth
+// character of AGENCIA, null for a branch of four): set when the clerk typed
+// the branch (`digitada`), on a new bond, when AGENCIA changed, or when it was
+// set already; a branch saved before the register asked for its character and
+// left as it was keeps it null, so a payment file that needs it names the bond.
+void GravarDigitoAgencia(ds::Dataset& vinculo, bool digitada);
 // The sector against the bond's organ: the sector's CD_ORGAO filled and different.
 std::optional<QString> VerificarSetorOrgao(const FuncaoGeral::DbCtx& ctx, const QString& setor, const QString& orgao);
 

@@ -221,6 +221,12 @@ PreparoVinculo PrepararVinculoFuncionarios(const DbCtx& ctx, ds::Dataset& v, std
         r.recusa = Recusa{};
         return r;
     }
+    // The branch with its check character where the bank's file carries one.
+    if (auto aviso = VerificarAgencia(valorCampo(v, QStringLiteral("BANCO")), valorCampo(v, QStringLiteral("AGENCIA")))) {
+        r.recusa = recusarVinculo(m, data::kAppTitle, *aviso, QStringLiteral("AGENCIA"));
+        return r;
+    }
+    GravarDigitoAgencia(v, false);
     const QString matricula = valorCampo(v, QStringLiteral("MATRICULA"));
     // 5. The remuneration-ceiling base.
     if ((uf == QLatin1String("PI") || uf == QLatin1String("PA"))

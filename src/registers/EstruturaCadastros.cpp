@@ -1,5 +1,7 @@
 #include "registers/EstruturaCadastros.h"
 
+#include "data/AgenciaConta.h"
+
 namespace registers {
 
 namespace {
@@ -540,6 +542,7 @@ RegisterDescription descricaoContasEntidade()
     // The masks' hyphen is not stored: four digits and a check character, eleven digits and one.
     FieldDescription agencia = campo("AGENCIA", "Agência", ControlKind::Masked);
     agencia.mask = u("9999-N;_");
+    agencia.tip = data::kDicaAgencia;
     FieldDescription conta = campo("CONTA", "Conta", ControlKind::Masked);
     conta.mask = u("99999999999-N;_");
     FieldDescription tipoComp = campo("TIPO_COMPROMISSO", "Tipo Compromisso", ControlKind::List);

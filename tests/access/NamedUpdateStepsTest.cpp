@@ -118,7 +118,7 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
     // TEMPO_SERVICO exists, so its step keeps no record; the others record themselves, the
     // official tables one version at a time (a new database holds them all).
     EXPECT_EQ(r.db.rows("SELECT NOME_ARQUIVO FROM ATUALIZA_DDL ORDER BY NOME_ARQUIVO"),
-              (QStringList{"ADD_COD_0", "ADD_F_CLASS_TO_PROV", "ADD_F_TPFOL_DODID_TO_TPFOL", "ADD_LISTAS_REFERENCIA",
+              (QStringList{"ADD_COD_0", "ADD_DV_AGENCIA", "ADD_F_CLASS_TO_PROV", "ADD_F_TPFOL_DODID_TO_TPFOL", "ADD_LISTAS_REFERENCIA",
                            "ADD_LOG", "ADD_LOG_FAP_COMPETENCIA", "ADD_PROVENTOS_HISTORICOS", "OFICIAL_INSS_202401", "OFICIAL_INSS_202501",
                            "OFICIAL_INSS_202601", "OFICIAL_IRRF_202402", "OFICIAL_IRRF_202505",
                            "OFICIAL_IRRF_REDUCAO_202601", "OFICIAL_SAL_FAMILIA_202401", "OFICIAL_SAL_FAMILIA_202501",
@@ -558,4 +558,45 @@ TEST(NamedUpdateSteps, PersonsNamesThatCannotTakeThePortugueseOrderAreToldAndTri
     EXPECT_EQ(r.db.rows("SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'NOME' AND "
                         "RDB$RELATION_NAME IN ('FUNCIONARIO', 'DEPENDENTES')"),
               (QStringList{"NOME_PESSOA_50", "NOME_PESSOA_50"}));
+}
+
+// An older database has no DV_AGENCIA: the step adds it and takes the check character of the
+// branches whose five characters cannot be four digits filled with a zero; "01234" (0123-4, or
+// 1234 without its character), a branch of four and an account-less bond's "00000" stay without
+// it; the branches themselves are untouched; once only.
+TEST(NamedUpdateSteps, AnOlderDatabaseGetsTheBranchCheckCharacterOnlyWhereItIsCertain)
+{
+    StepsRun r;
+    r.db.ddl("ALTER TABLE VINCULOS_FUNCIONARIO DROP DV_AGENCIA");
+    r.db.exec("INSERT INTO FUNCIONARIO (MATRICULA, NOME, DATANASC, CPF, RUA, NRUA, BAIRRO, CEP, COD_IBGE, "
+              "GRAU_INSTRUCAO, RG, ORG_EMISSOR, DATA_EMISS_RG, T_ELEITOR, ZONA_ELEITORAL, SECAO_ELEITORAL, "
+              "ESTADO_CIVIL, SEXO, NACIONALIDADE, CD_NATURALIDADE, CAPCIVIL, MAE) VALUES (1, 'ANA', '1980-01-01', "
+              "'52998224725', 'Rua A', '1', 'Centro', '60000000', '2304400', '1', '1', 'SSP', '2000-01-01', '1', '1', "
+              "'1', '1', 'F', '1', '2304400', '1', 'Mãe')");
+    r.db.exec("INSERT INTO ORGAO (CODIGO, NOME, CDORG_TCM, NUM_ORGAO) VALUES (91, 'Prefeitura', '01', '91')");
+    r.db.exec("INSERT INTO UNID_ORC (CODIGO, NOME, CD_ORGAO, CD_UNID_ORC_TCM, NUM_UO) VALUES (91, 'Gabinete', 91, '01', "
+              "'91')");
+    const char* agencias[] = {"15849", "1236X", "01234", "1234", "00000"};
+    int n = 0;
+    for (const char* a : agencias)
+        r.db.exec("INSERT INTO VINCULOS_FUNCIONARIO (MATRICULA, CD_FUNCIONA, VINCULO, CARGO, ORGAO, CD_UNID_ORC, SETOR, "
+                  "LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, PROCESSA, BANCO, AGENCIA, "
+                  "CONTA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
+                  "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL) VALUES (:M, 1, 1, 1, "
+                  "91, 91, 1, 1, 1, 1, 8, 40, '2020-01-01', 'S', 'S', '001', :A, '000000123455', 'N', '00', 'N', 'N', "
+                  "'N', 'N', 'N', 'N', 'N', 'N', 'N')",
+                  {{"M", QStringLiteral("000000%1").arg(++n)}, {"A", QString::fromLatin1(a)}});
+    r.start();
+
+    ASSERT_EQ(r.steps->UPD_ADD_DV_AGENCIA(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+    EXPECT_TRUE(r.scripts->VerificaScriptAtualizacao("ADD_DV_AGENCIA"));
+    const QString sql = "SELECT AGENCIA || ':' || COALESCE(DV_AGENCIA, '-') FROM VINCULOS_FUNCIONARIO ORDER BY MATRICULA";
+    EXPECT_EQ(r.db.rows(sql), (QStringList{"15849:9", "1236X:X", "01234:-", "1234:-", "00000:-"}));
+
+    // Once only: a character the register cleared afterwards stays cleared.
+    r.dm.VADIravid.execute("UPDATE VINCULOS_FUNCIONARIO SET DV_AGENCIA = NULL WHERE MATRICULA = '0000001'");
+    r.dm.commitRetaining();
+    EXPECT_EQ(r.steps->UPD_ADD_DV_AGENCIA(), UpgradeOutcome::Continue);
+    EXPECT_EQ(r.db.rows(sql).first(), "15849:-");
 }

@@ -220,6 +220,53 @@ TEST_F(RemessaBB, ANumericFieldTypedWithLettersIsRefusedNamingTheFieldAndWhoseIt
     EXPECT_TRUE(linhas.at(2).mid(23, 6) == u"01111X" || linhas.at(4).mid(23, 6) == u"01111X");
 }
 
+// The payee's branch goes into segment A as the clerk registered it: four digits at 24 to 28
+// and its check character at 29, never the last of five taken as the character. A branch saved
+// when the register filled branches with zeros ("01234") and one without its character are
+// named, with the field, before any file is written.
+TEST_F(RemessaBB, ThePayeesBranchGoesAsRegisteredAndOneWithoutItsCheckCharacterIsNamedFirst)
+{
+    bank::SelecaoRemessa s = selecao();
+    s.comConta = true;
+    tx.execute("update VINCULOS_FUNCIONARIO set AGENCIA = '01627', DV_AGENCIA = '7' where CODIGO = 3");
+    tx.execute("update VINCULOS_FUNCIONARIO set AGENCIA = '15849', DV_AGENCIA = '9' where CODIGO = 2");
+    const ResultadoRemessa r = bank::executarRemessa(ctx(), execucao(s, opcoes()));
+    ASSERT_EQ(r.situacao, ResultadoRemessa::Situacao::Gerado);
+    QStringList agencias;
+    for (const QString& l : QString::fromLatin1(ler(arquivo())).split(QStringLiteral("\r\n")))
+        if (l.size() == 240 && l.at(7) == u'3' && l.at(13) == u'A')
+            agencias << l.mid(23, 5) + u'-' + l.mid(28, 1);
+    EXPECT_TRUE(agencias.contains(QStringLiteral("00162-7"))) << agencias.join(u' ').toStdString();
+    EXPECT_TRUE(agencias.contains(QStringLiteral("01584-9"))) << agencias.join(u' ').toStdString();
+    QFile::remove(arquivo());
+
+    const struct
+    {
+        const char* sql;
+        const char* recusa;
+    } casos[] = {
+        // The tester's "1234", filled to "01234" by the register of before: 0123-4 or 1234?
+        {"update VINCULOS_FUNCIONARIO set AGENCIA = '01234', DV_AGENCIA = null where CODIGO = 2",
+         "Matrícula 0000002 (BRUNO LIMA): a agência \"01234\" foi gravada quando o cadastro ainda completava"},
+        // A BB branch without its check character.
+        {"update VINCULOS_FUNCIONARIO set AGENCIA = '1584', DV_AGENCIA = null where CODIGO = 2",
+         "Matrícula 0000002 (BRUNO LIMA): a agência \"1584\" está sem o seu dígito, que o arquivo do Banco do Brasil leva."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        tx.execute(QString::fromUtf8(c.sql));
+        try {
+            bank::executarRemessa(ctx(), execucao(s, opcoes()));
+            ADD_FAILURE() << "not refused";
+        } catch (const bank::RecusaRemessa& x) {
+            EXPECT_TRUE(x.mensagem().startsWith(QString::fromUtf8(c.recusa))) << x.mensagem().toStdString();
+            EXPECT_TRUE(x.mensagem().contains(QStringLiteral("campo \"Agência\" do cadastro de Funcionários")))
+                << x.mensagem().toStdString();
+        }
+        EXPECT_TRUE(arquivos().isEmpty());
+    }
+}
+
 TEST_F(RemessaBB, EveryRefusalLeavesNoFileAnEarlierOneUntouchedAndNoHistoryRow)
 {
     // Six more bonds of organ 1 after the first four by name; the tenth row's net pay is negative.

@@ -300,13 +300,64 @@ TEST_F(RemessaOutrosBancos, Caixa150AsTheFieldTablesWriteIt)
         montar(150, {{1, "A"}, {2, "1"}, {3, "123456110001"}, {23, "PREFEITURA"}, {43, "104"}, {46, "CAIXA ECONOMICA FEDE"},
                      {66, "20240530"}, {74, "000007"}, {80, "04"}, {82, "FOLHA PAGAMENTO"}, {99, "0123"},
                      {103, "000000054321"}, {115, "P"}, {116, "P"}, {144, "000000"}}),
-        montar(150, {{1, "E"}, {2, "11111111111"}, {27, "1110"}, {31, "000000222220"}, {45, "20240531"}, {53, z(15)},
+        montar(150, {{1, "E"}, {2, "11111111111"}, {27, "1111"}, {31, "000000222220"}, {45, "20240531"}, {53, z(15)},
                      {68, "03"}, {70, "ANA MARIA GONCALVES"}, {144, "000001"}, {150, "0"}}),
-        montar(150, {{1, "E"}, {2, "33333333333"}, {27, "2345"}, {31, "000000111112"}, {45, "20240531"},
+        montar(150, {{1, "E"}, {2, "33333333333"}, {27, "1234"}, {31, "000000111112"}, {45, "20240531"},
                      {53, "000000000150075"}, {68, "03"}, {70, "CARLA SOUZA"}, {144, "000002"}, {150, "0"}}),
         montar(150, {{1, "Z"}, {2, "000004"}, {8, "00000000000150075"}, {144, "000003"}}),
     };
     EXPECT_EQ(ler(arquivo()), arquivoDe(linhas));
+}
+
+// Caixa's branch "0162" registered with its check character "7" goes into CNAB 240 as 0162 and 7
+// (positions 24 to 29) and into CNAB 150 as 0162 (27 to 30), as the clerk registered it; saved
+// as "00162" when the register filled branches with zeros (0016-2, or 0162 without its
+// character), the bond is named before either file is written.
+TEST_F(RemessaOutrosBancos, ACaixaBranchGoesAsRegisteredAndAnOlderOneFilledWithAZeroIsNamedFirst)
+{
+    banco("104", "MATRICULA = '0000001'");
+    tx.execute("update VINCULOS_FUNCIONARIO set AGENCIA = '01627', DV_AGENCIA = '7' where MATRICULA = '0000001'");
+    const bank::EntidadePagadora ent = bank::entidadePagadora(ctx());
+    const bank::OpcoesPagamentoCaixa o240 = opcoesCaixa();
+    bank::OpcoesPagamentoCaixa150 o150;
+    o150.convenio = QStringLiteral("123456");
+    o150.tipoCompromisso = QStringLiteral("11");
+    o150.numeroCompromisso = QStringLiteral("0001");
+    o150.razaoSocial = QStringLiteral("PREFEITURA");
+    o150.agencia = QStringLiteral("01234");
+    o150.conta = QStringLiteral("000000054321");
+    o150.dataServidor = QDate(2024, 5, 30);
+    o150.dataPagamento = QDate(2024, 5, 31);
+    const std::function<std::unique_ptr<bank::FormatoRemessa>()> formatos[] = {
+        [o240, ent] { return bank::formatoCaixa240(o240, ent); }, [o150] { return bank::formatoCaixa150(o150); }};
+    const auto detalhe = [this]() -> QString {
+        for (const QString& l : QString::fromLatin1(ler(arquivo())).split(QStringLiteral("\r\n")))
+            if ((l.size() == 240 && l.at(13) == u'A') || l.startsWith(u'E'))
+                return l;
+        return {};
+    };
+    ASSERT_EQ(bank::executarRemessa(ctx(), execucao(selecao("104"), formatos[0])).situacao,
+              ResultadoRemessa::Situacao::Gerado);
+    EXPECT_EQ(detalhe().mid(23, 6), QStringLiteral("001627"));
+    QFile::remove(arquivo());
+    ASSERT_EQ(bank::executarRemessa(ctx(), execucao(selecao("104"), formatos[1])).situacao,
+              ResultadoRemessa::Situacao::Gerado);
+    EXPECT_EQ(detalhe().mid(26, 4), QStringLiteral("0162"));
+    QFile::remove(arquivo());
+
+    tx.execute("update VINCULOS_FUNCIONARIO set AGENCIA = '00162', DV_AGENCIA = null where MATRICULA = '0000001'");
+    for (const auto& formato : formatos) {
+        try {
+            bank::executarRemessa(ctx(), execucao(selecao("104"), formato));
+            ADD_FAILURE() << "not refused";
+        } catch (const bank::RecusaRemessa& x) {
+            EXPECT_TRUE(x.mensagem().startsWith(QStringLiteral(
+                "Matrícula 0000001 (ANA MARIA): a agência \"00162\" foi gravada quando o cadastro ainda completava a "
+                "agência com zeros à esquerda: pode ser a agência 0016 com o dígito 2 ou a agência 0162 sem o dígito")))
+                << x.mensagem().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(arquivo()));
+    }
 }
 
 TEST_F(RemessaOutrosBancos, HsbcAsTheFieldTablesWriteIt)

@@ -43,7 +43,7 @@ protected:
         auto* f = keep(new TFrmFiltroPagamentoBB(contexto()));
         competencia(f);
         f->DEDataLanc->setData(QDate(2024, 5, 31));
-        f->Eagencia->setText(QStringLiteral("1234X"));
+        f->Eagencia->setText(QStringLiteral("1236X"));
         f->Econta->setText(QStringLiteral("000001234567"));
         f->EcodConv->setText(QStringLiteral("123456789"));
         f->EDescBanco->setText(QStringLiteral("CONTA FOPAG"));
@@ -143,6 +143,17 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
          QStringLiteral("Atenção"), false},
         {"agency with a letter in its digits", [](F* f) { f->Eagencia->setText(QStringLiteral("12A4X")); },
          preencha("Agência"), QStringLiteral("Erro"), false, campo(&F::Eagencia)},
+        // The paying branch with its check digit, which BB's rule checks (1234's is 3).
+        {"agency without its check digit", [](F* f) { f->Eagencia->setText(QStringLiteral("1234")); },
+         QStringLiteral("O campo \"Agência\" tem a agência \"1234\" sem o seu dígito. O Banco do Brasil pede a "
+                        "agência com o dígito, como está no cartão ou no extrato da conta: os quatro algarismos e o "
+                        "dígito, sem o hífen (a agência 1584-9 se digita 15849)."),
+         QStringLiteral("Erro"), false, campo(&F::Eagencia)},
+        {"agency with a wrong check digit", [](F* f) { f->Eagencia->setText(QStringLiteral("1234-X")); },
+         QStringLiteral("O dígito da agência no campo \"Agência\" não confere: a agência 1234 do Banco do Brasil tem "
+                        "o dígito 3 (módulo 11), e foi digitado X. Confira a agência no cartão ou no extrato da conta "
+                        "e digite-a com o seu dígito, sem o hífen."),
+         QStringLiteral("Erro"), false, campo(&F::Eagencia)},
         {"account longer than its column", [](F* f) { f->Econta->setText(QStringLiteral("1234567890123")); },
          preencha("Conta"), QStringLiteral("Erro"), false, campo(&F::Econta)},
         {"agreement", [](F* f) { f->EcodConv->clear(); }, preencha("Cód.Convênio"), QStringLiteral("Erro"), false,
@@ -190,7 +201,7 @@ TEST_F(PagamentoBBForm, ChecksInTheirOrderStopWithNoFileAndNoHistory)
             f = keep(new TFrmFiltroPagamentoBB(ctx));
             competencia(f);
             f->DEDataLanc->setData(QDate(2024, 5, 31));
-            f->Eagencia->setText(QStringLiteral("1234X"));
+            f->Eagencia->setText(QStringLiteral("1236X"));
             f->Econta->setText(QStringLiteral("000001234567"));
             f->EcodConv->setText(QStringLiteral("123456789"));
             f->Edit1->setText(arquivo());
@@ -228,29 +239,29 @@ TEST_F(PagamentoBBForm, StartsOnTheRegisteredAccountAndTakesTheAccountAsTheBankP
     dm.VADIravid.execute("insert into CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, COD_CONV) values "
                          "(7, 'OUTRO BANCO', '104', '99999', '000000000099', '999999')");
     dm.VADIravid.execute("insert into CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, COD_CONV) values "
-                         "(8, 'CONTA FOPAG', '001', '1234X', '000001234567', '123456')");
+                         "(8, 'CONTA FOPAG', '001', '1236X', '000001234567', '123456')");
     dm.commitRetaining();
     auto* novo = keep(new TFrmFiltroPagamentoBB(contexto()));
-    EXPECT_EQ(novo->Eagencia->text(), QStringLiteral("1234-X"));
+    EXPECT_EQ(novo->Eagencia->text(), QStringLiteral("1236-X"));
     EXPECT_EQ(novo->Econta->text(), QStringLiteral("123456-7"));
     EXPECT_EQ(novo->EcodConv->text(), QStringLiteral("000123456"));
     EXPECT_EQ(novo->EDescBanco->text(), QStringLiteral("CONTA FOPAG"));
 
     TFrmFiltroPagamentoBB* f = abrir();
-    f->Eagencia->setText(QStringLiteral("123-4"));
+    f->Eagencia->setText(QStringLiteral("0123-6"));
     f->Econta->setText(QStringLiteral("12345-6"));
     ASSERT_TRUE(f->executarOK());
     EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(u'|').toStdString();
-    EXPECT_EQ(f->Eagencia->text(), QStringLiteral("0123-4"));
+    EXPECT_EQ(f->Eagencia->text(), QStringLiteral("0123-6"));
     EXPECT_EQ(f->Econta->text(), QStringLiteral("12345-6"));
     ASSERT_EQ(resumos.size(), 1u);
-    EXPECT_EQ(resumos[0].parametros.agContaFopag, QStringLiteral("01234/000000123456"));
-    // The file header: branch 0123, check digit 4; account 00000012345, check digit 6.
+    EXPECT_EQ(resumos[0].parametros.agContaFopag, QStringLiteral("01236/000000123456"));
+    // The file header: branch 0123, check digit 6, as typed; account 00000012345, check digit 6.
     const QByteArray cabecalho = remessatest::ler(arquivo()).left(240);
-    EXPECT_EQ(cabecalho.mid(52, 6), QByteArray("001234"));
+    EXPECT_EQ(cabecalho.mid(52, 6), QByteArray("001236"));
     EXPECT_EQ(cabecalho.mid(58, 13), QByteArray("0000000123456"));
     EXPECT_EQ(committed(QStringLiteral("select DESCRICAO_CAMPO from HISTORICO_REGISTROS")).toString(),
-              QStringLiteral("01234 000000123456 CONTA FOPAG"));
+              QStringLiteral("01236 000000123456 CONTA FOPAG"));
 }
 
 // The summary closes by its Esc and by its window's button, without the question.
@@ -291,7 +302,7 @@ TEST_F(PagamentoBBForm, ARunWritesTheFileRecordsItAndShowsTheSummary)
 
     const bank::reports::ParametrosPagamento& p = resumos[0].parametros;
     EXPECT_EQ(p.comp, QStringLiteral("202405"));
-    EXPECT_EQ(p.agContaFopag, QStringLiteral("1234X/000001234567"));
+    EXPECT_EQ(p.agContaFopag, QStringLiteral("1236X/000001234567"));
     EXPECT_EQ(p.dataPagamento, QStringLiteral("31/05/2024"));
     EXPECT_EQ(p.tipocont, QStringLiteral("REMPAGBB"));
     EXPECT_TRUE(p.campoAgrupamento.isEmpty());
@@ -301,10 +312,10 @@ TEST_F(PagamentoBBForm, ARunWritesTheFileRecordsItAndShowsTheSummary)
     EXPECT_EQ(committed(QStringLiteral("select METADADOS from HISTORICO_REGISTROS")).toString(), QString(30, u' '));
     EXPECT_EQ(committed(QStringLiteral("select CAMPO_CHAVE from HISTORICO_REGISTROS")).toString(), QStringLiteral("202405"));
     EXPECT_EQ(committed(QStringLiteral("select DESCRICAO_CAMPO from HISTORICO_REGISTROS")).toString(),
-              QStringLiteral("1234X 000001234567 CONTA FOPAG"));
+              QStringLiteral("1236X 000001234567 CONTA FOPAG"));
     const QString operacao = committed(QStringLiteral("select DESC_OPERACAO from HISTORICO_REGISTROS")).toString();
     EXPECT_TRUE(operacao.startsWith(QStringLiteral("Geração de Remessa - Banco do Brasil. Data: "))) << operacao.toStdString();
-    EXPECT_TRUE(operacao.endsWith(QStringLiteral(". Competência: 202405, Tipo de Folha: N. Ag: 1234X, Conta: 000001234567, "
+    EXPECT_TRUE(operacao.endsWith(QStringLiteral(". Competência: 202405, Tipo de Folha: N. Ag: 1236X, Conta: 000001234567, "
                                                  "Banco: CONTA FOPAG")))
         << operacao.toStdString();
     EXPECT_EQ(committed(QStringLiteral("select USUARIO from HISTORICO_REGISTROS")).toString(), QStringLiteral("maria"));

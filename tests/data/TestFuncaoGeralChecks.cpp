@@ -1,3 +1,4 @@
+#include "data/AgenciaConta.h"
 #include "data/DmChecks.h"
 #include "data/FuncaoGeral.h"
 
@@ -194,6 +195,56 @@ TEST(Validators, BancoDoBrasilAccount)
                  {"   ", false}},
                 "ValidaCONTABB");
     EXPECT_THROW(ValidaCONTABB(QStringLiteral("0000001A3455")), ConversionError);
+}
+
+// Banco do Brasil's branch check digit: modulo 11 with weights 5, 4, 3, 2 from the left, 11 less
+// the remainder, "X" for 10 and "0" for 11 (the bank's published example is 1584-9). A BB or Caixa
+// branch is refused without its check character, a BB one with a wrong character; other banks
+// take four digits with or without one; a branch is never filled to five.
+TEST(Validators, BankBranchCheckCharacter)
+{
+    const struct
+    {
+        const char* quatro;
+        char digito;
+    } bb[] = {{"1584", '9'}, {"1234", '3'}, {"1236", 'X'}, {"0000", '0'}, {"0162", '7'}, {"0123", '6'}};
+    for (const auto& c : bb)
+        EXPECT_EQ(data::agenciaDigitoBB(QString::fromLatin1(c.quatro)), QLatin1Char(c.digito)) << c.quatro;
+    EXPECT_TRUE(data::agenciaDigitoBB(QStringLiteral("123")).isNull());
+    EXPECT_TRUE(data::agenciaDigitoBB(QStringLiteral("12A4")).isNull());
+
+    const QString campo = QStringLiteral("Agência");
+    const struct
+    {
+        const char *banco, *agencia;
+        const char* recusa; // part of the refusal; nullptr: accepted
+    } casos[] = {
+        {"001", "1584-9", nullptr},         {"1", "15849", nullptr},          {"001", "1236x", nullptr},
+        {"001", "00000", nullptr},          {"001", "", nullptr},             {"104", "01627", nullptr},
+        {"237", "1234", nullptr},           {"237", "12345", nullptr},        {"399", "999", nullptr},
+        {"001", "1234", "sem o seu dígito"}, {"104", "0162", "sem o seu dígito"}, {"001", "15848", "não confere"},
+        {"001", "01234", "não confere"},     {"001", "12A45", "não é uma agência"}, {"237", "123456", "não é uma agência"},
+        {"104", "123X5", "não é uma agência"},
+    };
+    for (const auto& c : casos) {
+        const auto r = data::recusaAgencia(QString::fromLatin1(c.banco), QString::fromUtf8(c.agencia), campo);
+        if (!c.recusa) {
+            EXPECT_FALSE(r) << c.banco << " " << c.agencia << ": " << qPrintable(r.value_or(QString()));
+            continue;
+        }
+        ASSERT_TRUE(r) << c.banco << " " << c.agencia;
+        EXPECT_TRUE(r->contains(QString::fromUtf8(c.recusa))) << qPrintable(*r);
+        EXPECT_TRUE(r->contains(QStringLiteral("\"Agência\""))) << qPrintable(*r);
+    }
+    // The branch's check character BB expects is said.
+    EXPECT_TRUE(data::recusaAgencia(QStringLiteral("001"), QStringLiteral("15848"), campo)->contains(QStringLiteral("a agência 1584 do Banco do Brasil "
+                                                                                    "tem o dígito 9")));
+    // As the payment forms read a branch: its four digits and check character, never filled to five.
+    EXPECT_EQ(data::agenciaOuConta(QStringLiteral("1234"), 5), QStringLiteral("1234"));
+    EXPECT_EQ(data::agenciaOuConta(QStringLiteral("1234-X"), 5), QStringLiteral("1234X"));
+    EXPECT_EQ(data::agenciaOuConta(QStringLiteral("12"), 5), QStringLiteral("0012"));
+    EXPECT_EQ(data::agenciaOuConta(QStringLiteral("123X"), 5), QString());
+    EXPECT_EQ(data::agenciaOuConta(QStringLiteral("12345-6"), 12), QStringLiteral("000000123456"));
 }
 
 TEST(Validators, NamesDatesAndKeyFilters)

@@ -11,6 +11,7 @@
 #include "platform/dataset/Dataset.h"
 #include "ui/ValidarFormulario.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -547,20 +548,39 @@ TEST_F(Cadastro, SavedBondTakesThePersonAndTheCheckBoxes)
     EXPECT_EQ(dm.tblVincFunc().fieldByName("CODIGO").asInt(), r.chave);
 }
 
-TEST_F(Cadastro, BankBranchAndAccountStoredFilledOnTheLeftAndABancoDoBrasilAccountCheckedSo)
+TEST_F(Cadastro, BranchKeptWithItsCheckCharacterAccountFilledOnTheLeftAndBancoDoBrasilChecked)
 {
     pessoaDireta(1, "Ana");
     modo("02");
     commit();
-    // As typed by an operator who saves without leaving the field (nothing filled them yet).
+    const QString semDigito = QStringLiteral("sem o seu dígito");
+    const QString naoConfere = QStringLiteral("não confere");
+    // As typed by an operator who saves without leaving the fields (nothing filled them yet).
     const struct
     {
         const char *banco, *agencia, *conta;
-        const char* gravado;   // nullptr: refused as a wrong Banco do Brasil account
-    } casos[] = {{"1", "12343", "123455", "001|12343|000000123455"},
-                 {"104", "999", "99999", "104|00999|000000099999"},
-                 {"1", "12343", "1009x", "001|12343|00000001009X"},
-                 {"1", "12343", "123456", nullptr}};
+        const char* gravado;   // BANCO|AGENCIA|CONTA|DV_AGENCIA; nullptr: refused
+        const char* campo;     // the field a refusal names
+        QString recusa;        // part of the refusal's text
+    } casos[] = {
+        // BB's branch 1234 has the check digit 3 (5, 4, 3, 2 from the left: 30, remainder 8).
+        {"1", "12343", "123455", "001|12343|000000123455|3", nullptr, {}},
+        {"1", "1234-3", "1009x", "001|12343|00000001009X|3", nullptr, {}},
+        // 1584-9, and a branch whose remainder 1 gives "X" (1236) and one whose remainder 0 gives "0".
+        {"1", "15849", "123455", "001|15849|000000123455|9", nullptr, {}},
+        {"1", "1236x", "123455", "001|1236X|000000123455|X", nullptr, {}},
+        {"1", "00000", "123455", "001|00000|000000123455|0", nullptr, {}},
+        // Caixa: the check character the file carries, kept as typed, no rule to check it by.
+        {"104", "01627", "99999", "104|01627|000000099999|7", nullptr, {}},
+        // Other banks: the four digits, filled to four, without a check character.
+        {"237", "999", "99999", "237|0999|000000099999|", nullptr, {}},
+        // Refused: a wrong account; a branch without its check character; a wrong BB check digit.
+        {"1", "12343", "123456", nullptr, "CONTA", kMsgContaBB},
+        {"1", "1234", "123455", nullptr, "AGENCIA", semDigito},
+        {"104", "0162", "99999", nullptr, "AGENCIA", semDigito},
+        {"1", "12345", "123455", nullptr, "AGENCIA", naoConfere},
+        {"1", "01234", "123455", nullptr, "AGENCIA", naoConfere},
+    };
     for (const auto& c : casos) {
         sink.shown.clear();
         ds::Dataset& v = novoVinculo();
@@ -569,18 +589,76 @@ TEST_F(Cadastro, BankBranchAndAccountStoredFilledOnTheLeftAndABancoDoBrasilAccou
         v.fieldByName("CONTA").setAsString(c.conta);
         const ResultadoSalvar r = salvarVinculo(v);
         if (!c.gravado) {
-            EXPECT_FALSE(r.salvo) << c.conta;
-            EXPECT_EQ(sink.last(), kMsgContaBB) << c.conta;
+            EXPECT_FALSE(r.salvo) << c.agencia;
+            ASSERT_TRUE(r.recusa) << c.agencia;
+            EXPECT_EQ(r.recusa->campo, c.campo) << c.agencia;
+            EXPECT_TRUE(sink.last().contains(c.recusa)) << c.agencia << ": " << qPrintable(sink.last());
+            if (QString::fromLatin1(c.campo) == u"AGENCIA")
+                EXPECT_TRUE(sink.last().contains(QStringLiteral("\"Agência\""))) << qPrintable(sink.last());
             v.cancel();
             continue;
         }
-        ASSERT_TRUE(r.salvo) << c.conta << ": " << qPrintable(sink.last());
-        EXPECT_EQ(scalar("SELECT BANCO || '|' || AGENCIA || '|' || CONTA FROM VINCULOS_FUNCIONARIO WHERE CODIGO = :C",
+        ASSERT_TRUE(r.salvo) << c.agencia << ": " << qPrintable(sink.last());
+        EXPECT_EQ(scalar("SELECT BANCO || '|' || AGENCIA || '|' || CONTA || '|' || COALESCE(DV_AGENCIA, '') "
+                         "FROM VINCULOS_FUNCIONARIO WHERE CODIGO = :C",
                          {{"C", r.chave}})
                       .toString()
                       .toStdString(),
                   c.gravado);
     }
+}
+
+// A branch saved before the register asked for its check character ("00162": 0016-2, or 0162
+// filled with a zero) keeps DV_AGENCIA null when its bond is saved for another field, so a payment
+// file still names it; typed again by the clerk, it is the registered branch.
+TEST_F(Cadastro, OlderBranchWithoutItsCharacterStaysUnmarkedUntilTheClerkTypesIt)
+{
+    pessoaDireta(1, "Ana");
+    modo("02");
+    commit();
+    ds::Dataset& v = novoVinculo();
+    const ResultadoSalvar r = salvarVinculo(v);
+    ASSERT_TRUE(r.salvo) << qPrintable(sink.last());
+    sql("UPDATE VINCULOS_FUNCIONARIO SET AGENCIA = '00162', DV_AGENCIA = NULL WHERE CODIGO = :C", {{"C", r.chave}});
+    commit();
+    const auto dv = [&] {
+        return scalar("SELECT COALESCE(DV_AGENCIA, '-') FROM VINCULOS_FUNCIONARIO WHERE CODIGO = :C", {{"C", r.chave}})
+            .toString();
+    };
+    v.setSql("SELECT * FROM VINCULOS_FUNCIONARIO WHERE CODIGO = " + QString::number(r.chave));
+    v.open();
+    v.edit();
+    v.fieldByName("HORA_SEM").setAsInt(30);
+    ASSERT_TRUE(salvarVinculo(v).salvo) << qPrintable(sink.last());
+    EXPECT_EQ(dv(), "-");
+    // The clerk types the branch (the form marks it on leaving the field) and saves.
+    v.edit();
+    v.fieldByName("AGENCIA").setAsString("00162");
+    GravarDigitoAgencia(v, true);
+    ASSERT_TRUE(salvarVinculo(v).salvo) << qPrintable(sink.last());
+    EXPECT_EQ(dv(), "2");
+    // A branch changed to four digits has no check character.
+    v.edit();
+    v.fieldByName("BANCO").setAsString("237");
+    v.fieldByName("AGENCIA").setAsString("162");
+    ASSERT_TRUE(salvarVinculo(v).salvo) << qPrintable(sink.last());
+    EXPECT_EQ(scalar("SELECT AGENCIA || COALESCE(DV_AGENCIA, '-') FROM VINCULOS_FUNCIONARIO WHERE CODIGO = :C",
+                     {{"C", r.chave}})
+                  .toString(),
+              "0162-");
+}
+
+// The refusal of a wrong BB account shows how an account is typed; its example is an account
+// that passes the check, typed as the message says.
+TEST(ChecagensDigitacao, TheBancoDoBrasilAccountMessagesExamplePassesItsCheck)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("a conta (\\d+)-(\\w) se digita (\\w+)")).match(kMsgContaBB);
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(kMsgContaBB);
+    EXPECT_EQ(m.captured(1) + m.captured(2), m.captured(3));
+    EXPECT_FALSE(VerificarContaBB("001", ContaGravada(m.captured(3))));
+    // The example before: its check digit is 5, not 6.
+    EXPECT_TRUE(VerificarContaBB("001", ContaGravada("123456")));
 }
 
 TEST(ChecagensDigitacao, CpfPisAndAccountsNeverRaise)
@@ -596,7 +674,10 @@ TEST(ChecagensDigitacao, CpfPisAndAccountsNeverRaise)
     EXPECT_FALSE(VerificarContaBB("104", "ABC"));
     EXPECT_EQ(VerificarContaBB("001", "12A").value_or(""), kMsgContaBB);
     EXPECT_EQ(MatriculaPesquisa("123"), "0000123");
-    EXPECT_EQ(AgenciaGravada("12"), "00012");
+    EXPECT_EQ(AgenciaGravada("12"), "0012");
+    EXPECT_EQ(AgenciaGravada(" 1584-9 "), "15849");
+    EXPECT_EQ(AgenciaGravada("1234"), "1234");
+    EXPECT_EQ(AgenciaGravada("0"), "00000");
     EXPECT_EQ(ContaGravada("345"), "000000000345");
     EXPECT_EQ(VerificarFoto("/x/foto.jpeg", 49999), FotoAceita::Sim);
     EXPECT_EQ(VerificarFoto("/x/foto.JPG", 50000), FotoAceita::Tamanho);

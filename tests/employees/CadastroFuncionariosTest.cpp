@@ -339,6 +339,37 @@ TEST_F(Funcionarios, SaveChecksAndCompletions)
     n.cancel();
 }
 
+// The first register refuses a BB or Caixa branch without its check character and a wrong BB
+// one, naming the field, before anything is saved; one that passes keeps its character.
+TEST_F(Funcionarios, BranchWithoutItsCheckCharacterOrAWrongOneIsRefusedNamingTheField)
+{
+    PassosPreparo passos;
+    passos.usuario = "ana";
+    passos.hoje = QDate(2026, 3, 1);
+    const struct
+    {
+        const char *banco, *agencia;
+        bool aceita;
+    } casos[] = {{"001", "1234", false}, {"001", "12345", false}, {"104", "0162", false},
+                 {"001", "12343", true},  {"104", "01627", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.agencia);
+        ds::Dataset& v = editar();
+        set(v, "BANCO", c.banco);
+        set(v, "AGENCIA", c.agencia);
+        sink.textos.clear();
+        const PreparoVinculo r = PrepararVinculoFuncionarios(ctx(), v, 1, "CE", sink, passos);
+        EXPECT_EQ(!r.recusa, c.aceita);
+        if (r.recusa) {
+            EXPECT_EQ(r.recusa->campo, "AGENCIA");
+            EXPECT_TRUE(r.recusa->mensagem.contains(QStringLiteral("\"Agência\""))) << qPrintable(r.recusa->mensagem);
+        } else {
+            EXPECT_EQ(v.fieldByName("DV_AGENCIA").asString(), QString::fromLatin1(c.agencia).right(1));
+        }
+        v.cancel();
+    }
+}
+
 TEST_F(Funcionarios, SectorNumberFillsTheStructureWhileEditing)
 {
     EXPECT_EQ(NumeroDoSetor(dm.VADIravid, "20"), "0103099");

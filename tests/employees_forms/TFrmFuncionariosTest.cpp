@@ -596,12 +596,15 @@ TEST_F(TFrmFuncionariosTest, F2OnTheSectorNumberFillsTheBondsStructure)
     // Leaving the posting goes on to the complementary data.
     emit lotacao->editingFinished();
     EXPECT_EQ(f->subAbas()->currentIndex(), 1);
-    // Branch and account are padded on leaving; the fixed base shows only while it is fixed.
+    // The branch is kept as typed on leaving, its check character taken as the registered one (it
+    // was filled to five, "12x" reading as 0012-X); the fixed base shows only while it is fixed.
     auto* agencia = qobject_cast<QLineEdit*>(f->control(QStringLiteral("AGENCIA"), 1));
     ASSERT_NE(agencia, nullptr);
-    v.fieldByName("AGENCIA").setAsString(QStringLiteral("12x"));
+    EXPECT_TRUE(agencia->toolTip().contains(QStringLiteral("Agência com o dígito"))) << agencia->toolTip().toStdString();
+    v.fieldByName("AGENCIA").setAsString(QStringLiteral("1236x"));
     emit agencia->editingFinished();
-    EXPECT_EQ(v.fieldByName("AGENCIA").asString(), QStringLiteral("0012X"));
+    EXPECT_EQ(v.fieldByName("AGENCIA").asString(), QStringLiteral("1236X"));
+    EXPECT_EQ(v.fieldByName("DV_AGENCIA").asString(), QStringLiteral("X"));
     QWidget* base = f->control(QStringLiteral("BASE_PM"), 1);
     EXPECT_TRUE(base->isHidden());
     v.fieldByName("FIXAR_BASE_PM").setAsString(QStringLiteral("S"));

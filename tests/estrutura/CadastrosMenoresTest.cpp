@@ -230,6 +230,31 @@ TEST_F(CadastrosMenoresTest, BankAccountsStoreDigitsAndTheAgreementFollowsItsBan
     }
 }
 
+// A BB account's branch is saved with its check digit, which the bank's rule checks; a Caixa
+// branch needs its check character; the refusal names the field and keeps the cursor there.
+TEST_F(CadastrosMenoresTest, BankAccountsBranchNeedsItsCheckCharacterAndBBsIsChecked)
+{
+    auto* f = keep(new TFrmContasEntidade(env(QStringLiteral("CE"), QStringLiteral("T2369008"))));
+    ds::Dataset* d = f->dataset(0);
+    f->BTNnovo->click();
+    EXPECT_TRUE(f->control("AGENCIA")->toolTip().contains(QStringLiteral("Agência com o dígito")));
+    d->fieldByName("NOME").setAsString("FOLHA BB");
+    d->fieldByName("BANCO").setAsString("001");
+    digitar(f->control("CONTA"), "000000543217");
+    digitar(f->control("COD_CONV"), "123456");
+    for (const char* errada : {"12345", "1234"}) {
+        digitar(f->control("AGENCIA"), errada);
+        f->BTNSalvar->click();
+        EXPECT_TRUE(d->isEditing()) << errada;
+        EXPECT_TRUE(sink.shown.last().text.contains(QStringLiteral("\"Agência\""))) << qPrintable(sink.shown.last().text);
+        EXPECT_EQ(committed("select count(*) from CONTAS_ENTIDADE").toInt(), 0);
+    }
+    digitar(f->control("AGENCIA"), "12343");
+    f->BTNSalvar->click();
+    ASSERT_EQ(d->state(), ds::DatasetState::Browse) << sink.texts().join('|').toStdString();
+    EXPECT_EQ(stored("select AGENCIA from CONTAS_ENTIDADE"), "12343");
+}
+
 TEST_F(CadastrosMenoresTest, ManagingUnitNumbersArePaddedAndRequired)
 {
     auto* f = keep(new TfrmUnidadeGestora(env(QStringLiteral("CE"), QStringLiteral("T2369022"))));

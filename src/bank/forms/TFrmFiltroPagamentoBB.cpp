@@ -5,6 +5,7 @@
 #include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/ParadaExecucao.h"
 #include "bank/forms/TFrmResPAg.h"
+#include "data/AgenciaConta.h"
 #include "data/AppErrors.h"
 #include "data/ArquivosGerados.h"
 #include "data/ConvenioBanco.h"
@@ -337,6 +338,12 @@ bool TFrmFiltroPagamentoBB::camposValidos()
     if (!r.vazio()) {
         erro(r.mensagem());
         r.focarPrimeiro();
+        return false;
+    }
+    // The paying branch with its check character, which the bank's rule checks (modulo 11).
+    if (const auto recusa = data::recusaAgencia(data::kBancoBrasil, agenciaDe(Eagencia), QStringLiteral("Agência"))) {
+        erro(*recusa);
+        Eagencia->setFocus();
         return false;
     }
     // An agreement with letters would be a number the bank does not know: the register's own rule.

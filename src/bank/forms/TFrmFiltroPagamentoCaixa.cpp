@@ -4,6 +4,7 @@
 #include "bank/forms/CamposConta.h"
 #include "bank/forms/HistoricoRemessa.h"
 #include "bank/forms/TFrmResPAg.h"
+#include "data/AgenciaConta.h"
 #include "data/AppErrors.h"
 #include "data/TDm.h"
 #include "ui/CampoData.h"
@@ -181,6 +182,13 @@ bool TFrmFiltroPagamentoCaixa::camposValidos()
     if (r.vazio())
         r.conferir(m_conta.has_value(), EcodConv);
     const bool daConta = r.recusou(EcodConv) || r.recusou(Eagencia) || r.recusou(Econta) || r.recusou(ECompromisso);
+    // The paying branch with the check character the file carries.
+    if (r.vazio())
+        if (const auto recusa = data::recusaAgencia(data::kBancoCaixa, agenciaDe(Eagencia), QStringLiteral("Agência"))) {
+            erro(*recusa + QStringLiteral("\r\r") + notaCamposDaConta(m_conta.has_value(), false));
+            Eagencia->setFocus();
+            return false;
+        }
     return aceitarCampos(r, daConta ? notaCamposDaConta(m_conta.has_value(), false) : QString());
 }
 

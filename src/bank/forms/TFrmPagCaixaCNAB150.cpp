@@ -4,6 +4,7 @@
 #include "bank/forms/CamposConta.h"
 #include "bank/forms/ParadaExecucao.h"
 #include "bank/forms/TFrmResPAg.h"
+#include "data/AgenciaConta.h"
 #include "data/AppErrors.h"
 #include "data/FuncaoGeralHistorico.h"
 #include "data/FuncaoGeralSql.h"
@@ -510,6 +511,12 @@ bool TFrmPagCaixaCNAB150::camposValidos()
         erro(daConta ? r.mensagem() + QStringLiteral("\r\r") + notaCamposDaConta(m_conta.has_value(), false)
                      : r.mensagem());
         r.focarPrimeiro();
+        return false;
+    }
+    // The paying branch as registered, with its check character.
+    if (const auto recusa = data::recusaAgencia(data::kBancoCaixa, agenciaDe(Eagencia), QStringLiteral("Agência"))) {
+        erro(*recusa + QStringLiteral("\r\r") + notaCamposDaConta(m_conta.has_value(), false));
+        Eagencia->setFocus();
         return false;
     }
     // A folder that does not exist is said now, before anything is read.

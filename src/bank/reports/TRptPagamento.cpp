@@ -98,8 +98,9 @@ QString TRptPagamento::textoAutorizacao(const QString& dataPagamento, const QDat
     t.replace(QStringLiteral("<NUM_REG>"), QString::number(lancamentos));
     t.replace(QStringLiteral("<VLRPAG>"), report::formatNumber(valor, QStringLiteral("###,###,###,##.00")));
     // Each with its check digit, as the bank prints them ("1234-5", "12345-6").
-    t.replace(QStringLiteral("<AGFOPAG>"), agenciaComDigito(agContaFopag.mid(0, 5)));
-    t.replace(QStringLiteral("<CCFOPAG>"), contaComDigito(agContaFopag.mid(6, 12)));
+    // The branch is four digits and its check character, or four alone: split at the "/".
+    t.replace(QStringLiteral("<AGFOPAG>"), agenciaComDigito(agContaFopag.section(u'/', 0, 0)));
+    t.replace(QStringLiteral("<CCFOPAG>"), contaComDigito(agContaFopag.section(u'/', 1, 1)));
     return t;
 }
 
@@ -148,7 +149,7 @@ report::Report TRptPagamento::definicao(const ParametrosPagamento& p, const Dado
     const bool fopag = !p.agContaFopag.isEmpty() && p.dataPagamento.isEmpty();
     Element lFopag = Element::label(QStringLiteral("Agência/Conta Fopag:"), px(0, 18, 120, 15)).withFont(rot);
     const QString contaFopag
-        = agenciaComDigito(p.agContaFopag.mid(0, 5)) + u'/' + contaComDigito(p.agContaFopag.mid(6, 12));
+        = agenciaComDigito(p.agContaFopag.section(u'/', 0, 0)) + u'/' + contaComDigito(p.agContaFopag.section(u'/', 1, 1));
     Element vFopag = Element::label(contaFopag, px(122, 18, 200, 15)).withFont(txt).named(QStringLiteral("LContaFopag"));
     lFopag.visible = vFopag.visible = fopag;
     cab.add(lFopag);

@@ -578,7 +578,8 @@ void TFrmFuncionarios::ligarCampos()
             m_subTabs->setCurrentIndex(1);
             focusField(QStringLiteral("INSS_BRUTO_2VINCULOS"), kVinculo);
         });
-    // Branch and account take digits and X, and are padded with zeros on leaving.
+    // Branch and account take digits and X; the account is padded with zeros on leaving, the
+    // branch keeps its check character.
     for (auto [field, largura] : {std::pair{"AGENCIA", 5}, std::pair{"CONTA", 12}})
         if (QLineEdit* e = edit(field, kVinculo)) {
             e->setValidator(new QRegularExpressionValidator(
@@ -641,6 +642,9 @@ void TFrmFuncionarios::verificarAoSair(const QString& field, int source)
             const QString gravado = field == QLatin1String("AGENCIA") ? AgenciaGravada(digitado) : ContaGravada(digitado);
             if (gravado != f.asString())
                 f.setAsString(gravado);
+            // The branch the clerk typed is the registered one, its check character with it.
+            if (field == QLatin1String("AGENCIA"))
+                GravarDigitoAgencia(*d, true);
         } else if (field == QLatin1String("CPF_EXSERV")) {
             if (const auto aviso = VerificarCpf(f.asString().trimmed())) {
                 messages().show(data::kAppTitle, *aviso, data::MessageSink::Icon::Warning);

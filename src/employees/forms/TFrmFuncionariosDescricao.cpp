@@ -2,6 +2,7 @@
 // 0), the bond (source 1) and the CE court record (source 2). Each bond
 // group names the sub-tab TFrmFuncionarios moves it to.
 
+#include "data/AgenciaConta.h"
 #include "data/Nacionalidades.h"
 #include "employees/forms/TFrmFuncionarios.h"
 #include "employees/forms/TfFuncionaDescricao.h"
@@ -288,6 +289,7 @@ registers::RegisterDescription descricaoFuncionarios()
                                 QStringLiteral("399 - HSBC Bank S.A"),     QStringLiteral("003 - Banco da Amazônia")};
     f.push_back(lista(1, ban, "BANCO", QStringLiteral("Banco"), bancos, valoresIniciais(bancos)));
     f.push_back(campo(1, ban, "AGENCIA", QStringLiteral("Agência")));
+    f.back().tip = data::kDicaAgencia;
     f.push_back(campo(1, ban, "CONTA", QStringLiteral("Conta")));
     f.push_back(lista(1, ban, "TIPO_CONTA", QStringLiteral("Tipo de Conta"),
                       {QStringLiteral("01 - Conta Corrente"), QStringLiteral("02 - Poupança"),

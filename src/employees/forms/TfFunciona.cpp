@@ -505,7 +505,7 @@ void TfFunciona::ligarRegrasDeDigitacao()
         if (auto* e = edit(f, kFonteVinculo))
             e->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(QStringLiteral("[0-9Xx]{0,%1}").arg(e->maxLength())), e));
-    // Bank, branch and account are padded with zeros on leaving.
+    // Bank and account are padded with zeros on leaving; the branch keeps its check character.
     for (auto [field, width] : {std::pair{"BANCO", 3}, std::pair{"AGENCIA", 5}, std::pair{"CONTA", 12}})
         if (auto* e = edit(field, kFonteVinculo)) {
             const QString name = QString::fromLatin1(field);
@@ -522,6 +522,9 @@ void TfFunciona::ligarRegrasDeDigitacao()
                                                   : employees::ContaGravada(typed);
                     if (padded != f.asString())
                         f.setAsString(padded);
+                    // The branch the clerk typed is the registered one, its check character with it.
+                    if (w == 5)
+                        employees::GravarDigitoAgencia(*d, true);
                 });
             });
         }

@@ -1,5 +1,6 @@
 #include "employees/forms/TfFuncionaDescricao.h"
 
+#include "data/AgenciaConta.h"
 #include "data/Nacionalidades.h"
 #include "employees/forms/CodigoDesligamento.h"
 
@@ -350,6 +351,7 @@ registers::RegisterDescription descricaoFunciona()
     f.push_back(campo(V, ban, "BANCO", QStringLiteral("Banco"), ControlKind::Number));
     f.back().maxLength = 3;
     f.push_back(campo(V, ban, "AGENCIA", QStringLiteral("Agência")));
+    f.back().tip = data::kDicaAgencia;
     f.back().maxLength = 5;
     f.push_back(campo(V, ban, "CONTA", QStringLiteral("Conta")));
     f.back().maxLength = 12;

@@ -1,5 +1,6 @@
 #include "registers/forms/TFrmContasEntidade.h"
 
+#include "data/AgenciaConta.h"
 #include "data/ConvenioBanco.h"
 #include "data/MessageSink.h"
 #include "registers/EstruturaCadastros.h"
@@ -24,6 +25,14 @@ void TFrmContasEntidade::BTNSalvarClick()
             !recusa.isEmpty()) {
             messages().show(data::kAttentionTitle, recusa, data::MessageSink::Icon::Warning);
             focusField(QStringLiteral("COD_CONV"));
+            return;
+        }
+        // The branch with its check character where the bank's file carries one.
+        if (const auto recusa = data::recusaAgencia(d->fieldByName(QStringLiteral("BANCO")).asString(),
+                                                    d->fieldByName(QStringLiteral("AGENCIA")).asString(),
+                                                    QStringLiteral("Agência"))) {
+            messages().show(data::kAttentionTitle, *recusa, data::MessageSink::Icon::Warning);
+            focusField(QStringLiteral("AGENCIA"));
             return;
         }
         saveCurrent();

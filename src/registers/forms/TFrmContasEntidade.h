@@ -1,5 +1,6 @@
 #pragma once
-// "Contas Bancárias da Entidade": a Caixa account's agreement code must be digits only.
+// "Contas Bancárias da Entidade": a Caixa account's agreement code must be digits only; a BB
+// or Caixa branch needs its check character, BB's checked (data::recusaAgencia).
 
 #include "registers/forms/EstruturaFormsSupport.h"
 
