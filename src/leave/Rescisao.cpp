@@ -98,11 +98,14 @@ QString divergenciaTipoCausa(const QString& tipo, const QString& codDeslig)
             tipoDaCausa = i;
     if (tipoDaCausa < 0 || tipoDaCausa == indice)
         return {};
-    const QString textoCausa = data::textoCausaDesligamento(causa);
+    QString textoCausa = data::textoCausaDesligamento(causa);
+    if (textoCausa.endsWith(QLatin1Char('.')))
+        textoCausa.chop(1);
     return QStringLiteral("O tipo de rescisão \"%1\" não combina com o código de desligamento %2 do vínculo "
                           "(%3).\r\rO tipo decide o que a rescisão paga; o código é a causa que o TRCT, a SEFIP e a "
-                          "RAIS declaram. Para o código %2 o tipo é \"%4\".\r\rCorrija o tipo de rescisão nesta tela "
-                          "ou o campo \"Cód. Desligamento\" no vínculo (Cadastros › Funcionários) e calcule de novo.")
+                          "RAIS declaram. Para o código %2 o tipo é \"%4\".\r\rCorrija o tipo na rescisão "
+                          "(Movimentação › Rescisão de Contrato) ou o campo \"Cód. Desligamento\" no vínculo "
+                          "(Cadastros › Funcionários) e calcule de novo.")
         .arg(itensTipoRescisao().at(indice), causa, textoCausa, itensTipoRescisao().at(tipoDaCausa));
 }
 
