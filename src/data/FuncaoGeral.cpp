@@ -278,6 +278,9 @@ bool ValidaTituloEleitor(const QString& titulo, const QString& nacionalidade, da
         digitOrThrow(t, i);
     static const std::array<int, 11> kMultiplicadores = {10, 9, 8, 7, 6, 5, 4, 3, 2, 4, 3};
     const int state = t.mid(9, 2).toInt();
+    // The electoral court's state codes run from 01 (SP) to 28 (abroad).
+    if (state < 1 || state > 28)
+        return refuse(invalid);
     auto digitOf = [state](int sum) {
         const int r = sum % 11;
         if (r >= 2)

@@ -62,7 +62,8 @@ bool ValidaCNH(const QString& text);
 
 // Voter registration. `nacionalidade` is the nationality code ("1" Brazilian;
 // only its first character counts). When the title is invalid and `mensagens`
-// is given, the reason is shown there in an "Atenção" warning box.
+// is given, the reason is shown there in an "Atenção" warning box. A Brazilian
+// title's state (the two digits before its check digits) is 01 to 28.
 // Non-digits in a Brazilian title throw ConversionError.
 bool ValidaTituloEleitor(const QString& titulo, const QString& nacionalidade, data::MessageSink* mensagens = nullptr);
 

@@ -6,6 +6,9 @@
 #include "platform/dataset/Dataset.h"
 
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 namespace employees {
 
@@ -55,6 +58,94 @@ const QStringList kNomesCriticados = {"NOME", "RUA", "COMPLEMENTO", "BAIRRO", "N
 const QStringList kNomesLimpos = {"RUA", "NRUA", "COMPLEMENTO", "BAIRRO", "NOMECONJUGE", "MAE", "PAI"};
 
 } // namespace
+
+std::optional<QString> RecusaTituloEleitor(const QString& titulo, const QString& nacionalidade)
+{
+    const QString t = titulo.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QString nac = nacionalidade.trimmed().left(1);
+    bool valido = false;
+    try {
+        valido = soDigitos(t) && FuncaoGeral::ValidaTituloEleitor(t, nac);
+    } catch (const data::ConversionError&) {
+        valido = false;
+    }
+    if (valido)
+        return std::nullopt;
+    return nac == QLatin1String("1") ? kMsgTituloEleitorInvalido : kMsgTituloEleitorEstrangeiro;
+}
+
+std::vector<ExigenciaSefip> ExigenciasSefip(db::Transaction& tx, std::optional<std::int64_t> pessoa)
+{
+    std::vector<QSet<int>> conjuntos;   // the bonds' categories together, or each reported type's apart
+    if (pessoa) {
+        db::Query q(tx, QStringLiteral("SELECT DISTINCT COALESCE(VF.CD_CATEGORIATRAB, V.CATEGORIA) FROM "
+                                       "VINCULOS_FUNCIONARIO VF LEFT JOIN VINCULOS V ON V.CODIGO = VF.VINCULO "
+                                       "WHERE VF.CD_FUNCIONA = :P"));
+        q.bind(QStringLiteral("P"), *pessoa);
+        q.execute();
+        QSet<int> categorias;
+        while (q.next())
+            if (!q.value(0).isNull())
+                categorias.insert(int(q.value(0).toInt()));
+        if (!categorias.isEmpty())
+            conjuntos.push_back(categorias);
+    }
+    if (conjuntos.empty()) {
+        db::Query q(tx, QStringLiteral(
+            "SELECT DISTINCT CATEGORIA FROM VINCULOS WHERE INFSEFIP = 'S' AND CATEGORIA IS NOT NULL"));
+        q.execute();
+        while (q.next())
+            conjuntos.push_back({int(q.value(0).toInt())});
+    }
+    const auto algumaEm = [](const QSet<int>& c, std::initializer_list<int> lista) {
+        return std::any_of(lista.begin(), lista.end(), [&c](int k) { return c.contains(k); });
+    };
+    // A field is asked for when every set asks for it (one set: the person's bonds).
+    const auto todos = [&conjuntos](const std::function<bool(const QSet<int>&)>& pede) {
+        return !conjuntos.empty() && std::all_of(conjuntos.begin(), conjuntos.end(), pede);
+    };
+    const bool pis = todos([](const QSet<int>& c) { return !c.isEmpty(); });
+    const bool ctps = todos([&](const QSet<int>& c) { return algumaEm(c, {1, 3, 4, 6, 7, 26}); });
+    const bool nascimento =
+        todos([&](const QSet<int>& c) { return algumaEm(c, {1, 2, 3, 4, 5, 6, 7, 12, 19, 20, 21, 26}); });
+    return {
+        {QStringLiteral("PIS_PASEP"), QStringLiteral("PIS/PASEP"), pis},
+        {QStringLiteral("CTPS"), QStringLiteral("CTPS"), ctps},
+        {QStringLiteral("SERIE_CTPS"), QStringLiteral("Série da CTPS"), ctps},
+        {QStringLiteral("DATANASC"), QStringLiteral("Data de Nascimento"), nascimento},
+    };
+}
+
+std::optional<Recusa> RecusaExigidosSefip(db::Transaction& tx, const ds::Dataset& pessoa)
+{
+    std::optional<std::int64_t> chave;
+    if (pessoa.state() != ds::DatasetState::Insert)
+        if (const ds::Field* f = pessoa.findField(QStringLiteral("MATRICULA")); f && !f->isNull())
+            chave = f->asInt();
+    QStringList faltam;
+    QString primeiro;
+    for (const ExigenciaSefip& e : ExigenciasSefip(tx, chave)) {
+        const ds::Field* f = pessoa.findField(e.coluna);
+        if (!e.exigido || !f || !f->asString().trimmed().isEmpty())
+            continue;
+        if (faltam.isEmpty())
+            primeiro = e.coluna;
+        faltam << QLatin1Char('"') + e.nome + QLatin1Char('"');
+    }
+    if (faltam.isEmpty())
+        return std::nullopt;
+    const QString ultimo = faltam.takeLast();
+    const QString lista = faltam.isEmpty() ? ultimo : faltam.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    const bool um = faltam.isEmpty();
+    return Recusa{data::kAttentionTitle,
+                  (um ? QStringLiteral("Preencha o campo ") : QStringLiteral("Preencha os campos ")) + lista
+                      + (um ? QStringLiteral(": a SEFIP o exige") : QStringLiteral(": a SEFIP os exige"))
+                      + QStringLiteral(" para a categoria do vínculo e deixa fora do arquivo o trabalhador sem ")
+                      + (um ? QStringLiteral("ele.") : QStringLiteral("eles.")),
+                  primeiro};
+}
 
 int Idade(const QDate& nascimento, const QDate& hoje)
 {
@@ -117,6 +208,12 @@ ResultadoSalvar SalvarPessoa(db::Transaction& tx, ds::Dataset& pessoa, const Tel
         if (!valida)
             return recusar(mensagens, data::kAttentionTitle, kMsgCnhInvalida, QStringLiteral("CNH"));
     }
+    // 10.1 The voter title, against the nationality.
+    if (const auto titulo = RecusaTituloEleitor(texto(pessoa, "T_ELEITOR"), texto(pessoa, "NACIONALIDADE")))
+        return recusar(mensagens, data::kAttentionTitle, *titulo, QStringLiteral("T_ELEITOR"));
+    // 10.2 What SEFIP asks of the person for the category of their bonds.
+    if (const auto r = RecusaExigidosSefip(tx, pessoa))
+        return recusar(mensagens, r->titulo, r->mensagem, r->campo);
     // 11. Required fields and dates.
     if (passos.validarFormulario && !passos.validarFormulario())
         return {};

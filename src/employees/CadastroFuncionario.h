@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace ds {
 class Dataset;
@@ -61,6 +62,13 @@ inline const QString kMsgCpfInvalido = QStringLiteral("CPF Inválido !");
 inline const QString kMsgPisInvalido = QStringLiteral("PIS/PASEP Inválido !");
 inline const QString kMsgTituloEstrangeiro =
     QStringLiteral("O Título de Eleitor para estrangeiros deverá ser 999999999999999.");
+// A save refuses a voter title that fails the check, naming the field and what it holds.
+inline const QString kMsgTituloEleitorInvalido = QStringLiteral(
+    "O campo \"Título de Eleitor\" não tem um título válido. Confira o número no título do servidor: são 12 "
+    "dígitos (13 em alguns títulos de SP e MG), os dois antes dos dois últimos são o estado (01 a 28) e os dois "
+    "últimos são os dígitos verificadores. Sem o título, deixe o campo vazio.");
+inline const QString kMsgTituloEleitorEstrangeiro = QStringLiteral(
+    "O campo \"Título de Eleitor\" de quem não é brasileiro deve ser 999999999999999, ou ficar vazio.");
 // The refusal says how the check character is found and how the account is typed: a clerk who
 // typed it as printed ("12345-5") or without its check character is told what to type. Its
 // example is an account that passes the check.
@@ -96,6 +104,35 @@ struct ResultadoSalvar
     // A bond's registration number as saved (a new number when it was given).
     QString matricula;
 };
+
+// ------------------------------------------------------------ voter title
+
+// The refusal of a person's voter title (T_ELEITOR) on save: none for an empty title or one that passes
+// FuncaoGeral::ValidaTituloEleitor against the nationality (NACIONALIDADE, its first character);
+// kMsgTituloEleitorEstrangeiro for a foreigner's, kMsgTituloEleitorInvalido for any other (non-digits too).
+std::optional<QString> RecusaTituloEleitor(const QString& titulo, const QString& nacionalidade);
+
+// ------------------------------------------------------------ what SEFIP asks of a person
+
+// The person's columns SEFIP's worker record asks for, by SEFIP worker category: the PIS/PASEP of
+// every worker, the work card and its series of categories 01, 03, 04, 06, 07 and 26, the birth date
+// of categories 01 to 07, 12, 19 to 21 and 26. A worker without them is left out of the file.
+struct ExigenciaSefip
+{
+    QString coluna;      // PIS_PASEP, CTPS, SERIE_CTPS, DATANASC
+    QString nome;        // as the refusal names it: "PIS/PASEP", "CTPS", "Série da CTPS", "Data de Nascimento"
+    bool exigido = false;
+};
+
+// The categories a person's fields are asked for: those of the person's bonds (a bond's own category,
+// else its type's) when `pessoa` has any; for a new person (none given) or one without a bond, those
+// of the bond types reported to SEFIP (VINCULOS.INFSEFIP 'S'), a field being asked for only when
+// every such type asks for it: whichever type the first bond takes, the worker needs it.
+std::vector<ExigenciaSefip> ExigenciasSefip(db::Transaction& tx, std::optional<std::int64_t> pessoa);
+
+// The refusal of a person whose fields SEFIP asks for are empty, naming each in one message (the
+// cursor goes to the first); none when every one is filled.
+std::optional<Recusa> RecusaExigidosSefip(db::Transaction& tx, const ds::Dataset& pessoa);
 
 // ------------------------------------------------------------ ages
 

@@ -97,6 +97,13 @@ ResultadoSalvar SalvarPessoaFuncionarios(db::Transaction& tx, ds::Dataset& pesso
         if (!valida)
             falhou(kMsgCnhInvalida, QStringLiteral("CNH"));
     }
+    // 6.1 The voter title, against the nationality.
+    if (const auto titulo = RecusaTituloEleitor(valorCampo(pessoa, QStringLiteral("T_ELEITOR")),
+                                                valorCampo(pessoa, QStringLiteral("NACIONALIDADE"))))
+        falhou(*titulo, QStringLiteral("T_ELEITOR"));
+    // 6.2 What SEFIP asks of the person for the category of their bonds.
+    if (const auto r = RecusaExigidosSefip(tx, pessoa))
+        falhou(r->mensagem, r->campo);
     ResultadoSalvar r;
     if (primeira) {
         r.recusa = primeira;

@@ -352,8 +352,15 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
         }
     } aviso{*this};
     try {
-        // 1. The bond.
+        // 1. The bond; a kind that pays another cause than the bond declares is not computed.
         const VinculoRescisao vinculo = lerVinculo(tx, rescisao.matricula);
+        if (const std::optional<DesligamentoVinculo> d = lerDesligamento(tx, rescisao.matricula)) {
+            const QString divergencia = divergenciaTipoCausa(rescisao.tipo, d->codDeslig);
+            if (!divergencia.isEmpty()) {
+                mensagem(data::kAttentionTitle, divergencia, data::MessageSink::Icon::Warning);
+                return false;
+            }
+        }
         const calculation::PayrollKey folha{rescisao.matricula, ano, mes, QChar(calculation::kFolhaNormal)};
 
         // 2. Only into the latest competence present in the pay rows.

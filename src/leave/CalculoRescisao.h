@@ -150,8 +150,9 @@ public:
     CalculoRescisao(AmbienteRescisao ambiente, EscolhaEventoRescisao escolha);
 
     // The run into the receipt competence `ano`/`mes`; false when the gate
-    // refused it (its message shown, nothing changed) or it failed (rolled
-    // back, the database's message shown).
+    // refused it or the kind disagrees with the bond's dismissal cause
+    // (divergenciaTipoCausa; its message shown, nothing changed) or it failed
+    // (rolled back, the database's message shown).
     bool calcular(const RescisaoCalculo& rescisao, const QString& ano, const QString& mes);
 
     // The bond's rows of the receipt competence, payroll 'N', with the totals

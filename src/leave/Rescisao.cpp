@@ -1,9 +1,11 @@
 #include "leave/Rescisao.h"
 
+#include "data/CausasDesligamento.h"
 #include "data/DbErrorMessages.h"
 #include "data/PayRowStore.h"
 #include "platform/db/Db.h"
 
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -73,6 +75,38 @@ QString textoRegraRescisao(const QString& tipo, const QString& tAvisoPrevio)
             "férias vencidas com o terço; não paga aviso prévio, 13º salário proporcional, férias proporcionais nem "
             "o terço delas. O adiantamento do 13º salário já pago é descontado.");
     return {};
+}
+
+QString divergenciaTipoCausa(const QString& tipo, const QString& codDeslig)
+{
+    const QString t = tipo.trimmed();
+    const QString causa = codDeslig.trimmed();
+    const int indice = indiceDoCodigo(t, int(itensTipoRescisao().size()));
+    if (indice < 0 || causa.isEmpty())
+        return {};
+    // The causes each kind pays, in the order of the kinds.
+    static const QStringList causasDoTipo[] = {
+        {QStringLiteral("21")},
+        {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("20")},
+        {QStringLiteral("10")},
+        {QStringLiteral("70"), QStringLiteral("71"), QStringLiteral("72"), QStringLiteral("73"), QStringLiteral("74"),
+         QStringLiteral("75"), QStringLiteral("76"), QStringLiteral("78"), QStringLiteral("79"), QStringLiteral("80")},
+    };
+    int tipoDaCausa = -1;
+    for (int i = 0; i < int(std::size(causasDoTipo)); ++i)
+        if (causasDoTipo[i].contains(causa))
+            tipoDaCausa = i;
+    if (tipoDaCausa < 0 || tipoDaCausa == indice)
+        return {};
+    QString textoCausa = data::textoCausaDesligamento(causa);
+    if (textoCausa.endsWith(QLatin1Char('.')))
+        textoCausa.chop(1);
+    return QStringLiteral("O tipo de rescisão \"%1\" não combina com o código de desligamento %2 do vínculo "
+                          "(%3).\r\rO tipo decide o que a rescisão paga; o código é a causa que o TRCT, a SEFIP e a "
+                          "RAIS declaram. Para o código %2 o tipo é \"%4\".\r\rCorrija o tipo na rescisão "
+                          "(Movimentação › Rescisão de Contrato) ou o campo \"Cód. Desligamento\" no vínculo "
+                          "(Cadastros › Funcionários) e calcule de novo.")
+        .arg(itensTipoRescisao().at(indice), causa, textoCausa, itensTipoRescisao().at(tipoDaCausa));
 }
 
 registers::RegisterDescription descricaoRescisao()
@@ -165,11 +199,13 @@ CompetenciaRescisao competenciaRecebimento(const QString& anoRef, const QString&
 
 std::optional<DesligamentoVinculo> lerDesligamento(db::Transaction& tx, const QString& matricula)
 {
-    db::Query q(tx, QStringLiteral("SELECT DATA_DESLIG, DAT_ADMISS FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"));
+    db::Query q(tx, QStringLiteral(
+        "SELECT DATA_DESLIG, DAT_ADMISS, COD_DESLIG FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M"));
     q.bind(QStringLiteral("M"), FuncaoGeral::ParamTexto(matricula.trimmed(), 8)).execute();
     if (!q.next() || q.value(0).isNull())
         return std::nullopt;
-    return DesligamentoVinculo{q.value(0).toDate(), q.value(1).isNull() ? QDate() : q.value(1).toDate()};
+    return DesligamentoVinculo{q.value(0).toDate(), q.value(1).isNull() ? QDate() : q.value(1).toDate(),
+                               textoDe(q.value(2))};
 }
 
 QString competenciaDesligados(db::Transaction& tx)

@@ -44,6 +44,17 @@ const QStringList& itensMesRescisao();
 // any other pair.
 QString textoRegraRescisao(const QString& tipo, const QString& tAvisoPrevio);
 
+// Whether a kind of rescission (TIPO '1' to '4') and the bond's dismissal cause (COD_DESLIG) say
+// the same thing. The kind decides what the rescission pays; the cause is what the TRCT (fields 22
+// and 27), SEFIP and RAIS declare, and by it the worker draws the FGTS and the unemployment
+// insurance: a rescission that pays one cause and declares another is refused until the clerk
+// corrects one of them. A resignation is cause 21; a dismissal without cause 11, the end of a
+// fixed-term contract 12 (its notice not indemnified) or an indirect rescission 20; a dismissal with
+// just cause 10; a retirement the causes 70 to 80. The other causes (transfers, a change of regime,
+// a reform, a death) belong to no kind and never disagree; nor does an empty cause. The text says
+// both, what each means and where each is changed; empty when they agree.
+QString divergenciaTipoCausa(const QString& tipo, const QString& codDeslig);
+
 // The item a stored code selects (code minus 1), or -1 (no selection) when
 // the code is empty or names no item of a list of `itens` items.
 int indiceDoCodigo(const QString& codigo, int itens);
@@ -79,6 +90,7 @@ struct DesligamentoVinculo
 {
     QDate dataDeslig;
     QDate datAdmiss;
+    QString codDeslig;   // COD_DESLIG, trimmed; empty when not given
 };
 std::optional<DesligamentoVinculo> lerDesligamento(db::Transaction& tx, const QString& matricula);
 

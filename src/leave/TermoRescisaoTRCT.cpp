@@ -291,9 +291,15 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
     r.totalBruto = totais.proventos;
     r.totalDeducoes = totais.descontos;
     r.valorLiquido = totais.liquido;
-    for (const LinhaTRCT& l : in.linhas)
+    for (const LinhaTRCT& l : in.linhas) {
         if (l.cprov == u"AV")
             r.aviPreDias += l.quantidade;
+        if (l.cprov == u"FA") {
+            const QString unidade = in.unidadeFalta.trimmed();
+            const bool horas = unidade == u"02" || (unidade == u"03" && l.tipoFalta.trimmed().toUpper() == u"H");
+            (horas ? r.faltasHoras : r.faltasDias) += l.quantidade;
+        }
+    }
 
     if (in.sindicato) {
         r.sindCnpjNome = cut(in.sindicato->cnpj + u'-' + in.sindicato->descricao, 82);
@@ -565,7 +571,7 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
     {
         db::Query q(tx, QStringLiteral(
             "SELECT F.CD_PROVENTO, F.CPROV, F.TIPOPROV, P.NOME, F.QUANTIDADE, F.BASE_CALCULO, F.REF, "
-            "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, COALESCE(PH.ACUM_LIQUIDO, P.ACUM_LIQUIDO) FROM FOLHA F "
+            "F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, COALESCE(PH.ACUM_LIQUIDO, P.ACUM_LIQUIDO), F.TIPOFALTA FROM FOLHA F "
             "LEFT JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
             "LEFT JOIN PROVENTOS_HISTORICOS PH ON PH.CD_PROVENTO = F.CD_PROVENTO AND PH.ANO_REF = F.ANO_REF "
             "AND PH.MES_REF = F.MES_REF AND PH.TIPOFOLHA = F.TIPOFOLHA "
@@ -585,6 +591,7 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
             l.vlTotalPro = q.value(7).toCurrency();
             l.vlTotalDsp = q.value(8).toCurrency();
             l.acumLiquido = text(q, 9).trimmed() == QLatin1String("S");
+            l.tipoFalta = text(q, 10).trimmed();
             in.linhas.push_back(l);
         }
         q.close();
@@ -593,6 +600,13 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
     }
     in.remuneracaoAnterior =
         remuneracaoAnterior(tx, p, in.identificacao.dtaAdmiss, in.identificacao.dtaDeslig);
+    {
+        db::Query q(tx, QStringLiteral("SELECT FALTA FROM PARAMS_SYSTEM"));
+        q.execute();
+        if (q.next() && !text(q, 0).trimmed().isEmpty())
+            in.unidadeFalta = text(q, 0).trimmed();
+        q.close();
+    }
     if (std::any_of(in.linhas.begin(), in.linhas.end(),
                     [](const LinhaTRCT& l) { return l.acumLiquido && linhaFeriasVencidas(l.cprov, l.quantidade); }))
         in.periodoVencido = PeriodosFeriasVencidas(tx).periodo(p.ano, p.mes, p.matricula);

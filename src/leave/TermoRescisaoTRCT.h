@@ -52,6 +52,8 @@ struct LinhaTRCT
     // The event counts in the net pay (the payroll's historical flag when it has one, else the event's):
     // only such rows are the rescission's, on the term as on the calculation's screen.
     bool acumLiquido = true;
+    // An absence row's unit when the configuration lets each row say it (TIPOFALTA 'D' days, 'H' hours).
+    QString tipoFalta;
 };
 
 // The descriptive columns, as read.
@@ -88,6 +90,9 @@ struct LeituraTRCT
     // The acquisition period the vacation due (an FI row of a whole period) pays when the row's REF
     // names none (rows written before REF held the period's first day); none without one.
     std::optional<PeriodoAquisitivo> periodoVencido;
+    // How absences (FA rows) are counted (PARAMS_SYSTEM.FALTA): "01" days, "02" hours, "03" each
+    // row's TIPOFALTA.
+    QString unidadeFalta = QStringLiteral("01");
 };
 
 // One of the eight places of other credits or debits.
@@ -126,6 +131,9 @@ struct RegistroTRCT
     // thirteenth (DI) and of the notice's vacation (FI rows under a whole period) beside the
     // proportional thirteenth's (DP).
     sys::Currency salBasQtde, hraExtQtde, adcNotQtde, decQtde, decProQtde, ferProQtde, decProIndQtde, ferIndQtde;
+    // Field 50's second blank ("líquido de ___ faltas e DSR"): the absences of the rescission's rows
+    // (FA), in days and in hours as the configuration counts them; both 0 without an absence.
+    sys::Currency faltasDias, faltasHoras;
     // Fields 66.1 and 66.2: the vacation due of each complete period, oldest first, with its period
     // ("01/03/2025 a 28/02/2026", "(em dobro)" after a period paid in double, CLT art. 137).
     // `fer` (66.1) holds the oldest period's amount (and the month's vacation pay, FE), `fer2`

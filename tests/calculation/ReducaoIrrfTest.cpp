@@ -112,8 +112,8 @@ TEST(ReducaoIrrfTabelas, LimitesDaReducao)
     EXPECT_EQ(ReducaoIRRF(t, "2025", "12", M("4000"), M("114.76")), Currency());
 }
 
-// The worked figures through CalculaIRRF (INSS rows as 2026's or 2025's table gives them,
-// the 05/2025 income-tax table, no dependants unless said).
+// Salaries worked by hand, each with its reckoning, through CalculaIRRF (INSS rows as 2026's or 2025's
+// table gives them, the 05/2025 income-tax table, no dependants unless said).
 TEST_F(Reducao, ValoresCalculadosPelaRotinaMensal)
 {
     struct Caso { const char* ano; const char* mes; const char* salario; const char* inss; int dependentes; const char* ir; const char* conta; };

@@ -155,6 +155,11 @@ TEST(Validators, VoterRegistration)
         {"302", "1", true, ""},            // state 03, remainder 0 gives 0
         {"0041234560117", "1", false, "inv"},
         {"12345678901234", "1", false, "inv"}, // fourteen characters
+        {"123456780191", "1", true, ""},        // state 01
+        {"123456782895", "1", true, ""},        // state 28, abroad
+        {"123456782992", "1", false, "inv"},    // check digits right, but no state 29
+        {"123456780094", "1", false, "inv"},    // nor 00
+        {"1", "1", false, "inv"},
         {"999999999999999", "2", true, ""},
         {"999999999999999", "", true, ""},
         {"041234560116", "2", false, "foreign"},

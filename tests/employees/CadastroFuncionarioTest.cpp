@@ -8,6 +8,7 @@
 #include "data/TDm.h"
 #include "data/TDmAux.h"
 #include "employees/CadastroFuncionario.h"
+#include "employees/CadastroFuncionarios.h"
 #include "platform/dataset/Dataset.h"
 #include "ui/ValidarFormulario.h"
 
@@ -124,7 +125,7 @@ protected:
         set("ORG_EMISSOR", "SSP");
         set("DATA_EMISS_RG", QDate(2005, 1, 1));
         set("TIPO_PIS_PASEP", "2");
-        set("T_ELEITOR", "1");
+        set("T_ELEITOR", "004356870906");
         set("ZONA_ELEITORAL", "1");
         set("SECAO_ELEITORAL", "1");
         set("SEXO", "F");
@@ -353,6 +354,7 @@ TEST_F(Cadastro, PersonSavedCleanedWithApostrophesAndMadeCurrentByKey)
     ds::Dataset& p = novaPessoa();
     p.fieldByName("NOME").setAsString("  Maria   D'Ávila");
     p.fieldByName("NACIONALIDADE").setAsString("3-ESTRANGEIRO C/ V.TEMPORARIO");
+    p.fieldByName("T_ELEITOR").setAsString("999999999999999");
     p.fieldByName("COD_IBGE").clear();
     const ResultadoSalvar r = salvarPessoa(p);
     // The null residence code became the empty text, which the required check refuses.
@@ -369,6 +371,65 @@ TEST_F(Cadastro, PersonSavedCleanedWithApostrophesAndMadeCurrentByKey)
     EXPECT_EQ(scalar("SELECT ESTADO_CIVIL FROM FUNCIONARIO WHERE MATRICULA = :M", k).toString(), "C");
     EXPECT_EQ(scalar("SELECT GRAU_INSTRUCAO FROM FUNCIONARIO WHERE MATRICULA = :M", k).toString(), "07");
     EXPECT_EQ(scalar("SELECT CD_NATURALIDADE FROM FUNCIONARIO WHERE MATRICULA = :M", k).toString(), "0000000");
+}
+
+// A voter title that fails its check is refused by the save of either employee register, naming the
+// field, with the cursor put in it; nothing is stored. A valid title and a foreigner's 999999999999999
+// are saved.
+TEST_F(Cadastro, VoterTitleThatFailsItsCheckIsRefusedOnSave)
+{
+    struct Caso
+    {
+        const char* titulo;
+        const char* nacionalidade;
+        const QString* recusa;   // none: saved
+    };
+    const Caso casos[] = {
+        {"004356870906", "1-BRASILEIRO(A)", nullptr},
+        {"123456780191", "1-BRASILEIRO(A)", nullptr},
+        {"999999999999999", "3-ESTRANGEIRO C/ V.TEMPORARIO", nullptr},
+        {"004356870907", "1-BRASILEIRO(A)", &kMsgTituloEleitorInvalido},   // a check digit off by one
+        {"123456782992", "1-BRASILEIRO(A)", &kMsgTituloEleitorInvalido},   // no state 29
+        {"1", "1-BRASILEIRO(A)", &kMsgTituloEleitorInvalido},
+        {"00435687O906", "1-BRASILEIRO(A)", &kMsgTituloEleitorInvalido},   // a letter O
+        {"004356870906", "3-ESTRANGEIRO C/ V.TEMPORARIO", &kMsgTituloEleitorEstrangeiro},
+    };
+    const std::function<ResultadoSalvar(ds::Dataset&)> salvar[] = {
+        [this](ds::Dataset& p) { return salvarPessoa(p); },
+        [this](ds::Dataset& p) {
+            // The second register's lists are bound to their columns.
+            p.fieldByName("GRAU_INSTRUCAO").setAsString("07");
+            p.fieldByName("ESTADO_CIVIL").setAsString("C");
+            PassosPessoaFuncionarios passos;
+            passos.validarFormulario = [&] { return ui::ValidarFormulario(p, sink, {"MATRICULA"}); };
+            return SalvarPessoaFuncionarios(dm.VADIravid, p, hoje, sink, passos);
+        },
+    };
+    int registro = 0;
+    for (const auto& s : salvar) {
+        ++registro;
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::to_string(registro) + ": " + c.titulo + " / " + c.nacionalidade);
+            sink.shown.clear();
+            const std::int64_t antes = scalar("SELECT COUNT(*) FROM FUNCIONARIO").toInt();
+            ds::Dataset& p = novaPessoa();
+            p.fieldByName("T_ELEITOR").setAsString(QString::fromLatin1(c.titulo));
+            p.fieldByName("NACIONALIDADE").setAsString(QString::fromLatin1(c.nacionalidade));
+            const ResultadoSalvar r = s(p);
+            if (!c.recusa) {
+                EXPECT_TRUE(r.salvo) << qPrintable(sink.last());
+                continue;
+            }
+            EXPECT_FALSE(r.salvo);
+            ASSERT_TRUE(r.recusa);
+            EXPECT_EQ(r.recusa->campo, "T_ELEITOR");
+            EXPECT_EQ(r.recusa->mensagem, *c.recusa);
+            EXPECT_TRUE(c.recusa->contains("\"Título de Eleitor\""));
+            EXPECT_EQ(sink.last(), *c.recusa);
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM FUNCIONARIO").toInt(), antes);
+            p.cancel();
+        }
+    }
 }
 
 TEST_F(Cadastro, MissingPisTypeWarnsThenTheRequiredCheckRefuses)

@@ -472,7 +472,14 @@ TEST_F(Funcionarios, PersonChecksAllRunBeforeTheSaveStops)
     const QDate hoje(2026, 3, 1);   // 15 years old
     ResultadoSalvar r = SalvarPessoaFuncionarios(dm.VADIravid, p, hoje, sink, passos);
     EXPECT_FALSE(r.salvo);
-    EXPECT_EQ(sink.textos, (QStringList{kMsgTresCaracteresFuncionarios, kMsgMenor16Funcionarios, kMsgCnhInvalida}));
+    // A foreigner's voter title must be the foreigners' one; the bond of category 01 asks for the PIS/PASEP and
+    // the work card that SEFIP needs.
+    ASSERT_EQ(sink.textos.size(), 5) << sink.textos.join('|').toStdString();
+    EXPECT_EQ(sink.textos.mid(0, 4), (QStringList{kMsgTresCaracteresFuncionarios, kMsgMenor16Funcionarios,
+                                                  kMsgCnhInvalida, kMsgTituloEleitorEstrangeiro}));
+    EXPECT_TRUE(sink.textos.at(4).startsWith(
+        QStringLiteral("Preencha os campos \"PIS/PASEP\", \"CTPS\" e \"Série da CTPS\": a SEFIP os exige")))
+        << sink.textos.at(4).toStdString();
     EXPECT_EQ(sink.titulos.value(1), data::kAttentionTitle);
     EXPECT_EQ(r.recusa->campo, "NOME");
     EXPECT_EQ(contagens, 0);
@@ -485,6 +492,10 @@ TEST_F(Funcionarios, PersonChecksAllRunBeforeTheSaveStops)
     set(p, "NOME", "Maria");
     set(p, "CNH", "");
     set(p, "ALVARA_16ANOS", "S");
+    set(p, "T_ELEITOR", "999999999999999");
+    set(p, "PIS_PASEP", "12034567899");
+    set(p, "CTPS", "1234567");
+    set(p, "SERIE_CTPS", "00123");
     p.fieldByName("CD_NATURALIDADE").clear();
     r = SalvarPessoaFuncionarios(dm.VADIravid, p, QDate(2026, 3, 2), sink, passos);
     EXPECT_TRUE(r.salvo) << sink.textos.join('|').toStdString();

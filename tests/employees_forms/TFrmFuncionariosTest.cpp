@@ -123,18 +123,35 @@ TEST_F(TFrmFuncionariosTest, NewPersonOpensTheBondPageWithANewBond)
     f->BTNnovoClick();
     ds::Dataset& p = dm.TblFuncionario();
     ASSERT_TRUE(p.isEditing());
+    // The first new person is marked by the bond types (all of SEFIP category 01) as the save checks it.
+    for (const char* campo : {"PIS_PASEP", "CTPS", "SERIE_CTPS"}) {
+        QLabel* l = ui::etiquetaDoControle(f->control(QString::fromLatin1(campo), 0), f);
+        ASSERT_NE(l, nullptr) << campo;
+        EXPECT_TRUE(l->text().endsWith(u'*')) << campo << ": " << l->text().toStdString();
+    }
     const std::pair<const char*, db::Value> valores[] = {
         {"NOME", QStringLiteral("JOANA  DARC")}, {"DATANASC", QDate(1990, 1, 1)}, {"CPF", QStringLiteral("52998224725")},
         {"RUA", QStringLiteral("RUA B")},        {"NRUA", QStringLiteral("2")},    {"BAIRRO", QStringLiteral("CENTRO")},
         {"CEP", QStringLiteral("60000000")},     {"COD_IBGE", QStringLiteral("2304400")},
         {"GRAU_INSTRUCAO", QStringLiteral("07")}, {"RG", QStringLiteral("9")},     {"ORG_EMISSOR", QStringLiteral("SSP")},
-        {"DATA_EMISS_RG", QDate(2005, 1, 1)},    {"T_ELEITOR", QStringLiteral("1")}, {"ZONA_ELEITORAL", QStringLiteral("1")},
+        {"DATA_EMISS_RG", QDate(2005, 1, 1)},    {"T_ELEITOR", QStringLiteral("004356870906")}, {"ZONA_ELEITORAL", QStringLiteral("1")},
         {"SECAO_ELEITORAL", QStringLiteral("1")}, {"ESTADO_CIVIL", QStringLiteral("S")}, {"SEXO", QStringLiteral("F")},
         {"NACIONALIDADE", QStringLiteral("1-BRASILEIRO(A)")}, {"CD_NATURALIDADE", QStringLiteral("2304400")},
         {"CAPCIVIL", QStringLiteral("1 CAPAZ")}, {"MAE", QStringLiteral("ANA")}, {"TIPO_PIS_PASEP", QStringLiteral("1")}};
     for (const auto& [c, v] : valores)
         p.fieldByName(QString::fromLatin1(c)).setValue(v);
     grab(f, QStringLiteral("funcionarios-pessoa.png"));
+    // Without the PIS/PASEP and the work card SEFIP would leave the worker out: refused, nothing stored.
+    f->BTNSalvarClick();
+    ASSERT_TRUE(p.isEditing());
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO").toInt(), 0);
+    ASSERT_FALSE(sink.texts().isEmpty());
+    EXPECT_TRUE(sink.texts().last().startsWith(
+        QStringLiteral("Preencha os campos \"PIS/PASEP\", \"CTPS\" e \"Série da CTPS\": a SEFIP os exige")))
+        << sink.texts().join(" | ").toStdString();
+    p.fieldByName("PIS_PASEP").setAsString(QStringLiteral("12034567899"));
+    p.fieldByName("CTPS").setAsString(QStringLiteral("1234567"));
+    p.fieldByName("SERIE_CTPS").setAsString(QStringLiteral("00123"));
     f->BTNSalvarClick();
     ASSERT_FALSE(p.isEditing()) << sink.texts().join(" | ").toStdString();
     EXPECT_EQ(committed("SELECT NOME FROM FUNCIONARIO").toString(), QStringLiteral("JOANA DARC"));
@@ -519,6 +536,12 @@ TEST_F(TFrmFuncionariosTest, PersonPageChecksDocumentsKeepsThePhotoAndOpensTheDe
     f->BTNnovoClick();
     ds::Dataset& p = dm.TblFuncionario();
     ASSERT_TRUE(p.isEditing());
+    // The first new person is marked by the bond types (all of SEFIP category 01) as the save checks it.
+    for (const char* campo : {"PIS_PASEP", "CTPS", "SERIE_CTPS"}) {
+        QLabel* l = ui::etiquetaDoControle(f->control(QString::fromLatin1(campo), 0), f);
+        ASSERT_NE(l, nullptr) << campo;
+        EXPECT_TRUE(l->text().endsWith(u'*')) << campo << ": " << l->text().toStdString();
+    }
     // Leaving the CPF and the PIS/PASEP checks them; the PIS/PASEP is padded first.
     auto* cpf = qobject_cast<QLineEdit*>(f->control(QStringLiteral("CPF"), 0));
     auto* pis = qobject_cast<QLineEdit*>(f->control(QStringLiteral("PIS_PASEP"), 0));

@@ -397,7 +397,7 @@ TEST_F(TfFuncionaTest, NewPersonIsSavedThroughTheRulesAndStaysCurrentByItsKey)
     const std::pair<const char*, const char*> valores[] = {
         {"NOME", "JOSÉ D'ÁVILA"}, {"CPF", "52998224725"}, {"RUA", "RUA B"}, {"NRUA", "10"}, {"BAIRRO", "CENTRO"},
         {"CEP", "60000000"}, {"COD_IBGE", "2304400"}, {"GRAU_INSTRUCAO", "07"}, {"RG", "123"},
-        {"ORG_EMISSOR", "SSP"}, {"T_ELEITOR", "1"}, {"ZONA_ELEITORAL", "1"}, {"SECAO_ELEITORAL", "1"},
+        {"ORG_EMISSOR", "SSP"}, {"T_ELEITOR", "004356870906"}, {"ZONA_ELEITORAL", "1"}, {"SECAO_ELEITORAL", "1"},
         {"ESTADO_CIVIL", "C"}, {"SEXO", "M"}, {"NACIONALIDADE", "1-BRASILEIRO(A)"}, {"CD_NATURALIDADE", "2304400"},
         {"CAPCIVIL", "1 CAPAZ"}, {"MAE", "MARIA"}};
     for (const auto& [campo, valor] : valores)
@@ -708,8 +708,9 @@ TEST_F(TfFuncionaTest, BondsRequiredFieldsAreMarkedFromTheStart)
 }
 
 // The person's fields SEFIP's worker record asks for the category of one of their bonds are marked
-// as required ones are: a bond of category 01 marks PIS/PASEP, CTPS, its series and the birth date;
-// a person without bonds gets no such mark.
+// as required ones are: a bond of category 01 marks PIS/PASEP, CTPS, its series and the birth date. A
+// person without bonds is marked by the bond types reported to SEFIP, a field only when every type
+// asks for it: with a type of category 13 beside the 01, only the PIS/PASEP.
 TEST_F(TfFuncionaTest, FieldsSefipRequiresForTheBondsCategoryAreMarked)
 {
     cadastro();
@@ -728,12 +729,60 @@ TEST_F(TfFuncionaTest, FieldsSefipRequiresForTheBondsCategoryAreMarked)
     EXPECT_EQ(rotulo("SERIE_CTPS"), QStringLiteral("Série*"));
     grab(f, QStringLiteral("funciona-exigidos-sefip.png"));
 
+    exec("INSERT INTO VINCULOS (CODIGO, NOME, VINC_BB, RAIS, VINCULO_RAIS, INFSEFIP, CATEGORIA, LICITACAO, "
+         "VINCULO_DIRF) VALUES (2, 'AUTONOMO', '1', 'S', '10', 'S', 13, 'N', 1)");
     ManutencaoFalsa m;
     m.pessoa = 1;
     f->abrirComManutencao(m);
     ASSERT_EQ(dm.TblFuncionario().fieldByName("NOME").asString(), QStringLiteral("ANA"));
     EXPECT_EQ(rotulo("SERIE_CTPS"), QStringLiteral("Série"));
     EXPECT_EQ(rotulo("CTPS"), QStringLiteral("CTPS"));
+    EXPECT_TRUE(rotulo("PIS_PASEP").endsWith(u'*')) << rotulo("PIS_PASEP").toStdString();
+}
+
+// On an empty installation whose bond types are all of SEFIP category 01, the very first "Novo" marks
+// PIS/PASEP, CTPS and its series as every later one does, and the save refuses the person without them,
+// naming them in one message with the cursor in the first; filled, the person is saved.
+TEST_F(TfFuncionaTest, FirstNewPersonIsMarkedAndRefusedWithoutWhatSefipAsks)
+{
+    cadastro();
+    TfFunciona* f = abrir();
+    ASSERT_TRUE(dm.TblFuncionario().isEmpty());
+    const auto rotulo = [f](const char* campo) {
+        QLabel* l = ui::etiquetaDoControle(f->control(QString::fromLatin1(campo), 0), f);
+        return l ? l->text() : QString();
+    };
+    f->BTNnovoClick();
+    ds::Dataset& p = dm.TblFuncionario();
+    ASSERT_TRUE(p.isEditing());
+    for (const char* c : {"PIS_PASEP", "CTPS", "SERIE_CTPS", "DATANASC"})
+        EXPECT_TRUE(rotulo(c).endsWith(u'*')) << c << ": " << rotulo(c).toStdString();
+    const std::pair<const char*, const char*> valores[] = {
+        {"NOME", "JOANA DARC"}, {"CPF", "52998224725"}, {"RUA", "RUA B"}, {"NRUA", "10"}, {"BAIRRO", "CENTRO"},
+        {"CEP", "60000000"}, {"COD_IBGE", "2304400"}, {"GRAU_INSTRUCAO", "07"}, {"RG", "123"},
+        {"ORG_EMISSOR", "SSP"}, {"T_ELEITOR", "004356870906"}, {"ZONA_ELEITORAL", "1"}, {"SECAO_ELEITORAL", "1"},
+        {"ESTADO_CIVIL", "C"}, {"SEXO", "F"}, {"NACIONALIDADE", "1-BRASILEIRO(A)"}, {"CD_NATURALIDADE", "2304400"},
+        {"CAPCIVIL", "1 CAPAZ"}, {"MAE", "MARIA"}};
+    for (const auto& [campo, valor] : valores)
+        p.fieldByName(QString::fromLatin1(campo)).setAsString(QString::fromUtf8(valor));
+    p.fieldByName("DATANASC").setAsDate(QDate(1990, 5, 1));
+    p.fieldByName("DATA_EMISS_RG").setAsDate(QDate(2010, 5, 1));
+    f->BTNSalvarClick();
+    EXPECT_TRUE(p.isEditing());
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO").toInt(), 0);
+    ASSERT_FALSE(sink.texts().isEmpty());
+    EXPECT_TRUE(sink.texts().last().startsWith(
+        QStringLiteral("Preencha os campos \"PIS/PASEP\", \"CTPS\" e \"Série da CTPS\": a SEFIP os exige")))
+        << sink.texts().join(" | ").toStdString();
+    QWidget* pis = f->control(QStringLiteral("PIS_PASEP"), 0);
+    EXPECT_TRUE(pis->hasFocus() || QApplication::focusWidget() == pis || pis->isAncestorOf(QApplication::focusWidget()));
+
+    p.fieldByName("PIS_PASEP").setAsString(QStringLiteral("12034567899"));
+    p.fieldByName("CTPS").setAsString(QStringLiteral("1234567"));
+    p.fieldByName("SERIE_CTPS").setAsString(QStringLiteral("00123"));
+    f->BTNSalvarClick();
+    ASSERT_FALSE(p.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT CTPS || '/' || SERIE_CTPS FROM FUNCIONARIO").toString(), QStringLiteral("1234567/00123"));
 }
 
 TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)

@@ -227,7 +227,7 @@ TEST_F(CalculoRescisaoTest, ChooserOnceAndMissingEvent)
     EXPECT_EQ(rescisorias("0000001"), QStringLiteral("AV DP FI FP ID"));
 }
 
-// The month: a 6.000,00 bond admitted on 01/03/2020, dismissed without
+// A month worked by hand: a 6.000,00 bond admitted on 01/03/2020, dismissed without
 // cause on 20/01/2027 with indemnified notice, with either engine: 48 days of
 // notice, the third of the indemnified vacation too, 20 days of salary; the
 // calculation's screen, the term from the calculation and the TRCT show one
@@ -700,6 +700,56 @@ TEST(RescisaoRegras, ConcessionPeriodEndedOrRunning)
     EXPECT_EQ(p->fim, QDate(2024, 1, 1));
     EXPECT_FALSE(leave::periodoDaRef(d.admissao, QStringLiteral("12/12")).has_value());
     EXPECT_FALSE(leave::periodoDaRef(d.admissao, QStringLiteral("03/01/2023")).has_value());
+}
+
+// A kind of rescission that pays another cause than the bond's dismissal code declares is said before
+// anything is computed, naming both and the kind the code asks for; nothing of the month changes. A kind
+// that agrees with the code, or a code no kind claims (a death), is computed.
+TEST_F(CalculoRescisaoTest, KindThatDisagreesWithTheDismissalCodeIsRefusedBeforeTheRun)
+{
+    motor = Motor::Nulo;
+    struct Caso
+    {
+        const char* tipo;
+        const char* causa;
+        const char* tipoDaCausa;   // the kind the message names, or none when the run goes through
+    };
+    const Caso casos[] = {
+        {"2", "10", "3 - Dispensa com Justa Causa."}, {"1", "11", "2 - Dispensa sem Justa Causa."},
+        {"3", "21", "1 - Pedido de Demissão."},       {"4", "11", "2 - Dispensa sem Justa Causa."},
+        {"2", "70", "4 - Aposentadoria"},             {"2", "11", nullptr},
+        {"2", "12", nullptr},                         {"1", "21", nullptr},
+        {"3", "10", nullptr},                         {"4", "72", nullptr},
+        {"1", "60", nullptr},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " / " + c.causa);
+        const QString mat = QString::number(++n).rightJustified(7, QLatin1Char('0'));
+        dispensado(mat, n, 1, "2024-05-20");
+        tx.execute("UPDATE VINCULOS_FUNCIONARIO SET COD_DESLIG = :C WHERE MATRICULA = :M",
+                   {{"C", QString::fromLatin1(c.causa)}, {"M", mat}});
+        tx.commitRetaining();
+        const std::int64_t r = rescisao(mat, c.tipo, "2");
+        sink.textos.clear();
+        const bool calculou = calcular(r);
+        if (!c.tipoDaCausa) {
+            EXPECT_TRUE(calculou) << sink.textos.join('|').toStdString();
+            EXPECT_TRUE(sink.textos.isEmpty()) << sink.textos.join('|').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(calculou);
+        EXPECT_EQ(rescisorias(mat), QString());
+        EXPECT_EQ(uma(mat, "SB").quantidade, M("15"));
+        ASSERT_EQ(sink.textos.size(), 1) << sink.textos.join('|').toStdString();
+        const QString& texto = sink.textos.front();
+        const QString tipo = leave::itensTipoRescisao().at(QString::fromLatin1(c.tipo).toInt() - 1);
+        for (const QString& parte : {QStringLiteral("O tipo de rescisão \"") + tipo + QStringLiteral("\""),
+                                     QStringLiteral("código de desligamento ") + QString::fromLatin1(c.causa),
+                                     QStringLiteral("o tipo é \"") + QString::fromUtf8(c.tipoDaCausa) + u'"',
+                                     QStringLiteral("\"Cód. Desligamento\"")})
+            EXPECT_TRUE(texto.contains(parte)) << parte.toStdString() << " in " << texto.toStdString();
+    }
 }
 
 } // namespace calculo_rescisao_test

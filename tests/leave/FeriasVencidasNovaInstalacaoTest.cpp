@@ -100,7 +100,7 @@ protected:
 // third 1.000,00), the current period's month and the notice's twelfth
 // proportional (2/12, 500,00, third 166,67), 30 days of salary, the notice
 // 3.600,00.
-TEST_F(FeriasVencidasNovaInstalacao, IssuesFiguresWithEitherEngine)
+TEST_F(FeriasVencidasNovaInstalacao, FiguresWorkedByHandWithEitherEngine)
 {
     int n = 0;
     for (const char* novo : {"N", "S"}) {

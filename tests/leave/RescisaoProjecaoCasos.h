@@ -30,6 +30,13 @@ struct CasoRescisao
     const char* aviso;
 };
 
+// The dismissal code that agrees with a kind of rescission (leave::divergenciaTipoCausa).
+inline QString causaDoTipo(const char* tipo)
+{
+    const QByteArray t(tipo);
+    return QString::fromLatin1(t == "1" ? "21" : t == "3" ? "10" : t == "4" ? "70" : "11");
+}
+
 // The bond "0000001" of the case, its two months' normal payroll and its
 // rescission calculated with the engine `novo` ("S" the new one, "N" the
 // old); whether the run went through.
@@ -45,7 +52,7 @@ inline bool calcularRescisao(InstalacaoNova& e, const CasoRescisao& c, const cha
     const calculation::Motor motor = QByteArray(novo) == "S" ? calculation::Motor::Novo : calculation::Motor::Antigo;
     e.folhaNormal({"0000001"}, anoAnt.constData(), mesAnt.constData(), motor);
     e.tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = :D, COD_DESLIG = :C",
-                 {{"D", deslig}, {"C", QString::fromLatin1(QByteArray(c.tipo) == "1" ? "21" : "11")}});
+                 {{"D", deslig}, {"C", causaDoTipo(c.tipo)}});
     e.folhaNormal({"0000001"}, ano.constData(), mes.constData(), motor);
 
     db::Query q(e.tx, "INSERT INTO RESCISAO (CODIGO, MATRICULA, DATA_DESLIG, DTA_ADMISS, TIPO, TAVISOPREVIO, "

@@ -238,6 +238,42 @@ TEST(RegistroTRCT, QuantitiesAndReferences)
     EXPECT_EQ(s.hraExtRef, QStringLiteral("50%"));
 }
 
+// Field 50 reads "Saldo de ___ dias de salário (líquido de ___ faltas e DSR)": the days of salary in the
+// first blank, the absences (FA rows of the rescission) in the second, in days or hours as the
+// configuration counts them; none without an absence, whatever the days of salary.
+TEST(RegistroTRCT, FieldFiftyTakesTheAbsencesApartFromTheDaysOfSalary)
+{
+    auto falta = [](const char* qtd, const char* tipo) {
+        LinhaTRCT l = linha(40, "FA", "100.00", u'D', qtd);
+        l.tipoFalta = QString::fromLatin1(tipo);
+        return l;
+    };
+    struct Caso
+    {
+        const char* unidade;
+        std::vector<LinhaTRCT> faltas;
+        const char* dias;
+        const char* horas;
+    };
+    const Caso casos[] = {
+        {"01", {}, "0", "0"},
+        {"01", {falta("2", ""), falta("1", "")}, "3", "0"},
+        {"02", {falta("16", "")}, "0", "16"},
+        {"03", {falta("2", "D"), falta("4", "H")}, "2", "4"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.unidade);
+        std::vector<LinhaTRCT> linhas{linha(1, "SB", "1000.00", u'P', "10")};
+        linhas.insert(linhas.end(), k.faltas.begin(), k.faltas.end());
+        LeituraTRCT in = leitura(linhas);
+        in.unidadeFalta = QString::fromLatin1(k.unidade);
+        const RegistroTRCT r = montarRegistroTRCT(in);
+        EXPECT_EQ(r.salBasQtde, c("10"));
+        EXPECT_EQ(r.faltasDias, c(k.dias));
+        EXPECT_EQ(r.faltasHoras, c(k.horas));
+    }
+}
+
 TEST(RegistroTRCT, UnionCauseAndTotals)
 {
     // The totals are the calculation's: the rows that count in the net pay, and only they are the term's.

@@ -175,7 +175,8 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
         "DISCRIMINAÇÃO DAS VERBAS RESCISÓRIAS", "VERBAS RESCISÓRIAS",
         "Rubrica Valor Rubrica Valor Rubrica Valor",
         "50-Saldo de 14,5/dias Salário 1.450,00", "51-Comissões 0,00", "52-Gratificação 0,00",
-        "(líquido de 14,5/faltas e DSR)",
+        // No absence: the days of salary are not repeated in the absences' blank.
+        "(líquido de 0/faltas e DSR)",
         "53-Adicional de Insalubridade 200,00", "54-Adicional de Periculosidade 0,00",
         "55-Adicional Noturno 0 Horas a 0,00",
         "56.1-Horas Extras 7,5 horas a 50% 75,00", "57-Gorjetas 0,00", "58-Descanso Semanal 0,00",
@@ -353,6 +354,21 @@ TEST_F(TRptRescisaoModelo2Test, FieldTwentyThreeIsTheRemunerationTheRescissionRe
     // Admitted in the dismissal month: no month before it to supply, and none held.
     exec("update VINCULOS_FUNCIONARIO set DAT_ADMISS = '2024-03-01' where MATRICULA = '0000001'");
     EXPECT_EQ(campo23(parametros()), Currency());
+}
+
+// Two days of absence, counted in days: field 50 prints the days of salary in its first blank and the
+// absences in the second, as the form's text has them.
+TEST_F(TRptRescisaoModelo2Test, FieldFiftyPrintsTheAbsencesInTheirBlank)
+{
+    evento(6, "FA", "FALTAS", "-");
+    exec("update PARAMS_SYSTEM set FALTA = '01'");
+    folha("2024", "03", 6, "FA", "200.00", "D", "2");
+    ASSERT_TRUE(gerar(parametros()));
+    const QStringList pages = pdfPages(report::layout(relatorio, linhas), QStringLiteral("trct-faltas.pdf"));
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(missingInOrder(compacto(pages[0]), u({"50-Saldo de 14,5/dias Salário 1.450,00",
+                                                    "(líquido de 2/faltas e DSR)"})),
+              QString()) << pages[0].toStdString();
 }
 
 TEST_F(TRptRescisaoModelo2Test, EventsBeyondTheEighthPlaceAreSummedAndTheOperatorIsTold)

@@ -63,6 +63,28 @@ TEST_F(Modelo6Test, ALongBondTypeStopsBeforeTheCpf)
     EXPECT_TRUE(longo.startsWith(impresso)) << impresso.toStdString();
 }
 
+// As the PDF reads: a bond type too long for its cell ends at a whole word with room before the CPF beside
+// it (never "CELETISTA (EMPREGO PÚBL456.789.123-64"), and the own scheme's base caption reads whole.
+TEST_F(Modelo6Test, BondTypeStopsAtAWordBeforeTheCpfAndTheOwnSchemeCaptionReadsWhole)
+{
+    tx->execute("update VINCULOS set NOME = 'CELETISTA (EMPREGO PÚBLICO)' where CODIGO = 1");
+    tx->execute("update FUNCIONARIO set CPF = '45678912364' where MATRICULA = 1");
+    FigurasContraCheque f(*tx);
+    const QStringList pages = pdf(modelo6(f), QStringLiteral("modelo6-vinculo-cpf"));
+    ASSERT_GE(pages.size(), 2);
+    QString linhaCpf;
+    for (const QString& l : pages[0].split(u'\n'))
+        if (l.contains(QStringLiteral("456.789.123-64")))
+            linhaCpf = l;
+    ASSERT_FALSE(linhaCpf.isEmpty()) << pages[0].toStdString();
+    const QString antes = linhaCpf.left(linhaCpf.indexOf(QStringLiteral("456.789.123-64")));
+    EXPECT_TRUE(antes.endsWith(u' ')) << linhaCpf.toStdString();
+    EXPECT_EQ(antes.trimmed(), QStringLiteral("CELETISTA (EMPREGO")) << linhaCpf.toStdString();
+    // BRUNO's bond is of the own scheme.
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Base Prev."))) << pages[1].toStdString();
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("Base INSS"))) << pages[1].toStdString();
+}
+
 TEST_F(Modelo6Test, CompactPayslipsFillerRulesAndTheBaseByPensionRegime)
 {
     // CARLA gets nine lines: they fill the room of the run by payroll (175 - 9 x 19 = 4 px).
@@ -111,12 +133,12 @@ TEST_F(Modelo6Test, CompactPayslipsFillerRulesAndTheBaseByPensionRegime)
     ASSERT_EQ(tot.size(), 3u);
     EXPECT_NEAR(tot[2].second->rect.top(), branco[2].second->rect.bottom(), 0.01);
 
-    // Regime '1', then '2' (own scheme: "Base Pre" and the fixed base), then '1' again.
+    // Regime '1', then '2' (own scheme: "Base Prev." and the fixed base), then '1' again.
     const auto rod = bandas(doc, QStringLiteral("RLBand2"));
     ASSERT_EQ(rod.size(), 3u);
     EXPECT_TRUE(visivel(*rod[0].second, "RLLSalINSS2"));
     EXPECT_FALSE(visivel(*rod[0].second, "RLLTotalPM2"));
-    EXPECT_EQ(texto(*rod[1].second, "RLLabel55"), QStringLiteral("Base Pre"));
+    EXPECT_EQ(texto(*rod[1].second, "RLLabel55"), QStringLiteral("Base Prev."));
     EXPECT_EQ(texto(*rod[1].second, "RLLTotalPM2"), QStringLiteral("1.234,56"));
     EXPECT_FALSE(visivel(*rod[1].second, "RLLSalINSS2"));
     EXPECT_FALSE(visivel(*rod[1].second, "RLLabel22"));

@@ -2,7 +2,8 @@
 // The checks both employee registers run on leaving a person's document
 // field: the CPF (and the spouse's), the PIS/PASEP (stored trimmed and
 // left-padded with zeros to 11 first) and the voter card against the
-// nationality. They warn and never block the save.
+// nationality. They warn; the CPF and PIS never block the save, and a voter
+// card that fails is refused again by the save (employees::RecusaTituloEleitor).
 
 #include <QString>
 

@@ -14,8 +14,9 @@ class TfrmCadastro;
 namespace employees::forms {
 
 // Marks or unmarks PIS/PASEP, CTPS, its series and the birth date of the person shown on the
-// form's person source; a new record (not saved) has no bond and no mark. Only marks this routine
-// made are taken away again.
+// form's person source, as employees::ExigenciasSefip asks them and the person's save checks them:
+// by the categories of the person's bonds, or for a new person (and one without a bond) by the bond
+// types reported to SEFIP. Only marks this routine made are taken away again.
 void marcarExigidosSefip(registers::forms::TfrmCadastro& form, db::Transaction& tx, int fontePessoa);
 
 } // namespace employees::forms

@@ -124,6 +124,8 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
     connect(dsbase, &ui::DataSource::stateChanged, this, [this] {
         m_painelFoto->botao()->setEnabled(editandoPessoa());
         m_painelFoto->mostrar(dataset(kPessoa));
+        // A new person is marked by the bond types, a person shown again by their bonds.
+        run([this] { marcarExigidosSefip(*this, dm().VADIravid, kPessoa); });
     });
     connect(dsBase2, &ui::DataSource::stateChanged, this, [this](ds::DatasetState estado) {
         m_grade->setEnabled(!editandoVinculo());
@@ -144,6 +146,9 @@ TFrmFuncionarios::TFrmFuncionarios(registers::forms::RegisterEnv env, QWidget* p
             messages().show(data::kAttentionTitle, kMsgVinculoSemTcm, data::MessageSink::Icon::Warning);
     });
     setWindowTitle(QStringLiteral("Cadastro de Funcionários"));
+    // The person's dataset opened before the marks were connected: the empty form, whose next person
+    // is a new one, is marked now.
+    run([this] { marcarExigidosSefip(*this, dm().VADIravid, kPessoa); });
 }
 
 TFrmFuncionarios::~TFrmFuncionarios()

@@ -171,10 +171,13 @@ TfFunciona::TfFunciona(registers::forms::RegisterEnv env, QWidget* parent)
     });
     connect(dsbase, &ui::DataSource::stateChanged, this, [this] {
         m_painelFoto->botao()->setEnabled(editandoPessoa());
-        if (!editandoPessoa())
+        if (!editandoPessoa()) {
             mostrarPessoaAtual();
-        else
+        } else {
             atualizarTitulo();
+            // A new person is marked by the bond types the first bond may take, as the save checks them.
+            run([this] { marcarExigidosSefip(); });
+        }
     });
 
     // Opening: the lists of the combos are open; the person with the highest number is shown.

@@ -28,6 +28,17 @@ constexpr double kFonteRubrica = 5.5; // 38 characters of Courier in a "Rubrica"
 report::Font fonte(double pt, bool negrito = false) { return report::Font::courier(pt, negrito); }
 
 Value moeda(const std::optional<sys::Currency>& c) { return c ? Value(*c) : Value(); }
+
+// Field 50's absences: the days ("2", "0" without an absence), the hours ("16h"), or both ("2 + 4h").
+QString faltas(const RegistroTRCT& r)
+{
+    QStringList partes;
+    if (!r.faltasDias.isZero() || r.faltasHoras.isZero())
+        partes << report::formatValue(Value(r.faltasDias));
+    if (!r.faltasHoras.isZero())
+        partes << report::formatValue(Value(r.faltasHoras)) + QLatin1Char('h');
+    return partes.join(QStringLiteral(" + "));
+}
 Value data(const QDate& d) { return d.isValid() ? Value(d) : Value(); }
 
 // The record's columns, in the order of the record.
@@ -94,6 +105,7 @@ std::vector<std::pair<QString, Value>> colunas(const RegistroTRCT& r)
         {QStringLiteral("TOTAL_DEDUCOES"), r.totalDeducoes},
         {QStringLiteral("VALOR_LIQUIDO"), r.valorLiquido},
         {QStringLiteral("SAL_BAS_QTDE"), r.salBasQtde},
+        {QStringLiteral("FALTAS"), faltas(r)},
         {QStringLiteral("HRA_EXT_QTDE"), r.hraExtQtde},
         {QStringLiteral("ADC_NOT_QTDE"), r.adcNotQtde},
         {QStringLiteral("HRA_EXT_REF"), r.hraExtRef},
@@ -294,8 +306,9 @@ void pagina1(Band& b)
     const auto saldo = [](const DataSource& d, int row) -> Value {
         return cap("50-Saldo de ") + numero(d, row, QStringLiteral("SAL_BAS_QTDE")) + cap("/dias Salário");
     };
+    // The days of salary in the first blank, the absences taken from them in the second.
     const auto saldo2 = [](const DataSource& d, int row) -> Value {
-        return cap("(líquido de ") + numero(d, row, QStringLiteral("SAL_BAS_QTDE")) + cap("/faltas e DSR)");
+        return cap("(líquido de ") + numero(d, row, QStringLiteral("FALTAS")) + cap("/faltas e DSR)");
     };
     const auto horas = [](const DataSource& d, int row) -> Value {
         return cap("56.1-Horas Extras ") + numero(d, row, QStringLiteral("HRA_EXT_QTDE")) + cap(" horas a ")

@@ -78,7 +78,7 @@ void inicio(Estado& e, report::PrintContext& ctx)
     // The bases (after September 2009), the own-scheme or INSS base by the bond type's regime.
     const auto b = basesDaLinha(f, l, QStringLiteral("200909"));
     const bool proprio = f.regimePrevidencia(l.i("VINCULO").value_or(0)) == u"2";
-    definirTexto(r, kRodape, QStringLiteral("RLLabel55"), QStringLiteral("Base Pre"), proprio);
+    definirTexto(r, kRodape, QStringLiteral("RLLabel55"), QStringLiteral("Base Prev."), proprio);
     definirTexto(r, kRodape, QStringLiteral("RLLTotalPM2"), b ? base(b->pm) : QString(), proprio);
     definirTexto(r, kRodape, QStringLiteral("RLLabel22"), QStringLiteral("Base INSS"), !proprio);
     definirTexto(r, kRodape, QStringLiteral("RLLSalINSS2"), b ? base(b->inss) : QString(), !proprio);
@@ -299,7 +299,7 @@ report::Report definicao(FigurasContraCheque& figuras, const EntidadeContraChequ
     };
     const Coluna colunas[] = {
         {"Sal. Base", "RLLabel16", "RLLSalBase", 4, 80},     {"Base INSS", "RLLabel22", "RLLSalINSS2", 90, 80},
-        {"Base Pre", "RLLabel55", "RLLTotalPM2", 90, 80},    {"Base FGTS", "RLLabel46", "RLLBaseFgts2", 176, 80},
+        {"Base Prev.", "RLLabel55", "RLLTotalPM2", 90, 80},    {"Base FGTS", "RLLabel46", "RLLBaseFgts2", 176, 80},
         {"Total FGTS", "RLLabel47", "RLLTotFGTS2", 262, 80}, {"Base IRRF", "RLLabel48", "RLLSalIRRF2", 348, 80},
         {"Margem", "RLLMargemConTit", "RLLMargemCon", 434, 76},
     };

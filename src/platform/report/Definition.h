@@ -115,8 +115,10 @@ struct Element
     bool visible = true;
     bool wordWrap = false;
     bool autoGrow = false; // the band grows to show all of a wrapped text
-    bool cutToWidth = false; // a one-line text longer than its box is cut at the box's right edge
-                             // (the fixed boxes of a printed form, where it would run into its neighbour)
+    bool cutToWidth = false; // a one-line text longer than its box is cut after its last whole word that
+                             // fits with a blank's room before the box's right edge (the fixed boxes of a
+                             // printed form, where it would run into its neighbour); a single word too long
+                             // for the box is cut inside it, with the same room
     int rotation = 0;      // 0, 90 (reads upwards) or 270 (reads downwards)
     QColor color = Qt::black;
     QColor background;     // Box fill and text background; invalid: none

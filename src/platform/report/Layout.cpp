@@ -80,16 +80,27 @@ QStringList wrappedLines(const QString& text, const Font& font, double widthMm, 
     return out;
 }
 
-// The longest beginning of a one-line text that fits the width, as painted.
+// A one-line text that does not fit the width, as painted, cut after its last whole word that fits
+// with a blank's room before the edge (so that it never touches what the next box prints); a first
+// word too long for the box is cut inside it, with the same room.
 QString cutToWidth(const QString& text, const Font& font, double widthMm)
 {
     const QFontMetricsF fm(font.toQFont(), &referenceDevice());
-    const double room = mmToDev(widthMm);
-    if (fm.horizontalAdvance(text) <= room)
+    const double width = mmToDev(widthMm);
+    if (fm.horizontalAdvance(text) <= width)
         return text;
+    const double room = width - fm.horizontalAdvance(QLatin1Char(' '));
     qsizetype n = text.size();
     while (n > 0 && fm.horizontalAdvance(text.left(n)) > room)
         --n;
+    // Back to the end of the last word that fits whole, when the cut fell inside a word.
+    if (n > 0 && n < text.size() && !text.at(n).isSpace()) {
+        qsizetype fim = n;
+        while (fim > 0 && !text.at(fim - 1).isSpace())
+            --fim;
+        if (!text.left(fim).trimmed().isEmpty())
+            n = fim;
+    }
     return text.left(n).trimmed();
 }
 
