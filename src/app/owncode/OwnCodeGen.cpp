@@ -6,7 +6,11 @@
 // runs the upkeep on it as a login does and reads it again. Every digest read
 // goes into the table, with the object it stands for in a comment.
 //
-//   owncode_gen FRESH_DIR REPORT_VIEWS_SQL SCRIPT_DIR OUT_CPP
+// Last, the older definitions an upkeep step replaces (schema/history: each file
+// the views of one older schema, taken from the repository's history) are made,
+// as scripts/create-database made them, on copies of the main database.
+//
+//   owncode_gen FRESH_DIR REPORT_VIEWS_SQL SCRIPT_DIR HISTORY_DIR OUT_CPP
 //
 // FRESH_DIR holds folha.fdb, auditoria.fdb, SIM.FDB and anexo27.fdb as
 // scripts/create-database --all makes them; SCRIPT_DIR the update scripts the
@@ -23,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -150,18 +155,45 @@ void shapeOldest(const QString& path, const QString& reportViewsSql)
     att.detach();
 }
 
+// The views of an older schema's file in place of ours: ours dropped (readers
+// first), the file run by isql as scripts/create-database runs the schema.
+void olderViews(const QString& path, const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("a file of the schema's history cannot be read");
+    static const QRegularExpression view(QStringLiteral(R"(CREATE\s+VIEW\s+([A-Z0-9_$]+))"));
+    QStringList views;
+    for (auto it = view.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
+        views << it.next().captured(1);
+    {
+        db::Attachment att = db::Attachment::attach(paramsOf(path, true));
+        for (auto it = views.crbegin(); it != views.crend(); ++it)
+            ddl(att, QStringLiteral("DROP VIEW %1").arg(*it));
+        att.detach();
+    }
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    const QString program = qEnvironmentVariableIsEmpty("ISQL") ? QStringLiteral("isql-fb") : qEnvironmentVariable("ISQL");
+    isql.start(program, {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                         path, QStringLiteral("-i"), file});
+    if (!isql.waitForFinished(120000) || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0)
+        throw std::runtime_error(("isql failed on " + file + ": " + QString::fromUtf8(isql.readAll())).toStdString());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: owncode_gen FRESH_DIR REPORT_VIEWS_SQL SCRIPT_DIR OUT_CPP\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: owncode_gen FRESH_DIR REPORT_VIEWS_SQL SCRIPT_DIR HISTORY_DIR OUT_CPP\n");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const QString shippedScripts = QString::fromLocal8Bit(argv[3]);
-    const QString out = QString::fromLocal8Bit(argv[4]);
+    const QString history = QString::fromLocal8Bit(argv[4]);
+    const QString out = QString::fromLocal8Bit(argv[5]);
     try {
         QFile views(QString::fromLocal8Bit(argv[2]));
         if (!views.open(QIODevice::ReadOnly))
@@ -206,6 +238,16 @@ int main(int argc, char** argv)
             table.use();
         }
         QFile::remove(oldest);
+
+        for (const QFileInfo& f : QDir(history).entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            const QString older = dir + QStringLiteral("/historia.fdb");
+            QFile::remove(older);
+            if (!QFile::copy(dir + QStringLiteral("/folha.fdb"), older))
+                throw std::runtime_error("the main database cannot be copied");
+            olderViews(older, f.filePath());
+            table.read(older, f.fileName());
+            QFile::remove(older);
+        }
         if (table.size() == 0 || !table.write(out))
             throw std::runtime_error("the table cannot be written");
         std::fprintf(stderr, "owncode_gen: %zu digests\n", table.size());
