@@ -12,6 +12,8 @@
 #include "data/OwnDatabase.h"
 #include "data/TDm.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace owncodetest {
@@ -43,6 +45,32 @@ const char* const kReportViews[] = {"VIEW_GPS", "VIEW_GPM", "SAL_LIQUIDO", "SAL_
                                     "FOLHA_LINHA_VINCULO", "REMUNERACAO", "EVENTOS_DUPLICADOS_FOLHA"};
 const char* const kReportProcedures[] = {"CALCULA_IDADE", "PROCED_COMPARA_COMP", "TIPOS_CONTRIBUICAO_GPS",
                                          "TIPOS_CONTRIBUICAO_GPM"};
+
+// Drops what the upkeep creates: the report views and procedures.
+void withoutReportObjects(upgradetest::UpgradeDb& db)
+{
+    for (const char* v : kReportViews)
+        db.ddl(QStringLiteral("DROP VIEW %1").arg(QLatin1String(v)));
+    for (const char* p : kReportProcedures)
+        db.ddl(QStringLiteral("DROP PROCEDURE %1").arg(QLatin1String(p)));
+}
+
+// A login's upkeep on the database, as the login runs it.
+void upkeep(upgradetest::UpgradeDb& db)
+{
+    upgradetest::UpgradeSink sink;
+    TDm dm(&sink);
+    ASSERT_NO_THROW(db.connect(dm));
+    acesso::UpgradeContext c;
+    c.messages = &sink;
+    QTemporaryDir scripts;
+    c.scriptFolder = scripts.path();
+    c.mayApplyScripts = [] { return false; };
+    c.endOtherInstances = [](MessageSink*) {};
+    ASSERT_EQ(acesso::SchemaUpgrade::run(dm, c), acesso::UpgradeOutcome::Continue) << sink.texts.join("\n").toStdString();
+    acesso::activateAuditTriggers(dm);
+    dm.disconnectAll();
+}
 
 } // namespace owncodetest
 
@@ -97,10 +125,7 @@ TEST(OwnCode, FreshDatabasesOfEveryKindCarryOnlyOurCodeAndOpen)
 TEST(OwnCode, TheOldestDatabaseTheUpkeepMeetsOpensBeforeAndAfterIt)
 {
     upgradetest::UpgradeDb db;
-    for (const char* v : kReportViews)
-        db.ddl(QStringLiteral("DROP VIEW %1").arg(QLatin1String(v)));
-    for (const char* p : kReportProcedures)
-        db.ddl(QStringLiteral("DROP PROCEDURE %1").arg(QLatin1String(p)));
+    withoutReportObjects(db);
     db.ddl("DROP TRIGGER LOG_FAP_COMPETENCIA");
     if (db.tableExists("TEMPO_SERVICO"))
         db.ddl("DROP TABLE TEMPO_SERVICO");
@@ -109,20 +134,7 @@ TEST(OwnCode, TheOldestDatabaseTheUpkeepMeetsOpensBeforeAndAfterIt)
     db.exec("DELETE FROM ATUALIZA_DDL");
     EXPECT_EQ(named(foreignIn(db.files.mainPath())), QStringList());
 
-    upgradetest::UpgradeSink sink;
-    {
-        TDm dm(&sink);
-        ASSERT_NO_THROW(db.connect(dm));
-        acesso::UpgradeContext c;
-        c.messages = &sink;
-        QTemporaryDir scripts;
-        c.scriptFolder = scripts.path();
-        c.mayApplyScripts = [] { return false; };
-        c.endOtherInstances = [](MessageSink*) {};
-        ASSERT_EQ(acesso::SchemaUpgrade::run(dm, c), acesso::UpgradeOutcome::Continue) << sink.texts.join("\n").toStdString();
-        acesso::activateAuditTriggers(dm);
-        dm.disconnectAll();
-    }
+    upkeep(db);
     // The upkeep did make them all again.
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('LOG_FAP_COMPETENCIA', "
                        "'TEMPO_SERVICO_BI', 'TIPOS_FOLHA_BU0') OR (RDB$TRIGGER_NAME STARTING WITH 'LOG_' AND "
@@ -133,6 +145,30 @@ TEST(OwnCode, TheOldestDatabaseTheUpkeepMeetsOpensBeforeAndAfterIt)
     EXPECT_EQ(named(foreignIn(db.files.mainPath())), QStringList());
     TDm again;
     EXPECT_NO_THROW(db.connect(again));
+}
+
+// A column the schema probes add with a check (PROVENTOS.AC_PMSS), as a database
+// made before it gets it from the upkeep: the check is ours. (The audit trigger
+// the ADD_LOG procedure then writes lists the table's columns in their order, the
+// added one last, so it is not one a fresh database has: only the checks are
+// looked at here.)
+TEST(OwnCode, AColumnTheProbesAddWithACheckIsOurs)
+{
+    upgradetest::UpgradeDb db;
+    withoutReportObjects(db);
+    db.ddl("DROP TRIGGER LOG_PROVENTOS");
+    db.ddl("ALTER TABLE PROVENTOS DROP AC_PMSS");
+    ASSERT_FALSE(db.columnExists("PROVENTOS", "AC_PMSS"));
+    upkeep(db);
+    EXPECT_TRUE(db.columnExists("PROVENTOS", "AC_PMSS"));
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'PROVENTOS' AND "
+                       "RDB$SYSTEM_FLAG = 3"),
+              2);
+    std::vector<data::CodeObject> checks;
+    for (const data::CodeObject& o : foreignIn(db.files.mainPath()))
+        if (o.kind == data::CodeKind::Constraint)
+            checks.push_back(o);
+    EXPECT_EQ(named(checks), QStringList());
 }
 
 // One object more, or one of ours changed, in a database of ours: refused,

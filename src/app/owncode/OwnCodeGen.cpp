@@ -18,6 +18,7 @@
 // entitled operator applies.
 
 #include "access/AuditTriggers.h"
+#include "access/SchemaProbes.h"
 #include "access/SchemaUpgrade.h"
 #include "data/OwnCode.h"
 #include "data/TDm.h"
@@ -34,6 +35,7 @@
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -155,6 +157,37 @@ void shapeOldest(const QString& path, const QString& reportViewsSql)
     att.detach();
 }
 
+// The columns the schema probes add with a check or a computation, each added
+// as the probes add it (the program's connection) to a table of its name in a
+// scratch database: the check's trigger, or the computation, is then as an older
+// database that lacked the column has it after the upkeep.
+void probeColumns(const QString& path)
+{
+    QStringList statements;
+    for (const acesso::SchemaProbes::Probe& p : acesso::SchemaProbes::probes())
+        if (p.kind == acesso::SchemaProbes::Kind::Column)
+            statements << QString::fromLatin1(p.statement);
+    for (const acesso::SchemaProbes::OldProbe& p : acesso::SchemaProbes::oldestProbes()) {
+        statements << QString::fromLatin1(p.statement);
+        if (p.addStatement)
+            statements << QString::fromLatin1(p.addStatement);
+    }
+    static const QRegularExpression code(QStringLiteral(R"(\b(CHECK|COMPUTED)\b)"));
+    static const QRegularExpression alter(QStringLiteral(R"(\AALTER TABLE ([A-Z0-9_$]+) ADD )"));
+    db::Attachment att = db::Attachment::attach(paramsOf(path, true));
+    for (const QString& st : statements) {
+        const QString normal = data::normalisedSource(st);
+        const QRegularExpressionMatch table = alter.match(normal);
+        if (!table.hasMatch() || !code.match(normal).hasMatch())
+            continue;
+        if (!exists(att, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'")
+                             .arg(table.captured(1))))
+            ddl(att, QStringLiteral("CREATE TABLE %1 (ZZ_GERADOR INTEGER)").arg(table.captured(1)));
+        ddl(att, st);
+    }
+    att.detach();
+}
+
 // The views of an older schema's file in place of ours: ours dropped (readers
 // first), the file run by isql as scripts/create-database runs the schema.
 void olderViews(const QString& path, const QString& file)
@@ -238,6 +271,14 @@ int main(int argc, char** argv)
             table.use();
         }
         QFile::remove(oldest);
+
+        const QString columns = dir + QStringLiteral("/colunas.fdb");
+        QFile::remove(columns);
+        if (!QFile::copy(dir + QStringLiteral("/anexo27.fdb"), columns))
+            throw std::runtime_error("the scratch database cannot be copied");
+        probeColumns(columns);
+        table.read(columns, QStringLiteral("colunas das sondas"));
+        QFile::remove(columns);
 
         for (const QFileInfo& f : QDir(history).entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
             const QString older = dir + QStringLiteral("/historia.fdb");
