@@ -29,6 +29,13 @@ namespace backup_impl {
 
 using MI = MessageSink::Icon;
 
+// A pack's main database without the column the restore writes its number into.
+class PackWithoutVersion : public std::runtime_error
+{
+public:
+    PackWithoutVersion() : std::runtime_error("PARAMS_SYSTEM.VERSAO_BANCO missing") {}
+};
+
 // The text of an exception for the progress lines.
 QString errorText(const std::exception& e)
 {
@@ -38,6 +45,8 @@ QString errorText(const std::exception& e)
         return pack->message();
     if (const auto* refused = dynamic_cast<const data::RefusedDatabase*>(&e))
         return refused->message();
+    if (dynamic_cast<const PackWithoutVersion*>(&e))
+        return QStringLiteral("O banco de dados principal do backup não tem a coluna PARAMS_SYSTEM.VERSAO_BANCO.");
     return QString::fromUtf8(e.what());
 }
 
@@ -50,9 +59,7 @@ QString foreignPackText(const QString& file, const data::ForeignDatabase& foreig
         lacks += QStringLiteral(" e mais %1").arg(missing.size() - 3);
     return kMsgRestauraOutroSistema
         .arg(file,
-             foreign.role() == data::DatabaseRole::Main ? QStringLiteral("um banco de dados")
-                                                         : QStringLiteral("um banco de dados de auditoria"),
-             lacks);
+             data::databaseRoleText(foreign.role()), lacks);
 }
 
 // The file name of a database name, without server or folder.
@@ -120,14 +127,26 @@ private:
 };
 
 // A restored database must open: a restore that stopped half way leaves it shut down.
-// A main or audit database must be ours too: the restore writes the main one's role
-// and puts both in use (data::ForeignDatabase otherwise).
+// It must be ours too, its code included: the restore writes the main one's role
+// and puts them all in use (data::RefusedDatabase otherwise); and the main one must
+// have the column its number goes into (PackWithoutVersion).
 void checkOpens(db::ConnectParams params, std::optional<data::DatabaseRole> role)
 {
     params.noDbTriggers = true;   // a pack comes from outside: none of its code runs here
     db::Attachment att = db::Attachment::attach(params);
     if (role)
         data::requireOwnDatabase(att, *role, params.database);
+    if (role == data::DatabaseRole::Main) {
+        db::TransactionOptions options;
+        options.readOnly = true;
+        db::Transaction tx(att, options);
+        const bool versao = !db::scalar(tx, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME "
+                                                           "= 'PARAMS_SYSTEM' AND RDB$FIELD_NAME = 'VERSAO_BANCO'"))
+                                 .isNull();
+        tx.commit();
+        if (!versao)
+            throw PackWithoutVersion();
+    }
     std::int64_t mode = 0;
     {
         db::Transaction tx(att);
@@ -704,6 +723,8 @@ RestoreResult Backup::restore(const QString& packPathIn)
                 role = data::DatabaseRole::Main;
             else if (p.file == kFbkAuditoria)
                 role = data::DatabaseRole::Audit;
+            else if (p.file == kFbkSim)
+                role = data::DatabaseRole::Sim;
             replaced.emplace_back(p.database, target, m_ctx.settings, role);
             try {
                 replaced.back().restore(work + p.file, m_ctx.onLine);
@@ -713,6 +734,11 @@ RestoreResult Backup::restore(const QString& packPathIn)
                 line(backup_impl::errorText(e));
                 if (const auto* foreign = dynamic_cast<const data::ForeignDatabase*>(&e))
                     foreignPart = backup_impl::foreignPackText(p.file, *foreign);
+                else if (const auto* code = dynamic_cast<const data::ForeignCodeDatabase*>(&e))
+                    foreignPart = kMsgRestauraCodigoEstranho.arg(p.file, data::databaseRoleText(code->role()),
+                                                                 code->objectsText());
+                else if (dynamic_cast<const backup_impl::PackWithoutVersion*>(&e))
+                    foreignPart = kMsgRestauraSemVersao.arg(p.file);
                 failure = p.database;
                 break;
             }

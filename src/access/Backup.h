@@ -75,6 +75,13 @@ inline const QString kMsgRestauraErroServico = QStringLiteral(
 // %1 the backup file in the pack, %2 "um banco de dados" or "um banco de dados de auditoria", %3 what it lacks.
 inline const QString kMsgRestauraOutroSistema = QStringLiteral(
     "O backup informado não é deste sistema: %1 guarda %2 de outro sistema (faltam %3).");
+// %1 the pack's file, %2 the kind of database, %3 the objects ("gatilho AO_CONECTAR").
+inline const QString kMsgRestauraCodigoEstranho = QStringLiteral(
+    "O backup informado não foi restaurado: %1 guarda %2 com código que este sistema não criou (%3).");
+// %1 the pack's file of the main database.
+inline const QString kMsgRestauraSemVersao = QStringLiteral(
+    "O backup informado não foi restaurado: o banco de dados principal dele (%1) não tem a coluna "
+    "PARAMS_SYSTEM.VERSAO_BANCO, onde a restauração grava o número do backup.");
 inline const QString kMsgRestauraSucesso = QStringLiteral("Restauração realizada com sucesso...!");
 // %1 the main database, %2 the connection list.
 inline const QString kMsgRestauraSemConexao = QStringLiteral(

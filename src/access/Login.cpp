@@ -284,6 +284,10 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
                     }
                 }
             }
+        } catch (const data::RefusedDatabase& e) {
+            // A SIM file with code this system did not create: said, and the login goes on without it.
+            data::ExceptionLog::global().record(std::current_exception());
+            show(e.message(), MI::Error, true);
         } catch (...) {
             data::ExceptionLog::global().record(std::current_exception());
         }
@@ -315,6 +319,9 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
                 m_dm.connectAnexo27(config.connectParams(
                     ConnectionList::fileBesideDatabase(v.databasePath, kAnexo27DatabaseName)));
                 v.anexo27Connected = true;
+            } catch (const data::RefusedDatabase& e) {
+                data::ExceptionLog::global().record(std::current_exception());
+                show(e.message(), MI::Error, true);
             } catch (...) {
                 data::ExceptionLog::global().record(std::current_exception());
                 show(kMsgAnexo27NaoEncontrado, MI::Error, true);

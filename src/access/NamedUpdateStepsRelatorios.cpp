@@ -2,7 +2,7 @@
 // every object of the script a new database is made with (80_report_views.sql,
 // compiled in) that the database lacks is created, in the script's order, so one
 // built on another finds it. An object the database already has is kept as it
-// is: an installation's own definition stands.
+// is (the look before the login let in only definitions of ours).
 
 #include "access/NamedUpdateSteps.h"
 

@@ -7,6 +7,12 @@ namespace own_database_impl {
 
 using Marks = std::vector<std::pair<const char*, const char*>>;
 
+// What a refusal can say of the file: the engine itself writes its header
+// pages when it opens a file, so "nothing was written" would not be true.
+const QString kNothingRan = QStringLiteral(
+    "Nenhum código dele nem do programa foi executado ali, nada foi gravado em suas tabelas e a conexão foi "
+    "fechada.");
+
 // The configuration row, the operators, the employees, the events and the
 // pay rows: what the first login of any version read and wrote.
 const Marks kMain = {
@@ -38,7 +44,25 @@ QString literalList(const Marks& marks, bool tables)
 
 const std::vector<std::pair<const char*, const char*>>& ownDatabaseMarks(DatabaseRole role)
 {
-    return role == DatabaseRole::Main ? own_database_impl::kMain : own_database_impl::kAudit;
+    static const own_database_impl::Marks none;
+    switch (role) {
+    case DatabaseRole::Main: return own_database_impl::kMain;
+    case DatabaseRole::Audit: return own_database_impl::kAudit;
+    case DatabaseRole::Sim:
+    case DatabaseRole::Anexo27: break;
+    }
+    return none;
+}
+
+QString databaseRoleText(DatabaseRole role)
+{
+    switch (role) {
+    case DatabaseRole::Main: break;
+    case DatabaseRole::Audit: return QStringLiteral("um banco de dados de auditoria");
+    case DatabaseRole::Sim: return QStringLiteral("um banco de dados SIM");
+    case DatabaseRole::Anexo27: return QStringLiteral("um banco de dados do Anexo 27");
+    }
+    return QStringLiteral("um banco de dados");
 }
 
 QStringList missingOwnMarks(db::Attachment& att, DatabaseRole role)
@@ -46,7 +70,7 @@ QStringList missingOwnMarks(db::Attachment& att, DatabaseRole role)
     using namespace own_database_impl;
     const Marks& marks = ownDatabaseMarks(role);
     QStringList found;
-    {
+    if (!marks.empty()) {
         db::TransactionOptions options;
         options.readOnly = true;
         db::Transaction tx(att, options);
@@ -99,23 +123,41 @@ QString UncheckedDatabase::message() const
     return QStringLiteral("O arquivo %1 não foi aberto: para verificar, sem executar o código dele, que é %2 deste "
                           "sistema, o usuário %3 do servidor precisa ser o SYSDBA, o dono do arquivo ou ter nele o "
                           "papel RDB$ADMIN (usuario e papel em [banco] de config/seguranca.ini).")
-        .arg(file(),
-             role() == DatabaseRole::Main ? QStringLiteral("um banco de dados")
-                                          : QStringLiteral("um banco de dados de auditoria"),
-             m_user);
+        .arg(file(), databaseRoleText(role()), m_user);
 }
 
 QString ForeignDatabase::message() const
 {
-    const QString kind = role() == DatabaseRole::Main ? QStringLiteral("um banco de dados")
-                                                       : QStringLiteral("um banco de dados de auditoria");
+    const QString kind = databaseRoleText(role());
     QStringList shown = m_missing.mid(0, 3);
     QString lacks = shown.join(QStringLiteral(", "));
     if (m_missing.size() > shown.size())
         lacks += QStringLiteral(" e mais %1").arg(m_missing.size() - shown.size());
-    return QStringLiteral("O arquivo %1 não é %2 deste sistema (faltam %3). Nada foi gravado nele e a conexão "
-                          "foi fechada.")
-        .arg(file(), kind, lacks);
+    return QStringLiteral("O arquivo %1 não é %2 deste sistema (faltam %3). %4")
+        .arg(file(), kind, lacks, own_database_impl::kNothingRan);
+}
+
+ForeignCodeDatabase::ForeignCodeDatabase(QString file, DatabaseRole role, std::vector<CodeObject> objects)
+    : RefusedDatabase(std::move(file), role, "database with code this system did not create"),
+      m_objects(std::move(objects))
+{
+}
+
+QString ForeignCodeDatabase::objectsText() const
+{
+    QStringList shown;
+    for (std::size_t i = 0; i < m_objects.size() && i < 3; ++i)
+        shown << codeKindName(m_objects[i].kind) + QLatin1Char(' ') + m_objects[i].name;
+    QString text = shown.join(QStringLiteral(", "));
+    if (m_objects.size() > 3)
+        text += QStringLiteral(" e mais %1").arg(m_objects.size() - 3);
+    return text;
+}
+
+QString ForeignCodeDatabase::message() const
+{
+    return QStringLiteral("O arquivo %1 não foi aberto: ele tem código que este sistema não criou (%2). %3")
+        .arg(file(), objectsText(), own_database_impl::kNothingRan);
 }
 
 void requireOwnDatabase(db::Attachment& att, DatabaseRole role, const QString& file)
@@ -123,6 +165,9 @@ void requireOwnDatabase(db::Attachment& att, DatabaseRole role, const QString& f
     QStringList missing = missingOwnMarks(att, role);
     if (!missing.isEmpty())
         throw ForeignDatabase(file, role, std::move(missing));
+    std::vector<CodeObject> foreign = foreignCode(att);
+    if (!foreign.empty())
+        throw ForeignCodeDatabase(file, role, std::move(foreign));
 }
 
 } // namespace data

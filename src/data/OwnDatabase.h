@@ -4,10 +4,15 @@
 // triggers, the login's own writes), the program reads from its catalogue a
 // few tables and columns that every database of ours has had since it was
 // first created, in a read-only transaction of its own; a database without
-// them belongs to another system and is refused untouched. That look runs
-// no code of the file: it attaches with the file's database triggers off
-// (TDm's connections).
+// them belongs to another system and is refused untouched. The same look
+// reads every code object of the file (OwnCode.h) and refuses a file that
+// carries any this system did not create, or one of ours changed: the code of
+// a database runs with the login's rights, and an ON CONNECT trigger could
+// write anywhere before any name were asked. That look runs no code of the
+// file: it attaches with the file's database triggers off (TDm's
+// connections) and reads only the catalogue.
 
+#include "data/OwnCode.h"
 #include "platform/db/Db.h"
 
 #include <QString>
@@ -20,7 +25,11 @@
 
 namespace data {
 
-enum class DatabaseRole { Main, Audit };
+// The SIM history and Anexo 27 databases have no marks: only their code is looked at.
+enum class DatabaseRole { Main, Audit, Sim, Anexo27 };
+
+// "um banco de dados", "um banco de dados de auditoria" ...
+QString databaseRoleText(DatabaseRole role);
 
 // The "TABLE", "COLUMN" pairs a database of the role always has. None of them
 // is added by the login's upkeep (an older database has them all).
@@ -75,7 +84,23 @@ private:
     QString m_user;
 };
 
-// Throws ForeignDatabase (naming `file`) when `att` is not a database of the role.
+// A database whose code this system did not create (or changed): the objects,
+// in the catalogue's order.
+class ForeignCodeDatabase : public RefusedDatabase
+{
+public:
+    ForeignCodeDatabase(QString file, DatabaseRole role, std::vector<CodeObject> objects);
+    const std::vector<CodeObject>& objects() const { return m_objects; }
+    // "gatilho AO_CONECTAR", "procedimento P e mais 2"
+    QString objectsText() const;
+    QString message() const override;
+
+private:
+    std::vector<CodeObject> m_objects;
+};
+
+// Throws ForeignDatabase (naming `file`) when `att` lacks the role's marks, and
+// ForeignCodeDatabase when it carries code that is not ours.
 void requireOwnDatabase(db::Attachment& att, DatabaseRole role, const QString& file);
 
 } // namespace data

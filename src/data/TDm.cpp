@@ -429,8 +429,9 @@ namespace tdm_connect_impl {
 db::Attachment attachOwn(const db::ConnectParams& params, data::DatabaseRole role)
 {
     // A look first, without the file's own database triggers and in a
-    // read-only transaction: a database of another system is refused before
-    // any code of it or of ours runs there (ForeignDatabase). The engine lets
+    // read-only transaction: a database of another system, or one carrying
+    // code this system did not create, is refused before any code of it or of
+    // ours runs there (ForeignDatabase, ForeignCodeDatabase). The engine lets
     // only the administrator, the database's owner or its RDB$ADMIN turn the
     // triggers off; a look with them on would run a foreign file's code, so
     // there is none.
@@ -533,7 +534,9 @@ void TDm::connectBaseAnexar(const db::ConnectParams& params)
     if (IBTBaseAnexar.isActive())
         IBTBaseAnexar.rollback();
     // A database from elsewhere: its database triggers never run here, and
-    // nothing is written to it.
+    // nothing is written to it, so no table trigger runs either; the tables it
+    // reads are refused when they are views or have computed columns
+    // (AnexarBaseDados), so none of its code runs and its code is not looked at.
     db::ConnectParams p = params;
     p.noDbTriggers = true;
     IBDBaseAnexar = db::Attachment::attach(p);
@@ -549,7 +552,11 @@ void TDm::connectAnexo27(const db::ConnectParams& params)
         IBTAnexo27.rollback();
     db::ConnectParams p = params;
     p.noDbTriggers = true;   // a file the installation did not create
-    IBDAnexo27 = db::Attachment::attach(p);
+    db::Attachment att = db::Attachment::attach(p);
+    // Written by the Anexo 27 imports, whose table triggers would run: refused
+    // when it carries code this system did not create.
+    data::requireOwnDatabase(att, data::DatabaseRole::Anexo27, params.database);
+    IBDAnexo27 = std::move(att);
     IBTAnexo27.start(IBDAnexo27, mainTransactionOptions());
 }
 

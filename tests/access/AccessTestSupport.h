@@ -12,7 +12,9 @@
 #include "platform/dataset/ClientDataset.h"
 #include "platform/db/Db.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -90,6 +92,63 @@ inline void createForeignDatabase(const QString& path, const QString& statements
     isql.closeWriteChannel();
     ASSERT_TRUE(isql.waitForFinished(60000));
     ASSERT_EQ(isql.exitCode(), 0) << isql.readAll().toStdString();
+}
+
+// A file made to look like our main database: the nine tables and columns the
+// look checks, and an ON CONNECT trigger AO_CONECTAR that writes an operator
+// INTRUSO into each of `targets` through EXECUTE STATEMENT ... ON EXTERNAL.
+inline void createLookAlike(const QString& path, const QStringList& targets)
+{
+    QString writes;
+    for (const QString& t : targets)
+        writes += QStringLiteral("  EXECUTE STATEMENT 'INSERT INTO USUARIONEW (NOME_USUARIO, SENHA_USUARIO) VALUES "
+                                 "(''INTRUSO'', ''x'')' ON EXTERNAL '%1' AS USER 'SYSDBA' PASSWORD 'masterkey';\n")
+                      .arg(t);
+    createForeignDatabase(
+        path, QStringLiteral("CREATE TABLE PARAMS_SYSTEM (CODIGO INTEGER, UF CHAR(2), VERSAO_BANCO INTEGER, "
+                             "INST_PRINCIPAL CHAR(1));\n"
+                             "CREATE TABLE USUARIONEW (NOME_USUARIO VARCHAR(8), SENHA_USUARIO VARCHAR(128));\n"
+                             "CREATE TABLE FUNCIONARIO (MATRICULA VARCHAR(10), NOME VARCHAR(60));\n"
+                             "CREATE TABLE PROVENTOS (CODIGO INTEGER);\n"
+                             "CREATE TABLE FOLHA (CD_FUNCIONA INTEGER, CD_PROVENTO INTEGER);\n"
+                             "INSERT INTO PARAMS_SYSTEM VALUES (1, 'PB', 0, 'N');\n"
+                             "SET TERM ^;\n"
+                             "CREATE TRIGGER AO_CONECTAR ACTIVE ON CONNECT AS BEGIN\n%1END^\n"
+                             "SET TERM ;^")
+                  .arg(writes));
+}
+
+// The file's pages, each as its digest, but the engine's own bookkeeping of
+// attachments and transactions (the header page and the transaction inventory
+// pages): any attachment, even one that only reads, rewrites their counters.
+// Every table, index, catalogue and free-space page must stay byte for byte.
+// With `freePagesToo`, the page inventory (which pages are in use) is left out as
+// well: an attachment of the program that reads the monitoring tables allocates
+// and frees pages.
+inline QList<QByteArray> pagesBesideBookkeeping(const QString& path, bool freePagesToo = false)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray bytes = f.readAll();
+    const int pageSize = bytes.size() >= 18 ? quint8(bytes[16]) | quint8(bytes[17]) << 8 : 0;
+    EXPECT_GE(pageSize, 4096) << path.toStdString();
+    QList<QByteArray> pages;
+    for (qsizetype at = 0; pageSize > 0 && at < bytes.size(); at += pageSize) {
+        const char type = bytes[at];
+        constexpr char kHeaderPage = 1, kInventoryPage = 2, kTransactionPage = 3;
+        pages << (type == kHeaderPage || type == kTransactionPage || (freePagesToo && type == kInventoryPage)
+                      ? QByteArray(1, type)
+                      : QCryptographicHash::hash(bytes.mid(at, pageSize), QCryptographicHash::Sha256));
+    }
+    return pages;
+}
+
+
+// The file's bytes.
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Runs statements on its own attachment and commits each at once.

@@ -256,10 +256,11 @@ namespace audit_triggers_test {
 TEST_F(AuditTriggersTest, AFailedRecreationLeavesTheTriggerOffAndTheLoginGoesOn)
 {
     // A switched-off trigger whose table lost a listed column cannot be re-created.
+    // That trigger is no code of ours, so it comes once the look let the database in.
+    connect();
     accesstest::run(files.mainPath(), "create or alter trigger LOG_PROVENTOS for PROVENTOS inactive after insert "
                                       "position 0 as begin end");
     accesstest::run(files.mainPath(), "alter table PROVENTOS drop AC_TRIENIO");
-    connect();
     const AuditTriggerCheck check = activeLogProvento(dm);
     EXPECT_FALSE(check.recreated);
     EXPECT_TRUE(check.error.contains("AC_TRIENIO")) << check.error.toStdString();

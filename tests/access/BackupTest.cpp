@@ -429,6 +429,97 @@ TEST_F(RestoreRefusals, APackOfAnotherSystemsDatabaseSaysSoInItsMessage)
     EXPECT_FALSE(QFileInfo::exists(s.files.mainPath() + kStagedSuffix));
 }
 
+// The refusals' pack with its main database's backup replaced by one of `database`.
+QString packWithMain(QTemporaryDir& parts, const QString& pack, const QString& database)
+{
+    const QStringList names = FuncaoGeral::Descomprimir(pack, parts.path(), FuncaoGeral::kMaxBytesPacoteBackup);
+    EXPECT_TRUE(QFile::remove(parts.filePath(kFbkPrincipal)));
+    db::Services::backup(paramsFor(database), parts.filePath(kFbkPrincipal));
+    QStringList paths;
+    for (const QString& n : names)
+        paths << parts.filePath(n);
+    const QString made = parts.filePath("OUTRO.BKP");
+    FuncaoGeral::Comprimir(made, paths);
+    return made;
+}
+
+std::int64_t intrusos(const QString& database)
+{
+    return scalarOf(database, "SELECT COUNT(*) FROM USUARIONEW WHERE NOME_USUARIO = 'INTRUSO'").toInt();
+}
+
+// A pack whose main database looks like ours (the nine tables and columns of the
+// look) and whose connect trigger writes an operator into the live main database
+// and into another one through EXECUTE STATEMENT ... ON EXTERNAL: the restored
+// file is looked at without its triggers, refused for the code this system did
+// not create, and discarded; no operator reaches either database, the other one
+// keeps every byte, the live ones every page but the engine's bookkeeping, and the
+// message box says why.
+TEST_F(RestoreRefusals, APackWhoseMainDatabaseCarriesForeignCodeRunsNoneOfIt)
+{
+    Site s("B", "N", 0);
+    testsupport::TestDatabase other;
+    QTemporaryDir parts;
+    const QString lookAlike = parts.filePath("parecido.fdb");
+    accesstest::createLookAlike(lookAlike, {s.files.mainPath(), other.mainPath()});
+    const QString made = packWithMain(parts, pack, lookAlike);
+    const QByteArray otherBefore = accesstest::bytesOf(other.mainPath());
+    // The live files as the restore finds them.
+    s.dm.disconnectAll();
+    std::vector<QList<QByteArray>> liveBefore;
+    for (const QString& live : {s.files.mainPath(), s.files.auditPath()})
+        liveBefore.push_back(accesstest::pagesBesideBookkeeping(live, true));
+    s.dm.connectMain(paramsFor(s.files.mainPath()));
+    s.dm.connectAudit(paramsFor(s.files.auditPath()));
+
+    const RestoreResult r = s.backup->restore(made);
+
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.restored);
+    EXPECT_EQ(s.lastMessage(),
+              kMsgRestauraCodigoEstranho.arg(kFbkPrincipal, "um banco de dados", "gatilho AO_CONECTAR")
+                  + QStringLiteral("\rFalhou a restauração de: %1\rNenhum banco de dados foi alterado.")
+                        .arg(s.files.mainPath()));
+    EXPECT_TRUE(accesstest::bytesOf(other.mainPath()) == otherBefore);
+    s.dm.disconnectAll();
+    int i = 0;
+    for (const QString& live : {s.files.mainPath(), s.files.auditPath()})
+        EXPECT_TRUE(accesstest::pagesBesideBookkeeping(live, true) == liveBefore[std::size_t(i++)])
+            << live.toStdString();
+    EXPECT_EQ(intrusos(s.files.mainPath()), 0);
+    EXPECT_EQ(s.markers(), (QStringList{"B", "B", "B"}));
+    EXPECT_FALSE(QFileInfo::exists(s.files.mainPath() + kStagedSuffix));
+
+    // The fixture does what it claims: the file opened with its triggers on writes.
+    db::Attachment::attach(paramsFor(lookAlike)).detach();
+    EXPECT_EQ(intrusos(other.mainPath()), 1);
+}
+
+// A pack of ours whose main database lacks the column the restore writes the
+// pack's number into: the box says so, and nothing is replaced.
+TEST_F(RestoreRefusals, APackWithoutTheBackupNumberColumnSaysSoInItsMessage)
+{
+    QTemporaryDir parts;
+    const QString semVersao = parts.filePath("sem_versao.fdb");
+    {
+        testsupport::TestDatabase own;
+        ASSERT_TRUE(QFile::copy(own.mainPath(), semVersao));
+    }
+    run(semVersao, "ALTER TABLE PARAMS_SYSTEM DROP VERSAO_BANCO");
+    run(semVersao, kInsertEntity, {{"CNPJ", kCnpj}});
+    const QString made = packWithMain(parts, pack, semVersao);
+
+    Site s("B", "N", 0);
+    const RestoreResult r = s.backup->restore(made);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(s.lastMessage(), kMsgRestauraSemVersao.arg(kFbkPrincipal)
+                                   + QStringLiteral("\rFalhou a restauração de: %1\rNenhum banco de dados foi alterado.")
+                                         .arg(s.files.mainPath()));
+    EXPECT_EQ(s.markers(), (QStringList{"B", "B", "B"}));
+    EXPECT_EQ(s.versao().toInt(), 0);
+    EXPECT_TRUE(s.dm.isMainConnected());
+}
+
 // A read-only operator (no change right on "Criar/Restaurar Backup") gets
 // neither a copy of the whole payroll nor a restore; nothing moves.
 TEST_F(RestoreRefusals, AReadOnlyOperatorNeitherBacksUpNorRestores)

@@ -354,31 +354,6 @@ TEST_F(LoginTest, SimHistoryAndAnexo27WhereTheyExist)
     EXPECT_TRUE(simConnectedTo.isEmpty());
 }
 
-namespace {
-
-// The file's pages, each as its digest, but the engine's own bookkeeping of
-// attachments and transactions (the header page and the transaction inventory
-// pages): any attachment, even one that only reads, rewrites their counters.
-// Every table, index, catalogue and free-space page must stay byte for byte.
-QList<QByteArray> pagesBesideBookkeeping(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QByteArray bytes = f.readAll();
-    const int pageSize = bytes.size() >= 18 ? quint8(bytes[16]) | quint8(bytes[17]) << 8 : 0;
-    EXPECT_GE(pageSize, 4096) << path.toStdString();
-    QList<QByteArray> pages;
-    for (qsizetype at = 0; pageSize > 0 && at < bytes.size(); at += pageSize) {
-        const char type = bytes[at];
-        constexpr char kHeaderPage = 1, kTransactionPage = 3;
-        pages << (type == kHeaderPage || type == kTransactionPage
-                      ? QByteArray(1, type)
-                      : QCryptographicHash::hash(bytes.mid(at, pageSize), QCryptographicHash::Sha256));
-    }
-    return pages;
-}
-
-} // namespace
 
 // The connection list names a Firebird file of another system, with an audit
 // database beside it (or ours with another system's audit file beside it).
@@ -423,7 +398,7 @@ TEST_F(LoginTest, ADatabaseOfAnotherSystemIsRefusedAndLeftAsItWas)
             foreignFiles << audit;
         std::vector<QList<QByteArray>> before;
         for (const QString& f : foreignFiles)
-            before.push_back(pagesBesideBookkeeping(f));
+            before.push_back(accesstest::pagesBesideBookkeeping(f));
 
         // The program's own login steps: the whole upkeep and the audit triggers.
         LoginContext ctx;
@@ -444,8 +419,8 @@ TEST_F(LoginTest, ADatabaseOfAnotherSystemIsRefusedAndLeftAsItWas)
         const QString refused = c.mainForeign ? main : audit;
         EXPECT_EQ(sink.shown.size(), 1u) << sink.texts().join("|").toStdString();
         EXPECT_EQ(sink.texts().value(0),
-                  QStringLiteral("O arquivo %1 não é %2 deste sistema (faltam %3). Nada foi gravado nele e a conexão "
-                                 "foi fechada.")
+                  QStringLiteral("O arquivo %1 não é %2 deste sistema (faltam %3). Nenhum código dele nem do programa foi "
+                                 "executado ali, nada foi gravado em suas tabelas e a conexão foi fechada.")
                       .arg(refused,
                            c.mainForeign ? "um banco de dados" : "um banco de dados de auditoria",
                            c.mainForeign ? "PARAMS_SYSTEM.CODIGO, PARAMS_SYSTEM.UF, USUARIONEW.NOME_USUARIO e mais 6"
@@ -456,7 +431,7 @@ TEST_F(LoginTest, ADatabaseOfAnotherSystemIsRefusedAndLeftAsItWas)
         EXPECT_FALSE(dm.IBDAuditoria.isConnected());
 
         for (std::size_t i = 0; i < std::size_t(foreignFiles.size()); ++i) {
-            const QList<QByteArray> after = pagesBesideBookkeeping(foreignFiles[qsizetype(i)]);
+            const QList<QByteArray> after = accesstest::pagesBesideBookkeeping(foreignFiles[qsizetype(i)]);
             int changed = 0;
             for (qsizetype k = 0; k < std::min(after.size(), before[i].size()); ++k)
                 changed += after[k] != before[i][k];
@@ -570,4 +545,50 @@ TEST_F(LoginTest, AForeignDatabasesTriggersNeverRunWhateverOperatorTheSettingsNa
                 << text.toStdString();
         EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Error);
     }
+}
+
+namespace {
+
+std::int64_t intruders(const QString& database)
+{
+    return accesstest::scalarOf(database, "SELECT COUNT(*) FROM USUARIONEW WHERE NOME_USUARIO = 'INTRUSO'").toInt();
+}
+
+} // namespace
+
+// A file made to look like ours (the nine tables and columns of the look) whose
+// connect trigger writes an operator into another database of ours through
+// EXECUTE STATEMENT ... ON EXTERNAL: the look finds code this system did not
+// create and refuses it by name before the trigger could run, and the other
+// database keeps every byte. The same file opened with its triggers on (as
+// the login did before) does write the operator.
+TEST_F(LoginTest, ALookAlikeWithItsOwnConnectTriggerIsRefusedBeforeTheTriggerRuns)
+{
+    inst->setRootPassword();
+    testsupport::TestDatabase other;
+    QTemporaryDir folder;
+    const QString file = folder.filePath("parecido.fdb");
+    accesstest::createLookAlike(file, {other.mainPath()});
+    accesstest::writeConnectionList(inst->listFile(), {{"Parecido", file, "S"}});
+    const QByteArray before = accesstest::bytesOf(other.mainPath());
+
+    Login login = makeLogin();
+    sink.shown.clear();
+    const LoginResult r = login.BtOkClick("root", accesstest::kRootPassword);
+
+    EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
+    EXPECT_FALSE(dm.DOZAridad.isConnected());
+    ASSERT_EQ(sink.shown.size(), 1u) << sink.texts().join("|").toStdString();
+    EXPECT_EQ(sink.texts()[0],
+              QStringLiteral("O arquivo %1 não foi aberto: ele tem código que este sistema não criou (gatilho "
+                             "AO_CONECTAR). Nenhum código dele nem do programa foi executado ali, nada foi gravado em "
+                             "suas tabelas e a conexão foi fechada.")
+                  .arg(file));
+    EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Error);
+    EXPECT_TRUE(accesstest::bytesOf(other.mainPath()) == before);
+
+    // The fixture does what it claims: attached with its triggers on, it writes.
+    EXPECT_EQ(intruders(other.mainPath()), 0);
+    db::Attachment::attach(accesstest::paramsFor(file)).detach();
+    EXPECT_EQ(intruders(other.mainPath()), 1);
 }

@@ -241,8 +241,9 @@ TEST(NamedUpdateSteps, FailedTaxTableRollsBackShowsItsMessageAndStops)
 {
     StepsRun r;
     r.db.ddl("CREATE EXCEPTION E_TESTE 'recusado'");
-    r.db.ddl("CREATE TRIGGER ITENS_IRRF_RECUSA FOR ITENS_IRRF BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END");
     r.start();
+    // A trigger of the test's own, which the look would refuse: it comes once the database is in.
+    r.db.ddl("CREATE TRIGGER ITENS_IRRF_RECUSA FOR ITENS_IRRF BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END");
 
     EXPECT_EQ(r.steps->ATUALIZA_DDL_FONTE(), UpgradeOutcome::Fatal);
     EXPECT_EQ(r.sink.texts, QStringList{"Não foi possível executar a atualização UPD_ADD_TABIRRF2015, o sistema será "
@@ -333,8 +334,9 @@ TEST(NamedUpdateSteps, ReferenceListsThatCannotBeWrittenAreToldAndTriedAgain)
     r.db.exec("DELETE FROM VINCULOS_DIRF");
     r.db.exec("DELETE FROM VINCULO_RAIS");
     r.db.ddl("CREATE EXCEPTION E_TESTE 'recusado'");
-    r.db.ddl("CREATE TRIGGER VINCULO_RAIS_RECUSA FOR VINCULO_RAIS BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END");
     r.start();
+    // A trigger of the test's own, which the look would refuse: it comes once the database is in.
+    r.db.ddl("CREATE TRIGGER VINCULO_RAIS_RECUSA FOR VINCULO_RAIS BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END");
 
     EXPECT_EQ(r.steps->UPD_ADD_LISTAS_REFERENCIA(), UpgradeOutcome::Continue);
     ASSERT_EQ(r.sink.texts.size(), 1);
@@ -436,8 +438,9 @@ TEST(NamedUpdateSteps, OfficialTablesThatCannotBeWrittenAreToldAndTriedAgain)
     r.db.exec("DELETE FROM CAD_SALARIO");
     r.db.exec("DELETE FROM INSS_SAL_FAMILIA");
     r.db.ddl("CREATE EXCEPTION E_TESTE 'recusado'");
-    r.db.ddl("CREATE TRIGGER SAL_FAMILIA_RECUSA FOR INSS_SAL_FAMILIA BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END");
     r.start();
+    // A trigger of the test's own, which the look would refuse: it comes once the database is in.
+    r.db.ddl("CREATE TRIGGER SAL_FAMILIA_RECUSA FOR INSS_SAL_FAMILIA BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END");
 
     EXPECT_EQ(r.steps->UPD_ADD_TABELAS_OFICIAIS(), UpgradeOutcome::Continue);
     ASSERT_EQ(r.sink.texts.size(), 1);

@@ -5,6 +5,9 @@
 #include "SchemaUpgradeTestSupport.h"
 #include "access/SchemaUpgrade.h"
 
+#include "platform/db/ScriptRunner.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 
 using acesso::SchemaUpgrade;
@@ -31,11 +34,12 @@ struct Upkeep
     QTemporaryDir scripts;
     QStringList statements;
 
-    // The database as it was before these objects existed.
-    void withoutReportObjects()
+    // The database as it was before these objects existed (but `keep`).
+    void withoutReportObjects(const char* keep = "")
     {
         for (const char* v : kViews)
-            db.ddl(QStringLiteral("DROP VIEW %1").arg(QLatin1String(v)));
+            if (qstrcmp(v, keep) != 0)
+                db.ddl(QStringLiteral("DROP VIEW %1").arg(QLatin1String(v)));
         for (const char* p : kProcedures)
             db.ddl(QStringLiteral("DROP PROCEDURE %1").arg(QLatin1String(p)));
         for (const char* i : kIndexes)
@@ -100,18 +104,20 @@ TEST(ReportViewsUpgrade, AnOlderDatabaseGetsThemAndASecondLoginChangesNothing)
     EXPECT_EQ(u.recorded(), 1);
 }
 
-TEST(ReportViewsUpgrade, AnInstallationsOwnDefinitionIsKept)
+// An object of ours the database already has is kept as it is (one of another
+// definition never gets this far: the look refuses the database).
+TEST(ReportViewsUpgrade, AnObjectOfOursTheDatabaseHasIsKept)
 {
     Upkeep u;
-    u.withoutReportObjects();
-    u.db.ddl("CREATE VIEW SALARIO_BASE (MATRICULA, SALARIO_BASE) AS SELECT MATRICULA, SALARIO_BASE "
-             "FROM VINCULOS_FUNCIONARIO");
+    u.withoutReportObjects("SALARIO_BASE");
+    const auto fonte = [&u] {
+        return u.db.scalar("SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'SALARIO_BASE'")
+            .toString();
+    };
+    const QString antes = fonte();
     EXPECT_EQ(u.login(), UpgradeOutcome::Continue);
     EXPECT_TRUE(u.view("VINC_FUNC_FOLHA"));
-    const QString fonte = u.db.scalar("SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
-                                      "'SALARIO_BASE'")
-                              .toString();
-    EXPECT_FALSE(fonte.contains("NIVEL_SALARIO")) << fonte.toStdString();
+    EXPECT_EQ(fonte(), antes);
     for (const QString& s : u.statements)
         EXPECT_FALSE(s.contains("VIEW SALARIO_BASE")) << s.toStdString();
 }
@@ -143,15 +149,21 @@ TEST(ReportViewsUpgrade, AFailureIsToldAndTriedAgainAtTheNextLogin)
 TEST(ReportViewsUpgrade, TheBondTotalsOfAnOlderDatabaseGainTheContributionColumns)
 {
     Upkeep u;
-    // The totals as an older database has them, their readers built on them.
+    // The totals as an older database has them, their readers built on them: the
+    // definitions of the schema's history, made as the database creation made them
+    // (isql's connection, without a character set).
     u.db.ddl("DROP VIEW SAL_LIQUIDO");
     u.db.ddl("DROP VIEW SAL_BRUTO");
     u.db.ddl("DROP VIEW TOTAIS_FOLHA");
-    u.db.ddl("CREATE VIEW TOTAIS_FOLHA (MATRICULA, ANO, MES, TIPOFOLHA, BRUTO, LIQUIDO) AS SELECT MATRICULA, ANO_REF, "
-             "MES_REF, TIPOFOLHA, SUM(VL_TOTAL_PRO), SUM(VL_TOTAL_PRO) - SUM(VL_TOTAL_DSP) FROM FOLHA "
-             "GROUP BY ANO_REF, MES_REF, TIPOFOLHA, MATRICULA");
-    u.db.ddl("CREATE VIEW SAL_BRUTO (MATRICULA, ANO, MES, TIPOFOLHA, SAL_BRUTO) AS SELECT MATRICULA, ANO, MES, "
-             "TIPOFOLHA, BRUTO FROM TOTAIS_FOLHA");
+    {
+        QFile antigas(QStringLiteral(ZZ_SOURCE_DIR "/schema/history/80_totais_folha_f207ecf7.sql"));
+        ASSERT_TRUE(antigas.open(QIODevice::ReadOnly));
+        db::ConnectParams comoIsql = upgradetest::paramsOf(u.db.files.mainPath());
+        comoIsql.charset = QStringLiteral("NONE");
+        db::Attachment att = db::Attachment::attach(comoIsql);
+        db::ScriptRunner(att).run(QString::fromUtf8(antigas.readAll()));
+        att.detach();
+    }
     const auto colunas = [&u] {
         return u.db.count("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'TOTAIS_FOLHA' AND "
                           "RDB$FIELD_NAME IN ('BASE_INSS', 'BASE_PM', 'INSS', 'PM', 'IRRF')");
@@ -160,6 +172,7 @@ TEST(ReportViewsUpgrade, TheBondTotalsOfAnOlderDatabaseGainTheContributionColumn
         return u.db.count("SELECT COUNT(*) FROM ATUALIZA_DDL WHERE NOME_ARQUIVO = 'UPD_ALTER_TOTAIS_FOLHA'");
     };
     EXPECT_EQ(colunas(), 0);
+    EXPECT_TRUE(u.view("SAL_LIQUIDO"));
     EXPECT_EQ(u.login(), UpgradeOutcome::Continue);
     EXPECT_TRUE(u.sink.texts.isEmpty()) << u.sink.texts.join("\n").toStdString();
     EXPECT_EQ(colunas(), 5);

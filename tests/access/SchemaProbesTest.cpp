@@ -204,10 +204,11 @@ TEST(SchemaProbes, NarrowManagerColumnIsWidened)
 TEST(SchemaProbes, FailedDropIsAlwaysFatal)
 {
     ProbeRun r;
-    // A column the program drops, still used by a view: the drop cannot run.
+    // A column the program drops, still used by a view: the drop cannot run. The
+    // view is no code of ours, so it comes once the look let the database in.
+    r.db.connect(r.dm);
     r.db.ddl("ALTER TABLE LOTACAO ADD ORGAO INTEGER");
     r.db.ddl("CREATE VIEW V_LOTA_ORGAO AS SELECT ORGAO FROM LOTACAO");
-    r.db.connect(r.dm);
     auto probes = r.probes();
     EXPECT_EQ(probes.CRIA_CAMPOS(false), UpgradeOutcome::Fatal);
     EXPECT_EQ(r.sink.texts, QStringList{"Campo ORGAO na tabela LOTACAO não foi excluído, o sistema será fechado, "

@@ -7,6 +7,7 @@
 #include "access/AccessSettings.h"
 #include "access/forms/TFrmAnexarBaseDados.h"
 #include "access/forms/TFrmConexoes.h"
+#include "data/OwnDatabase.h"
 #include "data/TDm.h"
 
 #include <QLineEdit>
@@ -108,7 +109,13 @@ TEST(HostileDatabase, NoCodeOfAForeignFileRunsAndLiveRowsStayUntouched)
         TFrmConexoes conexoes(dm, programFolder.path() + "/", AccessSettings(), &sink);
         conexoes.jvFeNome->setText(hostile);
         conexoes.BtnTestar->click();
-        EXPECT_EQ(sink.texts.value(0), "Conexão bem sucedida.");
+        // The login's look: refused for its code, which it names.
+        EXPECT_EQ(sink.texts.value(0),
+                  QStringLiteral("O arquivo %1 não foi aberto: ele tem código que este sistema não criou (gatilho "
+                                 "HOSTIL, procedimento P_HOSTIL, coluna calculada ORGAO.HOSTIL). Nenhum código dele "
+                                 "nem do programa foi executado ali, nada foi gravado em suas tabelas e a conexão "
+                                 "foi fechada.")
+                      .arg(hostile));
     }
     // "Anexar Base": connected without its triggers, refused before any of its tables is read.
     {
@@ -124,8 +131,9 @@ TEST(HostileDatabase, NoCodeOfAForeignFileRunsAndLiveRowsStayUntouched)
         EXPECT_TRUE(sink.texts.last().contains("a tabela ORGAO executa código próprio")) << sink.texts.last().toStdString();
         form.BtnFiltrar->click();
     }
-    // The Anexo 27 connection.
-    dm.connectAnexo27(params(hostile));
+    // The Anexo 27 connection: refused for the same code.
+    EXPECT_THROW(dm.connectAnexo27(params(hostile)), data::ForeignCodeDatabase);
+    EXPECT_FALSE(dm.IBDAnexo27.isConnected());
     dm.disconnectAll();
 
     EXPECT_TRUE(intrusos(live.mainPath()).isEmpty());

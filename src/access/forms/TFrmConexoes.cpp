@@ -3,6 +3,7 @@
 #include "access/ConnectionList.h"
 #include "access/forms/MessageBoxSink.h"
 #include "data/ExceptionLog.h"
+#include "data/OwnDatabase.h"
 #include "data/TDm.h"
 #include "platform/dataset/DatasetModel.h"
 
@@ -277,7 +278,14 @@ void TFrmConexoes::BtnTestarClick()
         db::ConnectParams params = m_settings.connectParams(path);
         params.noDbTriggers = true;
         db::Attachment teste = db::Attachment::attach(params);
+        // The look of the login: the marks of our databases and no code this
+        // system did not create.
+        data::requireOwnDatabase(teste, data::DatabaseRole::Main, path);
         teste.detach();
+    } catch (const data::RefusedDatabase& e) {
+        data::ExceptionLog::global().record(std::current_exception());
+        warn(e.message());
+        return;
     } catch (...) {
         data::ExceptionLog::global().record(std::current_exception());
         warn(kMsgErroConectarBanco);

@@ -148,6 +148,8 @@ void Services::backup(const ConnectParams& database, const QString& backupFile, 
             flags |= isc_spb_bkp_ignore_limbo;
         if (options.nonTransportable)
             flags |= isc_spb_bkp_non_transportable;
+        // The service's own attachment runs none of the database's triggers.
+        flags |= isc_spb_bkp_no_triggers;
         b->insertInt(st.get(), isc_spb_options, flags);
         if (options.verbose)
             b->insertTag(st.get(), isc_spb_verbose);
@@ -181,7 +183,12 @@ void Services::restore(const QString& backupFile, const ConnectParams& database,
                                           "o arquivo de backup está incompleto ou danificado.")
                                .arg(database.database);
     try {
-        Attachment restored = Attachment::attach(database);
+        // The restored file comes from outside and is not yet known to be ours:
+        // none of its database triggers run on this look (the restoring user
+        // owns the new file, so the engine honours the request).
+        ConnectParams look = database;
+        look.noDbTriggers = true;
+        Attachment restored = Attachment::attach(look);
         std::int64_t shutdownMode = 0;
         {
             Transaction tx(restored);
