@@ -250,10 +250,12 @@ private:
 };
 
 // Empties the work folder when the scope ends, whatever happened: full
-// database backups never stay behind in temp/.
+// database backups never stay behind in temp/. The folder's lock is dropped
+// only after that.
 struct EmptyOnExit
 {
     QString folder;
+    WorkFolderLock lock;
     ~EmptyOnExit()
     {
         if (!folder.isEmpty())
@@ -261,11 +263,22 @@ struct EmptyOnExit
     }
 };
 
-// Creates the work folder, owner only, and empties it.
-void prepareWorkFolder(const QString& work)
+// Creates the work folder, owner only, takes its lock for the scope of
+// `emptyWork` (a login clears no backup of a backup or a restore at work, and
+// no two of them empty each other's files) and empties it.
+void prepareWorkFolder(const QString& work, EmptyOnExit& emptyWork)
 {
     if (!sys::createPrivateFolder(work))
         throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta de trabalho %1.").arg(work).toStdString());
+    emptyWork.lock = WorkFolderLock(work);
+    if (!emptyWork.lock.held()) {
+        if (emptyWork.lock.busy())
+            throw std::runtime_error(
+                QStringLiteral("Outro backup ou restauração está em andamento na pasta de trabalho %1.").arg(work).toStdString());
+        throw std::runtime_error(QStringLiteral("Não foi possível abrir a pasta de trabalho %1: %2.")
+                                     .arg(work, qt_error_string(emptyWork.lock.error()))
+                                     .toStdString());
+    }
     const QStringList left = FuncaoGeral::DeletaDir(work);
     if (!left.isEmpty())
         throw std::runtime_error(QStringLiteral("Não foi possível esvaziar a pasta de trabalho %1 (%2).")
@@ -438,7 +451,7 @@ BackupResult Backup::backup(const QString& packPathIn, TipoBackup tipo)
         // 3. An empty work folder: the pack holds everything in it. It is
         // emptied again when the backup ends, whatever the outcome.
         const QString work = workFolder();
-        backup_impl::prepareWorkFolder(work);
+        backup_impl::prepareWorkFolder(work, emptyWork);
         emptyWork.folder = work;
         // 4. The service writes the backup files where the server runs.
         if (namedByIpAddress(mainDb))
@@ -603,7 +616,7 @@ RestoreResult Backup::restore(const QString& packPathIn)
         // 5. Unpacked into an empty work folder, so that only the pack's own
         // files can be restored.
         line(kLinhaDescomprimindo);
-        backup_impl::prepareWorkFolder(work);
+        backup_impl::prepareWorkFolder(work, emptyWork);
         // The unpacked backups go when the restore ends, whatever the outcome.
         emptyWork.folder = work;
         const QStringList unpacked = FuncaoGeral::Descomprimir(pack, work, FuncaoGeral::kMaxBytesPacoteBackup);

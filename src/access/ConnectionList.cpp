@@ -1,6 +1,8 @@
 #include "access/ConnectionList.h"
 
+#include "data/OwnDatabase.h"
 #include "platform/dataset/DatasetError.h"
+#include "platform/db/Db.h"
 #include "platform/system/IniFile.h"
 
 #include <QDateTime>
@@ -11,6 +13,8 @@
 #include <QSaveFile>
 
 #include <stdexcept>
+
+#include <ibase.h>
 
 namespace acesso {
 
@@ -247,6 +251,27 @@ QString companionDatabase(const QString& mainDatabasePath, const QString& name)
     if (tag.isEmpty())
         return fileBesideDatabase(mainDatabasePath, name);
     return restoredName(databaseFolder(mainDatabasePath) + name, tag);
+}
+
+QString testFailureMessage(std::exception_ptr error, const QString& databasePath, const QString& user)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const data::RefusedDatabase& e) {
+        return e.message();
+    } catch (const db::Error& e) {
+        // The embedded engine takes the settings' user name without a
+        // password: a name that is not the administrator's, the file's owner
+        // or one with RDB$ADMIN there is refused the same as on a server.
+        if (e.hasIscCode(isc_adm_task_denied))
+            return kMsgTesteSemDireitoGatilhos.arg(databasePath, user);
+        if (e.hasIscCode(isc_login))
+            return kMsgTesteLoginRecusado.arg(databasePath, user);
+        if (e.hasIscCode(isc_no_priv))
+            return kMsgTesteSemPermissao.arg(databasePath, user);
+    } catch (...) {
+    }
+    return kMsgErroConectarBanco;
 }
 
 } // namespace ConnectionList

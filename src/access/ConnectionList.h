@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace acesso {
@@ -26,6 +27,19 @@ inline const QString kMsgPreenchaNomeConexao = QStringLiteral("Preencha o nome d
 inline const QString kMsgConexaoBemSucedida = QStringLiteral("Conexão bem sucedida.");
 inline const QString kMsgErroConectarBanco =
     QStringLiteral("Erro ao tentar se conectar ao banco. verifique se o arquivo é válido.");
+// "Testar" refused by the engine for the database user of the settings: %1 the file, %2 the user.
+inline const QString kMsgTesteSemDireitoGatilhos = QStringLiteral(
+    "O banco de dados %1 não foi aberto: o usuário %2 do banco de dados (usuario em [banco] de "
+    "config/seguranca.ini) não pode abri-lo com os gatilhos do banco desligados, como o programa o abre para "
+    "verificar, sem executar o código dele, que é um banco deste sistema. Só o SYSDBA, o dono do arquivo ou quem "
+    "tem nele o papel RDB$ADMIN (papel em [banco]) pode fazê-lo.");
+inline const QString kMsgTesteLoginRecusado = QStringLiteral(
+    "O banco de dados %1 não foi aberto: o usuário %2 ou a senha do banco de dados (usuario e senha em [banco] de "
+    "config/seguranca.ini) não foram aceitos.");
+inline const QString kMsgTesteSemPermissao = QStringLiteral(
+    "O banco de dados %1 não foi aberto: o usuário %2 do banco de dados (usuario em [banco] de "
+    "config/seguranca.ini) não tem permissão para ler as tabelas dele. Só o SYSDBA, o dono do arquivo ou quem tem "
+    "nele o papel RDB$ADMIN (papel em [banco]) lê todas.");
 
 struct Connection
 {
@@ -87,6 +101,14 @@ QString restoreTag(const QString& databasePath);
 // the one restored with it when the main database carries a restore's tag
 // ("auditoria-restauracao-<tag>.fdb"), else `name` itself (fileBesideDatabase).
 QString companionDatabase(const QString& mainDatabasePath, const QString& name);
+
+// The message of a "Testar" of the connection settings that failed on
+// `databasePath` with the database user `user` of the settings: a refusal of
+// ours (not a database of this system) says its own; what the user lacks
+// when the engine refused it (turning the database triggers off, which the
+// check of every file needs, the login, reading the tables); else the usual
+// kMsgErroConectarBanco.
+QString testFailureMessage(std::exception_ptr error, const QString& databasePath, const QString& user);
 
 } // namespace ConnectionList
 

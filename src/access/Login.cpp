@@ -1,5 +1,6 @@
 #include "access/Login.h"
 
+#include "access/Backup.h"
 #include "access/ConnectionList.h"
 #include "access/PasswordHash.h"
 #include "access/RestoreSwap.h"
@@ -37,6 +38,33 @@ QString simDatabasePath(const QString& folder)
     if (!f.endsWith(u'/'))
         f += u'/';
     return ConnectionList::fileBesideDatabase(f, kSimDatabaseName);
+}
+
+// The work folder a backup and a restore unpack their packs in (Backup::workFolder).
+QString workFolder(const LoginContext& context)
+{
+    if (context.installationRoot.isEmpty())
+        return {};
+    return sys::withTrailingSlash(context.installationRoot) + QStringLiteral("temp/");
+}
+
+// The exception log's note of what clearLeftovers did (nothing when it did nothing).
+void logLeftovers(const RestoreSwap::Leftovers& swept)
+{
+    auto note = [](const QString& text) {
+        try {
+            throw std::runtime_error(text.toStdString());
+        } catch (...) {
+            data::ExceptionLog::global().record(std::current_exception());
+        }
+    };
+    if (!swept.removed.isEmpty())
+        note(QStringLiteral("Arquivos deixados por uma restauração de backup interrompida foram removidos: %1.")
+                 .arg(swept.removed.join(QStringLiteral(", "))));
+    if (!swept.kept.isEmpty())
+        note(QStringLiteral("Arquivos deixados por uma restauração de backup interrompida não foram removidos e "
+                            "continuam onde estão: %1.")
+                 .arg(swept.kept.join(QStringLiteral(", "))));
 }
 
 } // namespace login_impl
@@ -223,11 +251,13 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
             result.outcome = LoginOutcome::EndProgram;
             return result;
         }
-        // Both databases are ours: what a restore killed before its swap left
-        // beside them goes now (never earlier: nothing is made or removed in a
-        // folder of another system's files).
+        // Both databases are ours: what a killed restore left beside them and
+        // in the work folder goes now (never earlier: nothing is made or
+        // removed in a folder of another system's files), and support reads
+        // in the log what went and what stayed where.
         if (localDatabase)
-            RestoreSwap::clearLeftovers(v.databasePath);
+            login_impl::logLeftovers(RestoreSwap::clearLeftovers(v.databasePath, login_impl::workFolder(m_context),
+                                                                 {kFbkPrincipal, kFbkAuditoria, kFbkSim}));
         try {
             if (!m_dm.VADIravid.isActive())
                 m_dm.VADIravid.start(m_dm.DOZAridad, TDm::mainTransactionOptions());

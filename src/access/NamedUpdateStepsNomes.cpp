@@ -49,7 +49,8 @@ std::vector<Coluna> pendentes(db::Transaction& tx)
         // 37: VARCHAR; 4: UTF8.
         if (q.value(0).toInt() != 37 || q.value(1).toInt() != 4 || q.value(3).toString() == data::kColacaoNomes)
             continue;
-        r.push_back({QString::fromLatin1(tabela), QString::fromLatin1(coluna), q.value(2).toInt()});
+        // RDB$CHARACTER_LENGTH is a SMALLINT: it fits an int.
+        r.push_back({QString::fromLatin1(tabela), QString::fromLatin1(coluna), static_cast<int>(q.value(2).toInt())});
     }
     return r;
 }

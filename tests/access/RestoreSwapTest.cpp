@@ -6,6 +6,7 @@
 #include "access/AccessSettings.h"
 #include "access/Login.h"
 #include "access/RestoreSwap.h"
+#include "data/ExceptionLog.h"
 #include "data/TDm.h"
 
 #include <QCryptographicHash>
@@ -40,6 +41,53 @@ QByteArray digest(const QString& path)
 QString marker(const QString& path)
 {
     return accesstest::scalarOf(path, "select NOME from MARCA_TESTE").toString();
+}
+
+} // namespace
+
+namespace {
+
+// Every file of a folder, by name, with its digest (a link by its target).
+QMap<QString, QByteArray> folderState(const QString& folder, const QStringList& skip = {})
+{
+    QMap<QString, QByteArray> state;
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (skip.contains(f.fileName()))
+            state.insert(f.fileName(), {});
+        else
+            state.insert(f.fileName(), f.isSymLink() ? f.symLinkTarget().toUtf8() : digest(f.filePath()));
+    }
+    return state;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+struct LoginAttempt
+{
+    LoginOutcome outcome;
+    QStringList texts;
+    bool connected;
+};
+
+LoginAttempt rootLogin(const accesstest::Installation& inst)
+{
+    RecordingSink sink;
+    TDm dm(&sink);
+    LoginContext ctx;
+    ctx.programFolder = inst.programFolder();
+    ctx.installationRoot = inst.root();
+    ctx.messages = &sink;
+    Login login(dm, ctx);
+    const LoginOutcome outcome = login.BtOkClick("root", accesstest::kRootPassword).outcome;
+    const bool connected = dm.isMainConnected();
+    dm.disconnectAll();
+    return {outcome, sink.texts(), connected};
 }
 
 } // namespace
@@ -129,6 +177,10 @@ TEST(RestoreSwap, AnUnfinishableJournalStopsTheLoginAndTouchesNothing)
     EXPECT_EQ(login.BtOkClick("root", accesstest::kRootPassword).outcome, LoginOutcome::TryAgain);
     ASSERT_EQ(sink.texts().size(), 1);
     EXPECT_TRUE(sink.texts().front().startsWith("Uma restauração de backup foi interrompida")) << sink.texts().front().toStdString();
+    // Support is told where the previous audit database is kept.
+    const QString kept = QFileInfo(audit + ".anterior").canonicalFilePath();
+    EXPECT_TRUE(sink.texts().front().endsWith("o banco de dados anterior está em " + kept + "; procure o suporte."))
+        << sink.texts().front().toStdString();
     EXPECT_FALSE(dm.isMainConnected());
     EXPECT_TRUE(QFileInfo::exists(journal));
     EXPECT_EQ(digest(main), before);
@@ -137,22 +189,42 @@ TEST(RestoreSwap, AnUnfinishableJournalStopsTheLoginAndTouchesNothing)
 }
 
 // A restore killed while the service wrote its files (before any journal)
-// leaves the databases' restored names beside them: the next login clears
-// them, unless a restore holds the folder's lock at that moment; any other
-// "*.restaurando" stays.
+// leaves the databases' restored names beside them, one killed after it
+// removed the journal their kept names, and one killed at any moment the
+// pack's backups in the installation's temp/: the next login clears them and
+// says so in the exception log, unless a restore holds the folder's lock (or
+// a backup or restore the work folder's) at that moment. Any other name stays,
+// and so does a leftover name that is a link, said with where it is.
 TEST(RestoreSwap, TheNextLoginClearsWhatAKilledRestoreLeftBesideTheDatabases)
 {
     const testsupport::LowHashCost lowHashCost;   // the reserved operator's password
     accesstest::Installation inst;
     inst.setRootPassword();
     const QString main = inst.db.mainPath();
-    const QStringList staged{main + kStagedSuffix, inst.db.auditPath() + kStagedSuffix};
-    for (const QString& f : staged)
+    const QString audit = inst.db.auditPath();
+    const QString temp = inst.root() + "temp";
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QStringList leftovers{main + kStagedSuffix, audit + kStagedSuffix, main + kKeptSuffix, audit + kKeptSuffix,
+                                temp + "/dodudi.fbk", temp + "/auditoria.fbk"};
+    for (const QString& f : leftovers)
         ASSERT_TRUE(QFile::copy(main, f));
-    // A name no restore of this connection writes is no leftover of one.
-    const QString unrelated = inst.db.dir() + "/notas.txt" + kStagedSuffix;
-    ASSERT_TRUE(QFile::copy(main, unrelated));
+    // Names no restore of this connection writes are no leftovers of one.
+    const QStringList unrelated{inst.db.dir() + "/notas.txt" + kStagedSuffix, inst.db.dir() + "/notas.txt" + kKeptSuffix,
+                                temp + "/outro.fbk"};
+    for (const QString& f : unrelated)
+        ASSERT_TRUE(QFile::copy(main, f));
+    // A leftover's name that is a link to a file elsewhere: neither it nor the file goes.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("alheio.fdb");
+    writeFile(target, "de fora");
+    const QString linked = inst.db.dir() + "/SIM.FDB" + kKeptSuffix;
+    ASSERT_TRUE(QFile::link(target, linked));
+
+    QTemporaryDir logRoot;
     auto login = [&] {
+        data::ExceptionLog& log = data::ExceptionLog::global();
+        log.setDebugOutput(false);
+        EXPECT_TRUE(log.startInRoot(logRoot.path()));
         RecordingSink sink;
         TDm dm(&sink);
         LoginContext ctx;
@@ -162,69 +234,82 @@ TEST(RestoreSwap, TheNextLoginClearsWhatAKilledRestoreLeftBesideTheDatabases)
         Login l(dm, ctx);
         const LoginOutcome o = l.BtOkClick("root", accesstest::kRootPassword).outcome;
         dm.disconnectAll();
-        return o;
+        log.stop();
+        QFile f(QDir(logRoot.path()).filePath("ExptLog.txt"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return std::make_pair(o, QString::fromUtf8(f.readAll()));
     };
     {
-        const RestoreSwap::Lock working(main);   // a restore of another run at work here
+        // A restore of another run at work on the databases, a backup in the work folder.
+        const RestoreSwap::Lock working(main);
         ASSERT_TRUE(working.held());
-        ASSERT_EQ(login(), LoginOutcome::LoggedIn);
-        for (const QString& f : staged)
+        const WorkFolderLock packing(temp);
+        ASSERT_TRUE(packing.held());
+        const auto [outcome, logText] = login();
+        ASSERT_EQ(outcome, LoginOutcome::LoggedIn);
+        for (const QString& f : leftovers)
             EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+        EXPECT_FALSE(logText.contains("restauração de backup interrompida")) << logText.toStdString();
     }
-    ASSERT_EQ(login(), LoginOutcome::LoggedIn);
-    for (const QString& f : staged)
+    const auto [outcome, logText] = login();
+    ASSERT_EQ(outcome, LoginOutcome::LoggedIn);
+    for (const QString& f : leftovers) {
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(unrelated));
-    EXPECT_TRUE(QFileInfo::exists(main));
-    EXPECT_TRUE(QFileInfo::exists(inst.db.auditPath()));
-}
-
-namespace {
-
-// Every file of a folder, by name, with its digest (a link by its target).
-QMap<QString, QByteArray> folderState(const QString& folder, const QStringList& skip = {})
-{
-    QMap<QString, QByteArray> state;
-    const QDir dir(folder);
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        if (skip.contains(f.fileName()))
-            state.insert(f.fileName(), {});
-        else
-            state.insert(f.fileName(), f.isSymLink() ? f.symLinkTarget().toUtf8() : digest(f.filePath()));
+        EXPECT_TRUE(logText.contains(QFileInfo(f).fileName())) << logText.toStdString();
     }
-    return state;
+    EXPECT_TRUE(logText.contains("Arquivos deixados por uma restauração de backup interrompida foram removidos: "))
+        << logText.toStdString();
+    EXPECT_TRUE(logText.contains(QFileInfo(inst.db.dir()).canonicalFilePath() + "/" + QFileInfo(main).fileName()
+                                 + kKeptSuffix))
+        << logText.toStdString();
+    EXPECT_TRUE(logText.contains("não foram removidos e continuam onde estão: "
+                                 + QFileInfo(inst.db.dir()).canonicalFilePath() + "/SIM.FDB" + kKeptSuffix
+                                 + " (é um link)"))
+        << logText.toStdString();
+    for (const QString& f : unrelated)
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(digest(target), QCryptographicHash::hash("de fora", QCryptographicHash::Sha256));
+    EXPECT_TRUE(QFileInfo::exists(main));
+    EXPECT_TRUE(QFileInfo::exists(audit));
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+// An installation kept under a linked folder names its databases through the
+// link: its own journal still reaches them and the swap is finished.
+TEST(RestoreSwap, AnInstallationUnderALinkedFolderFinishesItsOwnJournal)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
+    const testsupport::LowHashCost lowHashCost;   // the reserved operator's password
+    accesstest::Installation inst;
+    inst.setRootPassword();
+    QTemporaryDir links;
+    const QString linkedDir = links.filePath("dados");
+    ASSERT_TRUE(QFile::link(inst.db.dir(), linkedDir));
+    const QString main = linkedDir + "/" + QFileInfo(inst.db.mainPath()).fileName();
+    const QString audit = linkedDir + "/" + QFileInfo(inst.db.auditPath()).fileName();
+    accesstest::writeConnectionList(inst.listFile(), {{"Local", main, "S"}});
+    QByteArray journalText;
+    for (const QString& path : {main, audit}) {
+        accesstest::run(path, "create table MARCA_TESTE (NOME varchar(20))");
+        accesstest::run(path, "insert into MARCA_TESTE (NOME) values ('antigo')");
+        ASSERT_TRUE(QFile::copy(path, path + kStagedSuffix));
+        accesstest::run(path + kStagedSuffix, "update MARCA_TESTE set NOME = 'restaurado'");
+        journalText += (path + "|" + path + kStagedSuffix + "|" + path + kKeptSuffix + "\n").toUtf8();
+    }
+    // Killed once the journal was written, before the first rename.
+    writeFile(linkedDir + "/" + kRestoreJournalName, journalText);
+
+    const LoginAttempt r = rootLogin(inst);
+
+    ASSERT_EQ(r.outcome, LoginOutcome::LoggedIn) << r.texts.join("|").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(linkedDir + "/" + kRestoreJournalName));
+    EXPECT_EQ(marker(main), "restaurado");
+    EXPECT_EQ(marker(audit), "restaurado");
+    for (const QString& path : {main, audit}) {
+        EXPECT_FALSE(QFileInfo::exists(path + kStagedSuffix));
+        EXPECT_FALSE(QFileInfo::exists(path + kKeptSuffix));
+    }
 }
 
-struct LoginAttempt
-{
-    LoginOutcome outcome;
-    QStringList texts;
-    bool connected;
-};
-
-LoginAttempt rootLogin(const accesstest::Installation& inst)
-{
-    RecordingSink sink;
-    TDm dm(&sink);
-    LoginContext ctx;
-    ctx.programFolder = inst.programFolder();
-    ctx.installationRoot = inst.root();
-    ctx.messages = &sink;
-    Login login(dm, ctx);
-    const LoginOutcome outcome = login.BtOkClick("root", accesstest::kRootPassword).outcome;
-    const bool connected = dm.isMainConnected();
-    dm.disconnectAll();
-    return {outcome, sink.texts(), connected};
-}
-
-} // namespace
 
 // The connection names a folder of someone else's: another system's database,
 // a journal that would put a file of theirs in place of the installation's
@@ -248,8 +333,11 @@ TEST(RestoreSwap, BesideAnotherSystemsDatabaseTheLoginFollowsNoJournalAndClearsN
         const QString planted = foreign.filePath("seguranca.ini");
         writeFile(planted, "[seguranca]\nsenha_root=plantada\n");
         for (const char* name : {"vendas.fdb.restaurando", "auditoria.fdb.restaurando", "SIM.FDB.restaurando",
-                                 "outro.restaurando"})
+                                 "outro.restaurando", "vendas.fdb.anterior", "auditoria.fdb.anterior"})
             writeFile(foreign.filePath(name), name);
+        // The installation's own work folder is not cleared either while the database is another's.
+        ASSERT_TRUE(QDir().mkpath(inst.root() + "temp"));
+        writeFile(inst.root() + "temp/dodudi.fbk", "pacote");
         if (withJournal)
             writeFile(foreign.filePath(kRestoreJournalName),
                       (settings + "|" + planted + "|" + settings + ".anterior\n").toUtf8());
@@ -272,6 +360,7 @@ TEST(RestoreSwap, BesideAnotherSystemsDatabaseTheLoginFollowsNoJournalAndClearsN
                 << text.toStdString();
         }
         EXPECT_EQ(folderState(foreign.path(), {"vendas.fdb"}), before);
+        EXPECT_TRUE(QFileInfo::exists(inst.root() + "temp/dodudi.fbk"));
         EXPECT_FALSE(QFileInfo::exists(foreign.filePath(kRestoreLockName)));
         EXPECT_EQ(digest(settings), settingsBefore);
         EXPECT_EQ(QDir(inst.root() + "config").entryList(QDir::Files | QDir::Hidden), configBefore);
@@ -309,6 +398,14 @@ TEST(RestoreSwap, AJournalNamingAnythingButTheRestoresOwnFilesIsLeftUntouched)
          [&](const QString& dir, const QString& other, const QString& journal) {
              restored(other + "/auditoria.fdb");
              writeFile(journal, entry(dir + "/../" + QFileInfo(other).fileName() + "/auditoria.fdb"));
+         }},
+        {"a path that climbs through a link to another folder's subfolder", "auditoria.fdb fica fora da pasta",
+         [&](const QString& dir, const QString& other, const QString& journal) {
+             // "lnk/.." reads as the folder itself, yet leads to the other folder.
+             ASSERT_TRUE(QDir(other).mkdir("sub"));
+             ASSERT_TRUE(QFile::link(other + "/sub", dir + "/lnk"));
+             restored(other + "/auditoria.fdb");
+             writeFile(journal, entry(dir + "/lnk/../auditoria.fdb"));
          }},
         {"a file that is no database of the connection", "notas.txt não é um banco de dados desta conexão",
          [&](const QString& dir, const QString&, const QString& journal) {
@@ -361,7 +458,9 @@ TEST(RestoreSwap, AJournalNamingAnythingButTheRestoresOwnFilesIsLeftUntouched)
     const QString dir = inst.db.dir();
     ASSERT_EQ(QFileInfo(inst.db.mainPath()).fileName(), "folha.fdb");
     const QString journal = RestoreSwap::journalFor(inst.db.mainPath());
-    const QStringList installed = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // Every name, links to folders too, so that each case's go before the next.
+    const auto names = [&] { return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System); };
+    const QStringList installed = names();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.why.endsWith("pertence a outro usuário") && ::geteuid() != 0)
@@ -385,7 +484,7 @@ TEST(RestoreSwap, AJournalNamingAnythingButTheRestoresOwnFilesIsLeftUntouched)
         EXPECT_EQ(folderState(dir), here);
         EXPECT_EQ(folderState(other.path()), there);
 
-        for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        for (const QString& name : names())
             if (!installed.contains(name))
                 ASSERT_TRUE(QFile::remove(dir + "/" + name)) << name.toStdString();
     }

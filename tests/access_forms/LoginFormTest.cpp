@@ -1,4 +1,5 @@
 #include "../access/AccessTestSupport.h"
+#include "FirebirdServer.h"
 #include "LowHashCost.h"
 #include "access/ConnectionList.h"
 #include "access/Operadores.h"
@@ -314,4 +315,55 @@ TEST_F(ConnectionSettingsTest, EditarLoadsTheRowAndTestarTriesThePath)
     form->jvFeNome->setText(inst.db.mainPath());
     QTest::mouseClick(form->BtnSalvar, Qt::LeftButton);
     EXPECT_FALSE(ConnectionList::current(dm.cdsConexao));
+}
+
+// A database user of the settings who is not the administrator: "Testar" on
+// the installation's own database says what that user lacks, on the embedded
+// engine (which takes the name without a password, so the name alone decides)
+// and on a server, instead of blaming the file.
+TEST_F(ConnectionSettingsTest, TestarWithANonAdministratorSaysWhatTheUserLacks)
+{
+    testsupport::FirebirdServer& server = testsupport::FirebirdServer::shared();
+    // The server's file is a copy of its own: the embedded engine of this process keeps the other.
+    const testsupport::TestDatabase serverFiles;
+    const QString onServer = server.remotePath(serverFiles.mainPath());
+    const QString user = QStringLiteral("OPERADOR_FOLHA");
+    {
+        db::ConnectParams admin;
+        admin.database = onServer;
+        admin.user = server.user();
+        admin.password = server.password();
+        db::Attachment att = db::Attachment::attach(admin);
+        db::Transaction tx(att);
+        tx.executeImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD 'Folha2026'").arg(user));
+        tx.commit();
+        att.detach();
+    }
+    struct Case
+    {
+        const char* name;
+        QString path;
+        QString password;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"embedded", inst.db.mainPath(), QString(), kMsgTesteSemDireitoGatilhos.arg(inst.db.mainPath(), user)},
+        {"on a server", onServer, "Folha2026", kMsgTesteSemDireitoGatilhos.arg(onServer, user)},
+        {"on a server, a wrong password", onServer, "errada", kMsgTesteLoginRecusado.arg(onServer, user)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccessSettings settings;
+        settings.setDatabaseUser(user);
+        settings.setDatabasePassword(c.password);
+        RecordingSink seen;
+        TFrmConexoes conexoes(dm, inst.programFolder(), settings, &seen);
+        conexoes.jvFeNome->setText(c.path);
+        QTest::mouseClick(conexoes.BtnTestar, Qt::LeftButton);
+        ASSERT_EQ(seen.shown.size(), 1u);
+        EXPECT_EQ(seen.shown[0].text, c.expected);
+        if (!c.password.isEmpty())
+            EXPECT_FALSE(seen.shown[0].text.contains(c.password));   // the secret is never shown
+        EXPECT_EQ(seen.shown[0].icon, data::MessageSink::Icon::Warning);
+    }
 }

@@ -288,7 +288,7 @@ void TFrmConexoes::BtnTestarClick()
         return;
     } catch (...) {
         data::ExceptionLog::global().record(std::current_exception());
-        warn(kMsgErroConectarBanco);
+        warn(ConnectionList::testFailureMessage(std::current_exception(), path, m_settings.databaseUser()));
         return;
     }
     m_messages->show(data::kAttentionTitle, kMsgConexaoBemSucedida, data::MessageSink::Icon::Information);
