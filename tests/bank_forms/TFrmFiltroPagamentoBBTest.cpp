@@ -345,7 +345,7 @@ TEST_F(PagamentoBBForm, ARunWritesTheFileRecordsItAndShowsTheSummary)
 TEST_F(PagamentoBBForm, EachFileTakesTheAccountsNextSequenceAndASecondFileIsAskedFirst)
 {
     dm.VADIravid.execute("insert into CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA, COD_CONV) values "
-                         "(8, 'CONTA FOPAG', '001', '1234X', '000001234567', '123456789')");
+                         "(8, 'CONTA FOPAG', '001', '1236X', '000001234567', '123456789')");
     dm.commitRetaining();
     const auto ultima = [this] { return committed(QStringLiteral("select ULT_REMESSA from CONTAS_ENTIDADE where CODIGO = 8")); };
     const auto sequencia = [](const QString& caminho) { return remessatest::ler(caminho).left(240).mid(157, 6); };

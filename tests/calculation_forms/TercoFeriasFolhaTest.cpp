@@ -382,13 +382,17 @@ TEST_P(TercoFeriasFolha, AClosedOrNotYetOpenedPayrollIsLeftToItsOpening)
     gravarFerias(f, "1");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM FERIAS").toInt(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM FOLHA").toInt(), 0);
-    // Closed: nothing written either.
+    // Closed: its third could never be paid there, so the vacation is refused, naming the payroll.
     folhaNormal("2027", "03");
     exec("INSERT INTO FP_GERADA (CODIGO, ANO, MES, TIPOFOLHA, TIPO_FECHAMENTO) VALUES (GEN_ID(GEN_FP_GERADA_ID, 1), "
          "'2027', '03', 'N', 'FECHADA')");
     pergunta.answer = false;
+    sink.shown.clear();
     gravarFerias(f, "2");
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM FERIAS").toInt(), 2);
+    EXPECT_TRUE(sink.texts().join(u'|').contains(QStringLiteral("A folha 03/2027")) &&
+                sink.texts().join(u'|').contains(QStringLiteral("já está fechada")))
+        << diagnostico().toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM FERIAS").toInt(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM FOLHA WHERE CPROV = 'UT'").toInt(), 0);
 }
 

@@ -209,10 +209,10 @@ TEST_F(CadastrosMenoresTest, BankAccountsStoreDigitsAndTheAgreementFollowsItsBan
         f->BTNnovo->click();
         d->fieldByName("NOME").setAsString("FOLHA");
         d->fieldByName("BANCO").setAsString(QString::fromLatin1(c.banco));
-        digitar(f->control("AGENCIA"), "12345");
+        digitar(f->control("AGENCIA"), "12343");   // 1234-3: its digit by the BB rule
         digitar(f->control("CONTA"), "123456789012");
         digitar(f->control("COD_CONV"), c.convenio);
-        EXPECT_EQ(qobject_cast<QLineEdit*>(f->control("AGENCIA"))->text(), "1234-5");
+        EXPECT_EQ(qobject_cast<QLineEdit*>(f->control("AGENCIA"))->text(), "1234-3");
         const int antes = committed("select count(*) from CONTAS_ENTIDADE").toInt();
         f->BTNSalvar->click();
         if (c.recusa) {
@@ -226,7 +226,7 @@ TEST_F(CadastrosMenoresTest, BankAccountsStoreDigitsAndTheAgreementFollowsItsBan
         }
         ASSERT_EQ(d->state(), ds::DatasetState::Browse) << sink.texts().join('|').toStdString();
         EXPECT_EQ(stored("select first 1 AGENCIA || '/' || CONTA || '/' || COD_CONV from CONTAS_ENTIDADE order by CODIGO desc"),
-                  QStringLiteral("12345/123456789012/") + QString::fromLatin1(c.convenio));
+                  QStringLiteral("12343/123456789012/") + QString::fromLatin1(c.convenio));
     }
 }
 
