@@ -153,10 +153,10 @@ TEST(OwnCode, TheOldestDatabaseTheUpkeepMeetsOpensBeforeAndAfterIt)
 }
 
 // A column the schema probes add with a check (PROVENTOS.AC_PMSS), as a database
-// made before it gets it from the upkeep: the check is ours. (The audit trigger
+// made before it gets it from the upkeep: the check is ours. The audit trigger
 // the ADD_LOG procedure then writes lists the table's columns in their order, the
-// added one last, so it is not one a fresh database has: only the checks are
-// looked at here.)
+// added one last, so it is not one a fresh database has; the look writes it again
+// with the program's text and the database opens.
 TEST(OwnCode, AColumnTheProbesAddWithACheckIsOurs)
 {
     upgradetest::UpgradeDb db;
@@ -174,6 +174,8 @@ TEST(OwnCode, AColumnTheProbesAddWithACheckIsOurs)
         if (o.kind == data::CodeKind::Constraint)
             checks.push_back(o);
     EXPECT_EQ(named(checks), QStringList());
+    TDm dm;
+    EXPECT_NO_THROW(db.connect(dm));
 }
 
 // The yearly income-tax procedure as the schema made it before the thirteenth of a
