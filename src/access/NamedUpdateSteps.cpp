@@ -188,6 +188,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_ADD_LOG_FAP_COMPETENCIA", &S::UPD_ADD_LOG_FAP_COMPETENCIA},
         {"UPD_NOMES_ORDEM_PORTUGUES", &S::UPD_NOMES_ORDEM_PORTUGUES},
         {"UPD_ADD_DV_AGENCIA", &S::UPD_ADD_DV_AGENCIA},
+        {"UPD_ALTER_DADOS_IRRF", &S::UPD_ALTER_DADOS_IRRF},
     };
     return list;
 }

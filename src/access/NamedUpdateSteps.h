@@ -27,6 +27,8 @@ QString msgAtualizacaoFalhou(const QString& nome);
 QString msgObjetosRelatoriosNaoCriados(const QStringList& objetos);
 // The names could not be put in Portuguese order at this login (`detalhe`: the engine's words).
 QString msgNomesSemOrdemPortuguesa(const QString& detalhe);
+// The yearly income-tax procedure could not be brought up to date at this login.
+QString msgDadosIrrfNaoAtualizado();
 
 class NamedUpdateSteps
 {
@@ -109,6 +111,12 @@ public:
     // without it and is named before a payment file that needs it. A failure is rolled back,
     // told and tried again at the next login, not fatal.
     UpgradeOutcome UPD_ADD_DV_AGENCIA();
+    // DADOS_IRRF as the schema this program ships defines it (schema/main/14_federal_irrf.sql,
+    // compiled in), over the one an existing database has: the update script that first
+    // made it runs once per database, so an older definition stays otherwise
+    // (NamedUpdateStepsIrrf.cpp). A failure is rolled back, told and tried again at the
+    // next login, not fatal.
+    UpgradeOutcome UPD_ALTER_DADOS_IRRF();
 
     // An index a newer database is made without, by its table.
     struct IndiceDispensado

@@ -1,5 +1,7 @@
 #include "data/OwnDatabase.h"
 
+#include "data/AddLogTriggers.h"
+
 namespace data {
 
 namespace {
@@ -160,14 +162,69 @@ QString ForeignCodeDatabase::message() const
         .arg(file(), objectsText(), own_database_impl::kNothingRan);
 }
 
+AuditTriggersNotRebuilt::AuditTriggersNotRebuilt(QString file, DatabaseRole role, QStringList triggers, QString detail)
+    : RefusedDatabase(std::move(file), role, "audit triggers not written again"), m_triggers(std::move(triggers)),
+      m_detail(std::move(detail))
+{
+}
+
+QString AuditTriggersNotRebuilt::message() const
+{
+    return QStringLiteral("O arquivo %1 não foi aberto: os gatilhos de auditoria %2 precisam ser refeitos pelo "
+                          "programa antes do acesso, e o usuário do servidor não pôde alterá-los (%3). Acesse com o "
+                          "SYSDBA ou com o dono do arquivo.")
+        .arg(file(), m_triggers.join(QStringLiteral(", ")), m_detail);
+}
+
 void requireOwnDatabase(db::Attachment& att, DatabaseRole role, const QString& file)
 {
     QStringList missing = missingOwnMarks(att, role);
     if (!missing.isEmpty())
         throw ForeignDatabase(file, role, std::move(missing));
     std::vector<CodeObject> foreign = foreignCode(att);
-    if (!foreign.empty())
-        throw ForeignCodeDatabase(file, role, std::move(foreign));
+    if (foreign.empty())
+        return;
+    // The audit triggers ADD_LOG made over the columns in another order: known
+    // by their text, written again with ours, only when all else is ours.
+    std::vector<AddLogTrigger> rebuild;
+    std::vector<CodeObject> rest;
+    if (role == DatabaseRole::Main) {
+        db::TransactionOptions options;
+        options.readOnly = true;
+        db::Transaction tx(att, options);
+        for (CodeObject& o : foreign) {
+            std::optional<AddLogTrigger> t;
+            if (o.kind == CodeKind::Trigger)
+                t = addLogTriggerOf(tx, o.name);
+            if (t)
+                rebuild.push_back(std::move(*t));
+            else
+                rest.push_back(std::move(o));
+        }
+        tx.commit();
+    } else {
+        rest = std::move(foreign);
+    }
+    if (!rest.empty())
+        throw ForeignCodeDatabase(file, role, std::move(rest));
+    QStringList names;
+    for (const AddLogTrigger& t : rebuild)
+        names << t.trigger;
+    try {
+        db::Transaction tx(att);
+        for (const AddLogTrigger& t : rebuild)
+            tx.executeImmediate(addLogTriggerStatement(t, true));
+        tx.commit();
+    } catch (const db::Error& e) {
+        throw AuditTriggersNotRebuilt(file, role, names, e.serverText());
+    }
+    // What is left that is not in the table is only what was just written.
+    std::vector<CodeObject> after;
+    for (CodeObject& o : foreignCode(att))
+        if (o.kind != CodeKind::Trigger || !names.contains(o.name))
+            after.push_back(std::move(o));
+    if (!after.empty())
+        throw ForeignCodeDatabase(file, role, std::move(after));
 }
 
 } // namespace data

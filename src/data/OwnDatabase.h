@@ -99,8 +99,28 @@ private:
     std::vector<CodeObject> m_objects;
 };
 
+// A main database whose audit triggers of the ADD_LOG procedure (AddLogTriggers.h)
+// the look had to write again with the program's own text, and could not: the
+// user of the look lacks the right, or the engine refused (its words in `detail`).
+class AuditTriggersNotRebuilt : public RefusedDatabase
+{
+public:
+    AuditTriggersNotRebuilt(QString file, DatabaseRole role, QStringList triggers, QString detail);
+    const QStringList& triggers() const { return m_triggers; }
+    QString message() const override;
+
+private:
+    QStringList m_triggers;
+    QString m_detail;
+};
+
 // Throws ForeignDatabase (naming `file`) when `att` lacks the role's marks, and
-// ForeignCodeDatabase when it carries code that is not ours.
+// ForeignCodeDatabase when it carries code that is not ours. A main database's
+// audit triggers that are exactly what ADD_LOG makes over the table's columns in
+// another order (or fewer of them), where every other object is ours, are written
+// again in `att` with the program's own text for the same columns, so the engine
+// compiles them itself (AuditTriggersNotRebuilt when that fails); nothing else is
+// ever written before the database is known ours.
 void requireOwnDatabase(db::Attachment& att, DatabaseRole role, const QString& file);
 
 } // namespace data

@@ -8,10 +8,15 @@
 #include "SchemaUpgradeTestSupport.h"
 #include "access/AuditTriggers.h"
 #include "access/SchemaUpgrade.h"
+#include "data/AddLogTriggers.h"
 #include "data/OwnCode.h"
 #include "data/OwnDatabase.h"
 #include "data/TDm.h"
 
+#include "platform/db/ScriptRunner.h"
+
+#include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,10 +153,10 @@ TEST(OwnCode, TheOldestDatabaseTheUpkeepMeetsOpensBeforeAndAfterIt)
 }
 
 // A column the schema probes add with a check (PROVENTOS.AC_PMSS), as a database
-// made before it gets it from the upkeep: the check is ours. (The audit trigger
+// made before it gets it from the upkeep: the check is ours. The audit trigger
 // the ADD_LOG procedure then writes lists the table's columns in their order, the
-// added one last, so it is not one a fresh database has: only the checks are
-// looked at here.)
+// added one last, so it is not one a fresh database has; the look writes it again
+// with the program's text and the database opens.
 TEST(OwnCode, AColumnTheProbesAddWithACheckIsOurs)
 {
     upgradetest::UpgradeDb db;
@@ -169,6 +174,145 @@ TEST(OwnCode, AColumnTheProbesAddWithACheckIsOurs)
         if (o.kind == data::CodeKind::Constraint)
             checks.push_back(o);
     EXPECT_EQ(named(checks), QStringList());
+    TDm dm;
+    EXPECT_NO_THROW(db.connect(dm));
+}
+
+// The yearly income-tax procedure as the schema made it before the thirteenth of a
+// rescission counted (schema/history, run as the database creation ran it): the
+// database opens, and the login's upkeep brings the procedure to the one the
+// program ships, once.
+TEST(OwnCode, TheIncomeTaxProcedureOfTheSchemaBeforeOpensAndTheUpkeepBringsItUpToDate)
+{
+    upgradetest::UpgradeDb db;
+    const auto fonte = [&db] {
+        return data::normalisedSource(
+            db.scalar("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'DADOS_IRRF'")
+                .toString());
+    };
+    const QString atual = fonte();
+    ASSERT_TRUE(atual.contains(QStringLiteral("MES_RESC")));
+    {
+        QFile anterior(QStringLiteral(ZZ_SOURCE_DIR "/schema/history/14_dados_irrf_45f2edb1.sql"));
+        ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+        db::ConnectParams comoIsql = upgradetest::paramsOf(db.files.mainPath());
+        comoIsql.charset = QStringLiteral("NONE");
+        db::Attachment att = db::Attachment::attach(comoIsql);
+        db::ScriptRunner(att).run(QString::fromUtf8(anterior.readAll()));
+        att.detach();
+    }
+    ASSERT_NE(fonte(), atual);
+    ASSERT_FALSE(fonte().contains(QStringLiteral("MES_RESC")));
+    db.exec("DELETE FROM ATUALIZA_DDL WHERE NOME_ARQUIVO = 'UPD_ALTER_DADOS_IRRF'");
+    EXPECT_EQ(named(foreignIn(db.files.mainPath())), QStringList());
+
+    upkeep(db);
+    EXPECT_EQ(fonte(), atual);
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM ATUALIZA_DDL WHERE NOME_ARQUIVO = 'UPD_ALTER_DADOS_IRRF'"), 1);
+    EXPECT_EQ(named(foreignIn(db.files.mainPath())), QStringList());
+    TDm again;
+    EXPECT_NO_THROW(db.connect(again));
+}
+
+// The audit trigger ADD_LOG makes, as a database made by an older schema has it:
+// its table gained a column after the trigger was made, so the trigger lists the
+// columns in another order than a fresh database's. The database opens, and the
+// trigger is then, text and compiled form, what ADD_LOG makes there; the look
+// wrote it again with the program's own text.
+struct LogTriggerDb
+{
+    upgradetest::UpgradeDb db;
+
+    // LOG_FONTE made by ADD_LOG after FONTES_SAGRESPI moved to the end of FONTE.
+    LogTriggerDb()
+    {
+        if (db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_FONTE'") == 1)
+            db.ddl("DROP TRIGGER LOG_FONTE");
+        db.ddl("ALTER TABLE FONTE DROP FONTES_SAGRESPI");
+        db.ddl("ALTER TABLE FONTE ADD FONTES_SAGRESPI VARCHAR(1)");
+        db.exec("EXECUTE PROCEDURE ADD_LOG('FONTE')");
+    }
+    QString source()
+    {
+        return db.scalar("SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_FONTE'").toString();
+    }
+    QByteArray blr()
+    {
+        return db.scalar("SELECT RDB$TRIGGER_BLR FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_FONTE'").toBytes();
+    }
+};
+
+TEST(OwnCode, AnAuditTriggerOfAddLogOverTheColumnsInAnotherOrderOpensAndIsWhatAddLogMakes)
+{
+    LogTriggerDb l;
+    const QString source = l.source();
+    const QByteArray blr = l.blr();
+    ASSERT_TRUE(data::normalisedSource(source).endsWith(
+        QStringLiteral("'FONTES_SAGRESPI',COALESCE(CAST(NEW.FONTES_SAGRESPI AS VARCHAR(2046)),''),COALESCE(CAST(OLD."
+                       "FONTES_SAGRESPI AS VARCHAR(2046)),''),NULL,NULL);EXECUTE PROCEDURE LOG_REMOVE_EMPTY_OPER(:I);"
+                       "END")));
+    // No fresh database has it.
+    ASSERT_EQ(named(foreignIn(l.db.files.mainPath())), QStringList{QStringLiteral("gatilho LOG_FONTE")});
+
+    TDm dm;
+    ASSERT_NO_THROW(l.db.connect(dm));
+    dm.disconnectAll();
+    EXPECT_EQ(l.source(), source);
+    EXPECT_EQ(l.blr(), blr);
+    // Written again at every look, as ADD_LOG writes it: switched on.
+    l.db.ddl("ALTER TRIGGER LOG_FONTE INACTIVE");
+    TDm again;
+    ASSERT_NO_THROW(l.db.connect(again));
+    again.disconnectAll();
+    EXPECT_EQ(l.db.count("SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_FONTE'"), 0);
+    EXPECT_EQ(l.blr(), blr);
+}
+
+// A trigger named as ADD_LOG names them whose text is not one ADD_LOG makes:
+// refused by name, and left as it was.
+TEST(OwnCode, AnAuditTriggerWithATextAddLogDoesNotMakeIsRefusedByName)
+{
+    const QString tail = QStringLiteral(" EXECUTE PROCEDURE LOG_REMOVE_EMPTY_OPER(:I); END");
+    struct Case
+    {
+        const char* name;
+        std::function<QString(const QString&)> change;
+    };
+    const std::vector<Case> cases{
+        {"one statement more",
+         [&](const QString& s) {
+             return QString(s).replace(tail, QStringLiteral(" EXECUTE STATEMENT 'DELETE FROM LOG_DATA';") + tail);
+         }},
+        {"a column twice",
+         [&](const QString& s) {
+             return QString(s).replace(tail,
+                                       QStringLiteral(" IF (NEW.NOME IS DISTINCT FROM OLD.NOME) THEN EXECUTE PROCEDURE "
+                                                      "LOG_INSERT_DATA(:I, 'NOME', COALESCE(CAST(NEW.NOME AS "
+                                                      "VARCHAR(2046)), ''), COALESCE(CAST(OLD.NOME AS VARCHAR(2046)), "
+                                                      "''), NULL, NULL);")
+                                           + tail);
+         }},
+        {"another key", [](const QString& s) { return QString(s).replace(QStringLiteral("NEW.CODIGO AS VARCHAR(50)"),
+                                                                          QStringLiteral("NEW.NOME AS VARCHAR(50)")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogTriggerDb l;
+        const QString changed = c.change(l.source());
+        ASSERT_NE(changed, l.source());
+        l.db.ddl(QStringLiteral("CREATE OR ALTER TRIGGER LOG_FONTE FOR FONTE ACTIVE AFTER INSERT OR UPDATE OR DELETE "
+                                "POSITION 0 ")
+                 + changed);
+        TDm dm;
+        try {
+            l.db.connect(dm);
+            ADD_FAILURE() << "opened";
+        } catch (const data::ForeignCodeDatabase& e) {
+            EXPECT_EQ(e.objectsText(), QStringLiteral("gatilho LOG_FONTE"));
+        }
+        EXPECT_FALSE(dm.isMainConnected());
+        EXPECT_EQ(data::normalisedSource(l.source()), data::normalisedSource(changed));
+    }
 }
 
 // One object more, or one of ours changed, in a database of ours: refused,

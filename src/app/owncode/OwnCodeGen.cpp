@@ -7,8 +7,10 @@
 // goes into the table, with the object it stands for in a comment.
 //
 // Last, the older definitions an upkeep step replaces (schema/history: each file
-// the views of one older schema, taken from the repository's history) are made,
-// as scripts/create-database made them, on copies of the main database.
+// the views or procedures of one older schema, taken from the repository's
+// history) are made on copies of the main database, both as
+// scripts/create-database made them (isql) and as the program runs a shipped
+// update script (its own connection).
 //
 //   owncode_gen FRESH_DIR REPORT_VIEWS_SQL SCRIPT_DIR HISTORY_DIR OUT_CPP
 //
@@ -188,23 +190,30 @@ void probeColumns(const QString& path)
     att.detach();
 }
 
-// The views of an older schema's file in place of ours: ours dropped (readers
-// first), the file run by isql as scripts/create-database runs the schema.
-void olderViews(const QString& path, const QString& file)
+// The views and procedures of an older schema's file in place of ours: our
+// views dropped (readers first), the file run by isql as
+// scripts/create-database runs the schema, or by the program's own connection
+// as a shipped update script runs (`asProgram`).
+void olderDefinitions(const QString& path, const QString& file, bool asProgram)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("a file of the schema's history cannot be read");
+    const QString text = QString::fromUtf8(f.readAll());
     static const QRegularExpression view(QStringLiteral(R"(CREATE\s+VIEW\s+([A-Z0-9_$]+))"));
     QStringList views;
-    for (auto it = view.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
+    for (auto it = view.globalMatch(text); it.hasNext();)
         views << it.next().captured(1);
     {
         db::Attachment att = db::Attachment::attach(paramsOf(path, true));
         for (auto it = views.crbegin(); it != views.crend(); ++it)
             ddl(att, QStringLiteral("DROP VIEW %1").arg(*it));
+        if (asProgram)
+            db::ScriptRunner(att).run(text);
         att.detach();
     }
+    if (asProgram)
+        return;
     QProcess isql;
     isql.setProcessChannelMode(QProcess::MergedChannels);
     const QString program = qEnvironmentVariableIsEmpty("ISQL") ? QStringLiteral("isql-fb") : qEnvironmentVariable("ISQL");
@@ -281,13 +290,15 @@ int main(int argc, char** argv)
         QFile::remove(columns);
 
         for (const QFileInfo& f : QDir(history).entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-            const QString older = dir + QStringLiteral("/historia.fdb");
-            QFile::remove(older);
-            if (!QFile::copy(dir + QStringLiteral("/folha.fdb"), older))
-                throw std::runtime_error("the main database cannot be copied");
-            olderViews(older, f.filePath());
-            table.read(older, f.fileName());
-            QFile::remove(older);
+            for (const bool asProgram : {false, true}) {
+                const QString older = dir + QStringLiteral("/historia.fdb");
+                QFile::remove(older);
+                if (!QFile::copy(dir + QStringLiteral("/folha.fdb"), older))
+                    throw std::runtime_error("the main database cannot be copied");
+                olderDefinitions(older, f.filePath(), asProgram);
+                table.read(older, f.fileName());
+                QFile::remove(older);
+            }
         }
         if (table.size() == 0 || !table.write(out))
             throw std::runtime_error("the table cannot be written");
