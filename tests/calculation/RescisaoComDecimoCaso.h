@@ -27,25 +27,17 @@ struct Figuras
     sys::Currency inssMes = M("125.69"), inssDecimo = M("93.75"), inss = M("219.44");
 };
 
-// Registers the bond, calculates February 2027 and the rescission into it; false (with the
-// calculation's messages in `e.mensagens`) when the rescission is refused.
-inline bool calcular(instalacao_nova::InstalacaoNova& e, calculation::Motor motor = calculation::Motor::Novo)
+// Registers a rescission without cause of the bond, its notice indemnified, in February 2027
+// (its dismissal date the bond's), and calculates it as the rescission form does; false (with
+// the calculation's messages in `e.mensagens`) when the rescission is refused.
+inline bool rescindir(instalacao_nova::InstalacaoNova& e, const QString& matricula)
 {
     FuncaoGeral::SqlEnv env;
-    e.tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :S",
-                 {{"S", QString::fromLatin1(motor == calculation::Motor::Novo ? "S" : "N")}});
-    e.vinculo(kMatricula, "5000", 1, "2019-08-12");
-    e.tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2027-02-10', COD_DESLIG = '11'");
-    // The bond type pays the employer's INSS and RAT; the competence's employer rates.
-    e.tx.execute("UPDATE VINCULOS SET DESC_RAT = 'S', DESC_PTR = 'S', CALC_FGTS = 'S', ALIQ_FGTS = 8 WHERE CODIGO = 1");
-    e.tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, RAT, INSS_EMPRESA, PERC_PMSS, PM_FUND_RESERVA) "
-                 "VALUES ('2027', '02', 1, 2, 20, 0, 0) MATCHING (ANO, MES)");
-    e.folhaNormal({kMatricula}, "2027", "02", motor);
     db::Query q(e.tx, "INSERT INTO RESCISAO (CODIGO, MATRICULA, DATA_DESLIG, DTA_ADMISS, TIPO, TAVISOPREVIO, "
                       "FERIAS_VENCIDAS, ANO_REF, MES_REF) SELECT GEN_ID(GEN_RESCISAO_ID, 1), MATRICULA, DATA_DESLIG, "
                       "DAT_ADMISS, '2', '2', 'N', '2027', '02' FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M "
                       "RETURNING CODIGO");
-    q.bind("M", kMatricula);
+    q.bind("M", matricula);
     q.execute();
     q.next();
     const std::int64_t codigo = q.value(0).toInt();
@@ -59,6 +51,22 @@ inline bool calcular(instalacao_nova::InstalacaoNova& e, calculation::Motor moto
     const bool ok = calculo.calcular(*leave::lerRescisao(e.tx, codigo), "2027", "02");
     e.tx.commitRetaining();
     return ok;
+}
+
+// Registers the bond, calculates February 2027 and the rescission into it; false (with the
+// calculation's messages in `e.mensagens`) when the rescission is refused.
+inline bool calcular(instalacao_nova::InstalacaoNova& e, calculation::Motor motor = calculation::Motor::Novo)
+{
+    e.tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :S",
+                 {{"S", QString::fromLatin1(motor == calculation::Motor::Novo ? "S" : "N")}});
+    e.vinculo(kMatricula, "5000", 1, "2019-08-12");
+    e.tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2027-02-10', COD_DESLIG = '11'");
+    // The bond type pays the employer's INSS and RAT; the competence's employer rates.
+    e.tx.execute("UPDATE VINCULOS SET DESC_RAT = 'S', DESC_PTR = 'S', CALC_FGTS = 'S', ALIQ_FGTS = 8 WHERE CODIGO = 1");
+    e.tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, RAT, INSS_EMPRESA, PERC_PMSS, PM_FUND_RESERVA) "
+                 "VALUES ('2027', '02', 1, 2, 20, 0, 0) MATCHING (ANO, MES)");
+    e.folhaNormal({kMatricula}, "2027", "02", motor);
+    return rescindir(e, kMatricula);
 }
 
 // The amount of the bond's February rows of a category (credits or debits).

@@ -3,7 +3,7 @@
 // every row of the thirteenth (proportional and indemnified) summed, and the INSS the file
 // computes is the INSS withheld, so the error list has nothing to say of the worker.
 
-#include "../calculation/InstalacaoNovaFixture.h"
+#include "../calculation/RescisaoComDecimoCaso.h"
 
 #include "federal/SefipGeracao.h"
 #include "leave/CalculoRescisao.h"
@@ -46,30 +46,9 @@ class SefipRescisao : public ::testing::TestWithParam<std::tuple<const char*, Ca
 {
 protected:
     InstalacaoNova e;
-    FuncaoGeral::SqlEnv env;
     QTemporaryDir pasta;
 
-    bool rescindir(const QString& mat)
-    {
-        db::Query q(e.tx, "INSERT INTO RESCISAO (CODIGO, MATRICULA, DATA_DESLIG, DTA_ADMISS, TIPO, TAVISOPREVIO, "
-                          "FERIAS_VENCIDAS, ANO_REF, MES_REF) SELECT GEN_ID(GEN_RESCISAO_ID, 1), MATRICULA, DATA_DESLIG, "
-                          "DAT_ADMISS, '2', '2', 'N', '2027', '02' FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = :M "
-                          "RETURNING CODIGO");
-        q.bind("M", mat);
-        q.execute();
-        q.next();
-        const std::int64_t codigo = q.value(0).toInt();
-        q.close();
-        e.tx.commitRetaining();
-        leave::AmbienteRescisao a{FuncaoGeral::DbCtx{e.tx, env},
-                                  calculation::Motores{&calculation::criarCalculadorFolha, &calculation::criarUCalculosFolha},
-                                  QStringLiteral("root"), &e.mensagens};
-        a.hoje = [] { return QDate(2027, 2, 25); };
-        leave::CalculoRescisao calculo(a, {});
-        const bool ok = calculo.calcular(*leave::lerRescisao(e.tx, codigo), "2027", "02");
-        e.tx.commitRetaining();
-        return ok;
-    }
+    bool rescindir(const QString& mat) { return rescisao_decimo_caso::rescindir(e, mat); }
 
     Currency soma(const char* cprov)
     {
