@@ -418,6 +418,23 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
             presentes.erase(cprov);
         };
 
+        // A row of the rescission the calculation values: its event, quantity and base.
+        auto linhaCalculada = [&](std::int64_t evento, const QString& cprov, Currency quantidade, Currency base,
+                                  char tipoProv) {
+            PayRow r = calculation::newPayRow(folha, QChar(calculation::kDecimoRescisao), vinculo.bond, evento, cprov,
+                                              m_amb.usuario, m_amb.hoje());
+            r.quantidade = quantidade;
+            r.baseCalculo = base;
+            r.vlTotalPro.reset();
+            r.tipoCalculo = QChar(calculation::kTipoCalculoEngine);
+            r.operacao = QChar(calculation::kOperacaoValor);
+            r.acao = QChar(calculation::kAcaoCalculada);
+            r.fixo = QChar(calculation::kNaoFixo);
+            r.tipoProv = QChar(tipoProv);
+            r.depIr = 0;
+            return r;
+        };
+
         // Handling a category: its event, no second row, the row appended.
         auto tratar = [&](const QString& cprov, const QString& nome, char tipoProv,
                           const std::function<std::optional<Currency>()>& base) {
@@ -427,19 +444,9 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
             const std::optional<Currency> b = base();
             if (!b)
                 return;
-            PayRow r = calculation::newPayRow(folha, QChar(calculation::kDecimoRescisao), vinculo.bond, *evento, cprov,
-                                              m_amb.usuario, m_amb.hoje());
-            r.quantidade = Currency::fromUnits(1);
-            r.baseCalculo = *b;
-            r.vlTotalPro.reset();
+            PayRow r = linhaCalculada(*evento, cprov, Currency::fromUnits(1), *b, tipoProv);
             if (cprov == QLatin1String("DT"))
                 r.vlTotalDsp = *b;
-            r.tipoCalculo = QChar(calculation::kTipoCalculoEngine);
-            r.operacao = QChar(calculation::kOperacaoValor);
-            r.acao = QChar(calculation::kAcaoCalculada);
-            r.fixo = QChar(calculation::kNaoFixo);
-            r.tipoProv = QChar(tipoProv);
-            r.depIr = 0;
             store.add(r);
             presentes.insert(cprov);
         };
@@ -518,18 +525,9 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
                         retornacod_evento(QStringLiteral("FI"), QStringLiteral("Férias Indenizadas"))) {
                     const Currency base = calculation::base_rescisao(rescisaoCtx, QLatin1Char('G'), true, false);
                     for (const PeriodoVencido* v : faltam) {
-                        PayRow r = calculation::newPayRow(folha, QChar(calculation::kDecimoRescisao), vinculo.bond,
-                                                          *evento, QStringLiteral("FI"), m_amb.usuario, m_amb.hoje());
-                        r.quantidade = Currency::fromUnits(v->meses());
-                        r.baseCalculo = base;
-                        r.vlTotalPro.reset();
+                        PayRow r = linhaCalculada(*evento, QStringLiteral("FI"), Currency::fromUnits(v->meses()),
+                                                  base, P);
                         r.ref = refPeriodoVencido(v->periodo);
-                        r.tipoCalculo = QChar(calculation::kTipoCalculoEngine);
-                        r.operacao = QChar(calculation::kOperacaoValor);
-                        r.acao = QChar(calculation::kAcaoCalculada);
-                        r.fixo = QChar(calculation::kNaoFixo);
-                        r.tipoProv = QChar(P);
-                        r.depIr = 0;
                         store.add(r);
                     }
                 }
