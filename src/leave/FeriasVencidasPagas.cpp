@@ -18,13 +18,56 @@ QString textoPeriodo(const PeriodoAquisitivo& p)
            + p.fim.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString textoFeriasVencidas(const std::optional<PeriodoAquisitivo>& periodo, bool dobro)
+namespace {
+
+// What follows a period's dates: the days when not a whole period's, and the double ("dobro" on the
+// payslips and listings, "em dobro" on the TRCT); empty for a whole simple period.
+QString qualificacao(const FeriasVencidasPeriodo& f, const QString& dobro)
+{
+    QStringList partes;
+    if (f.dias != kDiasPeriodoFerias)
+        partes << QStringLiteral("%1 dias").arg(f.dias);
+    if (f.dobro)
+        partes << dobro;
+    return partes.isEmpty() ? QString() : u'(' + partes.join(QStringLiteral(", ")) + u')';
+}
+
+} // namespace
+
+FeriasVencidasPeriodo feriasVencidasDaLinha(sys::Currency quantidade, sys::Currency valor,
+                                            const std::optional<PeriodoAquisitivo>& periodo)
+{
+    FeriasVencidasPeriodo f;
+    f.periodo = periodo;
+    f.dobro = linhaFeriasEmDobro(quantidade);
+    f.valor = valor;
+    return f;
+}
+
+QString textoFeriasVencidas(const FeriasVencidasPeriodo& f)
 {
     // The period close-set, so that the caption fits the event columns of the payslips and listings.
-    const QString texto = periodo ? kTextoFeriasVencidas + u' ' + periodo->inicio.toString(QStringLiteral("dd/MM/yyyy"))
-                                        + u'-' + periodo->fim.toString(QStringLiteral("dd/MM/yyyy"))
-                                  : kTextoFeriasVencidas;
-    return dobro ? texto + QStringLiteral(" (dobro)") : texto;
+    QString texto = kTextoFeriasVencidas;
+    if (f.periodo)
+        texto += u' ' + f.periodo->inicio.toString(QStringLiteral("dd/MM/yyyy")) + u'-'
+                 + f.periodo->fim.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString q = qualificacao(f, QStringLiteral("dobro"));
+    return q.isEmpty() ? texto : texto + u' ' + q;
+}
+
+QString textoFeriasVencidas(const std::optional<PeriodoAquisitivo>& periodo, bool dobro)
+{
+    FeriasVencidasPeriodo f;
+    f.periodo = periodo;
+    f.dobro = dobro;
+    return textoFeriasVencidas(f);
+}
+
+QString textoPeriodoFeriasVencidas(const FeriasVencidasPeriodo& f)
+{
+    const QString texto = f.periodo ? textoPeriodo(*f.periodo) : QString();
+    const QString q = qualificacao(f, QStringLiteral("em dobro"));
+    return (texto + u' ' + q).trimmed();
 }
 
 bool linhaFeriasEmDobro(sys::Currency quantidade)

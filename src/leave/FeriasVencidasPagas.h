@@ -30,9 +30,35 @@ bool linhaFeriasVencidas(const QString& cprov, sys::Currency quantidade);
 // "01/03/2025 a 28/02/2026".
 QString textoPeriodo(const PeriodoAquisitivo& p);
 
-// "Férias Vencidas 01/03/2025-28/02/2026", with " (dobro)" for a period paid
-// in double; without a period, "Férias Vencidas".
+// The days of vacation of a whole acquisition period (CLT art. 130).
+inline constexpr int kDiasPeriodoFerias = 30;
+
+// One period of vacation due as a rescission pays it and its papers print it:
+// the acquisition period (none when the row names none), whether it is paid in
+// double (CLT art. 137), the days of it paid (a whole period's 30) and the
+// amount. Every caption of such a period is made from it, here.
+struct FeriasVencidasPeriodo
+{
+    std::optional<PeriodoAquisitivo> periodo;
+    bool dobro = false;
+    int dias = kDiasPeriodoFerias;
+    sys::Currency valor;
+};
+
+// The period a pay row of vacation due (linhaFeriasVencidas) pays: `periodo`
+// as its REF names it, in double by its twelfths (linhaFeriasEmDobro), a whole
+// period's days, its credit.
+FeriasVencidasPeriodo feriasVencidasDaLinha(sys::Currency quantidade, sys::Currency valor,
+                                            const std::optional<PeriodoAquisitivo>& periodo);
+
+// "Férias Vencidas 01/03/2025-28/02/2026", then, in brackets, the days when
+// not a whole period's and "dobro" for a period paid in double ("(dobro)",
+// "(20 dias, dobro)"); without a period, "Férias Vencidas".
+QString textoFeriasVencidas(const FeriasVencidasPeriodo& f);
 QString textoFeriasVencidas(const std::optional<PeriodoAquisitivo>& periodo, bool dobro = false);
+// The TRCT's words for the same: "01/03/2025 a 28/02/2026", with "(em dobro)",
+// "(20 dias, em dobro)" or "(20 dias)"; without a period only the brackets.
+QString textoPeriodoFeriasVencidas(const FeriasVencidasPeriodo& f);
 // Whether such a row pays its period in double (CLT art. 137): two whole periods' twelfths.
 bool linhaFeriasEmDobro(sys::Currency quantidade);
 

@@ -5,6 +5,7 @@
 #include "leave/FeriasVencidasPagas.h"
 #include "platform/db/Db.h"
 
+#include <algorithm>
 #include <set>
 
 namespace leave {
@@ -132,14 +133,32 @@ ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const Configurac
             continue;
         ItemTermo item{l, referenciaTermo(l.linha, conf)};
         // The vacation due is told apart from the notice's twelfths of the same event by its caption.
-        if (linhaFeriasVencidas(l.linha.cprov, l.linha.quantidade))
-            item.linha.nome = textoFeriasVencidas(periodoDe ? periodoDe(l.linha) : std::nullopt,
-                                                  linhaFeriasEmDobro(l.linha.quantidade));
+        if (linhaFeriasVencidas(l.linha.cprov, l.linha.quantidade)) {
+            item.feriasVencidas =
+                feriasVencidasDaLinha(l.linha.quantidade, pro, periodoDe ? periodoDe(l.linha) : std::nullopt);
+            item.linha.nome = textoFeriasVencidas(*item.feriasVencidas);
+        }
         const bool refDigitada = l.linha.ref && !l.linha.ref->trimmed().isEmpty();
         if (!refDigitada && em(l.linha.cprov.trimmed(), {"SB", "CS"}))
             t.baseSalario = l.linha.baseCalculo;
         t.itens.push_back(std::move(item));
     }
+    // The periods due oldest first, in the places their rows have in the list.
+    std::vector<size_t> lugares;
+    std::vector<ItemTermo> periodos;
+    for (size_t i = 0; i < t.itens.size(); ++i)
+        if (t.itens[i].feriasVencidas) {
+            lugares.push_back(i);
+            periodos.push_back(t.itens[i]);
+        }
+    std::stable_sort(periodos.begin(), periodos.end(), [](const ItemTermo& a, const ItemTermo& b) {
+        const auto inicio = [](const ItemTermo& i) {
+            return i.feriasVencidas->periodo ? i.feriasVencidas->periodo->inicio : QDate();
+        };
+        return inicio(a) < inicio(b);
+    });
+    for (size_t k = 0; k < lugares.size(); ++k)
+        t.itens[lugares[k]] = std::move(periodos[k]);
     const calculation::Totais totais = totaisRescisao(linhas);
     t.totalProventos = totais.proventos;
     t.totalDescontos = totais.descontos;

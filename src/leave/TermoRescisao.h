@@ -5,6 +5,7 @@
 // contract data of its numbered boxes.
 
 #include "leave/CalculoRescisao.h"
+#include "leave/FeriasVencidasPagas.h"
 #include "leave/PeriodosAquisitivos.h"
 
 #include <QDate>
@@ -33,6 +34,8 @@ struct ItemTermo
 {
     LinhaRescisao linha;
     QString referencia;
+    // A row of vacation due: the period it pays, which names it (textoFeriasVencidas).
+    std::optional<FeriasVencidasPeriodo> feriasVencidas;
 };
 struct ItensTermo
 {

@@ -35,10 +35,12 @@ bool isOneOf(const QString& cprov, std::initializer_list<const char*> list)
     return false;
 }
 
-// The categories the term prints in fields of their own; the rest are "other items".
+// The categories the term prints in fields of their own; the rest are "other items". The month's
+// vacation pay (FE) has no field of the form's own (65 is the proportional vacation, 66 the periods
+// due): it is the first of the other items.
 bool hasOwnField(const QString& cprov)
 {
-    return isOneOf(cprov, {"SB", "GR", "DP", "IN", "IR", "AS", "AN", "FE", "UT", "DS", "SF", "FP", "HE", "HS", "HC",
+    return isOneOf(cprov, {"SB", "GR", "DP", "IN", "IR", "AS", "AN", "UT", "DS", "SF", "FP", "HE", "HS", "HC",
                            "HD", "DI", "FI", "AV", "ID", "RD", "PM", "TP", "PS"});
 }
 
@@ -65,11 +67,10 @@ Columns sumColumns(const std::vector<LinhaTRCT>& rows)
         else if (k == u"IR") c.irrf += dsp;
         else if (k == u"AS") c.adiSal += pro;
         else if (k == u"AN") c.adcNot += pro;
-        // Field 66.1 prints the vacation due of a completed period: the month's
-        // vacation pay (FE) or a rescission's FI row of a whole period; the
-        // notice's twelfth (FI of one month) is field 71's.
-        else if (k == u"FE" || (k == u"FI" && l.quantidade >= sys::Currency::fromUnits(calculation::kMesesPeriodoVencido)))
-            c.fer += pro;
+        // The month's vacation pay alone; the periods due (FI of a whole period) have fields 66.1,
+        // 66.2 ... of their own, and the notice's twelfths (FI of fewer months) field 71.
+        else if (k == u"FE") c.fer += pro;
+        else if (linhaFeriasVencidas(k, l.quantidade)) continue;
         else if (k == u"UT" || k == u"TP") c.ferTer += pro;
         else if (k == u"DS") c.decTer += pro;
         else if (k == u"SF") c.salFam += pro;
@@ -137,11 +138,12 @@ struct OtherItem
 // The other items summed per event, in the order of their grouping.
 std::vector<OtherItem> otherItems(const std::vector<LinhaTRCT>& rows)
 {
-    std::map<std::tuple<std::int64_t, QString, QChar, QString>, OtherItem> byEvent;
+    // The month's vacation pay (FE) first, so that it always has a place of its own.
+    std::map<std::tuple<bool, std::int64_t, QString, QChar, QString>, OtherItem> byEvent;
     for (const LinhaTRCT& l : rows) {
         if (hasOwnField(l.cprov))
             continue;
-        OtherItem& it = byEvent[{l.cdProvento, l.cprov, l.tipoProv, l.nome}];
+        OtherItem& it = byEvent[{l.cprov != u"FE", l.cdProvento, l.cprov, l.tipoProv, l.nome}];
         it.cdProvento = l.cdProvento;
         it.cprov = l.cprov;
         it.tipoProv = l.tipoProv;
@@ -313,32 +315,14 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
     for (const LinhaTRCT& l : in.linhas) {
         if (!linhaFeriasVencidas(l.cprov, l.quantidade))
             continue;
-        RegistroTRCT::FeriasVencida v;
-        v.periodo = periodoDaRef(id.dtaAdmiss, l.ref);
-        if (!v.periodo)
-            v.periodo = in.periodoVencido;
-        v.dobro = linhaFeriasEmDobro(l.quantidade);
-        v.valor = l.vlTotalPro;
-        r.ferVencidas.push_back(v);
+        std::optional<PeriodoAquisitivo> periodo = periodoDaRef(id.dtaAdmiss, l.ref);
+        if (!periodo)
+            periodo = in.periodoVencido;
+        r.ferVencidas.push_back(feriasVencidasDaLinha(l.quantidade, l.vlTotalPro, periodo));
     }
     std::stable_sort(r.ferVencidas.begin(), r.ferVencidas.end(), [](const auto& a, const auto& b) {
         return (a.periodo ? a.periodo->inicio : QDate()) < (b.periodo ? b.periodo->inicio : QDate());
     });
-    const auto texto = [](const RegistroTRCT::FeriasVencida& v) {
-        const QString t = v.periodo ? textoPeriodo(*v.periodo) : QString();
-        return v.dobro ? (t + QStringLiteral(" (em dobro)")).trimmed() : t;
-    };
-    QStringList depois;
-    for (std::size_t k = 0; k < r.ferVencidas.size(); ++k) {
-        if (k == 0) {
-            r.ferPeriodo = texto(r.ferVencidas[k]);
-            continue;
-        }
-        r.fer -= r.ferVencidas[k].valor;
-        r.fer2 += r.ferVencidas[k].valor;
-        depois << texto(r.ferVencidas[k]);
-    }
-    r.ferPeriodo2 = depois.join(QStringLiteral("; "));
 
     int credits = 0;
     int debits = 0;

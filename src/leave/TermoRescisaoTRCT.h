@@ -9,6 +9,7 @@
 // Every value reaches SQL bound; the reading is a few statements whatever the
 // number of pay rows.
 
+#include "leave/FeriasVencidasPagas.h"
 #include "leave/PeriodosAquisitivos.h"
 #include "platform/db/Db.h"
 #include "platform/system/Currency.h"
@@ -134,20 +135,11 @@ struct RegistroTRCT
     // Field 50's second blank ("líquido de ___ faltas e DSR"): the absences of the rescission's rows
     // (FA), in days and in hours as the configuration counts them; both 0 without an absence.
     sys::Currency faltasDias, faltasHoras;
-    // Fields 66.1 and 66.2: the vacation due of each complete period, oldest first, with its period
-    // ("01/03/2025 a 28/02/2026", "(em dobro)" after a period paid in double, CLT art. 137).
-    // `fer` (66.1) holds the oldest period's amount (and the month's vacation pay, FE), `fer2`
-    // (66.2) the next's and any later one's, `ferPeriodo2` naming each; empty without one.
-    QString ferPeriodo;
-    sys::Currency fer2;
-    QString ferPeriodo2;
-    struct FeriasVencida
-    {
-        std::optional<PeriodoAquisitivo> periodo;
-        bool dobro = false;
-        sys::Currency valor;
-    };
-    std::vector<FeriasVencida> ferVencidas;
+    // Fields 66.1, 66.2, 66.3 ...: each period of vacation due the rescission pays (its FI rows of a
+    // whole period), oldest first, each with its period, whether in double (CLT art. 137), its days
+    // and its amount (textoPeriodoFeriasVencidas captions it). `fer` is the month's vacation pay
+    // (FE) alone, which the term prints as the first of the other credits.
+    std::vector<FeriasVencidasPeriodo> ferVencidas;
     QString hraExtRef, ferProRef;
     std::optional<sys::Currency> adcNotRef; // the night additional's BASE_CALCULO
     // Other items

@@ -133,10 +133,13 @@ TEST_F(FeriasVencidasNovaInstalacao, FiguresWorkedByHandWithEitherEngine)
         const auto leitura = leave::lerTRCT(tx, {mat, "2027", "01", {}, {}, {}, {}});
         ASSERT_TRUE(leitura.has_value());
         const leave::RegistroTRCT trct = leave::montarRegistroTRCT(*leitura);
-        EXPECT_EQ(trct.fer, M("6000"));      // 66.1
-        EXPECT_EQ(trct.ferPeriodo, QStringLiteral("02/01/2025 a 01/01/2026 (em dobro)"));
-        EXPECT_EQ(trct.fer2, M("3000"));     // 66.2
-        EXPECT_EQ(trct.ferPeriodo2, QStringLiteral("02/01/2026 a 01/01/2027"));
+        // 66.1 and 66.2, each period its field, oldest first; no vacation pay of the month (FE).
+        QStringList campos66;
+        for (const leave::FeriasVencidasPeriodo& f : trct.ferVencidas)
+            campos66 << leave::textoPeriodoFeriasVencidas(f) + u'|' + f.valor.toString(2);
+        EXPECT_EQ(campos66, (QStringList{"02/01/2025 a 01/01/2026 (em dobro)|6000.00",
+                                         "02/01/2026 a 01/01/2027|3000.00"}));
+        EXPECT_EQ(trct.fer, M("0"));
         EXPECT_EQ(trct.ferInd, M("250"));    // 71
         EXPECT_EQ(trct.ferPro, M("250"));    // 65
         EXPECT_EQ(trct.ferTer, M("3166.67"));

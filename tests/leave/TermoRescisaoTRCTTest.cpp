@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using leave::LeituraTRCT;
@@ -302,6 +304,80 @@ TEST(RegistroTRCT, UnionCauseAndTotals)
 
     in.identificacao.codDeslig = QStringLiteral("99");
     EXPECT_TRUE(montarRegistroTRCT(in).desligDesc.isEmpty());
+}
+
+// Each period due (an FI row of a whole period, its REF the period's first day) is an entry of its
+// own, oldest first whatever the rows' order, with its period, double, days and amount; the month's
+// vacation pay (FE) is none of them, nor is the notice's twelfth (71): FE is the first of the other
+// credits, so that it keeps a place of its own however many other credits there are.
+TEST(RegistroTRCT, EachPeriodDueItsEntryAndTheMonthsVacationApart)
+{
+    std::vector<LinhaTRCT> linhas{linha(2, "FE", "1500.00", u'P', "10", "FÉRIAS")};
+    for (const auto& [ref, qtd, valor] : {std::tuple{"02/01/2023", "24", "6000.00"},
+                                          std::tuple{"02/01/2022", "24", "6000.00"},
+                                          std::tuple{"02/01/2024", "12", "3000.00"}}) {
+        LinhaTRCT l = linha(17, "FI", valor, u'P', qtd);
+        l.ref = QString::fromLatin1(ref);
+        linhas.push_back(l);
+    }
+    linhas.push_back(linha(17, "FI", "250.00"));
+    for (const LinhaTRCT& l : outrosCreditos(8))
+        linhas.push_back(l);
+    LeituraTRCT in = leitura(linhas);
+    in.identificacao.dtaAdmiss = QDate(2022, 1, 2);
+    const RegistroTRCT r = montarRegistroTRCT(in);
+
+    QStringList campos;
+    for (const leave::FeriasVencidasPeriodo& f : r.ferVencidas)
+        campos << QStringLiteral("%1|%2|%3")
+                      .arg(leave::textoPeriodoFeriasVencidas(f))
+                      .arg(f.dias)
+                      .arg(f.valor.toString(2));
+    EXPECT_EQ(campos, (QStringList{"02/01/2022 a 01/01/2023 (em dobro)|30|6000.00",
+                                   "02/01/2023 a 01/01/2024 (em dobro)|30|6000.00",
+                                   "02/01/2024 a 01/01/2025|30|3000.00"}));
+    EXPECT_EQ(r.fer, c("1500"));
+    EXPECT_EQ(r.ferInd, c("250"));
+    EXPECT_EQ(r.creditos[0].descricao, QString::fromUtf8("72-FÉRIAS"));
+    EXPECT_EQ(r.creditos[0].valor, c("1500"));
+    EXPECT_EQ(r.creditos[1].descricao, QStringLiteral("73-EVENTO 100"));
+    EXPECT_EQ(r.creditos[7].descricao, QStringLiteral("79-Demais proventos"));
+    EXPECT_EQ(r.creditos[7].valor, c("33"));   // 16,00 + 17,00
+    EXPECT_EQ(r.creditosNoOitavo, 2);
+}
+
+// The captions of a period due, made in one place for every paper: the payslip's, listing's and
+// term's, and the TRCT's, whole or in part, simple or in double.
+TEST(RegistroTRCT, CaptionsOfAPeriodDue)
+{
+    struct Caso
+    {
+        bool periodo;
+        bool dobro;
+        int dias;
+        const char* folha;
+        const char* trct;
+    };
+    const Caso casos[] = {
+        {true, false, 30, "Férias Vencidas 01/03/2020-28/02/2021", "01/03/2020 a 28/02/2021"},
+        {true, true, 30, "Férias Vencidas 01/03/2020-28/02/2021 (dobro)", "01/03/2020 a 28/02/2021 (em dobro)"},
+        {true, true, 20, "Férias Vencidas 01/03/2020-28/02/2021 (20 dias, dobro)",
+         "01/03/2020 a 28/02/2021 (20 dias, em dobro)"},
+        {true, false, 20, "Férias Vencidas 01/03/2020-28/02/2021 (20 dias)", "01/03/2020 a 28/02/2021 (20 dias)"},
+        {false, true, 30, "Férias Vencidas (dobro)", "(em dobro)"},
+        {false, false, 30, "Férias Vencidas", ""},
+    };
+    for (const Caso& k : casos) {
+        leave::FeriasVencidasPeriodo f;
+        if (k.periodo)
+            f.periodo = leave::periodo(QDate(2020, 3, 1), 1);
+        f.dobro = k.dobro;
+        f.dias = k.dias;
+        EXPECT_EQ(leave::textoFeriasVencidas(f), QString::fromUtf8(k.folha));
+        EXPECT_EQ(leave::textoPeriodoFeriasVencidas(f), QString::fromUtf8(k.trct));
+        if (k.dias == 30)
+            EXPECT_EQ(leave::textoFeriasVencidas(f.periodo, f.dobro), QString::fromUtf8(k.folha));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // store's net pay.
 
 #include "ReportsFixture.h"
+#include "SobreposicaoTextos.h"
 #include "../leave/LeaveDb.h"
 
 #include "data/PayRowStore.h"
@@ -149,6 +150,10 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
     const QStringList pages = pdfPages(doc, QStringLiteral("trct.pdf"));
     ASSERT_EQ(pages.size(), 3);
 
+    // Every text inside its box, none over another, on the plan and in the PDF.
+    EXPECT_EQ(sobreposicao::problemasNoPlano(doc).join(u'\n').toStdString(), "");
+    EXPECT_EQ(sobreposicao::problemasNoPdf(root.filePath(QStringLiteral("trct.pdf"))).join(u'\n').toStdString(), "");
+
     const QString p1 = compacto(pages[0]);
     // Row by row: the captions of a row of boxes, then their values on the line below.
     EXPECT_EQ(missingInOrder(p1, u({
@@ -181,18 +186,20 @@ TEST_F(TRptRescisaoModelo2Test, ThreePagesWithEveryCaptionAndItsValue)
         "55-Adicional Noturno 0 Horas a 0,00",
         "56.1-Horas Extras 7,5 horas a 50% 75,00", "57-Gorjetas 0,00", "58-Descanso Semanal 0,00",
         "Remunerado(DSR)",
-        "59-Reflexo do DSR sobre Salário 0,00", "60-Multa Art. 447, § 8º CLT 0,00", "62-Salário-Família 0,00",
+        "59-Reflexo do DSR sobre Salário 0,00", "60-Multa Art. 477, § 8º CLT 0,00", "62-Salário-Família 0,00",
         "Variável",
         "63-13º Salário Proporcional 0/12avos 0,00", "64.1-13º Salário-Exerc. 0,00", "65-Férias Proporcionais 0/12avos 0,00",
-        "66.1-Férias Venc. Per. Aquisitivo 0,00", "68-Terço Constitucional de 0,00",
-        "66.2-Férias Venc. Per. Aquisitivo 0,00", "Férias",
-        "70-13º Salário(Aviso Prévio) 0/12avos 0,00", "71-Férias(AvisoPrévio 300,00",
-        "69-Aviso Prévio Indenizado 48 dias 1.500,00", "Indenizado) 1/12avos",
+        // No period due: field 66.1 alone, 0,00; the fields that follow it read across in the form's order.
+        "66.1-Férias Venc. Per. Aquisitivo 0,00",
+        "68-Terço Constitucional de 0,00", "69-Aviso Prévio Indenizado 48 dias 1.500,00",
+        "70-13º Salário(Aviso Prévio) 0/12avos 0,00", "Férias",
         // An event out of the net pay (AUXILIO FORA DO LIQUIDO) is not the rescission's: not listed.
-        "72-PENSAO ALIMENTICIA 400,00", "75-GRATIFICACAO 3 12,00", "94-Salário do Mês Anterior à", "Rescisão",
-        "73-GRATIFICACAO 1 10,00", "76-GRATIFICACAO 4 13,00", "78-GRATIFICACAO 6 15,00",
-        "74-GRATIFICACAO 2 11,00", "77-GRATIFICACAO 5 14,00",
-        "99-Ajuste do Saldo Devedor 0,00", "Total Bruto 4.000,00",
+        "71-Férias(AvisoPrévio 300,00", "72-PENSAO ALIMENTICIA 400,00", "73-GRATIFICACAO 1 10,00",
+        "Indenizado) 1/12avos",
+        "74-GRATIFICACAO 2 11,00", "75-GRATIFICACAO 3 12,00", "76-GRATIFICACAO 4 13,00",
+        "77-GRATIFICACAO 5 14,00", "78-GRATIFICACAO 6 15,00",
+        "94-Salário do Mês Anterior à",
+        "99-Ajuste do Saldo Devedor 0,00", "Total Bruto 4.000,00", "Rescisão",
         "DEDUÇÕES", "Rubrica Valor Rubrica Valor Rubrica Valor",
         "100-Pensão Alimentícia 0,00", "101-Adiantamento Salarial 0,00", "102-Adiantamento 13º Salário 0,00",
         "103-Aviso Prévio Indenizado dias 0,00", "112.1-Previdência Social 150,00",
@@ -417,6 +424,86 @@ TEST_F(TRptRescisaoModelo2Test, TotalsViewEqualsTheNetPayOfThePayRowStore)
                                             QString::fromLatin1(k.mes), QChar::fromLatin1(k.tipo)};
         EXPECT_EQ(q.value(1).toCurrency(), store.netPay(chave));
         EXPECT_FALSE(q.next());
+    }
+}
+
+// A term as many periods due make it, from its record alone: the first sheet holds six fields 66.x
+// (two rows of three) with the amounts before and after them; past that, every field goes on the
+// form's continuation sheets after it, in order, each sheet with the form's heading and the
+// employer's and worker's identification, the first sheet saying which fields it sends there. A
+// period paid in part wraps its words inside its box, and texts longer than their boxes (a name and
+// an address of 100 characters, a night additional of many hours) are cut at a word inside them.
+TEST(TRptRescisaoModelo2Layout, PeriodsDueBeyondTheFirstSheetGoOnContinuationSheets)
+{
+    struct Caso
+    {
+        int periodos;
+        int folhas;          // the term's sheets, homologation and discharge included
+        int naPrimeira;      // the fields 66.x on the first sheet
+    };
+    const Caso casos[] = {{0, 3, 1}, {1, 3, 1}, {6, 3, 6}, {7, 4, 6}, {84, 4, 6}, {85, 5, 6}, {100, 5, 6}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.periodos);
+        leave::RegistroTRCT r;
+        r.entNome = QStringLiteral("ENTIDADE");
+        r.trabNome = QString(60, u'N') + QStringLiteral(" SOBRENOME ") + QString(29, u'M');
+        r.entEnd = QStringLiteral("AVENIDA ") + QString(88, u'E') + QStringLiteral(",100");
+        r.adcNotQtde = *Currency::parse("1234.5");
+        r.adcNotRef = *Currency::parse("12345.67");
+        for (int i = 0; i < k.periodos; ++i) {
+            leave::FeriasVencidasPeriodo f;
+            f.periodo = leave::periodo(QDate(1990, 3, 1), i + 1);
+            f.dobro = i == 0 || i + 1 < k.periodos;
+            f.dias = i == 0 ? 20 : 30;
+            f.valor = Currency::fromUnits(1000 + i);
+            r.ferVencidas.push_back(f);
+        }
+        const int campos = leave::reports::TRptRescisaoModelo2::camposFeriasVencidas({r});
+        EXPECT_EQ(campos, std::max(1, k.periodos));
+        const report::Document doc = report::layout(leave::reports::TRptRescisaoModelo2::definicao(campos),
+                                                    leave::reports::TRptRescisaoModelo2::linhas({r}));
+        EXPECT_EQ(sobreposicao::problemasNoPlano(doc).join(u'\n').toStdString(), "");
+        ASSERT_EQ(doc.pageCount(), k.folhas);
+        QStringList folhas;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            folhas << doc.texts(p).join(u'\n');
+        // Each field once, on the first sheet or, in order, on the continuation sheets.
+        for (int n = 1; n <= campos; ++n) {
+            const QString rotulo = QStringLiteral("66.%1-Férias Venc. Per. Aquisitivo").arg(n);
+            int onde = -1;
+            for (int p = 0; p < folhas.size(); ++p)
+                if (folhas[p].split(u'\n').contains(rotulo)) {
+                    EXPECT_EQ(onde, -1) << rotulo.toStdString();
+                    onde = p;
+                }
+            EXPECT_EQ(onde == 0, n <= k.naPrimeira) << rotulo.toStdString();
+            EXPECT_LT(onde, k.folhas - 2) << rotulo.toStdString();
+        }
+        for (int p = 1; p < k.folhas - 2; ++p) {
+            EXPECT_EQ(reports_fixture::missingInOrder(
+                          folhas[p], {QStringLiteral("TERMO DE RESCISÃO DO CONTRATO DE TRABALHO"),
+                                      QStringLiteral("Folha de continuação"), QStringLiteral("02 - Razão social/Nome"),
+                                      QStringLiteral("ENTIDADE"), QStringLiteral("11 - Nome")}),
+                      QString())
+                << folhas[p].toStdString();
+            EXPECT_TRUE(folhas[p].contains(p + 1 < k.folhas - 2 ? QStringLiteral("estão na folha seguinte.")
+                                                                 : QStringLiteral("somados no Total Bruto")));
+        }
+        if (k.periodos > k.naPrimeira)
+            EXPECT_TRUE(folhas[0].contains(k.periodos == k.naPrimeira + 1
+                                               ? QStringLiteral("O campo 66.%1 está na folha de continuação.")
+                                                     .arg(k.periodos)
+                                               : QStringLiteral("Os campos 66.%1 a 66.%2 estão na folha de continuação.")
+                                                     .arg(k.naPrimeira + 1)
+                                                     .arg(k.periodos)))
+                << folhas[0].toStdString();
+        else
+            EXPECT_FALSE(folhas[0].contains(QStringLiteral("continuação")));
+        if (k.periodos > 0) {
+            // The period in part, its words wrapped in its box: all of them printed.
+            EXPECT_TRUE(folhas[0].simplified().contains(QStringLiteral("01/03/1990 a 28/02/1991 (20 dias, em dobro)")))
+                << folhas[0].toStdString();
+        }
     }
 }
 

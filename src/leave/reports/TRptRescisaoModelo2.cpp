@@ -1,5 +1,7 @@
 #include "leave/reports/TRptRescisaoModelo2.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -24,6 +26,10 @@ constexpr double kLinhaVerba = 6.6; // height of a line of the amounts
 constexpr double kRubrica = 46;    // "Rubrica" column of a pair
 constexpr double kValor = kLargura / 3 - kRubrica;
 constexpr double kFonteRubrica = 5.5; // 38 characters of Courier in a "Rubrica" cell
+// A line of the vacation due (66.1, 66.2 ...): the caption, then its period in up to two lines.
+constexpr double kLinhaFerias = 8.2;
+constexpr double kCabecalhoPares = 4;  // the "Rubrica" / "Valor" titles
+constexpr double kNota = 3.6;          // a line of note under a block of amounts
 
 report::Font fonte(double pt, bool negrito = false) { return report::Font::courier(pt, negrito); }
 
@@ -116,9 +122,6 @@ std::vector<std::pair<QString, Value>> colunas(const RegistroTRCT& r)
         {QStringLiteral("FER_PRO_QTDE"), r.ferProQtde},
         {QStringLiteral("DEC_PRO_IND_QTDE"), r.decProIndQtde},
         {QStringLiteral("FER_IND_QTDE"), r.ferIndQtde},
-        {QStringLiteral("FER_PERIODO"), r.ferPeriodo},
-        {QStringLiteral("FER2"), r.fer2},
-        {QStringLiteral("FER2_PERIODO"), r.ferPeriodo2},
     };
     for (int i = 0; i < 8; ++i) {
         c.emplace_back(QStringLiteral("DESC%1_V").arg(i + 1), r.creditos[i].descricao);
@@ -144,7 +147,10 @@ void campo(Band& b, double x, double y, double w, const QString& rotulo, const Q
     if (coluna.isEmpty())
         return;
     Element v = Element::column(coluna, QRectF(x + 0.8, y + 3.4, w - 1.6, h - 3.6), mascara).withFont(fonte(8));
-    v.wordWrap = h > kCampo; // the taller boxes hold texts that may need two lines
+    // The taller boxes hold texts that may need two lines; in the others a text longer than the box
+    // is cut at a word inside it, never printed over the next box.
+    v.wordWrap = h > kCampo;
+    v.cutToWidth = !v.wordWrap;
     b.add(v);
 }
 
@@ -159,7 +165,7 @@ void cabecalho(Band& b, const QString& texto)
     b.add(Element::label(texto, QRectF(0, 0, kLargura, 7), Align::Center).withFont(fonte(11, true)));
 }
 
-// One line of the amounts: a caption (fixed, or built from the row) in one or
+// One field of the amounts: a caption (fixed, or built from the row) in one or
 // two lines, and its value.
 struct Verba
 {
@@ -169,6 +175,7 @@ struct Verba
     report::RowFunction rotulo2; // instead of linha2
     QString coluna;             // the amount
     QString colunaRotulo;       // the caption is a column (the other items)
+    QString colunaPeriodo;      // under linha1, wrapped in the lines left: a period of vacation due
     QString mascara = kMascaraValor;
 };
 
@@ -198,50 +205,133 @@ Verba outra(const QString& desc, const QString& val)
     return v;
 }
 
-// Three column pairs "Rubrica" / "Valor" read top to bottom; returns the height used.
-double pares(Band& b, double y, const std::vector<std::vector<Verba>>& colunasPares)
+// A caption of one line: longer than its box, it is cut at a word inside it.
+Element umaLinha(Element e)
 {
-    size_t linhas = 0;
-    for (const auto& c : colunasPares)
-        linhas = std::max(linhas, c.size());
+    e.cutToWidth = true;
+    return e.withFont(fonte(kFonteRubrica));
+}
+
+// A caption wrapped at words in its box; the lines the box does not hold are not printed.
+Element quebrado(Element e)
+{
+    e.wordWrap = true;
+    return e.withFont(fonte(kFonteRubrica));
+}
+
+// Three pairs "Rubrica" / "Valor" of a row, read across.
+using LinhaPares = std::array<std::optional<Verba>, 3>;
+
+void cabecalhoPares(Band& b, double y)
+{
     const double largPar = kLargura / 3;
     for (int p = 0; p < 3; ++p) {
         const double x = p * largPar;
-        b.add(Element::box(QRectF(x, y, kRubrica, 4)));
-        b.add(Element::box(QRectF(x + kRubrica, y, kValor, 4)));
-        b.add(Element::label(QStringLiteral("Rubrica"), QRectF(x, y, kRubrica, 4), Align::Center).withFont(fonte(7, true)));
-        b.add(Element::label(QStringLiteral("Valor"), QRectF(x + kRubrica, y, kValor, 4), Align::Center)
+        b.add(Element::box(QRectF(x, y, kRubrica, kCabecalhoPares)));
+        b.add(Element::box(QRectF(x + kRubrica, y, kValor, kCabecalhoPares)));
+        b.add(Element::label(QStringLiteral("Rubrica"), QRectF(x, y, kRubrica, kCabecalhoPares), Align::Center)
                   .withFont(fonte(7, true)));
-        for (size_t i = 0; i < linhas; ++i) {
-            const double yl = y + 4 + double(i) * kLinhaVerba;
-            b.add(Element::box(QRectF(x, yl, kRubrica, kLinhaVerba)));
-            b.add(Element::box(QRectF(x + kRubrica, yl, kValor, kLinhaVerba)));
-            if (i >= colunasPares[p].size())
+        b.add(Element::label(QStringLiteral("Valor"), QRectF(x + kRubrica, y, kValor, kCabecalhoPares), Align::Center)
+                  .withFont(fonte(7, true)));
+    }
+}
+
+// Rows of three pairs, each `altura` high, from `y`; returns the y below them.
+double linhasPares(Band& b, double y, const std::vector<LinhaPares>& linhas, double altura = kLinhaVerba)
+{
+    const double largPar = kLargura / 3;
+    const double w = kRubrica - 1.2;
+    for (const LinhaPares& linha : linhas) {
+        for (int p = 0; p < 3; ++p) {
+            const double x = p * largPar;
+            b.add(Element::box(QRectF(x, y, kRubrica, altura)));
+            b.add(Element::box(QRectF(x + kRubrica, y, kValor, altura)));
+            if (!linha[size_t(p)])
                 continue;
-            const Verba& v = colunasPares[p][i];
-            const QRectF r1(x + 0.6, yl + 0.4, kRubrica - 1.2, 2.8);
-            const QRectF r2(x + 0.6, yl + 3.2, kRubrica - 1.2, 2.8);
+            const Verba& v = *linha[size_t(p)];
+            const QRectF r1(x + 0.6, y + 0.4, w, 2.8);
+            const QRectF r2(x + 0.6, y + 3.2, w, altura - 3.6);
+            const bool segunda = v.rotulo2 || !v.linha2.isEmpty() || !v.colunaPeriodo.isEmpty();
             if (!v.colunaRotulo.isEmpty())
-                b.add(Element::column(v.colunaRotulo, r1).withFont(fonte(kFonteRubrica)));
+                b.add(umaLinha(Element::column(v.colunaRotulo, r1)));
+            else if (v.rotulo && !segunda)
+                // A caption built from the row may need the second line as well (its first line level
+                // with the amount).
+                b.add(quebrado(Element::expr(v.rotulo, QRectF(x + 0.6, y + 0.7, w, altura - 1.1))));
             else if (v.rotulo)
-                b.add(Element::expr(v.rotulo, r1).withFont(fonte(kFonteRubrica)));
+                b.add(umaLinha(Element::expr(v.rotulo, r1)));
             else
-                b.add(Element::label(v.linha1, r1).withFont(fonte(kFonteRubrica)));
-            if (v.rotulo2)
-                b.add(Element::expr(v.rotulo2, r2).withFont(fonte(kFonteRubrica)));
+                b.add(umaLinha(Element::label(v.linha1, r1)));
+            if (!v.colunaPeriodo.isEmpty())
+                b.add(quebrado(Element::column(v.colunaPeriodo, r2)));
+            else if (v.rotulo2)
+                b.add(umaLinha(Element::expr(v.rotulo2, r2)));
             else if (!v.linha2.isEmpty())
-                b.add(Element::label(v.linha2, r2).withFont(fonte(kFonteRubrica)));
-            b.add(Element::column(v.coluna, QRectF(x + kRubrica + 0.6, yl + 0.4, kValor - 1.2, 2.8), v.mascara,
+                b.add(umaLinha(Element::label(v.linha2, r2)));
+            b.add(Element::column(v.coluna, QRectF(x + kRubrica + 0.6, y + 0.4, kValor - 1.2, 2.8), v.mascara,
                                   Align::Right)
                       .withFont(fonte(7)));
         }
+        y += altura;
     }
-    return 4 + double(linhas) * kLinhaVerba;
+    return y;
+}
+
+// Three column lists read top to bottom, as rows read across.
+std::vector<LinhaPares> porLinhas(const std::vector<std::vector<Verba>>& colunasPares)
+{
+    size_t n = 0;
+    for (const auto& c : colunasPares)
+        n = std::max(n, c.size());
+    std::vector<LinhaPares> linhas(n);
+    for (size_t p = 0; p < colunasPares.size() && p < 3; ++p)
+        for (size_t i = 0; i < colunasPares[p].size(); ++i)
+            linhas[i][p] = colunasPares[p][i];
+    return linhas;
+}
+
+// The columns of field 66.n (from 1): the period's words and its amount.
+QString colunaPeriodoFerias(int n) { return QStringLiteral("FV%1_PERIODO").arg(n); }
+QString colunaValorFerias(int n) { return QStringLiteral("FV%1_VALOR").arg(n); }
+
+// Fields 66.`primeiro` to 66.`ultimo` (from 1), three a row read across; returns the y below them.
+double linhasFerias(Band& b, double y, int primeiro, int ultimo)
+{
+    std::vector<LinhaPares> linhas;
+    for (int n = primeiro; n <= ultimo; ++n) {
+        if ((n - primeiro) % 3 == 0)
+            linhas.emplace_back();
+        Verba v = fixa(QStringLiteral("66.%1-Férias Venc. Per. Aquisitivo").arg(n), colunaValorFerias(n));
+        v.colunaPeriodo = colunaPeriodoFerias(n);
+        linhas.back()[size_t((n - primeiro) % 3)] = v;
+    }
+    return linhasPares(b, y, linhas, kLinhaFerias);
+}
+
+// A note across the amounts.
+void nota(Band& b, double y, const QString& texto)
+{
+    Element e = Element::label(texto, QRectF(0.6, y + 0.4, kLargura - 1.2, kNota - 0.8)).withFont(fonte(6.5));
+    e.cutToWidth = true;
+    b.add(e);
 }
 
 QString cap(const char* s) { return QString::fromUtf8(s); }
 
-void pagina1(Band& b)
+// How many of `n` fields of vacation due, three a row, `espaco` mm hold, leaving a note's room when
+// they do not hold them all; always one row.
+int camposNaFolha(int n, double espaco)
+{
+    const int linhas = (n + 2) / 3;
+    if (double(linhas) * kLinhaFerias <= espaco + 1e-6)
+        return n;
+    const int cabem = std::max(1, int((espaco - kNota) / kLinhaFerias));
+    return std::min(n, 3 * cabem);
+}
+
+// The rescission term's first sheet, with `periodos` fields of vacation due (66.1 ...) in a band
+// `altura` high; returns how many of them it holds (the rest go on continuation sheets).
+int pagina1(Band& b, int periodos, double altura)
 {
     cabecalho(b, cap("TERMO DE RESCISÃO DO CONTRATO DE TRABALHO"));
     double y = 8;
@@ -333,56 +423,45 @@ void pagina1(Band& b)
             return cap(rotulo) + numero(d, row, QString::fromLatin1(coluna)) + cap("/12avos");
         };
     };
-    const auto decimo = avos("63-13º Salário Proporcional ", "DEC_PRO_QTDE");
-    Verba vencidas = fixa(cap("66.1-Férias Venc. Per. Aquisitivo"), QStringLiteral("FER"));
-    vencidas.rotulo2 = [](const DataSource& d, int row) -> Value {
-        return numero(d, row, QStringLiteral("FER_PERIODO"));
-    };
-    Verba vencidas2 = fixa(cap("66.2-Férias Venc. Per. Aquisitivo"), QStringLiteral("FER2"));
-    vencidas2.rotulo2 = [](const DataSource& d, int row) -> Value {
-        return numero(d, row, QStringLiteral("FER2_PERIODO"));
-    };
     Verba feriasAviso = fixa(cap("71-Férias(AvisoPrévio"), QStringLiteral("FER_IND"));
     feriasAviso.rotulo2 = avos("Indenizado) ", "FER_IND_QTDE");
     Verba saldoVerba = composta(saldo, QStringLiteral("SAL_BAS"));
     saldoVerba.rotulo2 = saldo2;
-    const std::vector<std::vector<Verba>> verbas{
-        {saldoVerba, fixa(cap("53-Adicional de Insalubridade"), QStringLiteral("ADC_INS")),
-         composta(horas, QStringLiteral("HRA_EXT")),
-         fixa(cap("59-Reflexo do DSR sobre Salário"), QStringLiteral("OUTROS"), cap("Variável")),
-         composta(decimo, QStringLiteral("DEC_PRO")),
-         // The vacation due of a completed period, with the period it pays, is the month's vacation pay
-         // (FE) or the rescission's FI row of a whole period; FER_IND is field 71's.
-         vencidas,
-         composta(avos("70-13º Salário(Aviso Prévio) ", "DEC_PRO_IND_QTDE"), QStringLiteral("DEC_PRO_IND")),
-         outra(QStringLiteral("DESC1_V"), QStringLiteral("VAL1_V")), outra(QStringLiteral("DESC2_V"), QStringLiteral("VAL2_V")),
-         outra(QStringLiteral("DESC3_V"), QStringLiteral("VAL3_V"))},
-        {fixa(cap("51-Comissões"), QStringLiteral("OUTROS")), fixa(cap("54-Adicional de Periculosidade"), QStringLiteral("ADC_PER")),
-         fixa(cap("57-Gorjetas"), QStringLiteral("OUTROS")), fixa(cap("60-Multa Art. 447, § 8º CLT"), QStringLiteral("OUTROS")),
+    // Read across, in the order of the form's numbers.
+    const std::vector<LinhaPares> antes{
+        {saldoVerba, fixa(cap("51-Comissões"), QStringLiteral("OUTROS")),
+         fixa(cap("52-Gratificação"), QStringLiteral("GRA"))},
+        {fixa(cap("53-Adicional de Insalubridade"), QStringLiteral("ADC_INS")),
+         fixa(cap("54-Adicional de Periculosidade"), QStringLiteral("ADC_PER")),
+         composta(noturno, QStringLiteral("ADC_NOT"))},
+        {composta(horas, QStringLiteral("HRA_EXT")), fixa(cap("57-Gorjetas"), QStringLiteral("OUTROS")),
+         fixa(cap("58-Descanso Semanal"), QStringLiteral("OUTROS"), cap("Remunerado(DSR)"))},
+        {fixa(cap("59-Reflexo do DSR sobre Salário"), QStringLiteral("OUTROS"), cap("Variável")),
+         fixa(cap("60-Multa Art. 477, § 8º CLT"), QStringLiteral("OUTROS")),
+         fixa(cap("62-Salário-Família"), QStringLiteral("SAL_FAM"))},
+        {composta(avos("63-13º Salário Proporcional ", "DEC_PRO_QTDE"), QStringLiteral("DEC_PRO")),
          fixa(cap("64.1-13º Salário-Exerc."), QStringLiteral("DEC")),
-         fixa(cap("68-Terço Constitucional de"), QStringLiteral("FER_TER"), cap("Férias")),
-         feriasAviso,
-         outra(QStringLiteral("DESC4_V"), QStringLiteral("VAL4_V")), outra(QStringLiteral("DESC5_V"), QStringLiteral("VAL5_V")),
-         outra(QStringLiteral("DESC6_V"), QStringLiteral("VAL6_V")),
-         fixa(cap("99-Ajuste do Saldo Devedor"), QStringLiteral("OUTROS"))},
-        {fixa(cap("52-Gratificação"), QStringLiteral("GRA")), composta(noturno, QStringLiteral("ADC_NOT")),
-         fixa(cap("58-Descanso Semanal"), QStringLiteral("OUTROS"), cap("Remunerado(DSR)")),
-         fixa(cap("62-Salário-Família"), QStringLiteral("SAL_FAM")),
-         composta(avos("65-Férias Proporcionais ", "FER_PRO_QTDE"), QStringLiteral("FER_PRO")),
-         // The next period due beside 66.1, the older one.
-         vencidas2,
+         composta(avos("65-Férias Proporcionais ", "FER_PRO_QTDE"), QStringLiteral("FER_PRO"))},
+    };
+    const std::vector<LinhaPares> depois{
+        {fixa(cap("68-Terço Constitucional de"), QStringLiteral("FER_TER"), cap("Férias")),
          composta(avisoDias, QStringLiteral("AVI_PRE")),
-         fixa(cap("94-Salário do Mês Anterior à"), QStringLiteral("REM_MES_ANT"), cap("Rescisão")),
-         outra(QStringLiteral("DESC7_V"), QStringLiteral("VAL7_V")), outra(QStringLiteral("DESC8_V"), QStringLiteral("VAL8_V")),
+         composta(avos("70-13º Salário(Aviso Prévio) ", "DEC_PRO_IND_QTDE"), QStringLiteral("DEC_PRO_IND"))},
+        {feriasAviso, outra(QStringLiteral("DESC1_V"), QStringLiteral("VAL1_V")),
+         outra(QStringLiteral("DESC2_V"), QStringLiteral("VAL2_V"))},
+        {outra(QStringLiteral("DESC3_V"), QStringLiteral("VAL3_V")),
+         outra(QStringLiteral("DESC4_V"), QStringLiteral("VAL4_V")),
+         outra(QStringLiteral("DESC5_V"), QStringLiteral("VAL5_V"))},
+        {outra(QStringLiteral("DESC6_V"), QStringLiteral("VAL6_V")),
+         outra(QStringLiteral("DESC7_V"), QStringLiteral("VAL7_V")),
+         outra(QStringLiteral("DESC8_V"), QStringLiteral("VAL8_V"))},
+        {fixa(cap("94-Salário do Mês Anterior à"), QStringLiteral("REM_MES_ANT"), cap("Rescisão")),
+         fixa(cap("99-Ajuste do Saldo Devedor"), QStringLiteral("OUTROS")),
          fixa(cap("Total Bruto"), QStringLiteral("TOTAL_BRUTO"))},
     };
-    y += pares(b, y, verbas) + 1;
-
-    b.add(Element::label(cap("DEDUÇÕES"), QRectF(0, y, kLargura, 4), Align::Center).withFont(fonte(8, true)));
-    y += 4;
     Verba aviso = fixa(cap("103-Aviso Prévio Indenizado dias "), QStringLiteral("OUTROS"));
     Verba preSoc = fixa(cap("112.1-Previdência Social"), QStringLiteral("PRE_SOC"));
-    const std::vector<std::vector<Verba>> deducoes{
+    const std::vector<LinhaPares> deducoes = porLinhas({
         {fixa(cap("100-Pensão Alimentícia"), QStringLiteral("OUTROS")), aviso, fixa(cap("114.1-IRRF"), QStringLiteral("IRRF")),
          outra(QStringLiteral("DESC1_D"), QStringLiteral("VAL1_D")), outra(QStringLiteral("DESC2_D"), QStringLiteral("VAL2_D")),
          outra(QStringLiteral("DESC3_D"), QStringLiteral("VAL3_D"))},
@@ -395,8 +474,67 @@ void pagina1(Band& b)
          outra(QStringLiteral("DESC7_D"), QStringLiteral("VAL7_D")), outra(QStringLiteral("DESC8_D"), QStringLiteral("VAL8_D")),
          fixa(cap("Total de Deduções"), QStringLiteral("TOTAL_DEDUCOES")),
          fixa(cap("Valor Líquido"), QStringLiteral("VALOR_LIQUIDO"))},
-    };
-    pares(b, y, deducoes);
+    });
+
+    // The room the vacation due has on this page: what the fields before and after it leave.
+    const double resto = double(depois.size()) * kLinhaVerba + 1 + 4 + kCabecalhoPares
+                         + double(deducoes.size()) * kLinhaVerba;
+    cabecalhoPares(b, y);
+    y = linhasPares(b, y + kCabecalhoPares, antes);
+    const int naPrimeira = camposNaFolha(periodos, altura - y - resto);
+    y = linhasFerias(b, y, 1, naPrimeira);
+    if (naPrimeira < periodos) {
+        b.add(Element::box(QRectF(0, y, kLargura, kNota)));
+        nota(b, y, naPrimeira + 1 == periodos
+                       ? QStringLiteral("O campo 66.%1 está na folha de continuação.").arg(periodos)
+                       : QStringLiteral("Os campos 66.%1 a 66.%2 estão na folha de continuação.")
+                             .arg(naPrimeira + 1)
+                             .arg(periodos));
+        y += kNota;
+    }
+    y = linhasPares(b, y, depois) + 1;
+
+    b.add(Element::label(cap("DEDUÇÕES"), QRectF(0, y, kLargura, 4), Align::Center).withFont(fonte(8, true)));
+    y += 4;
+    cabecalhoPares(b, y);
+    linhasPares(b, y + kCabecalhoPares, deducoes);
+    return naPrimeira;
+}
+
+// A continuation sheet of the rescission term: the form's heading and the employer's and worker's
+// identification as on the first sheet, then fields 66.`primeiro` onwards as many as the sheet
+// holds; returns the last one it holds.
+int continuacao(Band& b, int primeiro, int periodos, double altura)
+{
+    cabecalho(b, cap("TERMO DE RESCISÃO DO CONTRATO DE TRABALHO"));
+    b.add(Element::label(cap("Folha de continuação"), QRectF(0, 7, kLargura, 4), Align::Center)
+              .withFont(fonte(8, true)));
+    double y = 12;
+    titulo(b, y, cap("IDENTIFICAÇÃO DO EMPREGADOR"));
+    y += 4.5;
+    campo(b, 0, y, 50, cap("01 - CNPJ/CEI"), QStringLiteral("ENT_CNPJ"));
+    campo(b, 50, y, 140, cap("02 - Razão social/Nome"), QStringLiteral("ENT_NOME"));
+    y += kCampo + 1;
+    titulo(b, y, cap("IDENTIFICAÇÃO DO TRABALHADOR"));
+    y += 4.5;
+    campo(b, 0, y, 50, cap("10 - PIS/PASEP"), QStringLiteral("TRAB_PIS"));
+    campo(b, 50, y, 140, cap("11 - Nome"), QStringLiteral("TRAB_NOME"));
+    y += kCampo + 1;
+    titulo(b, y, cap("DISCRIMINAÇÃO DAS VERBAS RESCISÓRIAS"));
+    y += 4.5;
+    b.add(Element::label(cap("VERBAS RESCISÓRIAS (continuação)"), QRectF(0, y, kLargura, 4), Align::Center)
+              .withFont(fonte(8, true)));
+    y += 4;
+    cabecalhoPares(b, y);
+    y += kCabecalhoPares;
+    const int ultimo = primeiro - 1 + camposNaFolha(periodos - primeiro + 1, altura - y - kNota);
+    y = linhasFerias(b, y, primeiro, ultimo);
+    b.add(Element::box(QRectF(0, y, kLargura, kNota)));
+    nota(b, y,
+         ultimo < periodos
+             ? QStringLiteral("Os campos 66.%1 a 66.%2 estão na folha seguinte.").arg(ultimo + 1).arg(periodos)
+             : cap("Os valores desta folha estão somados no Total Bruto e no Valor Líquido da primeira folha."));
+    return ultimo;
 }
 
 // Fields 01 .. 30 (and 31, 32 when `sindicato`) of the homologation and discharge terms.
@@ -582,36 +720,66 @@ void pagina3(Band& b)
 } // namespace trct_impl
 } // namespace
 
+int TRptRescisaoModelo2::camposFeriasVencidas(const std::vector<RegistroTRCT>& registros)
+{
+    size_t n = 1;
+    for (const RegistroTRCT& r : registros)
+        n = std::max(n, r.ferVencidas.size());
+    return int(n);
+}
+
 report::DataSource TRptRescisaoModelo2::linhas(const std::vector<RegistroTRCT>& registros)
 {
     using namespace trct_impl;
+    const int campos = camposFeriasVencidas(registros);
     QStringList nomes;
     for (const auto& [nome, valor] : colunas(RegistroTRCT{}))
         nomes << nome;
+    for (int n = 1; n <= campos; ++n)
+        nomes << colunaPeriodoFerias(n) << colunaValorFerias(n);
     report::DataSource d(nomes);
     for (const RegistroTRCT& r : registros) {
         std::vector<report::Value> valores;
         for (auto& [nome, valor] : colunas(r))
             valores.push_back(std::move(valor));
+        // Field 66.1 prints 0,00 when no period is due; a record with fewer periods than the term's
+        // fields leaves the others blank.
+        for (int n = 1; n <= campos; ++n) {
+            if (size_t(n) <= r.ferVencidas.size()) {
+                const FeriasVencidasPeriodo& f = r.ferVencidas[size_t(n - 1)];
+                valores.emplace_back(textoPeriodoFeriasVencidas(f));
+                valores.emplace_back(f.valor);
+            } else {
+                valores.emplace_back(QString());
+                valores.push_back(n == 1 ? Value(sys::Currency()) : Value());
+            }
+        }
         d.appendRow(std::move(valores));
     }
     return d;
 }
 
-report::Report TRptRescisaoModelo2::definicao()
+report::Report TRptRescisaoModelo2::definicao(int periodosVencidos)
 {
     using namespace trct_impl;
+    const int periodos = std::max(1, periodosVencidos);
     report::Report r;
     r.title = QStringLiteral("TERMO DE RESCISÃO DO CONTRATO DE TRABALHO");
     r.page = report::PageSetup::a4().margins(10, 10, 10, 10);
     const double altura = r.page.printableHeight();
     Band p1(QStringLiteral("pagina1"), report::BandKind::Detail, altura);
-    pagina1(p1);
+    int feitos = pagina1(p1, periodos, altura);
+    r.addBand(p1);
+    // The fields of vacation due the first sheet does not hold, on the form's continuation sheets.
+    for (int folha = 1; feitos < periodos; ++folha) {
+        Band c(QStringLiteral("continuacao%1").arg(folha), report::BandKind::Detail, altura);
+        feitos = continuacao(c, feitos + 1, periodos, altura);
+        r.addBand(c);
+    }
     Band p2(QStringLiteral("pagina2"), report::BandKind::Detail, altura);
     pagina2(p2);
     Band p3(QStringLiteral("pagina3"), report::BandKind::Detail, altura);
     pagina3(p3);
-    r.addBand(p1);
     r.addBand(p2);
     r.addBand(p3);
     return r;
@@ -630,7 +798,7 @@ bool TRptRescisaoModelo2::gerar(db::Transaction& tx, const ParametrosTRCT& p, da
     const QString aviso = avisoItensAgrupados(registro);
     if (!aviso.isEmpty())
         mensagens.show(data::kAttentionTitle, aviso, data::MessageSink::Icon::Information);
-    mostrar(definicao(), linhas({registro}));
+    mostrar(definicao(camposFeriasVencidas({registro})), linhas({registro}));
     return true;
 }
 

@@ -15,9 +15,16 @@ namespace leave::reports {
 class TRptRescisaoModelo2
 {
 public:
-    // One row per term, one column per field of the record.
+    // One row per term, one column per field of the record; fields 66.1, 66.2 ... as many as the
+    // record with most periods of vacation due has (camposFeriasVencidas).
     static report::DataSource linhas(const std::vector<RegistroTRCT>& registros);
-    static report::Report definicao();
+    // The fields of vacation due the terms of these records print: one for each period of the record
+    // with most, and field 66.1 always.
+    static int camposFeriasVencidas(const std::vector<RegistroTRCT>& registros);
+    // The term with `periodosVencidos` fields of vacation due (at least one). Those the first sheet
+    // does not hold go on continuation sheets after it, each with the form's heading and the
+    // employer's and worker's identification.
+    static report::Report definicao(int periodosVencidos = 1);
 
     // "Gerar TRCT" of the rescission register: reads the rescission's term and
     // hands it to `mostrar`; with nothing to print, the operator is told so and

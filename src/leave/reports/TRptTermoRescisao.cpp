@@ -22,6 +22,7 @@ void caixa(Band& b, double x, double y, double w, const QString& legenda, const 
     b.add(Element::box(QRectF(x, y, w, kAltura), 0.2));
     b.add(Element::label(legenda, QRectF(x + 0.8, y + 0.4, w - 1.6, 3)).withFont(Font::arial(5.5)));
     Element v = Element::label(conteudo, QRectF(x + 0.8, y + 4, w - 1.6, 4.5)).withFont(Font::arial(8));
+    v.cutToWidth = true; // longer than its box: cut at a word inside it, never over the next box
     if (!nome.isEmpty())
         v.named(nome);
     b.add(v);
@@ -71,9 +72,13 @@ report::Report TRptTermoRescisao::definicao(const CabecalhoTermo& h, const Itens
     t.add(Element::label(QStringLiteral("Matrícula:"), QRectF(0, 8, 16, 4)).withFont(Font::arial(8, true)));
     t.add(Element::label(h.matricula, QRectF(16, 8, 20, 4)).withFont(Font::arial(8)).named(QStringLiteral("matricula")));
     t.add(Element::label(QStringLiteral("Órgão:"), QRectF(38, 8, 11, 4)).withFont(Font::arial(8, true)));
-    t.add(Element::label(h.orgao, QRectF(49, 8, 68, 4)).withFont(Font::arial(8)));
+    auto cortado = [](Element e) {
+        e.cutToWidth = true;
+        return e;
+    };
+    t.add(cortado(Element::label(h.orgao, QRectF(49, 8, 68, 4)).withFont(Font::arial(8))));
     t.add(Element::label(QStringLiteral("Setor:"), QRectF(118, 8, 10, 4)).withFont(Font::arial(8, true)));
-    t.add(Element::label(h.setor, QRectF(128, 8, w - 128, 4)).withFont(Font::arial(8)));
+    t.add(cortado(Element::label(h.setor, QRectF(128, 8, w - 128, 4)).withFont(Font::arial(8))));
 
     // Employer.
     double y = 13;
@@ -162,8 +167,11 @@ report::Report TRptTermoRescisao::definicao(const CabecalhoTermo& h, const Itens
         det.add(Element::vline(c.x, 0, 4.6));
     det.add(Element::vline(w, 0, 4.6));
     for (Element& e : det.elements)
-        if (e.kind == ElementKind::Field)
+        if (e.kind == ElementKind::Field) {
             e.font = Font::arial(8);
+            // An event's name or reference longer than its column is cut at a word inside it.
+            e.cutToWidth = e.field == QLatin1String("NOME") || e.field == QLatin1String("REF");
+        }
     r.addBand(det);
 
     // Totals and the signature boxes.
