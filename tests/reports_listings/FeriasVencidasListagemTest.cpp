@@ -13,7 +13,12 @@
 #include "leave/CalculoRescisao.h"
 #include "leave/Rescisao.h"
 #include "platform/report/Painter.h"
+#include "reports/listings/FolhaCentral.h"
+#include "reports/listings/reports/TRptFolhaModelo2.h"
+#include "reports/listings/reports/TRptFolhaOrgaSetorLota.h"
 #include "reports/listings/reports/TRptFolhaSetor.h"
+#include "reports/listings/reports/TRptFolhaVinculo.h"
+#include "reports/listings/reports/TRptfolha.h"
 
 #include "ReportsFixture.h"
 
@@ -241,6 +246,104 @@ TEST_F(FeriasVencidasListagem, SectorListingKeepsEachCaptionInItsColumnThePeriod
         }
     }
     EXPECT_EQ(resumos, 2);
+}
+
+// The other listings that print these rows, each as its opener runs it: the same periods
+// in the same order, each caption within its column (its words end before its line's
+// reference starts), and "Férias Vencidas" counting the nine periods in each summary.
+TEST_F(FeriasVencidasListagem, EveryOtherListingOfTheRowsAgrees)
+{
+    listings::OpcoesFolhaLotacao lotacao;
+    lotacao.escolhas = opcoes().escolhas;
+    lotacao.ano = lotacao.escolhas.ano;
+    lotacao.mes = lotacao.escolhas.mes;
+    lotacao.tipoFolha = QStringLiteral("N");
+    listings::OpcoesFolhaAgrupamento agrupamento;
+    agrupamento.escolhas = opcoes().escolhas;
+    agrupamento.tipoFolha = QStringLiteral("N - Normal");
+    agrupamento.agrupamento = listings::AgrupamentoFlexivel::OrgaoSetorLotacao;
+    listings::EscolhasFolhaCentral central;
+    central.modo = listings::ModoFolhaCentral::FolhaSetor;
+    central.escolhas = opcoes().escolhas;
+    central.tipoFolhaTexto = QStringLiteral("N - NORMAL");
+
+    struct Caso
+    {
+        const char* nome;
+        std::function<report::Document()> documento;
+        QStringList resumos; // the titles of the summaries, each with its "Férias Vencidas" line
+    };
+    const report::EntityInfo entidade;
+    const auto setor = [&](listings::OpcoesFolhaSetor o) {
+        listings::reports::ExecucaoFolhaSetor x(e.tx, std::move(o));
+        return x.documento(entidade, nullptr, report::PageStorage::Memory);
+    };
+    listings::OpcoesFolhaSetor porVinculo = opcoes();
+    porVinculo.porVinculo = true;
+    const Caso casos[] = {
+        {"por-setor-e-vinculo", [&] { return setor(porVinculo); }, {"RESUMO DO SETOR", "RESUMO GERAL"}},
+        {"por-vinculo", [&] { return setor(listings::reports::TRptFolhaVinculo::opcoes(opcoes())); },
+         {"RESUMO DO VÍNCULO", "RESUMO GERAL"}},
+        {"filtro-central-por-setor", [&] { return setor(listings::opcoesFolhaSetor(central)); }, {"RESUMO DO SETOR"}},
+        {"por-lotacao",
+         [&] {
+             listings::reports::ExecucaoFolhaLotacao x(e.tx, lotacao);
+             return x.documento(entidade, nullptr, report::PageStorage::Memory);
+         },
+         {"RESUMO DA LOTAÇÃO"}},
+        {"agrupamento",
+         [&] {
+             listings::reports::ExecucaoFolhaAgrupamento x(e.tx, agrupamento);
+             return x.documento(entidade, nullptr, report::PageStorage::Memory);
+         },
+         {"RESUMO DO SETOR"}},
+        {"agrupamento-modelo-2",
+         [&] {
+             listings::reports::ExecucaoFolhaModelo2 x(e.tx, agrupamento);
+             return x.documento(entidade, report::PageStorage::Memory);
+         },
+         {}},
+    };
+    static const QRegularExpression reData(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}-\\d\\d/\\d\\d/\\d{4}$"));
+    static const QRegularExpression reReferencia(QStringLiteral("^\\d+/12$"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arquivo = pdf(c.documento(), QString::fromLatin1(c.nome));
+        const QString texto = reports_fixture::textoPdf(arquivo).join(u'\f');
+        QStringList datas;
+        for (const Periodo& p : kPeriodos)
+            datas << QString::fromUtf8(p.legenda).mid(QStringLiteral("Férias Vencidas ").size());
+        EXPECT_EQ(reports_fixture::missingInOrder(texto, datas), QString()) << texto.toStdString();
+        for (const QString& d : datas)
+            EXPECT_EQ(texto.count(d), 1) << d.toStdString();
+        EXPECT_EQ(texto.count(QStringLiteral("(dobro)")), 7) << texto.toStdString();
+        for (const QString& r : c.resumos)
+            EXPECT_EQ(qtdeNoResumo(texto, r), 9) << r.toStdString() << "\n" << texto.toStdString();
+
+        int legendas = 0;
+        for (const std::vector<Palavra>& pagina : palavras(arquivo)) {
+            double yResumo = 1e9;
+            for (const Palavra& p : pagina)
+                if (p.texto == u"RESUMO")
+                    yResumo = std::min(yResumo, p.y0);
+            for (const Palavra& v : pagina) {
+                if (v.texto != u"Vencidas" || v.y0 >= yResumo)
+                    continue;
+                ++legendas;
+                // The reference on the caption's first line, right of it.
+                const auto r = std::find_if(pagina.begin(), pagina.end(), [&](const Palavra& p) {
+                    return std::abs(p.y0 - v.y0) < 1.5 && p.x0 > v.x1 && reReferencia.match(p.texto).hasMatch();
+                });
+                ASSERT_NE(r, pagina.end()) << "no reference beside a caption";
+                for (const Palavra& p : pagina)
+                    if (p.y0 > v.y0 - 1.5 && p.y0 < v.y0 + 12 && p.x0 > v.x0 - 40 && p.x0 < r->x1 + 60
+                        && (reData.match(p.texto).hasMatch() || p.texto == u"(dobro)"))
+                        EXPECT_LT(p.x1, r->x0) << p.texto.toStdString() << " runs into the reference "
+                                               << r->texto.toStdString();
+            }
+        }
+        EXPECT_EQ(legendas, 9);
+    }
 }
 
 } // namespace ferias_vencidas_listagem
