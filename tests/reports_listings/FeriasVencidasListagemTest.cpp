@@ -12,6 +12,7 @@
 #include "calculation/UCalculosFolha.h"
 #include "leave/CalculoRescisao.h"
 #include "leave/Rescisao.h"
+#include "payslips/ConjuntoContraCheque.h"
 #include "platform/report/Painter.h"
 #include "reports/listings/FolhaCentral.h"
 #include "reports/listings/reports/TRptFolhaModelo2.h"
@@ -343,6 +344,37 @@ TEST_F(FeriasVencidasListagem, EveryOtherListingOfTheRowsAgrees)
             }
         }
         EXPECT_EQ(legendas, 9);
+    }
+}
+
+// The payslips print the same rows: their captions come out a bond's oldest period first,
+// through the payslip menu's statement and the central filter's.
+TEST_F(FeriasVencidasListagem, PayslipsListThePeriodsOldestFirst)
+{
+    QStringList esperado;
+    for (const Periodo& p : kPeriodos)
+        esperado << QString::fromUtf8(p.legenda) + (p.dobro ? QStringLiteral(" (dobro)") : QString());
+    payslips::EscolhasContraCheque menu;
+    menu.filtro = opcoes().escolhas;
+    listings::EscolhasFolhaCentral central;
+    central.modo = listings::ModoFolhaCentral::ContraCheque;
+    central.escolhas = opcoes().escolhas;
+    central.ordem = QStringLiteral("1 - Nome");
+    const listings::Consulta c = listings::consultaFolhaCentral(central);
+    payslips::ConsultaContraCheque doFiltro;
+    doFiltro.sql = c.sql;
+    doFiltro.params = c.params;
+    for (const payslips::ConsultaContraCheque& consulta :
+         {payslips::consultaContraCheque(
+             menu, payslips::temHistorico(e.tx, menu.filtro.ano, menu.filtro.mes, menu.filtro.tipoFolha)),
+          doFiltro}) {
+        const report::DataSource d =
+            payslips::conjuntoContraCheque(e.tx, consulta, {QStringLiteral("CPROV"), QStringLiteral("NPROV")});
+        QStringList nomes;
+        for (int i = 0; d.hasRow(i); ++i)
+            if (report::keyText(d.value(i, QStringLiteral("NPROV"))).startsWith(QStringLiteral("Férias Vencidas")))
+                nomes << report::keyText(d.value(i, QStringLiteral("NPROV"))).trimmed();
+        EXPECT_EQ(nomes.join(u'\n').toStdString(), esperado.join(u'\n').toStdString());
     }
 }
 

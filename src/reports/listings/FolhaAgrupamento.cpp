@@ -178,7 +178,7 @@ Consulta consultaFolhaAgrupamento(const OpcoesFolhaAgrupamento& o)
                            " WHERE 1 = 1")
           + f.sql;
     const QString resto =
-        QStringLiteral("FUNC.NOME, F.MATRICULA, F.CD_DEPTO, F.CD_FONTE, P.TIPO, P.ORDEM, ") + ordemPeriodosVencidos();
+        QStringLiteral("FUNC.NOME, F.MATRICULA, F.CD_DEPTO, F.CD_FONTE, P.TIPO, P.ORDEM, ") + data::ordemPeriodosVencidos();
     switch (o.agrupamento) {
     case AgrupamentoFlexivel::OrgaoSetorLotacao:
         c.sql += QStringLiteral(" ORDER BY F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, ") + resto;

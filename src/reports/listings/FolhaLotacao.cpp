@@ -125,7 +125,7 @@ Consulta consultaFolhaLotacao(const OpcoesFolhaLotacao& o)
           + origemFolhaLotacao() + f.sql
           + QStringLiteral(" ORDER BY F.CD_ORGAO, F.CD_LOTA, FUNC.NOME, F.CD_SETOR, F.CD_DEPTO, F.CD_FONTE, "
                            "F.MATRICULA, P.TIPO, P.ORDEM, ")
-          + ordemPeriodosVencidos();
+          + data::ordemPeriodosVencidos();
     c.params = f.params;
     return c;
 }

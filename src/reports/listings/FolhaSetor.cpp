@@ -120,7 +120,7 @@ Consulta consultaFolhaSetor(const OpcoesFolhaSetor& o, bool numerado)
           // and sector 12 of type 3 would make one group.
           + chaveSetor(o, "F.CD_ORGAO", "F.CD_SETOR", "F.VINCULO")
           + QStringLiteral(", FUNC.NOME, F.MATRICULA, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, P.TIPO, P.ORDEM, ")
-          + ordemPeriodosVencidos();
+          + data::ordemPeriodosVencidos();
     c.params = f.params;
     if (parcial)
         c.params.emplace_back(QStringLiteral("FS_PARCIAL"), db::Value(o.parcial.roundedTo(2)));
@@ -186,15 +186,10 @@ report::DataSource listaDesligados(db::Transaction& tx, const OpcoesFolhaSetor& 
     return ds;
 }
 
-QString condicaoFeriasVencidas()
-{
-    return QStringLiteral("(F.CPROV = 'FI' AND F.QUANTIDADE >= %1)").arg(calculation::kMesesPeriodoVencido);
-}
-
 QString nomeEventoResumo()
 {
     return QStringLiteral("CASE WHEN %1 THEN '%2' ELSE P.NOME END")
-        .arg(condicaoFeriasVencidas(), leave::kTextoFeriasVencidas);
+        .arg(data::condicaoFeriasVencidas(), leave::kTextoFeriasVencidas);
 }
 
 QString qtdeVinculosResumo()
@@ -202,16 +197,7 @@ QString qtdeVinculosResumo()
     // A line is all vacation due or none of it: one of the two terms is zero.
     return QStringLiteral("(SUM(CASE WHEN %1 THEN 1 ELSE 0 END) "
                           "+ COUNT(DISTINCT CASE WHEN %1 THEN NULL ELSE F.MATRICULA END))")
-        .arg(condicaoFeriasVencidas());
-}
-
-QString ordemPeriodosVencidos()
-{
-    // The period's first day as yyyymmdd; a REF that holds no date (a row written before REF
-    // held the period) after the dated ones.
-    return QStringLiteral("CASE WHEN %1 AND F.REF LIKE '__/__/____' THEN SUBSTRING(F.REF FROM 7 FOR 4) "
-                          "|| SUBSTRING(F.REF FROM 4 FOR 2) || SUBSTRING(F.REF FROM 1 FOR 2) END NULLS LAST")
-        .arg(condicaoFeriasVencidas());
+        .arg(data::condicaoFeriasVencidas());
 }
 
 report::DataSource resumoEventos(db::Transaction& tx, const OpcoesFolhaSetor& o, int* comandos)

@@ -5,6 +5,7 @@
 // and the payment-type totals), each read once for the whole listing and split
 // by sector as the listing prints.
 
+#include "data/FeriasVencidasSql.h"
 #include "data/FiltroFolha.h"
 #include "platform/db/Db.h"
 #include "platform/report/DataSource.h"
@@ -101,9 +102,6 @@ report::DataSource listaAfastados(db::Transaction& tx, const OpcoesFolhaSetor& o
 // Bonds dismissed in the competence's month (VF.ATIVO 'N'), by name: MATRICULA,
 // NOME, CCOD, CNOME, VCOD, VNOME, DATA_DESLIG, COD_DESLIG, MOTIVO (the reason's text).
 report::DataSource listaDesligados(db::Transaction& tx, const OpcoesFolhaSetor& o, int* comandos = nullptr);
-// The vacation due a rescission pays, one pay row F per acquisition period (FI
-// rows of a whole period, leave::linhaFeriasVencidas), as a condition over F.
-QString condicaoFeriasVencidas();
 // The caption a summary line groups a pay row F of event P under: the event's
 // name, or "Férias Vencidas" for the vacation due of complete periods (FI rows
 // of a whole period), summed apart from the notice's twelfths of that event.
@@ -113,10 +111,6 @@ QString nomeEventoResumo();
 // periods paid, its rows, as every summary of the listings counts it (a bond paid
 // seven periods counts seven, in the sector's summary as in the organ's).
 QString qtdeVinculosResumo();
-// The order of a bond's rows of one event after the event's own order: the
-// vacation due by its period, oldest first (REF holds the period's first day,
-// dd/mm/yyyy), after them the event's other rows; an item of ORDER BY.
-QString ordemPeriodosVencidos();
 // Per sector, one line per event with a credit or debit entering the net pay
 // (the vacation due apart, nomeEventoResumo): QTDE_FUNC (pay lines), NOME,
 // CD_PROVENTO, TIPO, TOTAL_PRO, TOTAL_DSP; credits before debits, then the
