@@ -1,5 +1,6 @@
 #include "payslips/ConjuntoContraCheque.h"
 
+#include "data/FeriasVencidasSql.h"
 #include "data/reports/EntidadeRelatorio.h"
 #include "leave/FeriasVencidasPagas.h"
 
@@ -110,7 +111,9 @@ ConsultaContraCheque consultaContraCheque(const EscolhasContraCheque& e, bool hi
         c.params.emplace_back(QStringLiteral("CC_MES"), e.filtro.mes);
         c.params.emplace_back(QStringLiteral("CC_TIPO"), e.filtro.tipoFolha);
     }
-    sql += QStringLiteral(" ORDER BY ") + ordemPor(e.ordem) + QStringLiteral("MATRICULA_NOME, P.TIPO, P.ORDEM");
+    // A bond's vacation periods due oldest first.
+    sql += QStringLiteral(" ORDER BY ") + ordemPor(e.ordem) + QStringLiteral("MATRICULA_NOME, P.TIPO, P.ORDEM, ")
+         + data::ordemPeriodosVencidos();
     c.sql = sql;
     return c;
 }
@@ -129,7 +132,8 @@ ConsultaContraCheque consultaContraChequeFuncionario(const FaixaContraCheque& f)
                          " AND H.MES_REF = F.MES_REF AND H.TIPOFOLHA = F.TIPOFOLHA) THEN PH.ACUM_LIQUIDO"
                          " ELSE P.ACUM_LIQUIDO END) = 'S'"
                          " ORDER BY F.ANO_REF || F.MES_REF, F.TIPOFOLHA, F.CD_LOTA, FUNC.NOME, F.CD_SETOR, F.CD_DEPTO,"
-                         " F.CD_FONTE, F.MATRICULA, P.TIPO, P.CODIGO");
+                         " F.CD_FONTE, F.MATRICULA, P.TIPO, P.CODIGO, ")
+        + data::ordemPeriodosVencidos();
     c.params = {{QStringLiteral("CC_INI"), f.anoIni + f.mesIni}, {QStringLiteral("CC_FIM"), f.anoFim + f.mesFim},
                 {QStringLiteral("CC_MATRICULA"), f.matricula}, {QStringLiteral("CC_TIPO"), f.tipoFolha}};
     return c;

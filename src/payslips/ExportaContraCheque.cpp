@@ -1,6 +1,7 @@
 #include "payslips/ExportaContraCheque.h"
 
 #include "data/CollateBr.h"
+#include "data/FeriasVencidasSql.h"
 #include "payslips/FigurasContraCheque.h"
 #include "payslips/ReferenciaContraCheque.h"
 #include "platform/system/PrivateFile.h"
@@ -328,7 +329,7 @@ ResultadoExportacao exportarContraCheques(db::Transaction& tx, const EscolhasExp
         + QString::fromLatin1(kTabelasExportacao) + s.onde + QStringLiteral(" ORDER BY ");
     if (!grupo.isEmpty())
         sql += grupo + QStringLiteral(", ");
-    sql += QStringLiteral("FUNC.NOME, F.MATRICULA || FUNC.NOME, P.TIPO, P.ORDEM");
+    sql += QStringLiteral("FUNC.NOME, F.MATRICULA || FUNC.NOME, P.TIPO, P.ORDEM, ") + data::ordemPeriodosVencidos();
     db::Query q = abrir(tx, sql, s.params);
 
     ArquivosExportacao arquivos;

@@ -427,8 +427,8 @@ report::DataSource resumoEventosOrgao(db::Transaction& tx, const OpcoesFolhaSeto
     const data::CondicaoFiltro f = filtroPagamentos(o);
     const QString sql =
         QStringLiteral("SELECT F.CD_ORGAO, F.CD_PROVENTO, ") + nomeEventoResumo()
-        + QStringLiteral(" AS NOME, COUNT(DISTINCT F.MATRICULA) AS QTDE_VINC, "
-                       "SUM(F.VL_TOTAL_PRO) AS TOTAL_PROVENTOS, SUM(F.VL_TOTAL_DSP) AS TOTAL_DESPESAS "
+        + QStringLiteral(" AS NOME, ") + qtdeVinculosResumo()
+        + QStringLiteral(" AS QTDE_VINC, SUM(F.VL_TOTAL_PRO) AS TOTAL_PROVENTOS, SUM(F.VL_TOTAL_DSP) AS TOTAL_DESPESAS "
                        "FROM FOLHA F JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA JOIN ORGAO O ON O.CODIGO = F.CD_ORGAO "
                        "JOIN FONTE FO ON FO.CODIGO = F.CD_FONTE JOIN CARGOS C ON C.CODIGO = F.CD_CARGO "
                        "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "

@@ -177,7 +177,8 @@ Consulta consultaFolhaAgrupamento(const OpcoesFolhaAgrupamento& o)
                            " LEFT JOIN UNID_ORC UO ON UO.CODIGO = F.CD_UNID_ORC"
                            " WHERE 1 = 1")
           + f.sql;
-    const QString resto = QStringLiteral("FUNC.NOME, F.MATRICULA, F.CD_DEPTO, F.CD_FONTE, P.TIPO, P.ORDEM");
+    const QString resto =
+        QStringLiteral("FUNC.NOME, F.MATRICULA, F.CD_DEPTO, F.CD_FONTE, P.TIPO, P.ORDEM, ") + data::ordemPeriodosVencidos();
     switch (o.agrupamento) {
     case AgrupamentoFlexivel::OrgaoSetorLotacao:
         c.sql += QStringLiteral(" ORDER BY F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, ") + resto;
@@ -328,7 +329,12 @@ report::DataSource cursorLinhasAgrupamento(db::Transaction& tx, const OpcoesFolh
             EventoAgrupamento e;
             e.credito = r.value(cTipo).toString().trimmed() == u"+";
             e.codigo = r.value(cCodigo).toInt();
-            e.nome = r.value(cEvento).toString();
+            // The vacation due of a period under its caption, as the listing by sector prints it.
+            e.nome = fig->nomeEvento(r.value(cEvento).toString(), r.value(cCprov).toString(),
+                                     r.value(cQuantidade).isNull() ? std::nullopt
+                                                                    : std::optional(r.value(cQuantidade).toCurrency()),
+                                     ano, mes, f.matricula,
+                                     r.value(cRef).isNull() ? std::nullopt : std::optional(r.value(cRef).toString()));
             e.valor = e.credito ? r.value(cPro).toCurrency() : r.value(cDsp).toCurrency();
             payslips::LinhaReferencia l;
             l.cprov = r.value(cCprov).toString().trimmed();
@@ -404,7 +410,8 @@ report::DataSource resumoEventosAgrupamento(db::Transaction& tx, const OpcoesFol
     const QString grupo = colunas.isEmpty() ? QString() : colunas.join(QStringLiteral(", ")) + QStringLiteral(", ");
     const QString sql =
         QStringLiteral("SELECT ") + grupo
-        + QStringLiteral("F.CD_PROVENTO, P.NOME, COUNT(F.MATRICULA) AS QTDE_FUNC, "
+        + QStringLiteral("F.CD_PROVENTO, ") + nomeEventoResumo()
+        + QStringLiteral(" AS NOME, COUNT(F.MATRICULA) AS QTDE_FUNC, "
                          "COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS TOTAL_PRO, COALESCE(SUM(F.VL_TOTAL_DSP), 0) AS TOTAL_DSP "
                          "FROM FOLHA F JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                          "JOIN VINCULOS_FUNCIONARIO VF ON VF.MATRICULA = F.MATRICULA "
@@ -412,8 +419,9 @@ report::DataSource resumoEventosAgrupamento(db::Transaction& tx, const OpcoesFol
         + f.sql
         + (o.agrupamento == AgrupamentoFlexivel::ModalidadeSiope ? QStringLiteral(" AND F.CODIGO_MOD_SIOPE IS NOT NULL")
                                                          : QString())
-        + QStringLiteral(" GROUP BY ") + grupo + QStringLiteral("P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO")
-        + QStringLiteral(" ORDER BY ") + grupo + QStringLiteral("P.TIPO, P.ORDEM, F.CD_PROVENTO");
+        + QStringLiteral(" GROUP BY ") + grupo + QStringLiteral("P.TIPO, P.ORDEM, ") + nomeEventoResumo()
+        + QStringLiteral(", F.CD_PROVENTO ORDER BY ") + grupo + QStringLiteral("P.TIPO, P.ORDEM, F.CD_PROVENTO, ")
+        + nomeEventoResumo();
     db::Query q(tx, sql);
     executar(q, f.params, comandos);
     report::DataSource ds(data::colunasRelatorio(q));

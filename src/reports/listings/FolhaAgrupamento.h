@@ -137,8 +137,9 @@ report::DataSource desligadosAgrupamento(db::Transaction& tx, const OpcoesFolhaA
 // The columns of the lists that answer the group's fields.
 QStringList camposVinculoAgrupamento(AgrupamentoFlexivel a);
 
-// Per group (its fields as the lines name them), one line per event: CD_PROVENTO, NOME,
-// QTDE_FUNC (pay lines), TOTAL_PRO, TOTAL_DSP; credits before debits, then the events' order.
+// Per group (its fields as the lines name them), one line per event (the vacation due
+// apart, nomeEventoResumo): CD_PROVENTO, NOME, QTDE_FUNC (pay lines), TOTAL_PRO,
+// TOTAL_DSP; credits before debits, then the events' order.
 report::DataSource resumoEventosAgrupamento(db::Transaction& tx, const OpcoesFolhaAgrupamento& o,
                                             int* comandos = nullptr);
 

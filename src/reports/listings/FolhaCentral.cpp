@@ -192,7 +192,8 @@ Consulta consultaFolhaCentral(const EscolhasFolhaCentral& e, bool numerado)
         q.sql = kColunasContraCheque + kTabelasListagem + QStringLiteral(", MUNICIPIO MUN") + kJuncaoListagem
               + QStringLiteral(" AND FUNC.COD_IBGE = MUN.COD_IBGE") + c.sql
               + QStringLiteral(" ORDER BY F.CD_ORGAO, F.CD_LOTA, FUNC.NOME, F.CD_SETOR, F.CD_DEPTO, F.CD_FONTE, "
-                               "F.MATRICULA, P.TIPO, P.ORDEM");
+                               "F.MATRICULA, P.TIPO, P.ORDEM, ")
+              + data::ordemPeriodosVencidos();
         break;
     case ModoFolhaCentral::ContraCheque: {
         q.sql = kColunasContraCheque + kTabelasListagem
@@ -204,10 +205,11 @@ Consulta consultaFolhaCentral(const EscolhasFolhaCentral& e, bool numerado)
         static const char* colunas[] = {"F.CD_ORGAO", "F.CD_LOTA", "F.CD_DEPTO", "F.CD_SETOR", "F.CD_CARGO", "F.CD_FONTE"};
         const QChar n = e.ordem.isEmpty() ? QChar() : e.ordem.at(0);
         if (n == u'1')
-            q.sql += QStringLiteral(" ORDER BY FUNC.NOME, MATRICULA_NOME, P.TIPO, P.ORDEM");
+            q.sql += QStringLiteral(" ORDER BY FUNC.NOME, MATRICULA_NOME, P.TIPO, P.ORDEM, ") + data::ordemPeriodosVencidos();
         else if (n >= u'2' && n <= u'7')
-            q.sql += QStringLiteral(" ORDER BY %1, MATRICULA_NOME, P.TIPO, P.ORDEM")
-                         .arg(QString::fromLatin1(colunas[n.unicode() - u'2']));
+            q.sql += QStringLiteral(" ORDER BY %1, MATRICULA_NOME, P.TIPO, P.ORDEM, ")
+                         .arg(QString::fromLatin1(colunas[n.unicode() - u'2']))
+                   + data::ordemPeriodosVencidos();
         break;
     }
     case ModoFolhaCentral::FolhaSetor:

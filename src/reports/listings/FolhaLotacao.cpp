@@ -124,7 +124,8 @@ Consulta consultaFolhaLotacao(const OpcoesFolhaLotacao& o)
     c.sql = QStringLiteral("SELECT ") + QString::fromLatin1(kColunasLotacao)
           + origemFolhaLotacao() + f.sql
           + QStringLiteral(" ORDER BY F.CD_ORGAO, F.CD_LOTA, FUNC.NOME, F.CD_SETOR, F.CD_DEPTO, F.CD_FONTE, "
-                           "F.MATRICULA, P.TIPO, P.ORDEM");
+                           "F.MATRICULA, P.TIPO, P.ORDEM, ")
+          + data::ordemPeriodosVencidos();
     c.params = f.params;
     return c;
 }
@@ -203,8 +204,9 @@ report::DataSource resumoEventosLotacao(db::Transaction& tx, const OpcoesFolhaLo
     using namespace folhalotacao_impl;
     const data::CondicaoFiltro f = filtroPagamentosLotacao(o);
     const QString sql =
-        QStringLiteral("SELECT F.CD_ORGAO, F.CD_LOTA, F.CD_PROVENTO, P.NOME AS NPROV, P.TIPO, "
-                       "COUNT(DISTINCT F.MATRICULA) AS QTDE_VINC, COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS TOTAL_PROVENTOS, "
+        QStringLiteral("SELECT F.CD_ORGAO, F.CD_LOTA, F.CD_PROVENTO, ") + nomeEventoResumo()
+        + QStringLiteral(" AS NPROV, P.TIPO, ") + qtdeVinculosResumo()
+        + QStringLiteral(" AS QTDE_VINC, COALESCE(SUM(F.VL_TOTAL_PRO), 0) AS TOTAL_PROVENTOS, "
                        "COALESCE(SUM(F.VL_TOTAL_DSP), 0) AS TOTAL_DESPESAS, "
                        "COALESCE(SUM(F.VL_TOTAL_PRO), 0) - COALESCE(SUM(F.VL_TOTAL_DSP), 0) AS TOTAL_LIQUIDO "
                        "FROM FOLHA F JOIN SETOR S ON S.CODIGO = F.CD_SETOR JOIN LOTACAO L ON L.CODIGO = F.CD_LOTA "
@@ -213,8 +215,9 @@ report::DataSource resumoEventosLotacao(db::Transaction& tx, const OpcoesFolhaLo
                        "JOIN PROVENTOS P ON P.CODIGO = F.CD_PROVENTO "
                        "WHERE (F.VL_TOTAL_PRO <> 0 OR F.VL_TOTAL_DSP <> 0)")
         + f.sql
-        + QStringLiteral(" GROUP BY F.CD_ORGAO, F.CD_LOTA, P.TIPO, P.ORDEM, P.NOME, F.CD_PROVENTO"
-                         " ORDER BY F.CD_ORGAO, F.CD_LOTA, P.TIPO, P.ORDEM, F.CD_PROVENTO");
+        + QStringLiteral(" GROUP BY F.CD_ORGAO, F.CD_LOTA, P.TIPO, P.ORDEM, ") + nomeEventoResumo()
+        + QStringLiteral(", F.CD_PROVENTO ORDER BY F.CD_ORGAO, F.CD_LOTA, P.TIPO, P.ORDEM, F.CD_PROVENTO, ")
+        + nomeEventoResumo();
     return tabelaLotacao(tx, sql, f.params, comandos);
 }
 

@@ -83,9 +83,10 @@ report::DataSource afastadosCompetencia(db::Transaction& tx, const data::Condica
                                         const QString& mes, int* comandos = nullptr);
 report::DataSource desligadosCompetencia(db::Transaction& tx, const data::CondicaoFiltro& vinculos, const QString& ano,
                                          const QString& mes, int* comandos = nullptr);
-// Per posting (CD_ORGAO, CD_LOTA), one line per event with a credit or debit:
-// CD_PROVENTO, NPROV, QTDE_VINC (bonds), TOTAL_PROVENTOS, TOTAL_DESPESAS; credits
-// before debits, then the events' order.
+// Per posting (CD_ORGAO, CD_LOTA), one line per event with a credit or debit (the
+// vacation due apart, nomeEventoResumo): CD_PROVENTO, NPROV, QTDE_VINC (bonds; the
+// vacation due's periods, qtdeVinculosResumo), TOTAL_PROVENTOS, TOTAL_DESPESAS;
+// credits before debits, then the events' order.
 report::DataSource resumoEventosLotacao(db::Transaction& tx, const OpcoesFolhaLotacao& o, int* comandos = nullptr);
 
 // The entity's rates this listing charges with (no FAP, no competence rates).

@@ -119,7 +119,8 @@ Consulta consultaFolhaSetor(const OpcoesFolhaSetor& o, bool numerado)
           // Organ, sector and bond type as three columns: as one text, sector 1 of type 23
           // and sector 12 of type 3 would make one group.
           + chaveSetor(o, "F.CD_ORGAO", "F.CD_SETOR", "F.VINCULO")
-          + QStringLiteral(", FUNC.NOME, F.MATRICULA, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, P.TIPO, P.ORDEM");
+          + QStringLiteral(", FUNC.NOME, F.MATRICULA, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, P.TIPO, P.ORDEM, ")
+          + data::ordemPeriodosVencidos();
     c.params = f.params;
     if (parcial)
         c.params.emplace_back(QStringLiteral("FS_PARCIAL"), db::Value(o.parcial.roundedTo(2)));
@@ -187,9 +188,16 @@ report::DataSource listaDesligados(db::Transaction& tx, const OpcoesFolhaSetor& 
 
 QString nomeEventoResumo()
 {
-    return QStringLiteral("CASE WHEN F.CPROV = 'FI' AND F.QUANTIDADE >= %1 THEN '%2' ELSE P.NOME END")
-        .arg(calculation::kMesesPeriodoVencido)
-        .arg(leave::kTextoFeriasVencidas);
+    return QStringLiteral("CASE WHEN %1 THEN '%2' ELSE P.NOME END")
+        .arg(data::condicaoFeriasVencidas(), leave::kTextoFeriasVencidas);
+}
+
+QString qtdeVinculosResumo()
+{
+    // A line is all vacation due or none of it: one of the two terms is zero.
+    return QStringLiteral("(SUM(CASE WHEN %1 THEN 1 ELSE 0 END) "
+                          "+ COUNT(DISTINCT CASE WHEN %1 THEN NULL ELSE F.MATRICULA END))")
+        .arg(data::condicaoFeriasVencidas());
 }
 
 report::DataSource resumoEventos(db::Transaction& tx, const OpcoesFolhaSetor& o, int* comandos)

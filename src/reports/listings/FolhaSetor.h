@@ -5,6 +5,7 @@
 // and the payment-type totals), each read once for the whole listing and split
 // by sector as the listing prints.
 
+#include "data/FeriasVencidasSql.h"
 #include "data/FiltroFolha.h"
 #include "platform/db/Db.h"
 #include "platform/report/DataSource.h"
@@ -105,6 +106,11 @@ report::DataSource listaDesligados(db::Transaction& tx, const OpcoesFolhaSetor& 
 // name, or "Férias Vencidas" for the vacation due of complete periods (FI rows
 // of a whole period), summed apart from the notice's twelfths of that event.
 QString nomeEventoResumo();
+// The quantity of a summary line that counts the bonds having the event (grouped
+// by nomeEventoResumo): the distinct registrations, but for "Férias Vencidas" the
+// periods paid, its rows, as every summary of the listings counts it (a bond paid
+// seven periods counts seven, in the sector's summary as in the organ's).
+QString qtdeVinculosResumo();
 // Per sector, one line per event with a credit or debit entering the net pay
 // (the vacation due apart, nomeEventoResumo): QTDE_FUNC (pay lines), NOME,
 // CD_PROVENTO, TIPO, TOTAL_PRO, TOTAL_DSP; credits before debits, then the

@@ -1,5 +1,7 @@
 #include "reports/listings/reports/TRptFolhaModelo2.h"
 
+#include "reports/listings/reports/LegendaColuna.h"
+
 #include "data/FuncaoGeral.h"
 #include "platform/report/Format.h"
 
@@ -96,16 +98,22 @@ report::Report TRptFolhaModelo2::definicao(const OpcoesFolhaAgrupamento& o, cons
     }
     {
         Band d(QStringLiteral("linha"), BandKind::Detail, h);
-        d.add(coluna("PROV_NOME", 0, 0, meio - 50));
+        const QRectF caixaProv(0, 0, meio - 51, h), caixaDesc(meio, 0, meio - 51, h);
+        d.add(Element::label(QString(), caixaProv).withFont(normal).named(QStringLiteral("provNome")));
         d.add(coluna("PROV_REF", meio - 50, 0, 18));
         d.add(coluna("PROV_VALOR", meio - 32, 0, 30, kMascara, Align::Right));
-        d.add(coluna("DESC_NOME", meio, 0, meio - 50));
+        d.add(Element::label(QString(), caixaDesc).withFont(normal).named(QStringLiteral("descNome")));
         d.add(coluna("DESC_REF", W - 50, 0, 18));
         d.add(coluna("DESC_VALOR", W - 32, 0, 32, kMascara, Align::Right));
         // The employee's lines without an event (its data lines, its totals line) print nothing here.
-        d.beforePrint = [](PrintContext& ctx) {
+        d.beforePrint = [caixaProv, caixaDesc](PrintContext& ctx) {
             ctx.print = !report::isNull(ctx.value(QStringLiteral("PROV_COD")))
                         || !report::isNull(ctx.value(QStringLiteral("DESC_COD")));
+            // The events' captions within their columns (a vacation period's is longer than them).
+            legendaNaColuna(*ctx.band->element(QStringLiteral("provNome")), caixaProv,
+                            report::keyText(ctx.value(QStringLiteral("PROV_NOME"))));
+            legendaNaColuna(*ctx.band->element(QStringLiteral("descNome")), caixaDesc,
+                            report::keyText(ctx.value(QStringLiteral("DESC_NOME"))));
         };
         r.addBand(d);
     }

@@ -1,5 +1,7 @@
 #include "reports/listings/reports/TRptFolhaOrgaSetorLota.h"
 
+#include "reports/listings/reports/LegendaColuna.h"
+
 #include "calculation/ImpostosMotor.h"
 #include "data/FuncaoGeral.h"
 #include "data/reports/BlocoFechamento.h"
@@ -180,15 +182,20 @@ report::Report TRptFolhaOrgaSetorLota::definicao(const OpcoesFolhaAgrupamento& o
         for (const CelulaEsquerda& c : kEsquerda)
             b.add(fixo(QString(), c.x, 0, c.w).named(QString::fromLatin1(c.nome)));
         b.add(coluna("PROV_COD", kXProvCod, 0, kXProvNome - kXProvCod).named(QStringLiteral("provCod")));
-        b.add(coluna("PROV_NOME", kXProvNome, 0, kXProvRef - kXProvNome).named(QStringLiteral("provNome")));
+        const QRectF caixaProv(kXProvNome, 0, kXProvRef - kXProvNome - 1, h);
+        const QRectF caixaDesc(kXDescNome, 0, kXDescRef - kXDescNome - 1, h);
+        b.add(fixo(QString(), caixaProv.x(), 0, caixaProv.width()).named(QStringLiteral("provNome")));
         b.add(coluna("PROV_REF", kXProvRef, 0, kXProvValor - kXProvRef).named(QStringLiteral("provRef")));
         b.add(coluna("PROV_VALOR", kXProvValor, 0, kWValor, kMascaraValor, Align::Right).named(QStringLiteral("provValor")));
         b.add(coluna("DESC_COD", kXDescCod, 0, kXDescNome - kXDescCod).named(QStringLiteral("descCod")));
-        b.add(coluna("DESC_NOME", kXDescNome, 0, kXDescRef - kXDescNome).named(QStringLiteral("descNome")));
+        b.add(fixo(QString(), caixaDesc.x(), 0, caixaDesc.width()).named(QStringLiteral("descNome")));
         b.add(coluna("DESC_REF", kXDescRef, 0, kXDescValor - kXDescRef).named(QStringLiteral("descRef")));
         b.add(coluna("DESC_VALOR", kXDescValor, 0, kWValor, kMascaraValor, Align::Right).named(QStringLiteral("descValor")));
         // Line 0 has the registration and the name: the name takes the whole left part.
-        b.beforePrint = [](PrintContext& ctx) {
+        b.beforePrint = [caixaProv, caixaDesc](PrintContext& ctx) {
+            // The events' captions within their columns (a vacation period's is longer than them).
+            legendaNaColuna(*ctx.band->element(QStringLiteral("provNome")), caixaProv, textoAg(ctx, "PROV_NOME"));
+            legendaNaColuna(*ctx.band->element(QStringLiteral("descNome")), caixaDesc, textoAg(ctx, "DESC_NOME"));
             const auto t = esquerda(ctx);
             for (size_t i = 0; i < t.size(); ++i)
                 ctx.band->element(QString::fromLatin1(kEsquerda[i].nome))->text = t[i];
@@ -300,7 +307,11 @@ report::Report TRptFolhaOrgaSetorLota::definicao(const OpcoesFolhaAgrupamento& o
         c.bands << hd;
         Band d(QStringLiteral("resumoLinha"), BandKind::ChildDetail, h);
         d.add(coluna("CD_PROVENTO", 0, 0, 12));
-        d.add(coluna("NOME", 13, 0, 100));
+        const QRectF caixaNome(13, 0, 100, h);
+        d.add(fixo(QString(), caixaNome.x(), 0, caixaNome.width()).named(QStringLiteral("nome")));
+        d.beforePrint = [caixaNome](PrintContext& ctx) {
+            legendaNaColuna(*ctx.band->element(QStringLiteral("nome")), caixaNome, textoAg(ctx, "NOME"));
+        };
         d.add(coluna("QTDE_FUNC", xQtde, 0, 20, QString(), Align::Right));
         d.add(coluna("TOTAL_PRO", xPro, 0, wV, kMascaraResumo, Align::Right));
         d.add(coluna("TOTAL_DSP", xDsp, 0, wV, kMascaraResumo, Align::Right));

@@ -1,5 +1,6 @@
 #include "reports/listings/reports/TRptFolhaSetor.h"
 
+#include "reports/listings/reports/LegendaColuna.h"
 #include "reports/listings/reports/TRptFolhaVinculo.h"
 
 #include "calculation/ImpostosMotor.h"
@@ -127,6 +128,17 @@ constexpr double kValorW = 31;
 void linha(Band& b, double y, double largura_)
 {
     b.add(Element::hline(0, y, largura_, 0.2));
+}
+
+// The event's name of a summary line (NOME), within its column before "Qtde.".
+void nomeResumo(Band& d)
+{
+    const QRectF caixa(kEvento, 0, 70, 4);
+    d.add(textoFixo(QString(), caixa.x(), caixa.y(), caixa.width(), caixa.height()).named(QStringLiteral("nome")));
+    d.beforePrint = [caixa](PrintContext& ctx) {
+        legendaNaColuna(*ctx.band->element(QStringLiteral("nome")), caixa,
+                        report::keyText(ctx.value(QStringLiteral("NOME"))));
+    };
 }
 
 } // namespace rptfolhasetor_impl
@@ -351,16 +363,20 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
     {
         Band b(QStringLiteral("linhaEvento"), BandKind::Detail, 4);
         b.add(coluna("CD_PROVENTO", kCod, 0, 10).named(QStringLiteral("codigo")));
-        b.add(expressao(
-                  [f, ano, mes](const DataSource& d, int row) -> Value {
-                      std::optional<QString> ref;
-                      if (!report::isNull(d.value(row, QStringLiteral("REF"))))
-                          ref = report::keyText(d.value(row, QStringLiteral("REF")));
-                      return f->nomeEvento(texto(d, row, "NPROV"), texto(d, row, "CPROV"),
-                                           dinheiro(d, row, "QUANTIDADE"), ano, mes, texto(d, row, "MATRICULA"), ref);
-                  },
-                  kEvento, 0, kRef - kEvento - 1)
+        // The event's caption within its column (a vacation period's is longer than the column).
+        const QRectF caixaEvento(kEvento, 0, kRef - kEvento - 1, 4);
+        b.add(textoFixo(QString(), caixaEvento.x(), caixaEvento.y(), caixaEvento.width(), caixaEvento.height())
                   .named(QStringLiteral("evento")));
+        b.beforePrint = [f, ano, mes, caixaEvento](PrintContext& ctx) {
+            const DataSource& d = *ctx.data;
+            const int row = ctx.row;
+            std::optional<QString> ref;
+            if (!report::isNull(d.value(row, QStringLiteral("REF"))))
+                ref = report::keyText(d.value(row, QStringLiteral("REF")));
+            legendaNaColuna(*ctx.band->element(QStringLiteral("evento")), caixaEvento,
+                            f->nomeEvento(texto(d, row, "NPROV"), texto(d, row, "CPROV"), dinheiro(d, row, "QUANTIDADE"),
+                                          ano, mes, texto(d, row, "MATRICULA"), ref));
+        };
         b.add(expressao(
                   [f, ano, mes, porTipo](const DataSource& d, int row) -> Value {
                       payslips::LinhaReferencia l;
@@ -607,7 +623,7 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         c.bands << h;
         Band d(QStringLiteral("resumoSetorLinha"), BandKind::ChildDetail, 4);
         d.add(coluna("CD_PROVENTO", kCod, 0, 10));
-        d.add(coluna("NOME", kEvento, 0, 70));
+        nomeResumo(d);
         d.add(coluna("QTDE_FUNC", 82, 0, 15, QString(), Align::Right));
         d.add(coluna("TOTAL_PRO", kProv, 0, kValorW, kMoedaOuVazio, Align::Right));
         d.add(coluna("TOTAL_DSP", kDesc, 0, kValorW, kMoedaOuVazio, Align::Right));
@@ -697,7 +713,7 @@ report::Report TRptFolhaSetor::definicao(const OpcoesFolhaSetor& o, FigurasLista
         c.bands << h;
         Band d(QStringLiteral("resumoGeralLinha"), BandKind::ChildDetail, 4);
         d.add(coluna("CD_PROVENTO", kCod, 0, 10));
-        d.add(coluna("NOME", kEvento, 0, 70));
+        nomeResumo(d);
         d.add(coluna("QTDE_VINC", 82, 0, 15, QString(), Align::Right));
         d.add(coluna("TOTAL_PROVENTOS", kProv, 0, kValorW, kMoedaOrgao, Align::Right));
         d.add(coluna("TOTAL_DESPESAS", kDesc, 0, kValorW, kMoedaOrgao, Align::Right));

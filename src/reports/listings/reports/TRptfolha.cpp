@@ -1,5 +1,7 @@
 #include "reports/listings/reports/TRptfolha.h"
 
+#include "reports/listings/reports/LegendaColuna.h"
+
 #include "calculation/ImpostosMotor.h"
 #include "data/FuncaoGeral.h"
 #include "data/TextosFolha.h"
@@ -244,7 +246,21 @@ report::Report TRptfolha::definicao(const OpcoesFolhaLotacao& o, FigurasListagem
     // ---- pay rows
     {
         Band b(QStringLiteral("linha"), BandKind::Detail, h);
-        b.add(coluna("NPROV", kLtEvento, 0, kLtRef - kLtEvento - 1).named(QStringLiteral("evento")));
+        // The event's caption within its column: the vacation due of a period named by it, as
+        // the listing by sector names it.
+        const QRectF caixaEvento(kLtEvento, 0, kLtRef - kLtEvento - 1, h);
+        b.add(fixo(QString(), caixaEvento.x(), 0, caixaEvento.width()).named(QStringLiteral("evento")));
+        b.beforePrint = [f, caixaEvento](PrintContext& ctx) {
+            const DataSource& d = *ctx.data;
+            const int row = ctx.row;
+            std::optional<QString> ref;
+            if (!report::isNull(d.value(row, QStringLiteral("REF"))))
+                ref = report::keyText(d.value(row, QStringLiteral("REF")));
+            legendaNaColuna(*ctx.band->element(QStringLiteral("evento")), caixaEvento,
+                            f->nomeEvento(textoLt(d, row, "NPROV"), textoLt(d, row, "CPROV"),
+                                          dinheiroLt(d, row, "QUANTIDADE"), textoLt(d, row, "ANO"),
+                                          textoLt(d, row, "MES"), textoLt(d, row, "MATRICULA"), ref));
+        };
         b.add(expressao(
                   [f](const DataSource& d, int row) -> Value {
                       payslips::LinhaReferencia l;
@@ -391,7 +407,12 @@ report::Report TRptfolha::definicao(const OpcoesFolhaLotacao& o, FigurasListagem
         c.bands << hd;
         Band d(QStringLiteral("resumoLinha"), BandKind::ChildDetail, h);
         d.add(coluna("CD_PROVENTO", 0, 0, 12));
-        d.add(coluna("NPROV", 13, 0, 70));
+        const QRectF caixaNome(13, 0, 70, h);
+        d.add(fixo(QString(), caixaNome.x(), 0, caixaNome.width()).named(QStringLiteral("nome")));
+        d.beforePrint = [caixaNome](PrintContext& ctx) {
+            legendaNaColuna(*ctx.band->element(QStringLiteral("nome")), caixaNome,
+                            report::keyText(ctx.value(QStringLiteral("NPROV"))));
+        };
         d.add(coluna("QTDE_VINC", 84, 0, 20, QString(), Align::Right));
         d.add(coluna("TOTAL_PROVENTOS", kLtProv, 0, kLtValorW, kLtSoma, Align::Right));
         d.add(coluna("TOTAL_DESPESAS", kLtDesc, 0, kLtValorW, kLtSoma, Align::Right));

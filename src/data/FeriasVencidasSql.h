@@ -1,0 +1,18 @@
+#pragma once
+// The vacation due a rescission pays, one FI pay row per acquisition period
+// (calculation::linhaPeriodoVencido: an FI row of a whole period's twelfths),
+// as the statements over FOLHA that print or sum these rows read it.
+
+#include <QString>
+
+namespace data {
+
+// The condition that a pay row of FOLHA (alias `f`) is the vacation due of a period.
+QString condicaoFeriasVencidas(const QString& f = QStringLiteral("F"));
+
+// An item of ORDER BY that puts a bond's rows of one event, after the event's own order,
+// with its vacation due by period, oldest first (REF holds the period's first day,
+// dd/mm/yyyy), the event's other rows after them.
+QString ordemPeriodosVencidos(const QString& f = QStringLiteral("F"));
+
+} // namespace data
