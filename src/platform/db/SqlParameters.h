@@ -30,8 +30,11 @@ bool isSchemaStatement(const QString& sql);
 // text, or 0 when none starts there. An unterminated one runs to the end.
 qsizetype sqlSkippedLength(const QString& sql, qsizetype i);
 
-// True for ASCII letters, digits, "_" and "$", the characters of a plain
-// (unquoted) identifier; the first one must be a letter.
-bool isPlainIdentifier(const QString& name);
+// True for ASCII letters, digits, "_" and "$", the characters of an unquoted
+// identifier the engine folds to capitals; the first one must be a letter. For
+// a name the program itself writes (a generator, a column it names); a name read
+// from a database is checked by isPlainIdentifier (Identifier.h), which takes
+// only the capitals the schema makes.
+bool isUnquotedIdentifier(const QString& name);
 
 } // namespace db
