@@ -7,6 +7,7 @@
 #include "NomesForjados.h"
 #include "SchemaUpgradeTestSupport.h"
 #include "access/NamedUpdateSteps.h"
+#include "data/AddLogTriggers.h"
 #include "data/AuditMove.h"
 #include "data/OwnCode.h"
 #include "platform/db/ScriptRunner.h"
@@ -184,5 +185,20 @@ TEST(CatalogueNames, APendingAuditTableOfANameNotPlainStopsTheMoveNamingIt)
         main.detach();
         audit.detach();
         EXPECT_EQ(db.count(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(tabela)), 1);
+    }
+}
+
+// The program writes an audit trigger's text again as ADD_LOG makes it: from
+// plain names only, like ADD_LOG; any other, wherever it stands, is refused.
+TEST(CatalogueNames, TheAuditTriggersTextIsWrittenFromPlainNamesOnly)
+{
+    const data::AddLogTrigger ok{QStringLiteral("LOG_FONTE"), QStringLiteral("FONTE"), QStringLiteral("CODIGO"),
+                                 {QStringLiteral("CODIGO"), QStringLiteral("NOME")}};
+    EXPECT_NO_THROW(data::addLogTriggerStatement(ok));
+    for (int campo = 0; campo < 4; ++campo) {
+        data::AddLogTrigger t = ok;
+        QString& nome = campo == 0 ? t.trigger : campo == 1 ? t.table : campo == 2 ? t.keyColumn : t.columns.back();
+        nome = QStringLiteral("A)THEN--");
+        EXPECT_THROW(data::addLogTriggerStatement(t, true), std::invalid_argument) << campo;
     }
 }
