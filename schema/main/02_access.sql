@@ -354,7 +354,9 @@ END^
    records every change of the table's columns through the procedures above,
    keyed by the table's primary key (its first column). A table that already
    has a trigger of that name keeps it. Blob and computed columns are not
-   recorded. */
+   recorded. A table or column whose name is not a plain identifier
+   ([A-Z][A-Z0-9_$]*) is refused with EP_PARADA naming it, and nothing is made:
+   a name read from the catalogue never becomes code. */
 CREATE PROCEDURE ADD_LOG (TABLE_NAME VARCHAR(63))
 AS
 DECLARE VARIABLE T VARCHAR(31);
@@ -375,6 +377,17 @@ BEGIN
     EXCEPTION EP_PARADA 'Tabela inexistente: ' || COALESCE(:T, '');
   IF (NOT (T SIMILAR TO '[A-Z][A-Z0-9_$]*') OR CHAR_LENGTH(T) > 27) THEN
     EXCEPTION EP_PARADA 'Nome de tabela inválido: ' || :T;
+  /* Every column name is pasted into the trigger too (the key's among them):
+     a name the schema never makes (quoted, with blanks, symbols or small
+     letters) is refused, naming it, before anything is run. Only the padding
+     of the catalogue's names is taken off, so a leading blank is refused. */
+  FOR SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME)
+        FROM RDB$RELATION_FIELDS RF
+       WHERE TRIM(RF.RDB$RELATION_NAME) = :T
+        INTO :COL
+  DO
+    IF (NOT (COL SIMILAR TO '[A-Z][A-Z0-9_$]*')) THEN
+      EXCEPTION EP_PARADA 'Nome de coluna inválido: ' || :T || '."' || :COL || '"';
 
   TRG = 'LOG_' || T;
   IF (EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE TRIM(RDB$TRIGGER_NAME) = :TRG)) THEN

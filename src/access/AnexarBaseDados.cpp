@@ -5,6 +5,7 @@
 #include "data/LargurasColunas.h"
 #include "data/AppErrors.h"
 #include "data/TDm.h"
+#include "platform/db/Identifier.h"
 
 #include <QDate>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 
 namespace acesso {
@@ -610,8 +612,11 @@ const std::vector<AnexarBaseDados::ColunaLocal>& AnexarBaseDados::colunasLocais(
     if (it != m_colunas.end())
         return *it;
     std::vector<ColunaLocal> cols;
+    // The names as the catalogue keeps them (only the padding taken off): they
+    // are pasted into the insert, and the attached row's value is found by them
+    // ignoring case, so a name that is not plain is refused, naming it.
     db::Query q(m_dm.VADIravid, QStringLiteral(
-        "SELECT TRIM(RF.RDB$FIELD_NAME) NOME, COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) OBRIG, F.RDB$FIELD_TYPE TIPO, "
+        "SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME) NOME, COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) OBRIG, F.RDB$FIELD_TYPE TIPO, "
         "F.RDB$CHARACTER_LENGTH LARGURA "
         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "WHERE RF.RDB$RELATION_NAME = :T AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION"));
@@ -621,7 +626,13 @@ const std::vector<AnexarBaseDados::ColunaLocal>& AnexarBaseDados::colunasLocais(
         const int tipo = int(q.value("TIPO").toInt());
         // 14 CHAR, 37 VARCHAR: their width in characters.
         const int largura = tipo == 14 || tipo == 37 ? int(q.value("LARGURA").toInt()) : 0;
-        cols.push_back({q.value("NOME").toString(), q.value("OBRIG").toInt() != 0, tipo == 12 || tipo == 13 || tipo == 35,
+        const QString nome = q.value("NOME").toString();
+        if (!db::isPlainIdentifier(nome))
+            throw std::runtime_error(QStringLiteral("a tabela %1 do banco atual tem uma coluna de nome inválido "
+                                                    "(\"%2\"): a linha não foi copiada.")
+                                         .arg(tabela, nome)
+                                         .toStdString());
+        cols.push_back({nome, q.value("OBRIG").toInt() != 0, tipo == 12 || tipo == 13 || tipo == 35,
                         largura});
     }
     return *m_colunas.insert(tabela, std::move(cols));

@@ -160,6 +160,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_ADD_F_TPFOLNORVA_TO_TPFOL", &S::UPD_ADD_F_TPFOLNORVA_TO_TPFOL},
         {"UPD_ADD_COD_0", &S::UPD_ADD_COD_0},
         {"UPD_ADD_TAB_TEMPSERV", &S::UPD_ADD_TAB_TEMPSERV},
+        {"UPD_ALTER_ADD_LOG", &S::UPD_ALTER_ADD_LOG},
         {"UPD_ADD_LOG", &S::UPD_ADD_LOG},
         {"UPD_ADD_LOG2", &S::UPD_ADD_LOG2},
         {"UPD_ADD_EVE22", &S::UPD_ADD_EVE22},
@@ -371,20 +372,7 @@ UpgradeOutcome NamedUpdateSteps::UPD_ADD_TAB_TEMPSERV()
 
 // ------------------------------------------------------------------ 5, 6
 
-UpgradeOutcome NamedUpdateSteps::UPD_ADD_LOG()
-{
-    const QString nome = QStringLiteral("ADD_LOG");
-    if (m_scripts.VerificaScriptAtualizacao(nome))
-        return UpgradeOutcome::Continue;
-    try {
-        FuncaoGeral::AddLogGeral(m_dm.VADIravid);
-        m_dm.commitRetaining();
-    } catch (const std::exception&) {
-        return fatal(QStringLiteral("Não foi possível executar a atualização ADD_LOG"));
-    }
-    m_scripts.SalvaScriptAtualizacao(nome);
-    return UpgradeOutcome::Continue;
-}
+// UPD_ALTER_ADD_LOG and UPD_ADD_LOG: NamedUpdateStepsAddLog.cpp.
 
 UpgradeOutcome NamedUpdateSteps::UPD_ADD_LOG2()
 {

@@ -29,6 +29,8 @@ QString msgObjetosRelatoriosNaoCriados(const QStringList& objetos);
 QString msgNomesSemOrdemPortuguesa(const QString& detalhe);
 // The yearly income-tax procedure could not be brought up to date at this login.
 QString msgDadosIrrfNaoAtualizado();
+// The table-logging procedure ADD_LOG could not be brought up to date at this login.
+QString msgAddLogNaoAtualizado();
 
 class NamedUpdateSteps
 {
@@ -50,6 +52,15 @@ public:
     UpgradeOutcome UPD_ADD_F_TPFOLNORVA_TO_TPFOL();
     UpgradeOutcome UPD_ADD_COD_0();
     UpgradeOutcome UPD_ADD_TAB_TEMPSERV();
+    // ADD_LOG as the schema this program ships defines it (schema/main/02_access.sql, compiled
+    // in), over the one an existing database has, which pasted every column name into the
+    // trigger it makes; run before UPD_ADD_LOG, and again at any login that finds the database's
+    // ADD_LOG another (its record cannot vouch for the procedure). Recorded once; a failure is
+    // rolled back, told and tried again at the next login, not fatal (NamedUpdateStepsAddLog.cpp).
+    UpgradeOutcome UPD_ALTER_ADD_LOG();
+    // Has ADD_LOG run for the logged tables (FuncaoGeral::AddLogGeral), only when the database's
+    // ADD_LOG is the program's; a refusal (a table or column whose name is not a plain
+    // identifier) ends the login with the engine's words, naming it.
     UpgradeOutcome UPD_ADD_LOG();
     UpgradeOutcome UPD_ADD_LOG2();
     UpgradeOutcome UPD_ADD_EVE22();

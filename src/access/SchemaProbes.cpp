@@ -8,30 +8,30 @@ namespace {
 namespace schema_probes_impl {
 
 const QString kCatalogueSql = QStringLiteral(
-    "SELECT 'C', TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), COALESCE(RF.RDB$NULL_FLAG, 0), "
+    "SELECT 'C', TRIM(TRAILING FROM RF.RDB$RELATION_NAME), TRIM(TRAILING FROM RF.RDB$FIELD_NAME), COALESCE(RF.RDB$NULL_FLAG, 0), "
     "COALESCE(F.RDB$CHARACTER_LENGTH, 0) "
     "FROM RDB$RELATION_FIELDS RF JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
     "LEFT JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
     "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
     "UNION ALL "
-    "SELECT 'I', TRIM(I.RDB$RELATION_NAME), TRIM(I.RDB$INDEX_NAME), 0, 0 FROM RDB$INDICES I "
+    "SELECT 'I', TRIM(TRAILING FROM I.RDB$RELATION_NAME), TRIM(TRAILING FROM I.RDB$INDEX_NAME), 0, 0 FROM RDB$INDICES I "
     "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 "
     "AND (I.RDB$EXPRESSION_BLR IS NOT NULL "
     "OR EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME)) "
     "UNION ALL "
-    "SELECT 'I', TRIM(C.RDB$RELATION_NAME), TRIM(C.RDB$CONSTRAINT_NAME), 0, 0 FROM RDB$RELATION_CONSTRAINTS C");
+    "SELECT 'I', TRIM(TRAILING FROM C.RDB$RELATION_NAME), TRIM(TRAILING FROM C.RDB$CONSTRAINT_NAME), 0, 0 FROM RDB$RELATION_CONSTRAINTS C");
 
 // One table or column, one index: read for the single probes of the named steps.
 const QString kOneTableSql = QStringLiteral(
-    "SELECT 'C', TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), COALESCE(RF.RDB$NULL_FLAG, 0) "
+    "SELECT 'C', TRIM(TRAILING FROM RF.RDB$RELATION_NAME), TRIM(TRAILING FROM RF.RDB$FIELD_NAME), COALESCE(RF.RDB$NULL_FLAG, 0) "
     "FROM RDB$RELATION_FIELDS RF WHERE RF.RDB$RELATION_NAME = :TABELA "
     "UNION ALL "
-    "SELECT 'I', TRIM(I.RDB$RELATION_NAME), TRIM(I.RDB$INDEX_NAME), 0 FROM RDB$INDICES I "
+    "SELECT 'I', TRIM(TRAILING FROM I.RDB$RELATION_NAME), TRIM(TRAILING FROM I.RDB$INDEX_NAME), 0 FROM RDB$INDICES I "
     "WHERE I.RDB$RELATION_NAME = :TABELA "
     "AND (I.RDB$EXPRESSION_BLR IS NOT NULL "
     "OR EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = I.RDB$INDEX_NAME)) "
     "UNION ALL "
-    "SELECT 'I', TRIM(C.RDB$RELATION_NAME), TRIM(C.RDB$CONSTRAINT_NAME), 0 FROM RDB$RELATION_CONSTRAINTS C "
+    "SELECT 'I', TRIM(TRAILING FROM C.RDB$RELATION_NAME), TRIM(TRAILING FROM C.RDB$CONSTRAINT_NAME), 0 FROM RDB$RELATION_CONSTRAINTS C "
     "WHERE C.RDB$RELATION_NAME = :TABELA");
 
 // Columns that must take nulls: MENSAGENS_CC.MENSAGEM, and a bond type's SEFIP
@@ -66,8 +66,8 @@ void fill(db::Query& q, QHash<QString, bool>& columns, QHash<QString, int>& leng
     q.execute();
     while (q.next()) {
         const QString kind = q.value(0).toString();
-        const QString table = q.value(1).toString().trimmed().toUpper();
-        const QString name = q.value(2).toString().trimmed().toUpper();
+        const QString table = q.value(1).toString();
+        const QString name = q.value(2).toString();
         if (kind.startsWith(QLatin1Char('C'))) {
             columns.insert(table + QLatin1Char('.') + name, q.value(3).toInt() != 0);
             lengths.insert(table + QLatin1Char('.') + name, int(q.value(4).toInt()));
@@ -83,9 +83,13 @@ void fill(db::Query& q, QHash<QString, bool>& columns, QHash<QString, int>& leng
 
 // ------------------------------------------------------------------ catalogue
 
+// Names are kept and compared exactly as the catalogue holds them (only its
+// padding taken off by the query): the probes ask with the schema's own plain
+// names, so a look-alike ("inf_tcm", " INF_TCM", "INF_TCM" and a line break)
+// is never taken for one of ours.
 QString SchemaCatalogue::key(const QString& table, const QString& name)
 {
-    return table.trimmed().toUpper() + QLatin1Char('.') + name.trimmed().toUpper();
+    return table + QLatin1Char('.') + name;
 }
 
 void SchemaCatalogue::read(db::Transaction& tx)
@@ -100,7 +104,7 @@ void SchemaCatalogue::read(db::Transaction& tx)
 
 bool SchemaCatalogue::hasTable(const QString& table) const
 {
-    return m_tables.contains(table.trimmed().toUpper());
+    return m_tables.contains(table);
 }
 
 bool SchemaCatalogue::hasColumn(const QString& table, const QString& column) const
@@ -126,7 +130,7 @@ bool SchemaCatalogue::hasIndex(const QString& table, const QString& index) const
 void SchemaCatalogue::addColumn(const QString& table, const QString& column)
 {
     m_columns.insert(key(table, column), false);
-    m_tables.insert(table.trimmed().toUpper());
+    m_tables.insert(table);
 }
 
 void SchemaCatalogue::removeColumn(const QString& table, const QString& column)
@@ -378,11 +382,11 @@ SchemaCatalogue readOne(db::Transaction& tx, const QString& table)
     // A catalogue holding only the table asked about.
     SchemaCatalogue cat;
     db::Query q(tx, schema_probes_impl::kOneTableSql);
-    q.bind(QStringLiteral("TABELA"), table.trimmed().toUpper());
+    q.bind(QStringLiteral("TABELA"), table);
     q.execute();
     while (q.next()) {
-        const QString t = q.value(1).toString().trimmed().toUpper();
-        const QString n = q.value(2).toString().trimmed().toUpper();
+        const QString t = q.value(1).toString();
+        const QString n = q.value(2).toString();
         if (q.value(0).toString().startsWith(QLatin1Char('C'))) {
             cat.addColumn(t, n);
             cat.setNotNull(t, n, q.value(3).toInt() != 0);

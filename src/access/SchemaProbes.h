@@ -37,7 +37,9 @@ enum class UpgradeOutcome {
 };
 
 // The tables, columns and indexes of the database as the catalogue shows them.
-// Names are kept in capitals, as the catalogue stores them.
+// Names are kept exactly as the catalogue stores them (our schema's in
+// capitals) and asked for by the schema's own names: a name the schema never
+// makes ("inf_tcm", one with a blank or a line break) matches none of ours.
 class SchemaCatalogue
 {
 public:

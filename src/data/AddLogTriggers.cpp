@@ -2,9 +2,12 @@
 
 #include "data/FuncaoGeralHistorico.h"
 #include "data/OwnCode.h"
+#include "platform/db/Identifier.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <stdexcept>
 
 namespace data {
 
@@ -13,8 +16,28 @@ namespace add_log_impl {
 
 bool plainName(const QString& name)
 {
-    static const QRegularExpression plain(QStringLiteral(R"(\A[A-Z][A-Z0-9_$]*\z)"));
-    return plain.match(name).hasMatch();
+    return db::isPlainIdentifier(name);
+}
+
+// A name as the catalogue keeps it: only its padding (trailing blanks) taken
+// off, so that a name with a leading blank or a line break stays what it is.
+QString catalogueName(QString name)
+{
+    while (name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    return name;
+}
+
+// The names ADD_LOG pastes into the trigger's text: each must be plain, as
+// ADD_LOG itself requires, or no text is made.
+void requirePlain(const AddLogTrigger& t)
+{
+    QStringList names{t.trigger, t.table, t.keyColumn};
+    names += t.columns;
+    for (const QString& n : names)
+        if (!plainName(n))
+            throw std::invalid_argument(
+                QStringLiteral("Nome inválido para o gatilho de auditoria %1: \"%2\"").arg(t.trigger, n).toStdString());
 }
 
 // The pieces of ADD_LOG's BODY, as the procedure concatenates them.
@@ -55,7 +78,7 @@ QStringList strings(db::Transaction& tx, const QString& sql, const QString& tabl
     q.bind(QStringLiteral("T"), table);
     q.execute();
     while (q.next())
-        out << q.value(0).toString().trimmed();
+        out << catalogueName(q.value(0).toString());
     q.close();
     return out;
 }
@@ -66,6 +89,7 @@ QStringList strings(db::Transaction& tx, const QString& sql, const QString& tabl
 QString addLogTriggerStatement(const AddLogTrigger& t, bool createOrAlter)
 {
     using namespace add_log_impl;
+    requirePlain(t);
     QString s = (createOrAlter ? QStringLiteral("CREATE OR ALTER TRIGGER ") : QStringLiteral("CREATE TRIGGER "))
         + t.trigger + QStringLiteral(" FOR ") + t.table
         + QStringLiteral(" ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS") + header(t);

@@ -25,7 +25,9 @@ struct AddLogTrigger
 };
 
 // The CREATE TRIGGER statement ADD_LOG writes for `t` (CREATE OR ALTER when
-// `createOrAlter`): its text, blank for blank.
+// `createOrAlter`): its text, blank for blank. Like ADD_LOG it pastes the
+// names, so it refuses (std::invalid_argument, naming it) any that is not a
+// plain identifier.
 QString addLogTriggerStatement(const AddLogTrigger& t, bool createOrAlter = false);
 
 // The trigger named `name` when it is exactly one ADD_LOG makes: of a table of

@@ -1,6 +1,7 @@
 #include "data/AuditMove.h"
 
 #include "data/ExceptionLog.h"
+#include "platform/db/Identifier.h"
 
 #include <QStringList>
 
@@ -297,20 +298,26 @@ std::vector<TypedStaging> typedStagings(db::Transaction& tx)
     std::vector<TypedStaging> out;
     QStringList tables;
     {
-        db::Query q(tx, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+        // The names as the catalogue keeps them (only the padding taken off):
+        // they are pasted into the statements below, so each must be plain.
+        db::Query q(tx, QStringLiteral("SELECT TRIM(TRAILING FROM RDB$RELATION_NAME) FROM RDB$RELATIONS "
                                        "WHERE RDB$RELATION_NAME STARTING WITH 'LOG_STAGING_' "
                                        "AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
                                        "ORDER BY RDB$RELATION_NAME"));
         q.execute();
-        while (q.next())
-            tables << q.value(0).toString();
+        while (q.next()) {
+            const QString t = q.value(0).toString();
+            if (!db::isPlainIdentifier(t))
+                throw std::runtime_error("Tabela de auditoria pendente de nome inválido: \"" + t.toStdString() + "\"");
+            tables << t;
+        }
     }
     for (const QString& t : tables) {
         TypedStaging s;
         s.stagingTable = t;
         s.tableName = t.mid(int(qstrlen(kTypedPrefix)));
-        db::Query q(tx, QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH "
-                                       "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+        db::Query q(tx, QStringLiteral("SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+                                       "F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
                                        "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                                        "WHERE RF.RDB$RELATION_NAME = :T ORDER BY RF.RDB$FIELD_POSITION"));
         q.bind(QStringLiteral("T"), t);
@@ -320,6 +327,9 @@ std::vector<TypedStaging> typedStagings(db::Transaction& tx)
         std::vector<std::pair<QString, int>> news;
         while (q.next()) {
             const QString name = q.value(0).toString();
+            if (!db::isPlainIdentifier(name))
+                throw std::runtime_error("Tabela de auditoria pendente " + t.toStdString() + " com coluna de nome inválido: \""
+                                         + name.toStdString() + "\"");
             const std::int64_t type = q.value(1).toInt();
             // Text is cast to its own length; numbers, dates and times fit in 64.
             int width = 64;

@@ -113,9 +113,11 @@ QStringList AddLogGeral(db::Transaction& tx)
             marks << QLatin1Char(':') + name;
             params.emplace_back(name, wanted.at(i));
         }
-        db::Query q(tx, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+        // Compared exactly (the catalogue's padding aside): a look-alike table
+        // (" FOLHA") is none of the listed ones.
+        db::Query q(tx, QStringLiteral("SELECT TRIM(TRAILING FROM RDB$RELATION_NAME) FROM RDB$RELATIONS "
                                        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
-                                       "AND TRIM(RDB$RELATION_NAME) IN (%1) ORDER BY RDB$RELATION_NAME")
+                                       "AND RDB$RELATION_NAME IN (%1) ORDER BY RDB$RELATION_NAME")
                             .arg(marks.join(QStringLiteral(", "))));
         for (const auto& [name, value] : params)
             q.bind(name, value);

@@ -10,9 +10,11 @@ int LargurasColunas::largura(const QString& tabela, const QString& coluna)
     auto it = m_tabelas.find(t);
     if (it == m_tabelas.end()) {
         QHash<QString, int> colunas;
-        // 14 CHAR, 37 VARCHAR.
+        // 14 CHAR, 37 VARCHAR. The names as the catalogue keeps them (only the
+        // padding taken off), asked for by ours: a look-alike (" RUA", "rua")
+        // never lends its width to one of ours.
         db::Query q(m_tx, QStringLiteral(
-            "SELECT TRIM(RF.RDB$FIELD_NAME), COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
+            "SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME), COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) "
             "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
             "WHERE RF.RDB$RELATION_NAME = :T AND F.RDB$FIELD_TYPE IN (14, 37)"));
         q.bind(QStringLiteral("T"), t);

@@ -4,6 +4,7 @@
 // dependants imported twice without duplicates.
 
 #include "AccessTestSupport.h"
+#include "NomesForjados.h"
 #include "TestDatabase.h"
 #include "access/AnexarBaseDados.h"
 #include "data/FuncaoGeral.h"
@@ -282,6 +283,38 @@ TEST_F(AnexarTest, ValuesTooLongForTheirColumnsAreRefusedByTheFieldsName)
     EXPECT_EQ(r.avisos[0], "Bia: o campo RUA aceita no máximo 30 caracteres (o valor tem 45).");
     EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO WHERE CPF = '22222222222'"), 0);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO WHERE CPF = '11111111111'"), 1);
+}
+
+// Only this database's column names reach the insert, and one that is not a
+// plain identifier is refused by name before anything is written; the attached
+// database's names, whatever they hold, are only looked up.
+TEST_F(AnexarTest, AColumnNameNotPlainIsRefusedByNameAndTheAttachedNamesAreNeverPasted)
+{
+    {
+        db::Attachment att = db::Attachment::attach(paramsDe(outro.mainPath()));
+        for (const QString& nome : testsupport::nomesForjados()) {
+            db::Transaction ddl(att);
+            ddl.executeImmediate(QStringLiteral("ALTER TABLE FUNCIONARIO ADD \"%1\" INTEGER").arg(nome));
+            ddl.commit();
+        }
+    }
+    dm.VADIravid.executeImmediate(QStringLiteral("ALTER TABLE FUNCIONARIO ADD \"A)THEN--\" INTEGER"));
+    dm.commitRetaining();
+    ASSERT_TRUE(anexar->conectar(outro.mainPath()));
+    ASSERT_TRUE(anexar->filtrar(""));
+
+    acesso::ResultadoAnexar r = anexar->importarFuncionarios();
+    EXPECT_EQ(r.gravados, 0);
+    ASSERT_EQ(r.avisos.size(), 2) << r.avisos.join("|").toStdString();
+    EXPECT_EQ(r.avisos[0], QStringLiteral("Ana: a tabela FUNCIONARIO do banco atual tem uma coluna de nome inválido "
+                                          "(\"A)THEN--\"): a linha não foi copiada."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO"), 1);
+
+    dm.VADIravid.executeImmediate(QStringLiteral("ALTER TABLE FUNCIONARIO DROP \"A)THEN--\""));
+    dm.commitRetaining();
+    r = anexar->importarFuncionarios();
+    EXPECT_EQ(r.gravados, 2);
+    EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join("|").toStdString();
 }
 
 TEST_F(AnexarTest, SettingsSavedBesideTheAttachedDatabaseLoadBack)

@@ -214,6 +214,51 @@ TEST(OwnCode, TheIncomeTaxProcedureOfTheSchemaBeforeOpensAndTheUpkeepBringsItUpT
     EXPECT_NO_THROW(db.connect(again));
 }
 
+// The table-logging procedure as every database made before it refused names
+// that are not plain had it (schema/history, run as the database creation ran
+// it), on the oldest database the upkeep meets with two of its audit triggers
+// missing: the database opens, the upkeep brings ADD_LOG to the one the program
+// ships, once, before it runs it, and the triggers are made.
+TEST(OwnCode, TheTableLoggingProcedureOfTheSchemaBeforeOpensAndTheUpkeepBringsItUpToDate)
+{
+    upgradetest::UpgradeDb db;
+    const auto fonte = [&db] {
+        return data::normalisedSource(
+            db.scalar("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'ADD_LOG'").toString());
+    };
+    // (The accented letters of its messages are not compared: the source a database
+    // made by isql keeps of them is not the text the program writes.)
+    const QString coluna = QStringLiteral("'Nome de coluna inv");
+    ASSERT_TRUE(fonte().contains(coluna));
+    withoutReportObjects(db);
+    for (const char* t : {"LOG_FONTE", "LOG_ORGAO"})
+        if (db.count(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = '%1'").arg(t)) == 1)
+            db.ddl(QStringLiteral("DROP TRIGGER %1").arg(t));
+    db.ddl("DROP PROCEDURE ADD_LOG");   // the file makes it with a plain CREATE
+    {
+        QFile anterior(QStringLiteral(ZZ_SOURCE_DIR "/schema/history/02_add_log_aae46329.sql"));
+        ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+        db::ConnectParams comoIsql = upgradetest::paramsOf(db.files.mainPath());
+        comoIsql.charset = QStringLiteral("NONE");
+        db::Attachment att = db::Attachment::attach(comoIsql);
+        db::ScriptRunner(att).run(QString::fromUtf8(anterior.readAll()));
+        att.detach();
+    }
+    ASSERT_FALSE(fonte().contains(coluna));
+    db.exec("DELETE FROM ATUALIZA_DDL");
+    EXPECT_EQ(named(foreignIn(db.files.mainPath())), QStringList());
+
+    upkeep(db);
+    EXPECT_TRUE(fonte().contains(coluna));
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM ATUALIZA_DDL WHERE NOME_ARQUIVO IN ('UPD_ALTER_ADD_LOG', 'ADD_LOG')"), 2);
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('LOG_FONTE', 'LOG_ORGAO') "
+                       "AND RDB$TRIGGER_INACTIVE = 0"),
+              2);
+    EXPECT_EQ(named(foreignIn(db.files.mainPath())), QStringList());
+    TDm again;
+    EXPECT_NO_THROW(db.connect(again));
+}
+
 // The audit trigger ADD_LOG makes, as a database made by an older schema has it:
 // its table gained a column after the trigger was made, so the trigger lists the
 // columns in another order than a fresh database's. The database opens, and the

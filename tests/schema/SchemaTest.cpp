@@ -3,6 +3,7 @@
 // starts with, keys filled by the database, the pay-row rules and the audit
 // records that land in the audit database.
 
+#include "NomesForjados.h"
 #include "TestDatabase.h"
 
 #include "data/AuditMove.h"
@@ -647,6 +648,79 @@ TEST(SchemaAudit, TableLoggingAddsAnAuditTriggerOnlyForExistingTables)
     EXPECT_EQ(user, "joao");
     EXPECT_EQ(cols["NOME"], "|OBRAS");
     EXPECT_EQ(cols["CODIGO"], "|42");
+}
+
+// A name ADD_LOG would paste into the trigger that is not a plain identifier,
+// whether an ordinary column's or the key's, is refused naming the table and the
+// column, and no trigger is made; a table carrying the names shaped to turn the
+// trigger into code gets none, and the database its default would write into
+// stays empty whatever is then written to the table.
+TEST(SchemaAudit, TableLoggingRefusesAColumnWhoseNameIsNotPlainAndMakesNothing)
+{
+    SchemaDb sdb;
+    const auto ddl = [&sdb](const QString& sql) {
+        db::Transaction t(sdb.att);
+        t.executeImmediate(sql);
+        t.commit();
+    };
+    const auto addLog = [&sdb](const QString& table) -> QString {
+        db::Transaction t(sdb.att);
+        try {
+            t.execute(QStringLiteral("execute procedure ADD_LOG(:T)"), {{QStringLiteral("T"), table}});
+        } catch (const db::Error& e) {
+            t.rollback();
+            return e.serverText();
+        }
+        t.commit();
+        return QString();
+    };
+    const auto triggers = [&sdb](const QString& trigger) {
+        db::Transaction t(sdb.att);
+        const bool found = exists(t, "select count(*) from rdb$triggers where rdb$trigger_name = :N", trigger);
+        t.commit();
+        return found;
+    };
+
+    const struct
+    {
+        const char* name;
+        bool key;
+    } cases[] = {{"A)THEN--", false}, {"\nEXECUTE STATEMENT NEW.B;/*", false}, {"*/IF(NEW.--", false},
+                 {"\nA", false}, {"nome", false}, {" NOME", false}, {"NOME'", false}, {"K)--", true}};
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString quoted = QString(name).replace(u'"', QStringLiteral("\"\""));
+        if (c.key)
+            ddl(QStringLiteral("CREATE TABLE TESTE_CHAVE (\"%1\" INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(10))")
+                    .arg(quoted));
+        else
+            ddl(QStringLiteral("ALTER TABLE DEPARTAMENTO ADD \"%1\" INTEGER").arg(quoted));
+        const QString table = c.key ? QStringLiteral("TESTE_CHAVE") : QStringLiteral("DEPARTAMENTO");
+        const QString error = addLog(table);
+        EXPECT_TRUE(error.contains(QStringLiteral("Nome de coluna inválido: %1.\"%2\"").arg(table, name)))
+            << c.name << " -> " << error.toStdString();
+        EXPECT_FALSE(triggers(QStringLiteral("LOG_") + table)) << c.name;
+        ddl(c.key ? QStringLiteral("DROP TABLE TESTE_CHAVE")
+                  : QStringLiteral("ALTER TABLE DEPARTAMENTO DROP \"%1\"").arg(quoted));
+    }
+    // Without them the table gets its trigger as before.
+    EXPECT_EQ(addLog(QStringLiteral("DEPARTAMENTO")), QString());
+    EXPECT_TRUE(triggers(QStringLiteral("LOG_DEPARTAMENTO")));
+
+    const QString alvo = sdb.files.dir() + QStringLiteral("/alvo.fdb");
+    testsupport::criarAlvo(alvo);
+    ddl(QStringLiteral("DROP TRIGGER LOG_PROVENTOS"));
+    testsupport::forjarColunas(sdb.att, QStringLiteral("PROVENTOS"), alvo);
+    EXPECT_TRUE(addLog(QStringLiteral("PROVENTOS")).contains(QStringLiteral("Nome de coluna inválido: PROVENTOS.\"A)THEN--\"")));
+    EXPECT_FALSE(triggers(QStringLiteral("LOG_PROVENTOS")));
+    {
+        db::Transaction t(sdb.att);
+        t.execute("insert into PROVENTOS (CODIGO, NOME, IR, INSS, H_EXTRA, ACUM_LIQUIDO, ACUM_FAMILIA, ACUM_3FERIAS, "
+                  "ACUM_13SALARIO, CPROV, AC_FERIAS, AC_ADNOTURNO, AC_ANUENIO, FALTAS, AC_ISS, CLASSIFICACAO) values "
+                  "(9922, 'LICENÇA MATERNIDADE', 'S', 'S', 'N', 'S', 'N', 'N', 'S', 'LM', 'N', 'N', 'N', 'N', 'N', 'E')");
+        t.commit();
+    }
+    EXPECT_EQ(testsupport::linhasNoAlvo(alvo), 0);
 }
 
 } // namespace

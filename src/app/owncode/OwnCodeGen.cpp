@@ -191,7 +191,7 @@ void probeColumns(const QString& path)
 }
 
 // The views and procedures of an older schema's file in place of ours: our
-// views dropped (readers first), the file run by isql as
+// views dropped (readers first), and our procedures it creates anew, the file run by isql as
 // scripts/create-database runs the schema, or by the program's own connection
 // as a shipped update script runs (`asProgram`).
 void olderDefinitions(const QString& path, const QString& file, bool asProgram)
@@ -201,13 +201,19 @@ void olderDefinitions(const QString& path, const QString& file, bool asProgram)
         throw std::runtime_error("a file of the schema's history cannot be read");
     const QString text = QString::fromUtf8(f.readAll());
     static const QRegularExpression view(QStringLiteral(R"(CREATE\s+VIEW\s+([A-Z0-9_$]+))"));
-    QStringList views;
+    // A procedure the file makes with a plain CREATE (not CREATE OR ALTER) replaces ours.
+    static const QRegularExpression procedure(QStringLiteral(R"(CREATE\s+PROCEDURE\s+([A-Z0-9_$]+))"));
+    QStringList views, procedures;
     for (auto it = view.globalMatch(text); it.hasNext();)
         views << it.next().captured(1);
+    for (auto it = procedure.globalMatch(text); it.hasNext();)
+        procedures << it.next().captured(1);
     {
         db::Attachment att = db::Attachment::attach(paramsOf(path, true));
         for (auto it = views.crbegin(); it != views.crend(); ++it)
             ddl(att, QStringLiteral("DROP VIEW %1").arg(*it));
+        for (const QString& p : procedures)
+            ddl(att, QStringLiteral("DROP PROCEDURE %1").arg(p));
         if (asProgram)
             db::ScriptRunner(att).run(text);
         att.detach();

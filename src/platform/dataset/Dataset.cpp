@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "DatasetError.h"
+#include "platform/db/Identifier.h"
 
 #include <ibase.h>
 
@@ -179,16 +180,26 @@ QStringList Dataset::tableColumns(const QString& table)
 {
     if (!m_tx || !m_tx->isActive())
         throw DatasetError(QStringLiteral("Tabela %1 sem transação ativa").arg(datasetLabel()));
+    // The names as the catalogue keeps them (only the padding taken off): they
+    // become the update statements' text, and fields are found by them ignoring
+    // case, so a name that is not plain ("nome", " NOME", a quoted symbol) is
+    // refused rather than written as another column or as code.
     db::Query q(*m_tx, QStringLiteral(
-        "SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+        "SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
         "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "WHERE RF.RDB$RELATION_NAME = :TABELA AND F.RDB$COMPUTED_BLR IS NULL "
         "ORDER BY RF.RDB$FIELD_POSITION"));
     q.bind(QStringLiteral("TABELA"), db::Value(table));
     q.execute();
     QStringList out;
-    while (q.next())
-        out << q.value(0).toString().trimmed();
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (!db::isPlainIdentifier(name))
+            throw DatasetError(QStringLiteral("A tabela %1 tem uma coluna de nome inválido (\"%2\"): o banco de dados "
+                                              "não é deste sistema ou foi alterado fora dele.")
+                                   .arg(table, name));
+        out << name;
+    }
     if (out.isEmpty())
         throw DatasetError(QStringLiteral("A tabela %1 não existe no banco de dados").arg(table));
     return out;

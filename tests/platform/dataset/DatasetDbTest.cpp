@@ -163,6 +163,42 @@ TEST_F(DatasetDb, RequiredFieldsAndEmptyTextsStopThePost)
     EXPECT_EQ(count("select count(*) from DS_PESSOA where CODIGO = :C", {{"C", key}}), 1);
 }
 
+// The update statements are made from the table's columns as the catalogue
+// names them: a column whose name is not a plain identifier (small letters,
+// which the fields would match ignoring case, or a symbol) is refused by name
+// and nothing is written.
+TEST_F(DatasetDb, AColumnNameNotPlainIsRefusedByNameBeforeAnyWrite)
+{
+    for (const char* nome : {"salario", "A)--"}) {
+        SCOPED_TRACE(nome);
+        {
+            db::Transaction ddl(att);
+            ddl.executeImmediate(QStringLiteral("alter table DS_PESSOA add \"%1\" integer").arg(QString::fromUtf8(nome)));
+            ddl.commit();
+        }
+        tx.commitRetaining();
+        Dataset pessoas(tx);
+        openPeople(pessoas);
+        pessoas.append();
+        pessoas.fieldByName("NOME").setAsString("Ana");
+        try {
+            pessoas.post();
+            ADD_FAILURE() << "posted";
+        } catch (const ds::DatasetError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("A tabela DS_PESSOA tem uma coluna de nome inválido (\"%1\"): o banco de "
+                                                  "dados não é deste sistema ou foi alterado fora dele.")
+                                       .arg(QString::fromUtf8(nome)));
+        }
+        pessoas.cancel();
+        pessoas.close();
+        EXPECT_EQ(count("select count(*) from DS_PESSOA"), 0);
+        db::Transaction ddl(att);
+        ddl.executeImmediate(QStringLiteral("alter table DS_PESSOA drop \"%1\"").arg(QString::fromUtf8(nome)));
+        ddl.commit();
+        tx.commitRetaining();
+    }
+}
+
 TEST_F(DatasetDb, CompoundKeyWritesOnlyItsRow)
 {
     tx.execute("insert into DS_ITEM values (2024, 1, '0001', 10)");
