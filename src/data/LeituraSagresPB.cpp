@@ -84,8 +84,8 @@ QString motivoDaColuna(const char* tabela, const char* nome, const Coluna& c)
 QString textoDaRecusa(const QString& arquivo, const QStringList& motivos)
 {
     return QStringLiteral("A Base do Sagres %1 não foi lida: %2. Lê-la executaria neste programa código do próprio "
-                          "arquivo; da base do tribunal o programa só lê colunas gravadas de tabelas comuns. Nada foi "
-                          "lido nem gravado nela.")
+                          "arquivo; da base do tribunal o programa só lê colunas gravadas de tabelas comuns. Nenhum dado "
+                          "dela foi lido e nada foi gravado.")
         .arg(arquivo, motivos.join(QStringLiteral("; ")));
 }
 
