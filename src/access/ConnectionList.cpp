@@ -257,12 +257,14 @@ QString testFailureMessage(std::exception_ptr error, const QString& databasePath
 {
     try {
         std::rethrow_exception(error);
+    } catch (const data::UncheckedDatabase& e) {
+        // A server that does not let the settings' user leave the triggers
+        // off, as the login's look asks (the embedded look goes as the
+        // engine's administrator and is never refused that).
+        return kMsgTesteSemDireitoGatilhos.arg(databasePath, e.user());
     } catch (const data::RefusedDatabase& e) {
         return e.message();
     } catch (const db::Error& e) {
-        // The embedded engine takes the settings' user name without a
-        // password: a name that is not the administrator's, the file's owner
-        // or one with RDB$ADMIN there is refused the same as on a server.
         if (e.hasIscCode(isc_adm_task_denied))
             return kMsgTesteSemDireitoGatilhos.arg(databasePath, user);
         if (e.hasIscCode(isc_login))

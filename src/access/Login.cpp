@@ -108,6 +108,31 @@ void Login::handle(std::exception_ptr e)
     data::AppException(e, m_dm.VADIravid.isActive() ? &m_dm.VADIravid : nullptr, *m_context.messages);
 }
 
+void Login::handle(std::exception_ptr e, const QString& user, const QString& database)
+{
+    std::optional<QString> right;
+    try {
+        std::rethrow_exception(e);
+    } catch (const db::Error& error) {
+        right = data::missingRight(error);
+    } catch (...) {
+    }
+    if (!right) {
+        handle(e);
+        return;
+    }
+    // As the application's handler would, but naming who lacked what.
+    data::ExceptionLog::global().record(e);
+    if (m_dm.VADIravid.isActive()) {
+        try {
+            m_dm.VADIravid.rollbackRetaining();
+        } catch (...) {
+            data::ExceptionLog::global().record(std::current_exception());
+        }
+    }
+    show(kMsgLoginSemPermissao.arg(user, *right, database), MessageSink::Icon::Warning, true);
+}
+
 void Login::refuseForeign(const data::RefusedDatabase& e)
 {
     data::ExceptionLog::global().record(
@@ -177,10 +202,13 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
     // this attempt only (a wrong one must not garble every later block).
     const data::ExceptionLog::SecretScope typed(data::ExceptionLog::global(), password);
     m_checked = false;
+    // Who the database knows the program as, and where: a right it lacks is said naming both.
+    QString databaseUser;
 
     try {
         const AccessSettings config = settings();
         data::ExceptionLog::global().addSecret(config.databasePassword());
+        databaseUser = config.databaseUser();
 
         // Everything disconnected; the list must exist.
         disconnectDatabases();
@@ -234,7 +262,7 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
             refuseForeign(e);
             return result;
         } catch (...) {
-            handle(std::current_exception());
+            handle(std::current_exception(), databaseUser, v.databasePath);
             return result;
         }
 
@@ -373,7 +401,7 @@ LoginResult Login::BtOkClick(const QString& nome, const QString& senha)
         result.outcome = LoginOutcome::LoggedIn;
         return result;
     } catch (...) {
-        handle(std::current_exception());
+        handle(std::current_exception(), databaseUser, v.databasePath);
         result.outcome = LoginOutcome::TryAgain;
         result.values = LoginValues{};
         return result;

@@ -42,6 +42,13 @@ inline const QString kMsgNomeSenhaVazio = QStringLiteral("Nome e/ou senha não p
 inline const QString kMsgUsuarioSenhaInvalido = QStringLiteral("Usuário e/ou senha inválido");
 inline const QString kMsgAnexo27NaoEncontrado = QStringLiteral(
     "Banco de dados do Anexo 27 não encontrado, sem ele não é possível gerar os Arquivos do Anexo 27 do TCE/RN.");
+// A database right the settings' database user lacks where the login needed it:
+// the user, the right and what it was refused on ("de leitura (SELECT) na
+// tabela USUARIONEW", data::missingRight), the database.
+inline const QString kMsgLoginSemPermissao = QStringLiteral(
+    "O acesso não foi concluído: o usuário %1 do banco de dados (usuario em [banco] de config/seguranca.ini) não "
+    "tem permissão %2 no banco de dados %3. O administrador do banco de dados pode conceder essa permissão a esse "
+    "usuário, ou indique em [banco] um usuário que a tenha.");
 
 // What a successful login hands to the main window.
 struct LoginValues
@@ -148,6 +155,9 @@ private:
     // both connections closed.
     void refuseForeign(const data::RefusedDatabase& e);
     void handle(std::exception_ptr e);
+    // handle, but a right the database user `user` lacked on `database` is
+    // said naming the user, the right and the object (kMsgLoginSemPermissao).
+    void handle(std::exception_ptr e, const QString& user, const QString& database);
     void show(const QString& text, MessageSink::Icon icon = MessageSink::Icon::None, bool boxed = false);
     void connectOptionalDatabases(LoginValues& values, const QString& uf);
 

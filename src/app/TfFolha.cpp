@@ -11,6 +11,7 @@
 #include "app/StateMenus.h"
 #include "data/AppErrors.h"
 #include "data/DmCipher.h"
+#include "data/LeituraSagresPB.h"
 #include "platform/system/Folders.h"
 #include "platform/system/PrivateFile.h"
 #include "ui/AjusteTela.h"
@@ -555,6 +556,9 @@ bool TfFolha::conectarSagresPB()
     if (servicos_.conectarSagresPB) {
         try {
             servicos_.conectarSagresPB(caminho);
+        } catch (const data::sagrespb::BaseSagresRecusada& e) {
+            // What is read of it would run the file's own code: named, nothing read.
+            aviso(e.message());
         } catch (...) {
             aviso(kMsgSagresErroConexao);
         }

@@ -2,6 +2,7 @@
 
 #include "data/FuncaoGeral.h"
 #include "data/FuncaoGeralSql.h"
+#include "data/LeituraSagresPB.h"
 #include "data/OrdemBanco.h"
 #include "data/TdmSagres.h"
 
@@ -1001,6 +1002,10 @@ bool ValidaDBParaiba(TdmSagres& dm, const Configuracao& cfg,
         dm.connectSagresPB(parametros(cfg.caminho));
         if (tabelasValidas(dm.IBTSagresPB))
             return true;
+    } catch (const data::sagrespb::BaseSagresRecusada& e) {
+        // A table read is a view, a column read is computed ...: named, nothing read.
+        aviso(mensagens, e.message());
+        return false;
     } catch (const std::exception&) {
         // Not a database, or one this login cannot open: the same message.
     }
@@ -1192,9 +1197,18 @@ data::ExportacaoTribunal exportacao(const DbCtx& c, db::Transaction& corte, cons
     data::ExportacaoTribunal e;
     const QString comp = p.ano + p.mes;
     e.portao = [c, comp] { return ValidaCompetencia(c, comp); };
-    e.preparar = [p, unidade] {
+    e.preparar = [p, unidade, tc] {
         if (!unidade)
             throw textfile::Error(mensagemUnidadeInvalida(p.unidade));
+        // The court's file looked at again in the run's own transaction, before anything of
+        // it is read and before the folder is made.
+        try {
+            data::sagrespb::verificarLeituraSagresPB(*tc);
+        } catch (const data::sagrespb::BaseSagresRecusada& recusa) {
+            throw textfile::Error(recusa.message());
+        } catch (const db::Error&) {
+            throw textfile::Error(kErroConexao);
+        }
     };
     e.pasta = p.pasta;
     e.verificacoes = {validaCargos(c, chaves), validaUO(c), validaProventos(c, p, chaves), validaVinculos(c),

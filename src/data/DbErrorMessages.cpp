@@ -8,6 +8,7 @@
 #include "platform/dataset/DatasetError.h"
 #include "platform/system/Cp1252.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <array>
@@ -125,6 +126,56 @@ std::intptr_t messageCode(const db::Error& e)
 bool isPermissionError(const db::Error& e)
 {
     return !e.iscCodes().empty() && e.iscCodes().front() == dberr_impl::kNoPriv;
+}
+
+std::optional<QString> missingRight(const db::Error& e)
+{
+    if (!e.hasIscCode(dberr_impl::kNoPriv))
+        return std::nullopt;
+    // "no permission for SELECT access to TABLE USUARIONEW" (the older wording:
+    // "no permission for read/select access to table X"), on a line of its own.
+    static const QRegularExpression line(QStringLiteral("no permission for (\\S+) access to ([^\\r\\n]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = line.match(e.serverText());
+    if (!m.hasMatch())
+        return QStringLiteral("de acesso");
+    static const std::pair<const char*, const char*> rights[] = {
+        {"SELECT", "de leitura (SELECT)"},          {"read/select", "de leitura (SELECT)"},
+        {"INSERT", "de inserção (INSERT)"},         {"insert/write", "de inserção (INSERT)"},
+        {"UPDATE", "de atualização (UPDATE)"},      {"update/write", "de atualização (UPDATE)"},
+        {"DELETE", "de exclusão (DELETE)"},         {"delete/write", "de exclusão (DELETE)"},
+        {"EXECUTE", "de execução (EXECUTE)"},       {"REFERENCES", "de referência (REFERENCES)"},
+        {"ALTER", "de alteração (ALTER)"},          {"CREATE", "de criação (CREATE)"},
+        {"DROP", "de exclusão do objeto (DROP)"},   {"USAGE", "de uso (USAGE)"},
+    };
+    const QString asked = m.captured(1);
+    QString right = QStringLiteral("de acesso %1").arg(asked);
+    for (const auto& [engine, text] : rights)
+        if (asked.compare(QLatin1String(engine), Qt::CaseInsensitive) == 0) {
+            right = QString::fromUtf8(text);
+            break;
+        }
+    // The object: its kind (the longer kinds first) and its name.
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"CHARACTER SET", "no conjunto de caracteres"}, {"BLOB FILTER", "no filtro de BLOB"},
+        {"SQL ROLE", "no papel"},                       {"TABLE", "na tabela"},
+        {"VIEW", "na visão"},                           {"PROCEDURE", "no procedimento"},
+        {"FUNCTION", "na função"},                      {"PACKAGE", "no pacote"},
+        {"COLUMN", "na coluna"},                        {"GENERATOR", "no gerador"},
+        {"SEQUENCE", "no gerador"},                     {"DOMAIN", "no domínio"},
+        {"EXCEPTION", "na exceção"},                    {"ROLE", "no papel"},
+        {"COLLATION", "na ordenação"},                  {"FILTER", "no filtro de BLOB"},
+    };
+    const QString object = m.captured(2).trimmed();
+    for (const auto& [engine, text] : kinds) {
+        const QString kind = QLatin1String(engine) + u' ';
+        if (object.startsWith(kind, Qt::CaseInsensitive)) {
+            const QString name = object.mid(kind.size()).trimmed();
+            if (!name.isEmpty())
+                return right + u' ' + QString::fromUtf8(text) + u' ' + name;
+        }
+    }
+    return right;
 }
 
 QString foreignKeyConstraintName(const QString& serverText)

@@ -57,6 +57,13 @@ std::optional<UserMessage> TrataErroIBRole(const db::Error& e);
 // True for the server's permission error (isc_no_priv).
 bool isPermissionError(const db::Error& e);
 
+// The right a refused access lacked and what it was refused on, as the
+// operator reads them, from the server's text of a permission error anywhere
+// in the status vector: "de leitura (SELECT) na tabela USUARIONEW",
+// "de execução (EXECUTE) no procedimento P". Only the right when the text
+// names no object; nullopt when the error is no permission error.
+std::optional<QString> missingRight(const db::Error& e);
+
 // The constraint name in the server's text of a foreign-key violation
 // (`violation of FOREIGN KEY constraint "NAME" on table "T"`); empty when absent.
 QString foreignKeyConstraintName(const QString& serverText);

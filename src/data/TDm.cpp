@@ -422,11 +422,8 @@ void TDm::closeDatasets(Target target)
             it.value()->close();
 }
 
-namespace {
-namespace tdm_connect_impl {
-
 // Attaches a main or audit database once it is known to be ours.
-db::Attachment attachOwn(const db::ConnectParams& params, data::DatabaseRole role)
+db::Attachment TDm::attachOwn(const db::ConnectParams& params, data::DatabaseRole role)
 {
     // A look first, without the file's own database triggers and in a
     // read-only transaction: a database of another system, or one carrying
@@ -462,9 +459,6 @@ db::Attachment attachOwn(const db::ConnectParams& params, data::DatabaseRole rol
     return own;
 }
 
-} // namespace tdm_connect_impl
-} // namespace
-
 // Both connections first check that the file is a database of ours of that
 // kind (data::requireOwnDatabase, read-only): another system's database is
 // refused with data::ForeignDatabase before anything runs on it. A file
@@ -472,7 +466,7 @@ db::Attachment attachOwn(const db::ConnectParams& params, data::DatabaseRole rol
 void TDm::connectMain(const db::ConnectParams& params)
 {
     // A file that cannot be opened or is not ours leaves the connection as it was.
-    db::Attachment attached = tdm_connect_impl::attachOwn(params, data::DatabaseRole::Main);
+    db::Attachment attached = attachOwn(params, data::DatabaseRole::Main);
     // What the previous connection committed is moved before it changes.
     m_auditWorker->flush();
     m_auditWorker->clearDatabases();
@@ -501,7 +495,7 @@ void TDm::applySessionContext()
 
 void TDm::connectAudit(const db::ConnectParams& params)
 {
-    db::Attachment attached = tdm_connect_impl::attachOwn(params, data::DatabaseRole::Audit);
+    db::Attachment attached = attachOwn(params, data::DatabaseRole::Audit);
     m_auditWorker->flush();
     m_auditWorker->clearDatabases();
     m_auditParams.reset();

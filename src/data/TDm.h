@@ -20,6 +20,7 @@
 
 namespace data {
 class AuditMoveWorker;
+enum class DatabaseRole;
 }
 
 class TDm : public QObject
@@ -80,6 +81,13 @@ public:
     // programs left staged.
     void connectMain(const db::ConnectParams& params);
     void connectAudit(const db::ConnectParams& params);
+    // How both open their file, and F3's "Testar" with them: a look first,
+    // without the file's database triggers and read-only (embedded, as the
+    // engine's administrator whatever user `params` names; on a server, as
+    // that user), which refuses a file not ours (data::RefusedDatabase); then
+    // the attachment with `params` as given. Nothing of the file runs before
+    // the look has passed it.
+    static db::Attachment attachOwn(const db::ConnectParams& params, data::DatabaseRole role);
     void connectBaseAnexar(const db::ConnectParams& params);
     void connectAnexo27(const db::ConnectParams& params);
     // Closes the datasets and every connection without committing (logoff),

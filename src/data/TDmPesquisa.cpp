@@ -1,5 +1,6 @@
 #include "data/TDmPesquisa.h"
 
+#include "data/LeituraSagresPB.h"
 #include "data/TDm.h"
 #include "platform/dataset/DatasetError.h"
 
@@ -439,6 +440,9 @@ void TDmPesquisa::search(SearchList& list, int searchIndex, const QString& text)
         throw ds::DatasetError(QStringLiteral("O texto da pesquisa tem mais de %1 caracteres.").arg(kMaxSearchText));
     if (list.sagres && (!list.dataset->transaction() || !list.dataset->transaction()->isActive()))
         throw ds::DatasetError(QStringLiteral("A base do Sagres não está conectada."));
+    // The court's file: read only when what the list reads of it runs none of its code.
+    if (list.sagres)
+        data::sagrespb::verificarLeituraSagresPB(*list.dataset->transaction());
     list.dataset->close();
     list.dataset->clearSort();
     for (int i = 0; i < int(searchable.size()); ++i)

@@ -1,6 +1,7 @@
 #include "data/TdmSagres.h"
 
 #include "data/CourtDatasets.h"
+#include "data/LeituraSagresPB.h"
 #include "platform/dataset/DatasetError.h"
 
 namespace {
@@ -28,11 +29,13 @@ const std::vector<data::CourtDatasetDef> kSagresMain = {
 TdmSagres::TdmSagres(QObject* parent)
     : QObject(parent)
 {
-    // The SAGRES-PB posts live in that database, on its own transaction.
+    // The SAGRES-PB posts live in that database, on its own transaction: the
+    // columns read by name, after the look at what they are.
     auto* pb = new ds::Dataset(IBTSagresPB, this);
     pb->setObjectName(QStringLiteral("IBQCargosSagresPB"));
-    pb->setSql(QStringLiteral("select * from Cargos"));
+    pb->setSql(QStringLiteral("select CD_UGESTORA, CD_CARGO, DE_CARGO, TP_CARGO, TP_ESCOLARIDADE from CARGOS"));
     pb->setReadOnly(true);
+    pb->hooks.beforeOpen = [this](ds::Dataset&) { data::sagrespb::verificarLeituraSagresPB(IBTSagresPB); };
     m_datasets.insert(pb->objectName(), pb);
 }
 
@@ -65,14 +68,21 @@ void TdmSagres::connectSagresPB(const db::ConnectParams& params)
 {
     disconnect();
     // The court's own program keeps this file: none of its database triggers run here, and
-    // nothing is ever written to it.
+    // nothing is ever written to it. A file whose tables read here would run its code when
+    // read is refused at once (BaseSagresRecusada), disconnected.
     db::ConnectParams p = params;
     p.noDbTriggers = true;
     IBDSagresPB = db::Attachment::attach(p);
     db::TransactionOptions o;
     o.isolation = db::Isolation::ReadCommittedRecVersion;
     o.readOnly = true;
-    IBTSagresPB.start(IBDSagresPB, o);
+    try {
+        IBTSagresPB.start(IBDSagresPB, o);
+        data::sagrespb::verificarLeituraSagresPB(IBTSagresPB);
+    } catch (...) {
+        disconnect();
+        throw;
+    }
 }
 
 void TdmSagres::disconnect()

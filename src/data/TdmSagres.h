@@ -20,7 +20,9 @@ public:
     db::Attachment IBDSagresPB;
     db::Transaction IBTSagresPB;
 
-    // Closes the connection, points it at `params` and opens it again.
+    // Closes the connection, points it at `params` and opens it again: without the file's
+    // database triggers, in a read-only transaction, and only once the look at what is read
+    // of it found no code there (data::sagrespb::BaseSagresRecusada otherwise, disconnected).
     void connectSagresPB(const db::ConnectParams& params);
     void disconnect();
     bool isSagresPBConnected() const { return IBTSagresPB.isActive(); }

@@ -1,5 +1,7 @@
 #include "registers/Cargos.h"
 
+#include "data/LeituraSagresPB.h"
+
 namespace registers {
 
 RegraSalarioMinimo regraSalarioMinimo(bool recebe, const QString& quantidade)
@@ -20,7 +22,10 @@ RegraSalarioMinimo regraSalarioMinimo(bool recebe, const QString& quantidade)
 CargaSagres carregarCargosDoSagres(db::Transaction& sagres, db::Transaction& principal)
 {
     CargaSagres carga;
-    db::Query origem(sagres, QStringLiteral("select * from Cargos"));
+    // The court's file: its columns read by name, once the look found that reading them runs
+    // none of its code (data::sagrespb::BaseSagresRecusada otherwise, nothing read or written).
+    data::sagrespb::verificarLeituraSagresPB(sagres);
+    db::Query origem(sagres, QStringLiteral("select CD_CARGO, TP_CARGO, TP_ESCOLARIDADE from CARGOS"));
     db::Query destino(principal, QStringLiteral("UPDATE CARGOS SET TIPO_CARGO_SAGRES = :TIPO, ESCOLARIDADE = :ESCOLARIDADE "
                                                 "WHERE CODIGO = :CODIGO"));
     origem.execute();

@@ -29,10 +29,12 @@ struct CargaSagres
     int ignorados = 0;          // court posts with no local post of that code
 };
 
-// For every post of the SAGRES-PB database ("select * from Cargos"), the local
-// post whose CODIGO equals its CD_CARGO takes TIPO_CARGO_SAGRES := TP_CARGO
-// and ESCOLARIDADE := TP_ESCOLARIDADE. Court posts without a local post are
-// counted and skipped. One prepared update; no commit (the caller commits).
+// For every post of the SAGRES-PB database (CD_CARGO, TP_CARGO, TP_ESCOLARIDADE
+// of CARGOS), the local post whose CODIGO equals its CD_CARGO takes
+// TIPO_CARGO_SAGRES := TP_CARGO and ESCOLARIDADE := TP_ESCOLARIDADE. Court
+// posts without a local post are counted and skipped. One prepared update; no
+// commit (the caller commits). A court file whose CARGOS would run its code
+// when read throws data::sagrespb::BaseSagresRecusada before anything is read.
 CargaSagres carregarCargosDoSagres(db::Transaction& sagres, db::Transaction& principal);
 
 inline const QString kMsgSagresDesconectado =

@@ -547,6 +547,43 @@ TEST_F(LoginTest, AForeignDatabasesTriggersNeverRunWhateverOperatorTheSettingsNa
     }
 }
 
+// The settings name a database user who is not the administrator and lacks a
+// right the login needs: the message names that user, the right and what it
+// was refused on ("Você não tem permissão de leitura nesta área" named
+// neither). Embedded, the look goes as the administrator, so the file opens;
+// each right granted moves the refusal on to the next one the login needs.
+TEST_F(LoginTest, ARightTheDatabaseUserLacksIsNamedWithThatUser)
+{
+    accesstest::addOperator(inst->db.mainPath(), "maria", "Senha8");
+    AccessSettings settings = AccessSettings::load(inst->root());
+    settings.setDatabaseUser("OPERADOR_FOLHA");
+    settings.save(inst->root());
+    const QString main = inst->db.mainPath();
+    struct Step
+    {
+        const char* grant;   // given before the login (nullptr: nothing)
+        const char* lacks;
+    };
+    const Step steps[] = {
+        {nullptr, "de leitura (SELECT) na tabela USUARIONEW"},
+        {"GRANT SELECT ON USUARIONEW TO OPERADOR_FOLHA", "de leitura (SELECT) na tabela USUARIO_TABELA"},
+    };
+    Login login = makeLogin();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.lacks);
+        if (step.grant)
+            accesstest::run(main, QString::fromLatin1(step.grant));
+        sink.shown.clear();
+        const LoginResult r = login.BtOkClick("maria", "Senha8");
+        EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
+        ASSERT_EQ(sink.shown.size(), 1u) << sink.texts().join("|").toStdString();
+        EXPECT_EQ(sink.shown[0].text, kMsgLoginSemPermissao.arg("OPERADOR_FOLHA", QString::fromUtf8(step.lacks), main))
+            << sink.shown[0].text.toStdString();
+        EXPECT_EQ(sink.shown[0].title, data::kAttentionTitle);
+        EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Warning);
+    }
+}
+
 namespace {
 
 std::int64_t intruders(const QString& database)

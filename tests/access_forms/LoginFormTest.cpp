@@ -317,11 +317,12 @@ TEST_F(ConnectionSettingsTest, EditarLoadsTheRowAndTestarTriesThePath)
     EXPECT_FALSE(ConnectionList::current(dm.cdsConexao));
 }
 
-// A database user of the settings who is not the administrator: "Testar" on
-// the installation's own database says what that user lacks, on the embedded
-// engine (which takes the name without a password, so the name alone decides)
-// and on a server, instead of blaming the file.
-TEST_F(ConnectionSettingsTest, TestarWithANonAdministratorSaysWhatTheUserLacks)
+// A database user of the settings who is not the administrator: "Testar"
+// judges the database as the login opens it. Embedded, the login looks as the
+// engine's administrator whatever user the settings name, so the installation's
+// own database passes; on a server the look goes as that user, and "Testar"
+// says what the user lacks instead of blaming the file.
+TEST_F(ConnectionSettingsTest, TestarWithANonAdministratorJudgesAsTheLoginOpens)
 {
     testsupport::FirebirdServer& server = testsupport::FirebirdServer::shared();
     // The server's file is a copy of its own: the embedded engine of this process keeps the other.
@@ -345,9 +346,10 @@ TEST_F(ConnectionSettingsTest, TestarWithANonAdministratorSaysWhatTheUserLacks)
         QString path;
         QString password;
         QString expected;
+        data::MessageSink::Icon icon = data::MessageSink::Icon::Warning;
     };
     const std::vector<Case> cases = {
-        {"embedded", inst.db.mainPath(), QString(), kMsgTesteSemDireitoGatilhos.arg(inst.db.mainPath(), user)},
+        {"embedded", inst.db.mainPath(), QString(), kMsgConexaoBemSucedida, data::MessageSink::Icon::Information},
         {"on a server", onServer, "Folha2026", kMsgTesteSemDireitoGatilhos.arg(onServer, user)},
         {"on a server, a wrong password", onServer, "errada", kMsgTesteLoginRecusado.arg(onServer, user)},
     };
@@ -364,6 +366,6 @@ TEST_F(ConnectionSettingsTest, TestarWithANonAdministratorSaysWhatTheUserLacks)
         EXPECT_EQ(seen.shown[0].text, c.expected);
         if (!c.password.isEmpty())
             EXPECT_FALSE(seen.shown[0].text.contains(c.password));   // the secret is never shown
-        EXPECT_EQ(seen.shown[0].icon, data::MessageSink::Icon::Warning);
+        EXPECT_EQ(seen.shown[0].icon, c.icon);
     }
 }

@@ -6,6 +6,7 @@
 #include "SagresPBDb.h"
 
 #include "courts/GeracaoSagresPB.h"
+#include "data/LeituraSagresPB.h"
 #include "data/TdmSagres.h"
 
 namespace sagres_pb_test {
@@ -480,7 +481,9 @@ TEST_F(SagresPB, BaseDoSagres)
                                           "select CD_UGESTORA, CD_CPF, CAST('00000000' AS CHAR(8)), CAST(CD_CPF AS CHAR(15)) from SERVIDORES"));
     });
     EXPECT_FALSE(comCaminho(base));
-    EXPECT_EQ(mensagens.textos, QStringList{pb::kErroConexao});
+    EXPECT_EQ(mensagens.textos,
+              QStringList{data::sagrespb::BaseSagresRecusada(base, {QStringLiteral("a tabela MATRICULA é uma visão")}).message()});
+    EXPECT_FALSE(dm.isSagresPBConnected());
 
     // Another state needs no court database.
     exec(tx, "update PARAMS_SYSTEM set UF = 'PI', CAMINHO_SIM = ''");
@@ -518,6 +521,166 @@ TEST_F(SagresPB, BaseHostilNaoMudaNada)
     EXPECT_EQ(competencias(), QStringList{QStringLiteral("202405")});
     EXPECT_THROW(dm.IBTSagresPB.execute(QStringLiteral("insert into SERVIDORES (CD_UGESTORA, CD_CPF) values (1, '1')")),
                  db::Error);
+}
+
+// A court file whose tables read would run its own code: the function CONTA counts its calls
+// in a sequence (which moves even in a read-only transaction), reached through CARGOS as a
+// view, a computed column, a domain's check; a global temporary table and a blob besides.
+// Each is refused naming the object, when connected and again by the run itself; nothing of
+// it runs and nothing is written.
+TEST_F(SagresPB, BaseComCodigoNaLeituraRecusadaPeloNome)
+{
+    entidadePB(tx, base);
+    tx.commitRetaining();
+    struct Caso
+    {
+        const char* nome;
+        std::vector<const char*> ddl;
+        const char* linha;       // a row that makes a read run CONTA (nullptr: none)
+        const char* leitura;     // the read that runs it when made the ordinary way
+        QStringList motivos;
+    };
+    const std::vector<Caso> casos = {
+        {"CARGOS é uma visão sobre a função",
+         {"DROP TABLE CARGOS",
+          "CREATE TABLE CARGOS_BASE (CD_UGESTORA INTEGER, CD_CARGO CHAR(8), DE_CARGO VARCHAR(50), TP_ESCOLARIDADE SMALLINT)",
+          "CREATE VIEW CARGOS (CD_UGESTORA, CD_CARGO, DE_CARGO, TP_CARGO, TP_ESCOLARIDADE) AS SELECT CD_UGESTORA, "
+          "CD_CARGO, DE_CARGO, CONTA(), TP_ESCOLARIDADE FROM CARGOS_BASE"},
+         "INSERT INTO CARGOS_BASE VALUES (100200, '00000321', 'PROFESSOR', 1)",
+         "SELECT CD_UGESTORA, CD_CARGO, TP_CARGO FROM CARGOS",
+         {QStringLiteral("a tabela CARGOS é uma visão")}},
+        {"uma coluna calculada pela função",
+         {"ALTER TABLE CARGOS DROP TP_CARGO", "ALTER TABLE CARGOS ADD TP_CARGO COMPUTED BY (CONTA())"},
+         "INSERT INTO CARGOS (CD_UGESTORA, CD_CARGO) VALUES (100200, '00000321')",
+         "SELECT CD_UGESTORA, CD_CARGO, TP_CARGO FROM CARGOS",
+         {QStringLiteral("a coluna CARGOS.TP_CARGO é calculada")}},
+        {"um domínio cuja verificação chama a função",
+         {"CREATE DOMAIN D_NOME VARCHAR(40) CHECK (VALUE IS NULL OR CONTA() > 0)",
+          "ALTER TABLE CODIGO_VANTAGENSDESCONTOS ALTER DE_NOMENCLATURA TYPE D_NOME"},
+         nullptr, nullptr,
+         {QStringLiteral("a coluna CODIGO_VANTAGENSDESCONTOS.DE_NOMENCLATURA é do domínio \"D_NOME\", cuja verificação "
+                         "usa a função \"CONTA\"")}},
+        {"uma tabela temporária global e um BLOB",
+         {"DROP TABLE CODIGOAGRUPAMENTOFOLHAPAGAMENTO",
+          "CREATE GLOBAL TEMPORARY TABLE CODIGOAGRUPAMENTOFOLHAPAGAMENTO (CD_UGESTORA INTEGER, "
+          "CD_AGRUPAMENTOFOLHA CHAR(10)) ON COMMIT PRESERVE ROWS",
+          "CREATE TABLE UNIDADEORCAMENTARIA (CD_UNIDORCAMENTARIA CHAR(5), DE_UNIDORCAMENTARIA BLOB SUB_TYPE TEXT)"},
+         nullptr, nullptr,
+         {QStringLiteral("a tabela CODIGOAGRUPAMENTOFOLHAPAGAMENTO é uma tabela temporária global"),
+          QStringLiteral("a coluna UNIDADEORCAMENTARIA.DE_UNIDORCAMENTARIA é um BLOB")}},
+    };
+    auto vezes = [&] {
+        qint64 n = -1;
+        naBaseSagres(base, [&](db::Transaction& t) {
+            n = db::scalar(t, QStringLiteral("SELECT GEN_ID(VEZES, 0) FROM RDB$DATABASE")).toInt();
+        });
+        return n;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        dm.disconnect();
+        ASSERT_TRUE(QFile::remove(base));
+        criarBaseSagres(base);
+        naBaseSagres(base, [&](db::Transaction& t) {
+            t.executeImmediate(QStringLiteral("CREATE SEQUENCE VEZES"));
+            t.executeImmediate(QStringLiteral("CREATE FUNCTION CONTA RETURNS INTEGER AS BEGIN RETURN GEN_ID(VEZES, 1); END"));
+        });
+        naBaseSagres(base, [&](db::Transaction& t) {
+            for (const char* ddl : c.ddl)
+                t.executeImmediate(QString::fromLatin1(ddl));
+        });
+        if (c.linha) {
+            naBaseSagres(base, [&](db::Transaction& t) { t.execute(QString::fromLatin1(c.linha)); });
+            // The fixture is what it claims: read the ordinary way, in a read-only transaction, CONTA runs.
+            {
+                db::ConnectParams p = parametros(base);
+                p.noDbTriggers = true;
+                db::Attachment a = db::Attachment::attach(p);
+                db::TransactionOptions o;
+                o.readOnly = true;
+                db::Transaction t(a, o);
+                db::Query q(t, QString::fromLatin1(c.leitura));
+                q.execute();
+                ASSERT_TRUE(q.next());
+            }
+            ASSERT_EQ(vezes(), 1);
+            naBaseSagres(base, [](db::Transaction& t) { t.executeImmediate(QStringLiteral("ALTER SEQUENCE VEZES RESTART WITH 0")); });
+            ASSERT_EQ(vezes(), 0);
+        }
+        const QString recusa = data::sagrespb::BaseSagresRecusada(base, c.motivos).message();
+
+        // Connected: refused at once, disconnected.
+        mensagens.textos.clear();
+        EXPECT_FALSE(conectar());
+        EXPECT_EQ(mensagens.textos, QStringList{recusa});
+        EXPECT_FALSE(dm.isSagresPBConnected());
+
+        // The run looks again in its own transaction before it reads or makes anything.
+        {
+            db::ConnectParams p = parametros(base);
+            p.noDbTriggers = true;
+            db::Attachment a = db::Attachment::attach(p);
+            db::TransactionOptions o;
+            o.isolation = db::Isolation::Snapshot;
+            o.readOnly = true;
+            db::Transaction corte(a, o);
+            pb::Parametros par;
+            par.unidade = U;
+            par.ano = QStringLiteral("2024");
+            par.mes = QStringLiteral("05");
+            par.pasta = pasta();
+            par.agrupamento = QStringLiteral("1");
+            par.hoje = env.dataDeHoje();
+            mensagens.textos.clear();
+            AndamentoPB andamento;
+            const data::SaidaExportacao saida = data::executarExportacao(
+                tx, pb::exportacao(ctx(), corte, par, [this](const data::ErrosExportacao& e) { mostrados.push_back(e); }),
+                andamento, &mensagens);
+            EXPECT_EQ(saida.resultado, ResultadoExportacao::Falhou);
+            EXPECT_EQ(mensagens.textos, QStringList{recusa});
+        }
+        EXPECT_FALSE(QDir(pasta()).exists());
+        EXPECT_TRUE(competencias().isEmpty());
+        EXPECT_TRUE(mostrados.empty());
+        EXPECT_EQ(vezes(), 0);
+    }
+}
+
+// A court file changed after it was connected is looked at again before a read.
+TEST_F(SagresPB, BaseMudadaDepoisDeConectadaOlhadaAntesDeLer)
+{
+    entidadePB(tx, base);
+    tx.commitRetaining();
+    ASSERT_TRUE(conectar()) << mensagens.textos.join("|").toStdString();
+    ds::Dataset& cargos = dm.dataset(QStringLiteral("IBQCargosSagresPB"));
+    naBaseSagres(base, [](db::Transaction& t) {
+        t.executeImmediate(QStringLiteral("DROP TABLE CARGOS"));
+        t.executeImmediate(QStringLiteral("CREATE VIEW CARGOS (CD_UGESTORA, CD_CARGO, DE_CARGO, TP_CARGO, TP_ESCOLARIDADE) AS "
+                                          "SELECT CD_UGESTORA, CD_CPF, NO_SERVIDOR, 1, 1 FROM SERVIDORES"));
+    });
+    try {
+        cargos.open();
+        ADD_FAILURE() << "a view was read";
+    } catch (const data::sagrespb::BaseSagresRecusada& e) {
+        EXPECT_EQ(e.motivos(), QStringList{QStringLiteral("a tabela CARGOS é uma visão")});
+    }
+    EXPECT_FALSE(cargos.isActive());
+
+    // The court's table again: read by its columns.
+    naBaseSagres(base, [](db::Transaction& t) {
+        t.executeImmediate(QStringLiteral("DROP VIEW CARGOS"));
+        t.executeImmediate(QStringLiteral("CREATE TABLE CARGOS (CD_UGESTORA INTEGER, CD_CARGO CHAR(8), DE_CARGO VARCHAR(50), "
+                                          "TP_CARGO SMALLINT, TP_ESCOLARIDADE SMALLINT, CD_CBO CHAR(6))"));
+    });
+    naBaseSagres(base, [](db::Transaction& t) {
+        t.execute(QStringLiteral("INSERT INTO CARGOS VALUES (100200, '00000321', 'PROFESSOR', 1, 2, '123')"));
+    });
+    ASSERT_TRUE(conectar()) << mensagens.textos.join("|").toStdString();
+    cargos.open();
+    ASSERT_EQ(cargos.recordCount(), 1);
+    EXPECT_EQ(cargos.fieldByName(QStringLiteral("DE_CARGO")).asString(), QStringLiteral("PROFESSOR"));
+    EXPECT_FALSE(cargos.findField(QStringLiteral("CD_CBO")));
+    cargos.close();
 }
 
 TEST_F(SagresPB, UnidadeGestoraNaoNumericaRecusada)

@@ -128,6 +128,37 @@ TEST(DbErrorMessages, PermissionMessagesInOldAndCurrentWording)
     EXPECT_FALSE(data::TrataErroIBRole(err({335544665}, "x")).has_value());
 }
 
+// What a refused access lacked, as the login says it, from the server's text in
+// the old and the current wording, inside a longer status vector too.
+TEST(DbErrorMessages, MissingRightNamesTheRightAndTheObject)
+{
+    const struct
+    {
+        std::vector<std::intptr_t> codes;
+        const char* server;
+        const char* expected;
+    } cases[] = {
+        {{335544352}, "no permission for SELECT access to TABLE USUARIONEW", "de leitura (SELECT) na tabela USUARIONEW"},
+        {{335544352}, "no permission for read/select access to table X", "de leitura (SELECT) na tabela X"},
+        {{335544352}, "no permission for UPDATE access to TABLE PARAMS_SYSTEM\n-Effective user is OPERADOR",
+         "de atualização (UPDATE) na tabela PARAMS_SYSTEM"},
+        {{335544352}, "no permission for EXECUTE access to PROCEDURE SET_CONTEXT_USER",
+         "de execução (EXECUTE) no procedimento SET_CONTEXT_USER"},
+        {{335544351, 336397219, 335544352},
+         "unsuccessful metadata update\n-ALTER TABLE T failed\n-no permission for ALTER access to TABLE T",
+         "de alteração (ALTER) na tabela T"},
+        {{335544352}, "no permission for USAGE access to CHARACTER SET WIN1252", "de uso (USAGE) no conjunto de caracteres WIN1252"},
+        {{335544352}, "no permission for CREATE access to DATABASE", "de criação (CREATE)"},
+        {{335544352}, "permission denied", "de acesso"},
+    };
+    for (const auto& c : cases) {
+        const auto right = data::missingRight(err(c.codes, c.server));
+        ASSERT_TRUE(right.has_value()) << c.server;
+        EXPECT_EQ(*right, QString::fromUtf8(c.expected)) << c.server;
+    }
+    EXPECT_FALSE(data::missingRight(err({335544665}, "violation of PRIMARY or UNIQUE KEY")).has_value());
+}
+
 TEST(DbErrorMessages, RealServerErrors)
 {
     core4test::StatementDb db;

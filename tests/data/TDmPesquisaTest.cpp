@@ -1,5 +1,6 @@
 #include "SearchFixture.h"
 
+#include "data/LeituraSagresPB.h"
 #include "platform/dataset/DatasetError.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,39 @@ TEST_F(TDmPesquisaTest, SagresListsSearchTheCourtDatabaseByName)
     EXPECT_TRUE(find("cdsIBQFindCargosSagresPB", 0, "' or 1=1 --", "CD_CARGO").isEmpty());
     // The main lists stay on the main database.
     EXPECT_EQ(find("cdsFindCargo", 1, "MEDICO", "CODIGO"), QStringList({"1"}));
+    db.pesq.setSagresTransaction(nullptr);
+    tx.rollback();
+}
+
+// A court file whose post list would run its own function when read (a computed column
+// counting its calls in a sequence): the list refuses it naming the column, and the function
+// never runs.
+TEST_F(TDmPesquisaTest, SagresListsRefuseACourtColumnThatRunsTheFilesCode)
+{
+    db::Attachment court = db::Attachment::create(searchtest::connectParams(db.files.dir() + "/sagrespb-codigo.fdb"));
+    {
+        db::Transaction ddl(court);
+        ddl.executeImmediate("CREATE SEQUENCE VEZES");
+        ddl.executeImmediate("CREATE FUNCTION CONTA RETURNS VARCHAR(50) AS BEGIN RETURN GEN_ID(VEZES, 1); END");
+        ddl.executeImmediate("CREATE TABLE CARGOS (CD_UGESTORA INTEGER, CD_CARGO VARCHAR(8), DE_CARGO COMPUTED BY (CONTA()))");
+        ddl.commit();
+    }
+    {
+        db::Transaction t(court);
+        t.execute("INSERT INTO CARGOS (CD_UGESTORA, CD_CARGO) VALUES (1, '00000012')");
+        t.commit();
+    }
+    db::TransactionOptions o;
+    o.readOnly = true;
+    db::Transaction tx(court, o);
+    db.pesq.setSagresTransaction(&tx);
+    try {
+        find("cdsIBQFindCargosSagresPB", 0, "", "CD_CARGO");
+        ADD_FAILURE() << "the computed column was read";
+    } catch (const data::sagrespb::BaseSagresRecusada& e) {
+        EXPECT_EQ(e.motivos(), QStringList{"a coluna CARGOS.DE_CARGO é calculada"});
+    }
+    EXPECT_EQ(db::scalar(tx, "SELECT GEN_ID(VEZES, 0) FROM RDB$DATABASE").toInt(), 0);
     db.pesq.setSagresTransaction(nullptr);
     tx.rollback();
 }

@@ -2,6 +2,7 @@
 
 #include "RegistersDb.h"
 
+#include "data/LeituraSagresPB.h"
 #include "registers/Cargos.h"
 
 namespace {
@@ -78,6 +79,59 @@ TEST_F(CargaSagresTest, MatchingPostsAreUpdatedAndTheOthersCountedAsSkipped)
     EXPECT_EQ(scalar("select TIPO_CARGO_SAGRES || '/' || ESCOLARIDADE from CARGOS where CODIGO = 3").toString(), "0/0");
     EXPECT_EQ(registers::mensagemCargaSagres(carga),
               "Cargos atualizados com os dados do Sagres: 2.\rCargos do Sagres sem cargo cadastrado, não carregados: 2.");
+}
+
+// A court file whose CARGOS is a view over a function of its own, which counts its calls in a
+// sequence (a sequence moves even in a read-only transaction): the load refuses it naming the
+// view, and neither the function runs nor any post changes.
+TEST_F(CargaSagresTest, ACourtFileWhosePostsAreAViewOverItsFunctionIsRefusedAndRunsNothing)
+{
+    cargo(1, "N", "null");
+    exec("update CARGOS set TIPO_CARGO_SAGRES = 0, ESCOLARIDADE = '0'");
+    db::ConnectParams p;
+    p.database = tdb.dir() + QStringLiteral("/sagres-visao.fdb");
+    p.noDbTriggers = true;
+    db::Attachment corte = db::Attachment::create(p);
+    {
+        db::Transaction ddl(corte);
+        ddl.executeImmediate("CREATE SEQUENCE VEZES");
+        ddl.executeImmediate("CREATE FUNCTION CONTA RETURNS INTEGER AS BEGIN RETURN GEN_ID(VEZES, 1); END");
+        ddl.executeImmediate("CREATE TABLE CARGOS_BASE (CD_CARGO INTEGER, TP_ESCOLARIDADE INTEGER)");
+        ddl.executeImmediate("CREATE VIEW CARGOS (CD_CARGO, TP_CARGO, TP_ESCOLARIDADE) AS "
+                             "SELECT CD_CARGO, CONTA(), TP_ESCOLARIDADE FROM CARGOS_BASE");
+        ddl.commit();
+    }
+    {
+        db::Transaction t(corte);
+        t.execute("INSERT INTO CARGOS_BASE VALUES (1, 5)");
+        t.commit();
+    }
+    auto vezes = [&] {
+        db::Transaction t(corte);
+        return db::scalar(t, "SELECT GEN_ID(VEZES, 0) FROM RDB$DATABASE").toInt();
+    };
+    db::TransactionOptions o;
+    o.readOnly = true;
+    {
+        // Read the ordinary way, the view runs the function.
+        db::Transaction t(corte, o);
+        EXPECT_EQ(db::scalar(t, "SELECT TP_CARGO FROM CARGOS").toInt(), 1);
+    }
+    ASSERT_EQ(vezes(), 1);
+
+    db::Transaction leitura(corte, o);
+    try {
+        registers::carregarCargosDoSagres(leitura, tx);
+        ADD_FAILURE() << "the view was read";
+    } catch (const data::sagrespb::BaseSagresRecusada& e) {
+        EXPECT_EQ(e.motivos(), QStringList{QStringLiteral("a tabela CARGOS é uma visão")});
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A Base do Sagres %1 não foi lida: a tabela CARGOS é uma visão.")
+                                               .arg(p.database)))
+            << e.message().toStdString();
+    }
+    leitura.rollback();
+    EXPECT_EQ(vezes(), 1);
+    EXPECT_EQ(scalar("select TIPO_CARGO_SAGRES || '/' || ESCOLARIDADE from CARGOS where CODIGO = 1").toString(), "0/0");
 }
 
 } // namespace

@@ -272,20 +272,14 @@ void TFrmConexoes::BtnTestarClick()
         return;
     }
     // The file named may come from anywhere: it is opened on a connection of
-    // its own without running its database triggers, and closed again; the
-    // login connects the database of the list.
+    // its own exactly as the login opens it (TDm::attachOwn: the look at the
+    // marks of our databases and at its code, without its database triggers,
+    // embedded as the engine's administrator and on a server as the settings'
+    // user; then the settings' user), and closed again; the login connects
+    // the database of the list.
     try {
-        db::ConnectParams params = m_settings.connectParams(path);
-        params.noDbTriggers = true;
-        db::Attachment teste = db::Attachment::attach(params);
-        // The look of the login: the marks of our databases and no code this
-        // system did not create.
-        data::requireOwnDatabase(teste, data::DatabaseRole::Main, path);
+        db::Attachment teste = TDm::attachOwn(m_settings.connectParams(path), data::DatabaseRole::Main);
         teste.detach();
-    } catch (const data::RefusedDatabase& e) {
-        data::ExceptionLog::global().record(std::current_exception());
-        warn(e.message());
-        return;
     } catch (...) {
         data::ExceptionLog::global().record(std::current_exception());
         warn(ConnectionList::testFailureMessage(std::current_exception(), path, m_settings.databaseUser()));
