@@ -34,6 +34,11 @@
 // with five digits: with segment B a lot holds 49,999 payments, so the runs select the bond
 // types 1 to 3 (the autonomous workers, a tenth of the entity, stay out); "TALL" shows the
 // refusal of the whole entity at 50,000 bonds.
+//
+// The entity's bonds are paid at a Banco do Brasil branch registered with its check digit (1234-3),
+// as the register keeps it. A job that writes no file (refused, a negative net pay, no row) fails
+// and says why on stderr, and the program then exits 1; only TALL is refused by design, and it
+// fails when it writes a file.
 
 #include "BenchFolhaCalculada.h"
 #include "BenchTrabalhos.h"
@@ -100,6 +105,34 @@ bank::SelecaoRemessa selecao(bool todos, const char* banco = "001")
         s.filtro.vinculos << 4;
     s.banco = QString::fromLatin1(banco);
     return s;
+}
+
+// A job that wrote no file fails the run (exit code 1), saying why on stderr: a refusal (its
+// message, as the form would show it) or a run that ended without a file.
+int recusado(const QString& job, double segundos, const QString& motivo)
+{
+    std::fprintf(stderr, "%s refused after %.2f s, no file written: %s\n", qPrintable(job), segundos, qPrintable(motivo));
+    return 1;
+}
+
+int semArquivo(const QString& job, const bank::ResultadoRemessa& res)
+{
+    QString motivo;
+    switch (res.situacao) {
+    case bank::ResultadoRemessa::Situacao::Gerado:
+        return 0;
+    case bank::ResultadoRemessa::Situacao::Negativo:
+        motivo = QStringLiteral("the net pay of %1 is negative").arg(res.matriculaNegativa.trimmed());
+        break;
+    case bank::ResultadoRemessa::Situacao::SemRegistros:
+        motivo = QStringLiteral("the selection has no row");
+        break;
+    case bank::ResultadoRemessa::Situacao::Cancelado:
+        motivo = QStringLiteral("the run was stopped");
+        break;
+    }
+    std::fprintf(stderr, "%s wrote no file: %s\n", qPrintable(job), qPrintable(motivo));
+    return 1;
 }
 
 // The flush's cost: a run writes each file through to the disk before it takes its name, and
@@ -187,9 +220,10 @@ int corridaCaixa(const FuncaoGeral::DbCtx& c, const QString& pasta, const QStrin
     try {
         res = bank::executarRemessa(c, e);
     } catch (const bank::RecusaRemessa& x) {
-        std::printf("%s refused after %.2f s: %s\n", qPrintable(job), secondsSince(t0), qPrintable(x.mensagem()));
-        return 1;
+        return recusado(job, secondsSince(t0), x.mensagem());
     }
+    if (res.situacao != bank::ResultadoRemessa::Situacao::Gerado)
+        return semArquivo(job, res);
     const double t = secondsSince(t0);
     const qint64 bytes = res.arquivos.isEmpty() ? 0 : QFileInfo(res.arquivos.first()).size();
     std::printf("%s the whole run: %lld rows, %.1f MB written, total %s, in %.2f s (%.0f rows/s)\n", qPrintable(job),
@@ -201,7 +235,7 @@ int corridaCaixa(const FuncaoGeral::DbCtx& c, const QString& pasta, const QStrin
     mostrarFlush(job, res.arquivos, t);
     for (const QString& f : res.arquivos)
         QFile::remove(f);
-    return res.situacao == bank::ResultadoRemessa::Situacao::Gerado ? 0 : 1;
+    return 0;
 }
 
 // The Bradesco and Banpará runs: the same rows, every bond's bank "237", then "037".
@@ -261,9 +295,10 @@ int corridaBradescoBanPara(const FuncaoGeral::DbCtx& c, const QString& pasta, co
     try {
         res = bank::executarRemessa(c, e);
     } catch (const bank::RecusaRemessa& x) {
-        std::printf("%s refused after %.2f s: %s\n", qPrintable(job), secondsSince(t0), qPrintable(x.mensagem()));
-        return 1;
+        return recusado(job, secondsSince(t0), x.mensagem());
     }
+    if (res.situacao != bank::ResultadoRemessa::Situacao::Gerado)
+        return semArquivo(job, res);
     const double t = secondsSince(t0);
     qint64 bytes = 0;
     for (const QString& f : res.arquivos)
@@ -278,7 +313,7 @@ int corridaBradescoBanPara(const FuncaoGeral::DbCtx& c, const QString& pasta, co
     mostrarFlush(job, res.arquivos, t);
     for (const QString& f : res.arquivos)
         QFile::remove(f);
-    return res.situacao == bank::ResultadoRemessa::Situacao::Gerado ? 0 : 1;
+    return 0;
 }
 
 // One job in this fresh process: "R", "T", "TALL" or "P"; `r` is R's time, for the ratios.
@@ -333,7 +368,7 @@ int corrida(const QString& pasta, const QString& job, double r)
         bank::reports::ParametrosPagamento p;
         p.comp = QStringLiteral("202405");
         p.tipoFolha = QStringLiteral("N - Folha Normal");
-        p.agContaFopag = QStringLiteral("1234X/000001234567");
+        p.agContaFopag = QStringLiteral("12343/000001234567");
         p.dataPagamento = QStringLiteral("31/05/2024");
         p.filtros = true;
         p.tipocont = QStringLiteral("REMPAGBB");
@@ -366,7 +401,7 @@ int corrida(const QString& pasta, const QString& job, double r)
         return 1;
     }
     bank::OpcoesPagamentoBB o;
-    o.agencia = QStringLiteral("1234X");
+    o.agencia = QStringLiteral("12343");
     o.conta = QStringLiteral("000001234567");
     o.convenio = QStringLiteral("123456789");
     o.dataPagamento = QDate(2024, 5, 31);
@@ -391,10 +426,22 @@ int corrida(const QString& pasta, const QString& job, double r)
     try {
         res = bank::executarRemessa(c, e);
     } catch (const bank::RecusaRemessa& x) {
-        std::printf("%s refused after %.2f s: %s\n", qPrintable(job), secondsSince(t0), qPrintable(x.mensagem()));
+        // TALL is refused by design (more payments than a lot numbers); any other refusal fails.
+        if (job != u"TALL")
+            return recusado(job, secondsSince(t0), x.mensagem());
+        std::printf("%s refused after %.2f s, as expected: %s\n", qPrintable(job), secondsSince(t0),
+                    qPrintable(x.mensagem()));
         std::printf("peak memory of %s: %ld MiB\n", qPrintable(job), picoMiB());
         return 0;
     }
+    if (job == u"TALL") {
+        std::fprintf(stderr, "TALL wrote a file: the whole entity's payments do not fit one lot's numbering\n");
+        for (const QString& f : res.arquivos)
+            QFile::remove(f);
+        return 1;
+    }
+    if (res.situacao != bank::ResultadoRemessa::Situacao::Gerado)
+        return semArquivo(job, res);
     const double t = secondsSince(t0);
     const qint64 bytes = res.arquivos.isEmpty() ? 0 : QFileInfo(res.arquivos.first()).size();
     std::printf("T  the whole OK: %lld rows (%lld payments), %.1f MB written, total %s, in %.2f s (%.0f rows/s)\n",

@@ -1,5 +1,7 @@
 #include "EntidadeSintetica.h"
 
+#include "data/AgenciaConta.h"
+
 #include "platform/system/Currency.h"
 
 #include <QDate>
@@ -222,11 +224,16 @@ Resumo gerar(db::Transaction& tx, const Parametros& p)
     db::Query vinc(tx, QStringLiteral(
         "INSERT INTO VINCULOS_FUNCIONARIO (CODIGO, MATRICULA, CD_FUNCIONA, VINCULO, CARGO, CD_NIVSAL, ORGAO, "
         "CD_UNID_ORC, SETOR, LOTACAO, DEPARTAMENTO, FONTE, HORAS_TRAB, HORA_SEM, DAT_ADMISS, ATIVO, PROCESSA, BANCO, "
-        "AGENCIA, CONTA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
+        "AGENCIA, DV_AGENCIA, CONTA, CONTRA_CHEQUE, AGENT_NOCIV, PINSS, PIRRF, INSS_BRUTO_2VINCULOS, IRRF_BRUTO_2VINCULOS, "
         "DEDUZIR_IR_OUTROVINC, DEDUZIR_INNS_OUTROVINC, INO_TETO_MAX, INFSEFIP, NIVEL, SAL_PROP_CH, OPT_PM, "
         "DTA_INI_CONTR_TEMP, DTA_FIM_CONTR_TEMP) VALUES (:C, :MAT, :P, :T, :CG, :CG, :O, :O, :S, :L, :D, :F, 200, 40, "
-        ":ADM, 'S', 'S', '001', '1234', :CONTA, 'S', '00', :ISENTO, :ISENTO, :DOIS, :DOIS, 'N', 'N', 'N', 'S', 'N', 'N', :OPT, "
-        ":INI, :FIM)"));
+        ":ADM, 'S', 'S', '001', :AG, :DVAG, :CONTA, 'S', '00', :ISENTO, :ISENTO, :DOIS, :DOIS, 'N', 'N', 'N', 'S', 'N', "
+        "'N', :OPT, :INI, :FIM)"));
+    // Every bond is paid at one Banco do Brasil branch, registered as the register keeps it: its four
+    // digits and the check digit by the bank's rule (1234-3), the digit as typed in DV_AGENCIA.
+    const QString agencia = QStringLiteral("1234");
+    const QChar digitoAgencia = data::agenciaDigitoBB(agencia);
+    vinc.bind("AG", agencia + digitoAgencia).bind("DVAG", QString(digitoAgencia));
     db::Query conc(tx, QStringLiteral(
         "INSERT INTO CONCESSAO_ITENS (CONC_CD_PROVENTO, CON_CD_FUNCIONA, MATRICULA, VALOR, QTDE, FIXO) "
         "VALUES (:E, :P, :MAT, :V, :Q, :F)"));

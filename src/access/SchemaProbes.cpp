@@ -184,9 +184,10 @@ void SchemaProbes::runSchemaStatement(const QString& sql)
 {
     if (m_onStatement)
         m_onStatement(sql);
-    // On the main transaction itself: a table it has written to this session
-    // (an "INDEFINIDO" row, a record) stays in use by it until it ends, so a
-    // transaction of its own could not change that table. Committing retaining
+    // On the main transaction itself: a table that transaction has written to
+    // since the login attached the database (the upkeep's "INDEFINIDO" rows, the
+    // IT_ALTERA row of the update scripts) stays in use by it until it ends, so
+    // a transaction of its own could not change that table. Committing retaining
     // right away keeps each schema statement committed on its own.
     m_dm.VADIravid.executeImmediate(sql);
     m_dm.commitRetaining();   // much of a schema change is checked only here

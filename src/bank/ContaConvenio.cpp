@@ -2,6 +2,8 @@
 
 #include "data/FuncaoGeralSql.h"
 
+#include <algorithm>
+
 
 namespace bank {
 
@@ -62,6 +64,16 @@ std::optional<ContaConvenio> contaPorConvenio(const FuncaoGeral::DbCtx& c, const
     r.tipoPagamento = q.value(7).toString();
     r.ultRemessa = q.value(8).isNull() ? 0 : q.value(8).toInt();
     return r;
+}
+
+qint64 proximaRemessa(const ContaConvenio& conta)
+{
+    return std::max<qint64>(conta.ultRemessa, 1);
+}
+
+QString textoRemessa(qint64 n)
+{
+    return QString::number(n).rightJustified(2, u'0');
 }
 
 void avancarRemessa(db::Transaction& tx, qint64 codigoConta, qint64 remessa)

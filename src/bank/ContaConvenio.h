@@ -35,6 +35,17 @@ using data::agenciaComDigito;
 using data::agenciaOuConta;
 using data::contaComDigito;
 
+// The account's remittance counter: ULT_REMESSA holds the sequence its next file takes (the BB and
+// Caixa CNAB 240 forms show it in "Remessa", write the file under it and then store it plus one).
+// An account that never sent a file (ULT_REMESSA 0 or empty) starts at 1: no file goes out as 000000.
+qint64 proximaRemessa(const ContaConvenio& conta);
+
+// The file header's sequence field holds six digits.
+inline constexpr qint64 kMaiorRemessa = 999999;
+
+// The remittance's number as "Remessa" shows it: two digits at least ("01").
+QString textoRemessa(qint64 n);
+
 // Sets the account's ULT_REMESSA to `remessa` + 1, uncommitted (it goes with the remittance's commit).
 void avancarRemessa(db::Transaction& tx, qint64 codigoConta, qint64 remessa);
 

@@ -5,7 +5,7 @@
 // together with the history row.
 //
 // A bank plugs in its file format (FormatoRemessa: headers, one payment, trailers) and the
-// options of its Part; the run streams the rows from the database into the files' temporary
+// options its form collects (OpcoesPagamentoBB, OpcoesPagamentoCaixa ...); the run streams the rows from the database into the files' temporary
 // copies, so memory stays flat in the number of bonds:
 //
 //   bank::ExecucaoRemessa e;

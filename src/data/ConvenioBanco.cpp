@@ -1,5 +1,7 @@
 #include "data/ConvenioBanco.h"
 
+#include "data/AgenciaConta.h"
+
 namespace data {
 
 namespace {
@@ -19,9 +21,10 @@ constexpr Regra kRegras[] = {
     {u"104", u"da Caixa Econômica Federal", 6},
 };
 
+// The bank by its code however typed: "1" is "001".
 const Regra* regra(const QString& banco)
 {
-    const QString b = banco.trimmed();
+    const QString b = bancoTresDigitos(banco);
     for (const Regra& r : kRegras)
         if (b == QStringView(r.banco))
             return &r;

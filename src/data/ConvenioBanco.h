@@ -13,6 +13,7 @@ namespace data {
 
 // The widest agreement a bank's files print, for the banks whose files take it as a number:
 // Banco do Brasil ("001") 9 digits, Caixa ("104") 6; none for a bank whose files take it as text.
+// The bank is known by its code however typed ("1" is "001", bancoTresDigitos).
 std::optional<int> larguraConvenio(const QString& banco);
 
 // Why `convenio` cannot be an agreement of the bank `banco`, in a sentence that names the field

@@ -76,8 +76,61 @@ std::optional<QString> RecusaTituloEleitor(const QString& titulo, const QString&
     return nac == QLatin1String("1") ? kMsgTituloEleitorInvalido : kMsgTituloEleitorEstrangeiro;
 }
 
+namespace {
+namespace exigidos_sefip_impl {
+
+// The SEFIP worker categories whose record carries the work card and its series, and the birth date.
+constexpr std::initializer_list<int> kCategoriasCtps = {1, 3, 4, 6, 7, 26};
+constexpr std::initializer_list<int> kCategoriasNascimento = {1, 2, 3, 4, 5, 6, 7, 12, 19, 20, 21, 26};
+
+// "\"A\"", "\"A\" e \"B\"", "\"A\", \"B\" e \"C\"".
+QString entreAspas(const QStringList& nomes)
+{
+    QStringList q;
+    for (const QString& n : nomes)
+        q << QLatin1Char('"') + n + QLatin1Char('"');
+    const QString ultimo = q.takeLast();
+    return q.isEmpty() ? ultimo : q.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+}
+
+// The names of the fields of `exigencias` asked for (every one with `todas`) that `vazio` finds empty,
+// in their order; the column of the first in `primeiro`.
+QStringList faltam(const std::vector<ExigenciaSefip>& exigencias, bool todas,
+                   const std::function<bool(const QString&)>& vazio, QString* primeiro = nullptr)
+{
+    QStringList nomes;
+    for (const ExigenciaSefip& e : exigencias) {
+        if ((!e.exigido && !todas) || !vazio(e.coluna))
+            continue;
+        if (nomes.isEmpty() && primeiro)
+            *primeiro = e.coluna;
+        nomes << e.nome;
+    }
+    return nomes;
+}
+
+// The person's key in `pessoa`, none for a new one.
+std::optional<std::int64_t> chavePessoa(const ds::Dataset& pessoa)
+{
+    if (pessoa.state() != ds::DatasetState::Insert)
+        if (const ds::Field* f = pessoa.findField(QStringLiteral("MATRICULA")); f && !f->isNull())
+            return f->asInt();
+    return std::nullopt;
+}
+
+// Whether the field `coluna` of the record in `pessoa` is empty (a column it lacks is not asked).
+bool vazioNoRegistro(const ds::Dataset& pessoa, const QString& coluna)
+{
+    const ds::Field* f = pessoa.findField(coluna);
+    return f && f->asString().trimmed().isEmpty();
+}
+
+} // namespace exigidos_sefip_impl
+} // namespace
+
 std::vector<ExigenciaSefip> ExigenciasSefip(db::Transaction& tx, std::optional<std::int64_t> pessoa)
 {
+    using namespace exigidos_sefip_impl;
     std::vector<QSet<int>> conjuntos;   // the bonds' categories together, or each reported type's apart
     if (pessoa) {
         db::Query q(tx, QStringLiteral("SELECT DISTINCT COALESCE(VF.CD_CATEGORIATRAB, V.CATEGORIA) FROM "
@@ -107,9 +160,8 @@ std::vector<ExigenciaSefip> ExigenciasSefip(db::Transaction& tx, std::optional<s
         return !conjuntos.empty() && std::all_of(conjuntos.begin(), conjuntos.end(), pede);
     };
     const bool pis = todos([](const QSet<int>& c) { return !c.isEmpty(); });
-    const bool ctps = todos([&](const QSet<int>& c) { return algumaEm(c, {1, 3, 4, 6, 7, 26}); });
-    const bool nascimento =
-        todos([&](const QSet<int>& c) { return algumaEm(c, {1, 2, 3, 4, 5, 6, 7, 12, 19, 20, 21, 26}); });
+    const bool ctps = todos([&](const QSet<int>& c) { return algumaEm(c, kCategoriasCtps); });
+    const bool nascimento = todos([&](const QSet<int>& c) { return algumaEm(c, kCategoriasNascimento); });
     return {
         {QStringLiteral("PIS_PASEP"), QStringLiteral("PIS/PASEP"), pis},
         {QStringLiteral("CTPS"), QStringLiteral("CTPS"), ctps},
@@ -120,31 +172,79 @@ std::vector<ExigenciaSefip> ExigenciasSefip(db::Transaction& tx, std::optional<s
 
 std::optional<Recusa> RecusaExigidosSefip(db::Transaction& tx, const ds::Dataset& pessoa)
 {
-    std::optional<std::int64_t> chave;
-    if (pessoa.state() != ds::DatasetState::Insert)
-        if (const ds::Field* f = pessoa.findField(QStringLiteral("MATRICULA")); f && !f->isNull())
-            chave = f->asInt();
-    QStringList faltam;
+    using namespace exigidos_sefip_impl;
     QString primeiro;
-    for (const ExigenciaSefip& e : ExigenciasSefip(tx, chave)) {
-        const ds::Field* f = pessoa.findField(e.coluna);
-        if (!e.exigido || !f || !f->asString().trimmed().isEmpty())
-            continue;
-        if (faltam.isEmpty())
-            primeiro = e.coluna;
-        faltam << QLatin1Char('"') + e.nome + QLatin1Char('"');
-    }
-    if (faltam.isEmpty())
+    const QStringList nomes = faltam(ExigenciasSefip(tx, chavePessoa(pessoa)), false,
+                                     [&pessoa](const QString& c) { return vazioNoRegistro(pessoa, c); }, &primeiro);
+    if (nomes.isEmpty())
         return std::nullopt;
-    const QString ultimo = faltam.takeLast();
-    const QString lista = faltam.isEmpty() ? ultimo : faltam.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
-    const bool um = faltam.isEmpty();
+    const bool um = nomes.size() == 1;
     return Recusa{data::kAttentionTitle,
-                  (um ? QStringLiteral("Preencha o campo ") : QStringLiteral("Preencha os campos ")) + lista
+                  (um ? QStringLiteral("Preencha o campo ") : QStringLiteral("Preencha os campos ")) + entreAspas(nomes)
                       + (um ? QStringLiteral(": a SEFIP o exige") : QStringLiteral(": a SEFIP os exige"))
                       + QStringLiteral(" para a categoria do vínculo e deixa fora do arquivo o trabalhador sem ")
                       + (um ? QStringLiteral("ele.") : QStringLiteral("eles.")),
                   primeiro};
+}
+
+std::optional<QString> AvisoSemTiposDeVinculo(db::Transaction& tx, const ds::Dataset& pessoa)
+{
+    using namespace exigidos_sefip_impl;
+    const std::vector<ExigenciaSefip> exigencias = ExigenciasSefip(tx, chavePessoa(pessoa));
+    // A category known (of a bond of the person's, or of the bond types reported to SEFIP): the
+    // refusal judges by it.
+    if (std::any_of(exigencias.begin(), exigencias.end(), [](const ExigenciaSefip& e) { return e.exigido; }))
+        return std::nullopt;
+    // Bond types registered, none reported to SEFIP with a category: nobody goes into the file.
+    if (!db::scalar(tx, QStringLiteral("SELECT FIRST 1 1 FROM VINCULOS")).isNull())
+        return std::nullopt;
+    // Every field some category asks for, but the birth date, which the register asks of everyone.
+    std::vector<ExigenciaSefip> documentos;
+    for (const ExigenciaSefip& e : exigencias)
+        if (e.coluna != QLatin1String("DATANASC"))
+            documentos.push_back(e);
+    const QStringList nomes =
+        faltam(documentos, true, [&pessoa](const QString& c) { return vazioNoRegistro(pessoa, c); });
+    if (nomes.isEmpty())
+        return std::nullopt;
+    QStringList categorias;
+    for (int c : kCategoriasCtps)
+        categorias << QString::number(c).rightJustified(2, u'0');
+    const QString lista = categorias.mid(0, categorias.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ")
+                          + categorias.last();
+    const bool um = nomes.size() == 1;
+    return QStringLiteral("A pessoa foi salva sem ") + entreAspas(nomes)
+           + QStringLiteral(", e nenhum tipo de vínculo está cadastrado para saber a categoria do seu vínculo. A SEFIP "
+                            "exige o PIS/PASEP de todo trabalhador, e a CTPS com a série nas categorias ")
+           + lista
+           + QStringLiteral(": o trabalhador sem eles fica fora do arquivo. ")
+           + (um ? QStringLiteral("Preencha-o assim que o tiver") : QStringLiteral("Preencha-os assim que os tiver"))
+           + QStringLiteral("; ao salvar o vínculo, o programa diz o que a categoria dele exige.");
+}
+
+std::optional<QString> AvisoExigidosSefipDoVinculo(db::Transaction& tx, std::int64_t pessoa)
+{
+    using namespace exigidos_sefip_impl;
+    db::Query q(tx, QStringLiteral("SELECT PIS_PASEP, CTPS, SERIE_CTPS, DATANASC FROM FUNCIONARIO WHERE MATRICULA = :P"));
+    q.bind(QStringLiteral("P"), pessoa);
+    q.execute();
+    if (!q.next())
+        return std::nullopt;
+    const QStringList colunas = {QStringLiteral("PIS_PASEP"), QStringLiteral("CTPS"), QStringLiteral("SERIE_CTPS"),
+                                 QStringLiteral("DATANASC")};
+    const auto vazio = [&q, &colunas](const QString& c) {
+        const int i = int(colunas.indexOf(c));
+        return i >= 0 && (q.value(i).isNull() || q.value(i).toString().trimmed().isEmpty());
+    };
+    const QStringList nomes = faltam(ExigenciasSefip(tx, pessoa), false, vazio);
+    if (nomes.isEmpty())
+        return std::nullopt;
+    const bool um = nomes.size() == 1;
+    return QStringLiteral("O vínculo foi salvo, mas a pessoa está sem ") + entreAspas(nomes)
+           + (um ? QStringLiteral(": a SEFIP o exige") : QStringLiteral(": a SEFIP os exige"))
+           + QStringLiteral(" para a categoria do vínculo e deixa fora do arquivo o trabalhador sem ")
+           + (um ? QStringLiteral("ele. Preencha-o") : QStringLiteral("eles. Preencha-os"))
+           + QStringLiteral(" nos dados pessoais e salve a pessoa.");
 }
 
 int Idade(const QDate& nascimento, const QDate& hoje)
@@ -221,6 +321,9 @@ ResultadoSalvar SalvarPessoa(db::Transaction& tx, ds::Dataset& pessoa, const Tel
     const bool novo = pessoa.state() == ds::DatasetState::Insert;
     pessoa.post();
     tx.commitRetaining();
+    // Without any bond type there is no category to judge by: what SEFIP may ask is said.
+    if (const auto aviso = AvisoSemTiposDeVinculo(tx, pessoa))
+        mensagens.show(data::kAttentionTitle, *aviso, data::MessageSink::Icon::Warning);
     ResultadoSalvar r;
     r.salvo = true;
     r.chave = pessoa.fieldByName("MATRICULA").asInt();
@@ -421,6 +524,9 @@ ResultadoSalvar SalvarVinculo(const DbCtx& ctx, ds::Dataset& v, std::int64_t pes
         throw;
     }
     ctx.tx.commitRetaining();
+    // What SEFIP asks for the bond's category that the person lacks.
+    if (const auto aviso = AvisoExigidosSefipDoVinculo(ctx.tx, pessoa))
+        mensagens.show(data::kAttentionTitle, *aviso, data::MessageSink::Icon::Warning);
 
     ResultadoSalvar r;
     r.salvo = true;

@@ -134,6 +134,19 @@ std::vector<ExigenciaSefip> ExigenciasSefip(db::Transaction& tx, std::optional<s
 // cursor goes to the first); none when every one is filled.
 std::optional<Recusa> RecusaExigidosSefip(db::Transaction& tx, const ds::Dataset& pessoa);
 
+// Said once a person is saved on a database without any bond type, when the rule above has no
+// category to judge by: the person in `pessoa` lacks the PIS/PASEP, the CTPS or its series, which
+// SEFIP asks of every worker (the PIS/PASEP) or of most categories (the CTPS); a warning, not a
+// refusal: the person may never be reported to SEFIP, and the bond's save says what its category
+// asks. None when a category is known (the refusal judges), bond types exist, or nothing lacks.
+std::optional<QString> AvisoSemTiposDeVinculo(db::Transaction& tx, const ds::Dataset& pessoa);
+
+// Said once a bond of the person `pessoa` is saved: the person's stored fields SEFIP asks for the
+// categories of their bonds (this one included, by the rule above) that are empty, named in one
+// message; none when nothing lacks. The bond is saved all the same: the fields belong to the
+// person's record, which the clerk fills and saves next; refusing the bond would lose it.
+std::optional<QString> AvisoExigidosSefipDoVinculo(db::Transaction& tx, std::int64_t pessoa);
+
 // ------------------------------------------------------------ ages
 
 // A person's age in whole calendar years on `hoje` (FuncaoGeral::AnosCompletos).

@@ -118,6 +118,9 @@ ResultadoSalvar SalvarPessoaFuncionarios(db::Transaction& tx, ds::Dataset& pesso
     const bool novo = pessoa.state() == ds::DatasetState::Insert;
     pessoa.post();
     tx.commitRetaining();
+    // Without any bond type there is no category to judge by: what SEFIP may ask is said.
+    if (const auto aviso = AvisoSemTiposDeVinculo(tx, pessoa))
+        m.show(atencao, *aviso, IconeFuncionarios::Warning);
     r.salvo = true;
     r.chave = pessoa.fieldByName(QStringLiteral("MATRICULA")).asInt();
     if (novo) {

@@ -1,5 +1,6 @@
 #include "federal/CagedRegistros.h"
 
+#include "data/NomePessoaArquivo.h"
 #include "platform/textfile/Record.h"
 
 #include <array>
@@ -93,7 +94,7 @@ const textfile::Layout<CagedC> kC(QStringLiteral("CAGED C"), 240, {
     FC::exact(58, 8, QStringLiteral("Admissão"), [](const CagedC& c) { return data(c.admissao); }),
     FC::N(66, 2, QStringLiteral("Tipo de movimento"), tipoMovimento, 2),
     FC::N(68, 2, QStringLiteral("Dia do desligamento"), [](const CagedC& c) { return numero(c.diaDeslig); }),
-    FC::A(70, 40, QStringLiteral("Nome"), &CagedC::nomeEmpreg, 40),
+    FC::A(70, 40, QStringLiteral("Nome"), [](const CagedC& c) { return nomePessoaArquivo(c.nomeEmpreg); }, 40),
     FC::N(110, 8, QStringLiteral("CTPS"), &CagedC::ctps, 8),
     FC::N(118, 4, QStringLiteral("Série da CTPS"), &CagedC::serieCtps, 4),
     FC::blanks(122, 7),

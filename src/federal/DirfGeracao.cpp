@@ -4,6 +4,7 @@
 #include "calculation/TabelasImpostos.h"
 #include "data/DecimoTerceiro.h"
 #include "data/FuncaoGeral.h"
+#include "data/NomePessoaArquivo.h"
 #include "platform/system/Installation.h"
 #include "platform/textfile/Writer.h"
 
@@ -625,7 +626,7 @@ QString RegBpfDec(const QString& cpf, const QString& nome, bool alimentando)
 {
     using dirf_detail::campo;
     return campo(QStringLiteral("BPFDEC")) + campo(dirf_detail::zeros(cpf, 11))
-           + campo(FuncaoGeral::TiraCaracEspecENumeros(nome.left(60))) + campo(QString())
+           + campo(nomePessoaArquivo(nome).left(60)) + campo(QString())
            + campo(alimentando ? QStringLiteral("S") : QStringLiteral("N")) + campo(QStringLiteral("N"));
 }
 
@@ -647,7 +648,7 @@ QString RegInfPa(const QString& cpf, const QDate& nascimento, const QString& nom
 {
     using dirf_detail::campo;
     return campo(QStringLiteral("INFPA")) + campo(cpf) + campo(nascimento.toString(QStringLiteral("yyyyMMdd")))
-           + campo(nome) + campo(QStringLiteral("03"));
+           + campo(nomePessoaArquivo(nome)) + campo(QStringLiteral("03"));
 }
 
 QString RegFimDirf()

@@ -5,6 +5,7 @@
 #include "data/DecimoTerceiro.h"
 #include "data/FigurasFolha.h"
 #include "data/FuncaoGeral.h"
+#include "data/NomePessoaArquivo.h"
 
 #include <QHash>
 #include <QSet>
@@ -172,7 +173,7 @@ ResultadoManad gerarManad(db::Transaction& tx, const ParametrosManad& p)
             k.cpf = q.value(1).toString().trimmed();
             k.nit = q.value(2).toString().trimmed();
             k.sefip = q.value(3).toString();
-            k.nome = q.value(4).toString().trimmed();
+            k.nome = nomePessoaArquivo(q.value(4).toString());
             k.dtaNasc = q.value(5).toDate();
             k.dtaAdm = q.value(6).toDate();
             k.dtaDemiss = q.value(7).toDate();

@@ -6,6 +6,7 @@
 #include "data/DbErrorMessages.h"
 #include "data/DecimoTerceiro.h"
 #include "data/FuncaoGeral.h"
+#include "data/NomePessoaArquivo.h"
 #include "data/OrdemBanco.h"
 #include "platform/report/Format.h"
 
@@ -637,7 +638,7 @@ ResultadoRais gerarRais(db::Transaction& tx, const ParametrosRais& p)
                 t2.cpf = v.cpf;
                 t2.ctps = v.ctps;
                 t2.serieCtps = v.serieCtps;
-                t2.nomeEmp = FuncaoGeral::RemoverAcentos(v.nome);
+                t2.nomeEmp = nomePessoaArquivo(v.nome);
                 t2.codNac = QStringLiteral("10");
                 t2.raca = rais::racaRais(v.racaCor);
                 t2.defFis = QStringLiteral("0");

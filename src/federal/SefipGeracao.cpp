@@ -2,9 +2,9 @@
 
 #include "calculation/ImpostosLoads.h"
 #include "calculation/TabelasImpostos.h"
-#include "data/CollateBr.h"
 #include "data/DecimoTerceiro.h"
 #include "data/FuncaoGeral.h"
+#include "data/NomePessoaArquivo.h"
 #include "data/OrdemBanco.h"
 #include "platform/report/Format.h"
 #include "platform/system/BlocosTemporarios.h"
@@ -49,15 +49,6 @@ bool pisInvalido(const QString& pis)
 {
     const QString t = pis.trimmed();
     return t.isEmpty() || t == QLatin1String("00000000000");
-}
-
-// A worker's name as the file carries it: capitals without accents, a hyphen parted as a blank
-// ("DEL-REI" is "DEL REI"), digits and other signs dropped, one blank between words.
-QString nomeSefip(const QString& nome)
-{
-    QString t = maiusculasSemAcento(nome);
-    t.replace(QLatin1Char('-'), QLatin1Char(' '));
-    return FuncaoGeral::TiraCaracEspecENumeros(t).simplified();
 }
 
 // The admission key YYYYMMDD as a number (the same order as its text).
@@ -842,7 +833,7 @@ Valores Geracao::valoresDaFolha(const std::vector<LinhaFolha>& linhas, const Som
 void Geracao::processar(const Vinculo& v, const Valores& valores, const SomasVinculo& somas, const Afastamento* afast,
                         const QDate& desligamentoOutro)
 {
-    const QString nome = nomeSefip(v.nome);
+    const QString nome = nomePessoaArquivo(v.nome);
     if (pisInvalido(v.pis)) {
         erro(v.matricula, v.nome, QStringLiteral("Campo Pis/Pasep em Branco ou Inválido."));
         return;
@@ -969,7 +960,7 @@ void Geracao::conferirInss(const Vinculo& v, const QString& ocorrencia, Currency
         return;
     const QString msg = conferenciaInss(valor, retido);
     if (!msg.isEmpty())
-        erro(v.matricula, nomeSefip(v.nome), msg);
+        erro(v.matricula, nomePessoaArquivo(v.nome), msg);
 }
 
 void Geracao::autonomos()
@@ -983,7 +974,7 @@ void Geracao::autonomos()
     while (q.next()) {
         ++m_r.autonomos;
         const QString codigo = q.value(0).toString();
-        const QString nome = nomeSefip(q.value(1).toString());
+        const QString nome = nomePessoaArquivo(q.value(1).toString());
         const QString pis = q.value(2).toString();
         const QString ctps = q.value(4).isNull() ? QString() : q.value(4).toString();
         const QString serie = q.value(5).isNull() ? QString() : q.value(5).toString();

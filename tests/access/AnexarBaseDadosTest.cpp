@@ -178,6 +178,7 @@ TEST_F(AnexarTest, FilteringTwiceAddsEachCodeOnceAndAnUnknownOrganIsRefused)
     EXPECT_EQ(anexar->cdsVincEventos.recordCount(), 1);
     EXPECT_EQ(anexar->cdsMatriculas.recordCount(), 2);
     EXPECT_FALSE(anexar->filtrar("99"));
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.back().text, "Nenhum órgão com o número 99 no banco de dados anexado.");
 }
 
@@ -273,6 +274,7 @@ TEST_F(AnexarTest, ValuesTooLongForTheirColumnsAreRefusedByTheFieldsName)
     // A typed organ number longer than its column.
     ASSERT_TRUE(anexar->conectar(outro.mainPath()));
     EXPECT_FALSE(anexar->filtrar("123"));
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.back().text, "O campo Órgão aceita no máximo 2 caracteres (o valor tem 3).");
     EXPECT_EQ(anexar->cdsVincOrgaos.recordCount(), 0);
 
@@ -322,6 +324,7 @@ TEST_F(AnexarTest, SettingsSavedBesideTheAttachedDatabaseLoadBack)
     prepararMapeamento();
     anexar->preencher();
     EXPECT_FALSE(anexar->carregarConfiguracoes().has_value());
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.back().text, "Não há informações a carregar.");
 
     ASSERT_TRUE(anexar->salvarConfiguracoes({{"EDNUMORGAO", "01"}, {"CBGERANOVAS", "S"}}));
@@ -360,6 +363,7 @@ TEST_F(AnexarTest, SettingsNeverRemoveOrReplaceOtherFilesOfTheFolder)
 
     prepararMapeamento();
     ASSERT_TRUE(anexar->salvarConfiguracoes({{"EDNUMORGAO", "01"}}));
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.back().text, "Relatório salvo com sucesso.");
     EXPECT_EQ(ler(dados.filePath("folha.fdb")), "banco vivo");
     EXPECT_EQ(ler(dados.filePath("auditoria.fdb")), "auditoria viva");

@@ -254,6 +254,7 @@ TEST_F(ConnectionSettingsTest, NovoSalvarConectarWritesTheListWithTheNewCurrentR
     form->EBusca->clear();
     fill("Nova", "");
     QTest::mouseClick(form->BtnSalvar, Qt::LeftButton);
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), kMsgPreenchaCaminho);
     const QByteArray fileBefore = [&] { QFile f(inst.listFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
 

@@ -257,6 +257,7 @@ TEST_F(MainWindowCommands, FailureWhileCheckingIsReportedAndOpensNothing)
     direitos.falharCom(nullptr);
     direitos.concederTudo("MARIA", "T2367201");
     janela->executarComando(p({"&Cadastros", "Fontes de &Recursos"}));
+    ASSERT_FALSE(sink.mensagens.empty());
     EXPECT_EQ(sink.mensagens.last(), QStringLiteral("sem dados"));
 
     // A failure that already told the operator adds nothing.

@@ -91,6 +91,7 @@ TEST_F(PagamentoBradescoBanParaForm, BradescoRunAdvancesTheCountersWithTheFileAn
     f->caminho->setText(dir.filePath(QStringLiteral("SEM_DATA.REM")));
     f->executarOK();
     EXPECT_EQ(sink.texts().size(), 2);
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("Preencha a Data do Lancamento"));
     EXPECT_FALSE(QFile::exists(f->caminho->text()));
 

@@ -137,6 +137,9 @@ TEST_F(PagamentoOutrosBancosForm, CaixaCounterAdvancesOnlyWithAWrittenFile)
         {"no file name", [](auto* f) { f->caminho->clear(); }, preencha("Salvar em"), 6, false},
         {"no payment date", [](auto* f) { f->DEDataLanc->limpar(); }, preencha("Dta. Pagamento"), 6, false},
         {"a remittance that is no number", [](auto* f) { f->Erem->setText(QStringLiteral("7A")); }, preencha("Remessa"), 6, false},
+        // No file goes out as 000000: an empty or zero number is refused, not written.
+        {"no remittance", [](auto* f) { f->Erem->clear(); }, preencha("Remessa"), 6, false},
+        {"remittance zero", [](auto* f) { f->Erem->setText(QStringLiteral("0")); }, preencha("Remessa"), 6, false},
         // The agreement is not typed: the refusal sends the clerk to the account button.
         {"no account loaded", [](auto* f) { f->EcodConv->setText(QStringLiteral("999999")); },
          preencha("Cód.Convênio") + QStringLiteral("\r\r") + kSemConta, 6, false},
@@ -158,7 +161,7 @@ TEST_F(PagamentoOutrosBancosForm, CaixaCounterAdvancesOnlyWithAWrittenFile)
         sink.shown.clear();
         TFrmFiltroPagamentoCaixa* f = caixa();
         ASSERT_TRUE(f->conta().has_value());
-        EXPECT_EQ(f->Erem->text(), QStringLiteral("6"));
+        EXPECT_EQ(f->Erem->text(), QStringLiteral("06"));
         c.preparar(f);
         f->executarOK();
         EXPECT_EQ(sink.texts(), QStringList{c.mensagem}) << c.nome;
@@ -176,7 +179,7 @@ TEST_F(PagamentoOutrosBancosForm, CaixaCounterAdvancesOnlyWithAWrittenFile)
     ASSERT_TRUE(f->executarOK());
     EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(u'|').toStdString();
     EXPECT_EQ(ultRemessa(), 7);
-    EXPECT_EQ(f->Erem->text(), QStringLiteral("7"));
+    EXPECT_EQ(f->Erem->text(), QStringLiteral("07"));
     const QByteArray bytes = remessatest::ler(arquivo());
     EXPECT_EQ(bytes.count("\r\n"), 2 * 4 + 4); // the zero net pay included
     EXPECT_EQ(bytes.mid(157, 6), QByteArray("000006"));
@@ -194,8 +197,53 @@ TEST_F(PagamentoOutrosBancosForm, CaixaCounterAdvancesOnlyWithAWrittenFile)
               QStringLiteral("A remessa da folha 05/2024 (Folha Normal) já foi gerada em %1 (arquivo %2). Gerar outra?")
                   .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QDir::toNativeSeparators(arquivo())));
     EXPECT_EQ(ultRemessa(), 7);
-    EXPECT_EQ(f->Erem->text(), QStringLiteral("7"));
+    EXPECT_EQ(f->Erem->text(), QStringLiteral("07"));
     EXPECT_EQ(resumos.size(), 1u);
+}
+
+// An account that never sent a file (its counter empty or zero) shows "01" and its first CNAB 240 file
+// goes out as 000001; the next one, after the question, as 000002, and the account then proposes 03.
+// The CNAB 150 file of such an account likewise starts at 000001.
+TEST_F(PagamentoOutrosBancosForm, CaixaFirstFileOfANewAccountIsOneAndTheNextTwo)
+{
+    dm.VADIravid.execute("delete from FOLHA where CD_PROVENTO = 2 and MATRICULA = '0000003'");
+    const auto sequencia = [](const QString& caminho) { return remessatest::ler(caminho).mid(157, 6); };
+    for (const char* contador : {"NULL", "0"}) {
+        dm.VADIravid.execute(QStringLiteral("update CONTAS_ENTIDADE set ULT_REMESSA = %1 where CODIGO = 1")
+                                 .arg(QLatin1String(contador)));
+        dm.VADIravid.execute("delete from ARQUIVOS_GERADOS");
+        dm.commitRetaining();
+        sink.shown.clear();
+        question.asked.clear();
+        TFrmFiltroPagamentoCaixa* f = caixa();
+        EXPECT_EQ(f->Erem->text(), QStringLiteral("01")) << contador;
+        ASSERT_TRUE(f->executarOK());
+        EXPECT_TRUE(sink.shown.isEmpty()) << sink.texts().join(u'|').toStdString();
+        EXPECT_EQ(sequencia(arquivo()), QByteArray("000001")) << contador;
+        EXPECT_EQ(ultRemessa(), 2) << contador;
+        EXPECT_EQ(f->Erem->text(), QStringLiteral("02")) << contador;
+
+        question.answer = true;
+        f->caminho->setText(arquivo("SEGUNDA.REM"));
+        ASSERT_TRUE(f->executarOK());
+        EXPECT_EQ(question.asked.size(), 1) << contador;
+        EXPECT_EQ(sequencia(arquivo("SEGUNDA.REM")), QByteArray("000002")) << contador;
+        EXPECT_EQ(ultRemessa(), 3) << contador;
+        EXPECT_EQ(caixa()->Erem->text(), QStringLiteral("03")) << contador;
+        QFile::remove(arquivo());
+        QFile::remove(arquivo("SEGUNDA.REM"));
+    }
+
+    dm.VADIravid.execute("update CONTAS_ENTIDADE set ULT_REMESSA = NULL where CODIGO = 1");
+    dm.commitRetaining();
+    TFrmPagCaixaCNAB150* g = cnab150();
+    g->carregarConta();
+    EXPECT_EQ(g->ERem->text(), QStringLiteral("01"));
+    question.answer = false;   // no report: the summary
+    ASSERT_TRUE(g->executarOK());
+    EXPECT_EQ(remessatest::ler(arquivo()).mid(73, 6), QByteArray("000001"));   // positions 74-79
+    EXPECT_EQ(ultRemessa(), 2);
+    EXPECT_EQ(g->ERem->text(), QStringLiteral("02"));
 }
 
 TEST_F(PagamentoOutrosBancosForm, Cnab150CodesThatAreNoNumbersGiveAMessageAndTouchNothing)
@@ -225,7 +273,7 @@ TEST_F(PagamentoOutrosBancosForm, Cnab150RunWritesTheFileRecordsItAndAdvancesThe
     // The form loads the account as its button does after the picker.
     f->carregarConta();
     ASSERT_TRUE(f->conta().has_value());
-    EXPECT_EQ(f->ERem->text(), QStringLiteral("6"));
+    EXPECT_EQ(f->ERem->text(), QStringLiteral("06"));
     EXPECT_EQ(f->EtipoCompromisso->text(), QStringLiteral("11"));
     question.answer = false;
     ASSERT_TRUE(f->executarOK());
@@ -234,7 +282,7 @@ TEST_F(PagamentoOutrosBancosForm, Cnab150RunWritesTheFileRecordsItAndAdvancesThe
     EXPECT_EQ(bytes.count("\r\n"), 4 + 2);
     EXPECT_TRUE(bytes.startsWith("A1123456110001        PREFEITURA MUNICIPAL")) << bytes.left(40).toStdString();
     EXPECT_EQ(ultRemessa(), 7);
-    EXPECT_EQ(f->ERem->text(), QStringLiteral("7"));
+    EXPECT_EQ(f->ERem->text(), QStringLiteral("07"));
     EXPECT_EQ(historicos(), 1);
     EXPECT_TRUE(committed(QStringLiteral("select DESC_OPERACAO from HISTORICO_REGISTROS"))
                     .toString()

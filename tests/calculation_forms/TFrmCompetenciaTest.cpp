@@ -298,6 +298,7 @@ TEST_F(CompetenciaTest, RefusalsInOrder)
         EXPECT_EQ(pergunta.asked.size(), c.pergunta ? 1 : 0);
         EXPECT_TRUE(f->isVisible());
     }
+    ASSERT_FALSE(pergunta.asked.empty());
     EXPECT_EQ(pergunta.asked.last(), "Deseja realmente abrir a folha de \"JANEIRO DE 2021\" ?");
     EXPECT_EQ(pergunta.lastTitle, "Confirmação");
 

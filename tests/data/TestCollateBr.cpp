@@ -1,4 +1,5 @@
 #include "data/CollateBr.h"
+#include "data/NomePessoaArquivo.h"
 
 #include <gtest/gtest.h>
 
@@ -46,4 +47,21 @@ TEST(CollateBr, WrittenFilesGetWholeCapitals)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(maiusculasSemAcento(in), out) << in.toStdString();
+}
+
+// A person's name in every government file: folded letter by letter, a hyphen a blank, every other
+// sign and digit dropped, one blank between words.
+TEST(NomePessoaArquivo, OneFoldForEveryGovernmentFile)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Luís Gonçalves Íñigo"), QStringLiteral("LUIS GONCALVES INIGO")},
+        {QStringLiteral("Éder Lima D'Ávila"), QStringLiteral("EDER LIMA DAVILA")},
+        {QStringLiteral("Maria José Del-Rei 2 Souza"), QStringLiteral("MARIA JOSE DEL REI SOUZA")},
+        {QStringLiteral("  ÂNGELA   MÜLLER  "), QStringLiteral("ANGELA MULLER")},
+        {QStringLiteral("ÁUREA BRÁS 3º"), QStringLiteral("AUREA BRAS")},
+        {QStringLiteral("ANA|MARIA\tSÁ."), QStringLiteral("ANAMARIASA")},
+        {QStringLiteral("- 12 -"), QString()},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(nomePessoaArquivo(in), out) << in.toStdString();
 }

@@ -83,6 +83,37 @@ QString vinculo(const QString& matricula, int pessoa)
         .arg(pessoa);
 }
 
+// A new person's required fields, all but the documents SEFIP asks for (PIS/PASEP, CTPS and its series).
+void preencherPessoa(ds::Dataset& p)
+{
+    const std::pair<const char*, db::Value> valores[] = {
+        {"NOME", QStringLiteral("JOANA  DARC")}, {"DATANASC", QDate(1990, 1, 1)}, {"CPF", QStringLiteral("52998224725")},
+        {"RUA", QStringLiteral("RUA B")},        {"NRUA", QStringLiteral("2")},    {"BAIRRO", QStringLiteral("CENTRO")},
+        {"CEP", QStringLiteral("60000000")},     {"COD_IBGE", QStringLiteral("2304400")},
+        {"GRAU_INSTRUCAO", QStringLiteral("07")}, {"RG", QStringLiteral("9")},     {"ORG_EMISSOR", QStringLiteral("SSP")},
+        {"DATA_EMISS_RG", QDate(2005, 1, 1)},    {"T_ELEITOR", QStringLiteral("004356870906")}, {"ZONA_ELEITORAL", QStringLiteral("1")},
+        {"SECAO_ELEITORAL", QStringLiteral("1")}, {"ESTADO_CIVIL", QStringLiteral("S")}, {"SEXO", QStringLiteral("F")},
+        {"NACIONALIDADE", QStringLiteral("1-BRASILEIRO(A)")}, {"CD_NATURALIDADE", QStringLiteral("2304400")},
+        {"CAPCIVIL", QStringLiteral("1 CAPAZ")}, {"MAE", QStringLiteral("ANA")}, {"TIPO_PIS_PASEP", QStringLiteral("1")}};
+    for (const auto& [c, v] : valores)
+        p.fieldByName(QString::fromLatin1(c)).setValue(v);
+}
+
+// The new bond's fields, its structure by the sector number 0702001.
+void preencherVinculo(TFrmFuncionarios* f, ds::Dataset& v)
+{
+    QTest::keyClicks(f->edNumSetor(), QStringLiteral("0702001"));
+    v.fieldByName("VINCULO").setAsInt(1);
+    v.fieldByName("CARGO").setAsInt(1);
+    v.fieldByName("LOTACAO").setAsInt(7);
+    v.fieldByName("DAT_ADMISS").setAsDate(QDate(2024, 3, 1));
+    v.fieldByName("HORAS_TRAB").setAsInt(160);
+    v.fieldByName("HORA_SEM").setAsInt(40);
+    v.fieldByName("BANCO").setAsString(QStringLiteral("104"));
+    v.fieldByName("AGENCIA").setAsString(QStringLiteral("01234"));
+    v.fieldByName("CONTA").setAsString(QStringLiteral("000000555555"));
+}
+
 } // namespace
 
 class TFrmFuncionariosTest : public regtest::RegisterFormTest
@@ -129,17 +160,7 @@ TEST_F(TFrmFuncionariosTest, NewPersonOpensTheBondPageWithANewBond)
         ASSERT_NE(l, nullptr) << campo;
         EXPECT_TRUE(l->text().endsWith(u'*')) << campo << ": " << l->text().toStdString();
     }
-    const std::pair<const char*, db::Value> valores[] = {
-        {"NOME", QStringLiteral("JOANA  DARC")}, {"DATANASC", QDate(1990, 1, 1)}, {"CPF", QStringLiteral("52998224725")},
-        {"RUA", QStringLiteral("RUA B")},        {"NRUA", QStringLiteral("2")},    {"BAIRRO", QStringLiteral("CENTRO")},
-        {"CEP", QStringLiteral("60000000")},     {"COD_IBGE", QStringLiteral("2304400")},
-        {"GRAU_INSTRUCAO", QStringLiteral("07")}, {"RG", QStringLiteral("9")},     {"ORG_EMISSOR", QStringLiteral("SSP")},
-        {"DATA_EMISS_RG", QDate(2005, 1, 1)},    {"T_ELEITOR", QStringLiteral("004356870906")}, {"ZONA_ELEITORAL", QStringLiteral("1")},
-        {"SECAO_ELEITORAL", QStringLiteral("1")}, {"ESTADO_CIVIL", QStringLiteral("S")}, {"SEXO", QStringLiteral("F")},
-        {"NACIONALIDADE", QStringLiteral("1-BRASILEIRO(A)")}, {"CD_NATURALIDADE", QStringLiteral("2304400")},
-        {"CAPCIVIL", QStringLiteral("1 CAPAZ")}, {"MAE", QStringLiteral("ANA")}, {"TIPO_PIS_PASEP", QStringLiteral("1")}};
-    for (const auto& [c, v] : valores)
-        p.fieldByName(QString::fromLatin1(c)).setValue(v);
+    preencherPessoa(p);
     grab(f, QStringLiteral("funcionarios-pessoa.png"));
     // Without the PIS/PASEP and the work card SEFIP would leave the worker out: refused, nothing stored.
     f->BTNSalvarClick();
@@ -163,20 +184,11 @@ TEST_F(TFrmFuncionariosTest, NewPersonOpensTheBondPageWithANewBond)
     EXPECT_EQ(dm.tblVincFunc().fieldByName("AGENT_NOCIV").asString(), QStringLiteral("00"));
 
     // The sector number brings the structure; the save numbers the bond and writes its admission row.
-    QTest::keyClicks(f->edNumSetor(), QStringLiteral("0702001"));
     ds::Dataset& v = dm.tblVincFunc();
+    preencherVinculo(f, v);
     EXPECT_EQ(v.fieldByName("SETOR").asInt(), 1);
     EXPECT_EQ(v.fieldByName("ORGAO").asInt(), 3);
     EXPECT_EQ(v.fieldByName("DEPARTAMENTO").asInt(), 3);
-    v.fieldByName("VINCULO").setAsInt(1);
-    v.fieldByName("CARGO").setAsInt(1);
-    v.fieldByName("LOTACAO").setAsInt(7);
-    v.fieldByName("DAT_ADMISS").setAsDate(QDate(2024, 3, 1));
-    v.fieldByName("HORAS_TRAB").setAsInt(160);
-    v.fieldByName("HORA_SEM").setAsInt(40);
-    v.fieldByName("BANCO").setAsString(QStringLiteral("104"));
-    v.fieldByName("AGENCIA").setAsString(QStringLiteral("01234"));
-    v.fieldByName("CONTA").setAsString(QStringLiteral("000000555555"));
     grab(f, QStringLiteral("funcionarios-vinculo.png"));
     f->BTNSalvarClick();
     ASSERT_FALSE(v.isEditing()) << sink.texts().join(" | ").toStdString();
@@ -190,6 +202,40 @@ TEST_F(TFrmFuncionariosTest, NewPersonOpensTheBondPageWithANewBond)
     EXPECT_EQ(f->gradeVinculos()->model()->rowCount(), 1);
     // No normal payroll: reported, nothing added.
     EXPECT_TRUE(sink.texts().contains(employees::kMsgSemFolhaNormal));
+}
+
+// The first person of a database without any bond type is saved without the documents SEFIP asks
+// for, with a word of them; the bond then started, once a bond type of category 01 is registered, is
+// saved and its save names what the person lacks.
+TEST_F(TFrmFuncionariosTest, WithoutBondTypesThePersonsSaveWarnsAndTheBondsSaveNamesWhatTheCategoryAsks)
+{
+    TFrmFuncionarios* f = abrir();
+    f->BTNnovoClick();
+    ds::Dataset& p = dm.TblFuncionario();
+    ASSERT_TRUE(p.isEditing());
+    preencherPessoa(p);
+    f->BTNSalvarClick();
+    ASSERT_FALSE(p.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO").toInt(), 1);
+    ASSERT_FALSE(sink.texts().empty());
+    EXPECT_TRUE(sink.texts().last().startsWith(QStringLiteral(
+        "A pessoa foi salva sem \"PIS/PASEP\", \"CTPS\" e \"Série da CTPS\", e nenhum tipo de vínculo está cadastrado")))
+        << sink.texts().join(" | ").toStdString();
+
+    // The bond started at once, saved once its type and structure exist.
+    cadastro();
+    ds::Dataset& v = dm.tblVincFunc();
+    ASSERT_TRUE(v.isEditing());
+    preencherVinculo(f, v);
+    sink.shown.clear();
+    f->BTNSalvarClick();
+    ASSERT_FALSE(v.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO").toInt(), 1);
+    EXPECT_TRUE(sink.texts().contains(QStringLiteral(
+        "O vínculo foi salvo, mas a pessoa está sem \"PIS/PASEP\", \"CTPS\" e \"Série da CTPS\": a SEFIP os exige "
+        "para a categoria do vínculo e deixa fora do arquivo o trabalhador sem eles. Preencha-os nos dados pessoais e "
+        "salve a pessoa.")))
+        << sink.texts().join(" | ").toStdString();
 }
 
 TEST_F(TFrmFuncionariosTest, SearchBoxKeysAndDeactivation)
@@ -240,6 +286,7 @@ TEST_F(TFrmFuncionariosTest, SearchBoxKeysAndDeactivation)
     v.fieldByName("ATIVO").setAsString(QStringLiteral("N"));
     f->BTNSalvarClick();
     EXPECT_TRUE(v.isEditing());
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), employees::kMsgDesativarSemDesligamento);
     v.fieldByName("DATA_DESLIG").setAsDate(QDate(2024, 3, 10));
     v.fieldByName("COD_DESLIG").setAsString(QStringLiteral("11"));
@@ -343,6 +390,7 @@ TEST_F(TFrmFuncionariosTest, StandAloneCourtFormSavesARecordOfABond)
     for (const auto& [c, v] : valores)
         t.fieldByName(QString::fromLatin1(c)).setValue(v);
     f->BTNSalvarClick();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), employees::kMsgPensionistaSoMorte);
     EXPECT_TRUE(t.isEditing());
     t.fieldByName("TIPO_DESLIG").setAsString(QStringLiteral("O"));
@@ -355,6 +403,7 @@ TEST_F(TFrmFuncionariosTest, StandAloneCourtFormSavesARecordOfABond)
     // Deleting asks the register's question.
     question.answer = false;
     f->BTNExcluirClick();
+    ASSERT_FALSE(question.asked.empty());
     EXPECT_EQ(question.asked.last(), QStringLiteral("Deseja realmente excluir esse registro ?"));
     EXPECT_EQ(question.lastTitle, QStringLiteral("Zevor Ozoze - FUNCIONÁRIO"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE"), 1);
@@ -406,6 +455,7 @@ TEST_F(TFrmFuncionariosTest, RetiredAndPensionerBondsKeepTheirBenefitRowInEveryS
     ASSERT_NE(cpf, nullptr);
     b.fieldByName("CPF_EXSERV").setAsString(QStringLiteral("12345678900"));
     emit cpf->editingFinished();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), employees::kMsgCpfInvalido);
     b.fieldByName("CPF_EXSERV").setAsString(QStringLiteral("52998224725"));
     b.fieldByName("NOME_EXSERV").setAsString(QStringLiteral("BRUNO"));
@@ -531,6 +581,7 @@ TEST_F(TFrmFuncionariosTest, PersonPageChecksDocumentsKeepsThePhotoAndOpensTheDe
     TFrmFuncionarios* f = abrir();
     // No person yet.
     f->BtnDependentesClick();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("Não há nenhum funcionário cadastrado"));
 
     f->BTNnovoClick();
@@ -609,6 +660,7 @@ TEST_F(TFrmFuncionariosTest, F2OnTheSectorNumberFillsTheBondsStructure)
     ASSERT_NE(lotacao, nullptr);
     v.fieldByName("SETOR").clear();
     QTest::keyClick(lotacao, Qt::Key_F2);
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("Preencha o código do setor antes de buscar a lotação"));
     EXPECT_EQ(searches.size(), 1);
     v.fieldByName("SETOR").setAsInt(1);

@@ -93,6 +93,7 @@ TEST_F(QualificacaoFormTest, TheAnswerPrintsByCpfAndAddsUp)
     // A file that cannot be opened is named.
     f->edCaminho->setText(dir.filePath("nao-existe.txt"));
     f->BTNImportar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("O arquivo \"%1\" não existe.").arg(dir.filePath("nao-existe.txt")));
     EXPECT_EQ(docs.size(), 3u);
 

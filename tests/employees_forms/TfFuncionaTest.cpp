@@ -92,6 +92,21 @@ QString tcm(int codigo, const QString& matricula)
         .arg(matricula);
 }
 
+// A new person's required fields, all but the documents SEFIP asks for (PIS/PASEP, CTPS and its series).
+void preencherPessoaNova(ds::Dataset& p)
+{
+    const std::pair<const char*, const char*> valores[] = {
+        {"NOME", "JOANA DARC"}, {"CPF", "52998224725"}, {"RUA", "RUA B"}, {"NRUA", "10"}, {"BAIRRO", "CENTRO"},
+        {"CEP", "60000000"}, {"COD_IBGE", "2304400"}, {"GRAU_INSTRUCAO", "07"}, {"RG", "123"},
+        {"ORG_EMISSOR", "SSP"}, {"T_ELEITOR", "004356870906"}, {"ZONA_ELEITORAL", "1"}, {"SECAO_ELEITORAL", "1"},
+        {"ESTADO_CIVIL", "C"}, {"SEXO", "F"}, {"NACIONALIDADE", "1-BRASILEIRO(A)"}, {"CD_NATURALIDADE", "2304400"},
+        {"CAPCIVIL", "1 CAPAZ"}, {"MAE", "MARIA"}};
+    for (const auto& [campo, valor] : valores)
+        p.fieldByName(QString::fromLatin1(campo)).setAsString(QString::fromUtf8(valor));
+    p.fieldByName("DATANASC").setAsDate(QDate(1990, 5, 1));
+    p.fieldByName("DATA_EMISS_RG").setAsDate(QDate(2010, 5, 1));
+}
+
 void tecla(QWidget* w, Qt::Key key)
 {
     QTest::keyClick(w, key);
@@ -433,6 +448,7 @@ TEST_F(TfFuncionaTest, DeletionsKeepEverythingConsistent)
     f->PageControl1()->setCurrentIndex(1);
     ASSERT_EQ(dm.tblVincFunc().fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
     f->BTNExcluirClick();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("Erro ao tentar excluir o Registro."));
     EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO_TCMCE WHERE MATRICULA = '0000123'").toInt(), 1);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO").toInt(), 2);
@@ -549,6 +565,7 @@ TEST_F(TfFuncionaTest, CodeFieldsSearchWithF2AndWarnOnLeaving)
     cpf->selectAll();
     QTest::keyClicks(cpf, QStringLiteral("12345678900"));
     tecla(cpf, Qt::Key_Tab);
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), employees::kMsgCpfInvalido);
     EXPECT_EQ(dm.TblFuncionario().fieldByName("CPF").asString(), QStringLiteral("12345678900"));
     EXPECT_TRUE(cpf->hasFocus());
@@ -757,16 +774,7 @@ TEST_F(TfFuncionaTest, FirstNewPersonIsMarkedAndRefusedWithoutWhatSefipAsks)
     ASSERT_TRUE(p.isEditing());
     for (const char* c : {"PIS_PASEP", "CTPS", "SERIE_CTPS", "DATANASC"})
         EXPECT_TRUE(rotulo(c).endsWith(u'*')) << c << ": " << rotulo(c).toStdString();
-    const std::pair<const char*, const char*> valores[] = {
-        {"NOME", "JOANA DARC"}, {"CPF", "52998224725"}, {"RUA", "RUA B"}, {"NRUA", "10"}, {"BAIRRO", "CENTRO"},
-        {"CEP", "60000000"}, {"COD_IBGE", "2304400"}, {"GRAU_INSTRUCAO", "07"}, {"RG", "123"},
-        {"ORG_EMISSOR", "SSP"}, {"T_ELEITOR", "004356870906"}, {"ZONA_ELEITORAL", "1"}, {"SECAO_ELEITORAL", "1"},
-        {"ESTADO_CIVIL", "C"}, {"SEXO", "F"}, {"NACIONALIDADE", "1-BRASILEIRO(A)"}, {"CD_NATURALIDADE", "2304400"},
-        {"CAPCIVIL", "1 CAPAZ"}, {"MAE", "MARIA"}};
-    for (const auto& [campo, valor] : valores)
-        p.fieldByName(QString::fromLatin1(campo)).setAsString(QString::fromUtf8(valor));
-    p.fieldByName("DATANASC").setAsDate(QDate(1990, 5, 1));
-    p.fieldByName("DATA_EMISS_RG").setAsDate(QDate(2010, 5, 1));
+    preencherPessoaNova(p);
     f->BTNSalvarClick();
     EXPECT_TRUE(p.isEditing());
     EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO").toInt(), 0);
@@ -783,6 +791,70 @@ TEST_F(TfFuncionaTest, FirstNewPersonIsMarkedAndRefusedWithoutWhatSefipAsks)
     f->BTNSalvarClick();
     ASSERT_FALSE(p.isEditing()) << sink.texts().join(" | ").toStdString();
     EXPECT_EQ(committed("SELECT CTPS || '/' || SERIE_CTPS FROM FUNCIONARIO").toString(), QStringLiteral("1234567/00123"));
+}
+
+// On a database without any bond type no category is known: the first person is saved without the
+// documents SEFIP asks for, and the save says so, with what SEFIP asks and that the bond's save will
+// tell. Once a bond of category 01 exists, its save names what the person lacks, and the bond is
+// saved; filled, the bond's save says nothing more.
+TEST_F(TfFuncionaTest, WithoutBondTypesThePersonsSaveWarnsAndTheBondsSaveNamesWhatTheCategoryAsks)
+{
+    TfFunciona* f = abrir();
+    ASSERT_TRUE(dm.TblFuncionario().isEmpty());
+    f->BTNnovoClick();
+    ds::Dataset& p = dm.TblFuncionario();
+    ASSERT_TRUE(p.isEditing());
+    preencherPessoaNova(p);
+    f->BTNSalvarClick();
+    ASSERT_FALSE(p.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM FUNCIONARIO").toInt(), 1);
+    ASSERT_FALSE(sink.shown.empty());
+    EXPECT_EQ(sink.shown.last().text,
+              QStringLiteral("A pessoa foi salva sem \"PIS/PASEP\", \"CTPS\" e \"Série da CTPS\", e nenhum tipo de "
+                             "vínculo está cadastrado para saber a categoria do seu vínculo. A SEFIP exige o PIS/PASEP "
+                             "de todo trabalhador, e a CTPS com a série nas categorias 01, 03, 04, 06, 07 e 26: o "
+                             "trabalhador sem eles fica fora do arquivo. Preencha-os assim que os tiver; ao salvar o "
+                             "vínculo, o programa diz o que a categoria dele exige."));
+    EXPECT_EQ(sink.shown.last().icon, data::MessageSink::Icon::Warning);
+    const int pessoa = committed("SELECT MATRICULA FROM FUNCIONARIO").toInt();
+    f->close();
+
+    // A bond of category 01: its save names the three documents and keeps the bond.
+    cadastro();
+    exec(vinculo(1, QStringLiteral("0000123"), pessoa));
+    sink.shown.clear();
+    f = abrir();
+    f->PageControl1()->setCurrentIndex(1);
+    ds::Dataset& v = dm.tblVincFunc();
+    ASSERT_EQ(v.fieldByName("MATRICULA").asString(), QStringLiteral("0000123"));
+    f->BTNeditarClick();
+    v.fieldByName("HORAS_TRAB").setAsInt(150);
+    f->BTNSalvarClick();
+    ASSERT_FALSE(v.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_EQ(committed("SELECT HORAS_TRAB FROM VINCULOS_FUNCIONARIO").toInt(), 150);
+    const QString aviso = QStringLiteral(
+        "O vínculo foi salvo, mas a pessoa está sem \"PIS/PASEP\", \"CTPS\" e \"Série da CTPS\": a SEFIP os exige "
+        "para a categoria do vínculo e deixa fora do arquivo o trabalhador sem eles. Preencha-os nos dados pessoais e "
+        "salve a pessoa.");
+    EXPECT_TRUE(sink.texts().contains(aviso)) << sink.texts().join(" | ").toStdString();
+
+    // Filled (the work card's series alone missing, then none): the save names what is left.
+    exec(QStringLiteral("UPDATE FUNCIONARIO SET PIS_PASEP = '12034567899', CTPS = '1234567'"));
+    sink.shown.clear();
+    f->BTNeditarClick();
+    f->BTNSalvarClick();
+    ASSERT_FALSE(v.isEditing()) << sink.texts().join(" | ").toStdString();
+    EXPECT_TRUE(sink.texts().contains(QStringLiteral(
+        "O vínculo foi salvo, mas a pessoa está sem \"Série da CTPS\": a SEFIP o exige para a categoria do vínculo e "
+        "deixa fora do arquivo o trabalhador sem ele. Preencha-o nos dados pessoais e salve a pessoa.")))
+        << sink.texts().join(" | ").toStdString();
+    exec(QStringLiteral("UPDATE FUNCIONARIO SET SERIE_CTPS = '00123'"));
+    sink.shown.clear();
+    f->BTNeditarClick();
+    f->BTNSalvarClick();
+    ASSERT_FALSE(v.isEditing()) << sink.texts().join(" | ").toStdString();
+    for (const QString& t : sink.texts())
+        EXPECT_FALSE(t.contains(QStringLiteral("SEFIP"))) << t.toStdString();
 }
 
 TEST_F(TfFuncionaTest, SavedBondKeepsTheLatestNormalPayrollInStep)
@@ -894,6 +966,7 @@ TEST_F(TfFuncionaTest, CeSaveChecksThePensionerAndTheRequiredCourtRecord)
     t.fieldByName("TIPO_DESLIG").setAsString(QStringLiteral("O"));
     sink.shown.clear();
     f->BTNSalvarClick();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), employees::kMsgPreenchaTcm);
     EXPECT_TRUE(dm.tblVincFunc().isEditing());
     EXPECT_TRUE(t.isEditing());

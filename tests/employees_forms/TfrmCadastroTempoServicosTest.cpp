@@ -95,6 +95,7 @@ TEST_F(TempoServicoFormTest, JanuaryTakes31DaysNot32AndTheRightsAreAsked)
     EXPECT_EQ(gate.asks.last(), "L0871426:INSERIR");
     preencher(f, 32);
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), employees::kMsgPeriodoNegativo);
     EXPECT_TRUE(f->dataset(0)->isEditing());
     EXPECT_EQ(periodos(), 1);
@@ -126,6 +127,7 @@ TEST_F(TempoServicoFormTest, JanuaryTakes31DaysNot32AndTheRightsAreAsked)
     EXPECT_EQ(periodos(), 2);
     gate.granted = {ui::kRightDelete};
     f->BTNExcluir->click();
+    ASSERT_FALSE(question.asked.empty());
     EXPECT_EQ(question.asked.last(), "Deseja realmente excluir esse registro ?");
     EXPECT_EQ(periodos(), 1);
     EXPECT_EQ(f->visualizacao()->recordCount(), 1);

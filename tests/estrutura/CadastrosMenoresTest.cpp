@@ -51,6 +51,7 @@ TEST_F(CadastrosMenoresTest, PostingsOfASiopeOrganNeedTheirSchoolAndDistrictNone
     EXPECT_EQ(f->edNumOrgao()->text(), "02");
     EXPECT_EQ(f->nomeOrgao()->text(), "EDUCACAO");
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.last().text,
               "É necessário preencher o Campo SIOPE para Lotações de Órgãos associados ao SIOPE.");
     EXPECT_EQ(sink.shown.last().title, "Atenção");
@@ -99,6 +100,7 @@ TEST_F(CadastrosMenoresTest, SourcesSiopeRuleAndTheParaFundebBody)
     f->BTNeditar->click();
     qobject_cast<QAbstractButton*>(f->control("INF_SIOPE"))->click();
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Informe a Fonte SIOPE.");
     EXPECT_TRUE(d->isEditing());
     // The controls follow the state: CE shows none of the court ones.
@@ -198,8 +200,13 @@ TEST_F(CadastrosMenoresTest, BankAccountsStoreDigitsAndTheAgreementFollowsItsBan
         {"104", "1234567",
          "O campo \"Convênio\" recebeu \"1234567\": o convênio da Caixa Econômica Federal (banco 104) tem só "
          "algarismos, no máximo 6, como o arquivo de remessa do banco o exige."},
+        // The bank typed without its zeros is the same bank: its agreement is checked as its own.
+        {"1", "12AB",
+         "O campo \"Convênio\" recebeu \"12AB\": o convênio do Banco do Brasil (banco 001) tem só algarismos, no "
+         "máximo 9, como o arquivo de remessa do banco o exige."},
         {"237", "12AB", nullptr},
         {"001", "123456789", nullptr},
+        {"1", "123456789", nullptr},
         {"104", "123456", nullptr},
     };
     for (const Caso& c : casos) {
@@ -225,8 +232,10 @@ TEST_F(CadastrosMenoresTest, BankAccountsStoreDigitsAndTheAgreementFollowsItsBan
             continue;
         }
         ASSERT_EQ(d->state(), ds::DatasetState::Browse) << sink.texts().join('|').toStdString();
-        EXPECT_EQ(stored("select first 1 AGENCIA || '/' || CONTA || '/' || COD_CONV from CONTAS_ENTIDADE order by CODIGO desc"),
-                  QStringLiteral("12343/123456789012/") + QString::fromLatin1(c.convenio));
+        EXPECT_EQ(stored("select first 1 BANCO || '/' || AGENCIA || '/' || CONTA || '/' || COD_CONV from "
+                         "CONTAS_ENTIDADE order by CODIGO desc"),
+                  QString::fromLatin1(c.banco).rightJustified(3, u'0') + QStringLiteral("/12343/123456789012/")
+                      + QString::fromLatin1(c.convenio));
     }
 }
 
@@ -246,6 +255,7 @@ TEST_F(CadastrosMenoresTest, BankAccountsBranchNeedsItsCheckCharacterAndBBsIsChe
         digitar(f->control("AGENCIA"), errada);
         f->BTNSalvar->click();
         EXPECT_TRUE(d->isEditing()) << errada;
+        ASSERT_FALSE(sink.shown.empty());
         EXPECT_TRUE(sink.shown.last().text.contains(QStringLiteral("\"Agência\""))) << qPrintable(sink.shown.last().text);
         EXPECT_EQ(committed("select count(*) from CONTAS_ENTIDADE").toInt(), 0);
     }
@@ -266,6 +276,7 @@ TEST_F(CadastrosMenoresTest, ManagingUnitNumbersArePaddedAndRequired)
     d->fieldByName("SIGLA").setAsString("PM");
     f->BTNSalvar->click();   // no number
     EXPECT_TRUE(d->isEditing());
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last().left(18), "Preencha o campo \"");
     digitar(f->control("NUM_UG"), "1");
     f->BTNSalvar->click();

@@ -148,6 +148,7 @@ TEST_F(OrgaoUnidadeTest, CourtCompanionsOfParaAndMaranhao)
     g->dataset(0)->fieldByName("NOME").setAsString("OUTRO NOME");
     digitar(g->edUnidadeTcema(), "777");   // no entity in use: no unit of its municipality
     g->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Unidade CESMA inválida");
     EXPECT_EQ(g->dataset(0)->state(), ds::DatasetState::Browse);
     EXPECT_EQ(stored("select NOME from ORGAO where CODIGO = 1"), "SECRETARIA");
@@ -169,6 +170,7 @@ TEST_F(OrgaoUnidadeTest, BudgetUnitsAreNumberedWithinTheirOrganAndCopyItsCourtCo
     d->fieldByName("NOME").setAsString("SEM ORGAO");
     d->fieldByName("CD_UNID_ORC_TCM").setAsString("01");
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.last().text, "Informe o órgão.");
     EXPECT_EQ(sink.shown.last().title, "Atenção");
     EXPECT_TRUE(d->isEditing());

@@ -112,6 +112,7 @@ TEST_F(TFEntidadeTest, NewAndDeleteAskTheirRightsAndOnlyOneEntityIsInUse)
     d->fieldByName("ENT_PADRAO").setAsString("S");
     f->BTNSalvar->click();
     EXPECT_TRUE(d->isEditing());
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.last().title, "Atenção");
     EXPECT_EQ(committed("select count(*) from ENTIDADE").toInt(), 1);
     d->fieldByName("ENT_PADRAO").setAsString("N");
@@ -122,6 +123,7 @@ TEST_F(TFEntidadeTest, NewAndDeleteAskTheirRightsAndOnlyOneEntityIsInUse)
     question.answer = true;
     f->BTNExcluir->click();
     EXPECT_EQ(gate.asks.last(), "T2368001:EXCLUIR");
+    ASSERT_FALSE(question.asked.empty());
     EXPECT_EQ(question.asked.last(), "Deseja realmente excluir esse registro ?");
     EXPECT_EQ(question.lastTitle, "Zevor Ozoze");
     EXPECT_EQ(committed("select count(*) from ENTIDADE").toInt(), 1);
@@ -157,6 +159,7 @@ TEST_F(TFEntidadeTest, TheBodysLogoIsCheckedAndStoredAtOnce)
     f->btnLogoEntidade()->click();
     escolhido = png;
     f->btnLogoEntidade()->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Formato de imagem não suportado! Formato suportado: Jpeg ou Bitmap");
     EXPECT_TRUE(committed("select LOGO_ENT from ENTIDADE").isNull());
 

@@ -101,6 +101,7 @@ TEST_F(TFrmSetoresTest, ASectorOfASiopeOrganNeedsASource)
     f->dataset(0)->fieldByName("CD_FONTE").setAsInt(0);   // "none" chosen
     f->BTNSalvar->click();
     EXPECT_EQ(sink.texts().count("É necessário preencher a Fonte para Setores de Órgãos associados ao SIOPE."), 2);
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.last().title, "Atenção");
     EXPECT_TRUE(f->dataset(0)->isEditing());
     EXPECT_EQ(committed("select count(*) from SETOR").toInt(), 0);

@@ -230,6 +230,11 @@ protected:
 
 TEST_F(CagedGeracao, JaneiroAdmissoesAntesDosDesligamentos)
 {
+    // A worker's name as every government file writes it (nomePessoaArquivo): no accent, Ñ an N, the
+    // apostrophe and digits dropped, a hyphen a blank.
+    tx.execute("UPDATE FUNCIONARIO SET NOME = :N WHERE MATRICULA = (SELECT CD_FUNCIONA FROM VINCULOS_FUNCIONARIO "
+               "WHERE MATRICULA = :M)",
+               {{"N", QStringLiteral("SERVIDOR 3 D'ÁVILA-ÍÑIGO")}, {"M", entidade::Perfil::matricula(3)}});
     const federal::ResultadoCaged r = federal::gerarCaged(tx, parametros());
     EXPECT_EQ(r.empregadosInicio, 3);   // 1, 2, 3 (4 left in December)
     EXPECT_EQ(r.admissoes, 2);
@@ -259,6 +264,8 @@ TEST_F(CagedGeracao, JaneiroAdmissoesAntesDosDesligamentos)
         EXPECT_EQ(c.mid(32, 11), QStringLiteral("20302198007")) << i;
         EXPECT_EQ(c.mid(128, 11), QStringLiteral("224110052CE")) << i;
     }
+    EXPECT_EQ(l[5].mid(69, 40), QStringLiteral("SERVIDOR DAVILA INIGO").leftJustified(40));
+    EXPECT_EQ(l[4].mid(69, 40), QStringLiteral("SERVIDOR").leftJustified(40));
 }
 
 TEST_F(CagedGeracao, MesSemMovimentoFiltroERecusas)

@@ -7,9 +7,12 @@
 #include "platform/db/Db.h"
 
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace rais_test {
 
@@ -223,6 +226,34 @@ TEST_F(RaisGeracao, MunicipioDosRegistros0E1SemAcentos)
     ASSERT_GE(l.size(), 2);
     EXPECT_EQ(pos(l[0], 181, 212), QStringLiteral("SAO JOAO DEL REI").leftJustified(30) + QStringLiteral("MG"));
     EXPECT_EQ(pos(l[1], 177, 208), QStringLiteral("SAO JOAO DEL REI").leftJustified(30) + QStringLiteral("MG"));
+}
+
+// Workers' names are written as SEFIP and DIRF write them (one fold for every government file):
+// capitals without accents, the Ñ an N, the apostrophe and digits dropped, a hyphen a blank. Read
+// back as bytes: no byte beyond ASCII in a name.
+TEST_F(RaisGeracao, NomesComoNosOutrosArquivosDoGoverno)
+{
+    const std::pair<int, const char*> nomes[] = {
+        {1, "Luís Gonçalves Íñigo"}, {2, "Éder Lima D'Ávila"}, {3, "Maria José Del-Rei 2 Souza"}};
+    for (const auto& [vinculo, nome] : nomes) {
+        tx.execute("UPDATE FUNCIONARIO SET NOME = :N WHERE MATRICULA = (SELECT CD_FUNCIONA FROM VINCULOS_FUNCIONARIO "
+                   "WHERE MATRICULA = :M)",
+                   {{"N", QString::fromUtf8(nome)}, {"M", entidade::Perfil::matricula(vinculo)}});
+        pagar(vinculo, "03", "N", "N", 1, "P", "1000");
+    }
+    federal::ParametrosRais p = parametros();
+    federal::gerarRais(tx, p);
+    QFile f(p.caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> l = f.readAll().split('\n');
+    ASSERT_EQ(l.size(), 3 + 3 + 1);   // types 0, 1, three of type 2, type 9 and the empty rest after the last CR LF
+    QList<QByteArray> escritos;
+    for (int i = 2; i < 5; ++i)
+        escritos << l[i].mid(34, 52);   // positions 35-86
+    std::sort(escritos.begin(), escritos.end());
+    EXPECT_EQ(escritos, (QList<QByteArray>{QByteArray("EDER LIMA DAVILA").leftJustified(52),
+                                           QByteArray("LUIS GONCALVES INIGO").leftJustified(52),
+                                           QByteArray("MARIA JOSE DEL REI SOUZA").leftJustified(52)}));
 }
 
 // A base year the database holds no payroll of gives no file, whatever lay at the path before,

@@ -214,7 +214,7 @@ TEST_F(FrmDirf, ListaOcultaDePensoes)
     form->CbPensoes->setChecked(true);
     form->BtnOK->click();
     const QStringList bpf = linhas().filter(QStringLiteral("BPFDEC|"));
-    EXPECT_EQ(bpf, QStringList{QStringLiteral("BPFDEC|10000000001|SERVIDOR ||N|N|")});
+    EXPECT_EQ(bpf, QStringList{QStringLiteral("BPFDEC|10000000001|SERVIDOR||N|N|")});
 }
 
 } // namespace frm_dirf_test

@@ -27,6 +27,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -150,6 +152,7 @@ TEST_F(TrocaForms, ExportGathersSelectionsAndNamesAFailedFile)
     EXPECT_EQ(f->lista().recordCount(), 2 * uma);
     f->EArquivo->setText(dir.filePath(QStringLiteral("FUNCIONARIOS.XML")));
     f->BTNOK->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), kMsgArquivoGerado);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("FUNCIONARIOS.XML"))));
     f->EArquivo->setText(dir.filePath(QStringLiteral("nada/FUNCIONARIOS.XML")));
@@ -164,6 +167,7 @@ TEST_F(TrocaForms, ImportChecksTheBoxesFirst)
 {
     auto* f = guardar(new TFrmImportaFuncionarios(contexto()));
     f->BtnOK->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("Campo Fonte não preenchido!"));
     // Loading a file of another layout leaves the list empty.
     QFile lixo(dir.filePath(QStringLiteral("x.xml")));
@@ -174,6 +178,7 @@ TEST_F(TrocaForms, ImportChecksTheBoxesFirst)
     f->EArquivo->setText(lixo.fileName());
     f->carregar();
     EXPECT_EQ(f->listaProprio().recordCount(), 0);
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.last().title, QStringLiteral("erro"));
 }
 
@@ -216,6 +221,7 @@ TEST_F(TrocaForms, ImportReadsTheLoadedFileWithTheChosenPost)
     f->ECdFonte->setText(primeiro("FONTE"));
     f->JvDBLookupCombo1->setCurrentIndex(1);
     f->BtnOK->click();
+    ASSERT_FALSE(sink.texts().empty());
     ASSERT_EQ(sink.texts().last(), kMsgImportados);
     EXPECT_EQ(db::scalar(tx, QStringLiteral("SELECT COUNT(*) FROM VINCULOS_FUNCIONARIO")).toInt(), 12);
     EXPECT_EQ(db::scalar(tx, QStringLiteral("SELECT LIST(MATRICULA) FROM VINCULOS_FUNCIONARIO WHERE CARGO = :C"),
@@ -259,6 +265,7 @@ TEST_F(TrocaForms, ImportPostingSearchKeepsToTheSectorsOrgan)
     for (const QString& numero : {QString(), QStringLiteral("9999999")}) {
         f->ENUM_SETOR->setText(numero);
         QTest::keyClick(f->ECdLotacao2, Qt::Key_F2);
+        ASSERT_FALSE(sink.texts().empty());
         EXPECT_EQ(sink.texts().last(), kMsgSetorAntesDaLotacao);
         EXPECT_TRUE(f->ENUM_SETOR->hasFocus());
     }
@@ -295,6 +302,7 @@ TEST_F(TrocaForms, PhotosAskTheEditRightAndOnlyTheirFolder)
     permitir = true;
     f->abrirPasta(dir.path());
     f->BTNOK->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_TRUE(sink.texts().last().startsWith(QStringLiteral("Não foi possível prosseguir com a Importação.\rOs arquivos devem "
                                                               "estar no diretório ")));
     f->abrirPasta(fotos);
@@ -307,6 +315,7 @@ TEST_F(TrocaForms, PrevDentRefusesBeforeAnythingChanges)
     auto* f = guardar(new TfrmImportaPrevDent(contexto(), dir.path()));
     EXPECT_FALSE(f->cbCompara->isVisible());
     f->BTNOK->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("Informe o caminho do arquivo."));
     QFile arq(dir.filePath(QStringLiteral("prev.txt")));
     ASSERT_TRUE(arq.open(QIODevice::WriteOnly));

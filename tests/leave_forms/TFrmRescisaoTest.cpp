@@ -454,6 +454,7 @@ TEST_F(TFrmRescisaoTest, CalculationFormShowsRunsAndPrints)
     vazio.mostrarRelatorio = c.mostrarRelatorio;
     vazio.BtnImprimir->click();
     EXPECT_EQ(linhasImpressas, -1);
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), leave::kMsgNenhumaRescisao);
 }
 

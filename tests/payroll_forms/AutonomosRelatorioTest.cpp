@@ -113,6 +113,7 @@ TEST_F(AutonomosRelatorioTest, FilterPassesItsBoxesAndSaysWhenEmpty)
     f->EAno->setText("2030");
     f->executarOK();
     EXPECT_EQ(mostrados, 1);
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.last().text, "Essa consulta não retornou registros.");
     EXPECT_EQ(sink.shown.last().title, "Atenção");
 }

@@ -107,6 +107,7 @@ TEST_F(DiariasTest, SaveChecksTheDatesAndTheBondAndKeepsTheHalfDay)
     for (const Caso& k : recusas) {
         d->fieldByName("DTA_ATO").setAsDate(k.ato);
         f->BTNSalvar->click();
+        ASSERT_FALSE(sink.texts().empty());
         EXPECT_EQ(sink.texts().last(), k.msg);
         EXPECT_TRUE(d->isEditing());
     }

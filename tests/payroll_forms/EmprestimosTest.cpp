@@ -98,6 +98,7 @@ TEST_F(EmprestimoTest, SavedAsTheBondItNamesAndFoundByItsKey)
 
     question.answer = true;
     f->propostaCompetencias();
+    ASSERT_FALSE(question.asked.empty());
     EXPECT_EQ(question.asked.last(), payroll::kPerguntaCompetencias);
     EXPECT_EQ(question.lastTitle, "Informação");
     EXPECT_EQ(f->EAnoIni->text() + f->CBBMesIni->currentText().left(2), "202001");
@@ -127,6 +128,7 @@ TEST_F(EmprestimoTest, AnUnknownBondIsRefusedWithAMessage)
     f->propostaCompetencias();
     EXPECT_EQ(f->EAnoFim->text() + f->CBBMesFim->currentText().left(2), "202005");
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "A matrícula 0000999 não pertence a nenhum vínculo.");
     EXPECT_TRUE(f->dataset(0)->isEditing());
     EXPECT_EQ(committed("select count(*) from EMPRESTIMO").toInt(), 0);
@@ -152,6 +154,7 @@ TEST_F(EmprestimoTest, ProposalDeclinedLeavesTheBoxesAndTheEventOnlyWarns)
     EXPECT_EQ(f->nameLabel("CD_PROVENTO")->text(), "EVENTO 41");
     f->dataset(0)->fieldByName("CD_PROVENTO").setAsInt(41);
     f->conferirEvento();
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.last().title, "Erro");
     EXPECT_EQ(sink.shown.last().text, payroll::kMsgEventoEmprestimo);
     f->BTNSalvar->click();
@@ -248,6 +251,7 @@ TEST_F(EmprestimoTest, FilterWithoutRowsSaysSo)
     f->EBanco->setText("999");
     f->executarOK();
     EXPECT_FALSE(mostrou);
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Essa consulta não retornou nenhum registro.");
     emprestimo(2, "0000007", 7, "500", "100", 5, 1);
     f->EBanco->clear();

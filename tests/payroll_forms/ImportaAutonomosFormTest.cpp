@@ -56,6 +56,7 @@ TEST_F(ImportaAutonomosFormTest, FileNameChecksAndAnUnreadableFileDeleteNothing)
                                                               + tdb.dir() + "/nao-existe.txt\" não existe."}};
     for (const Caso& k : casos) {
         EXPECT_TRUE(importar(k.arquivo, "nada").isEmpty());
+        ASSERT_FALSE(sink.shown.empty());
         EXPECT_EQ(sink.shown.last().text, k.msg);
         EXPECT_EQ(sink.shown.last().title, "Atenção");
     }
@@ -86,6 +87,7 @@ TEST_F(ImportaAutonomosFormTest, NothingImportedShowsTheErrorReport)
     f.write("INVALIDO,12345678901,13,123456,\"700,00\",03/2024,0,0,0,\"700,00\",,,,REPARO\r\n\r\n");
     f.close();
     const QString t = importar(arquivo, "TRptAutonomosImportadosErros2");
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Nenhum autônomo foi importado! Clique em OK para ver o relatório de erros");
     EXPECT_TRUE(emOrdem(t, {"ERROS AO IMPORTAR AUTÔNOMOS", "ERROS OCORRIDOS DURANTE A IMPORTAÇÃO",
                             "LINHA 1: PIS/PASEP 12345678901 do autônomo INVALIDO é Inválido!",

@@ -122,6 +122,7 @@ TEST_F(ManutencaoMassaFormTest, FilterRefusesThenOpensTheOperationOverItsSelecti
     EXPECT_EQ(nomeform, "FILTROMOVFOLHA");
     EXPECT_EQ(sink.texts(), QStringList{payroll::kMsgOperacaoCompletada});
     // Titled after the form, not after the employees' movement.
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.last().title, QStringLiteral("Zevor Ozoze - Manutenção da Folha"));
     EXPECT_EQ(respostas.perguntas.last(), payroll::kMsgOutraOperacao);
     EXPECT_EQ(escalar("SELECT COUNT(*) FROM FOLHA WHERE MATRICULA = '0000002'"), "0");
@@ -164,6 +165,7 @@ TEST_F(ManutencaoMassaFormTest, InsertEventWithAGridQuantityAndTheLeavePanel)
         respostas.perguntas.clear();
         op.BtnExec1Click();
         EXPECT_EQ(sink.texts(), QStringList{payroll::kMsgSelecioneEvento});
+        ASSERT_FALSE(sink.shown.empty());
         EXPECT_EQ(sink.shown.last().title, "Erro");
         EXPECT_EQ(respostas.perguntas.size(), 1);
         sink.shown.clear();

@@ -127,6 +127,7 @@ TEST_F(MovimentosForm, PlainMovementPickedAndRun)
         question.answer = true;
         m.BtnExec->click();
         EXPECT_EQ(sink.texts(), QStringList{kMsgMovimentacaoConcluida});
+        ASSERT_FALSE(sink.shown.empty());
         EXPECT_EQ(sink.shown.last().title, kTituloMovimentacao);
         EXPECT_EQ(m.LProg->text(), "Funcionário 2 de 2");
         for (const QString& mat : escolhidos)

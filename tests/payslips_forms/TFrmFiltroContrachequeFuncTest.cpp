@@ -122,6 +122,7 @@ TEST_F(TFrmFiltroContrachequeFuncTest, ThreeCompetencesGiveThreePayslips)
     f->EAno->setText(QStringLiteral("2025"));
     f->EANOFIM->setText(QStringLiteral("2025"));
     QTest::mouseClick(f->BTNOK, Qt::LeftButton);
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("A consulta realizada não retornou dados"));
     EXPECT_EQ(impressos, 1);
 }

@@ -215,6 +215,7 @@ TEST_F(FiltroContraChequeTest, NoModelEmptyResultAndCancelledRunRecordNothing)
     TFrmFiltroRptContraCheque* f = abrir();
     ASSERT_EQ(f->modeloEscolhido(), 0);
     EXPECT_FALSE(f->executarOK());
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("Selecione o modelo de contracheque."));
     // Nothing in the month: the no-row message.
     f->CBBModelo->setCurrentIndex(1);

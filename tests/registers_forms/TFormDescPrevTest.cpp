@@ -240,6 +240,7 @@ TEST_F(TFormDescPrevTest, SaveChecksTheMarkedFieldsAndWritesTwoDigits)
     EXPECT_EQ(mes(f)->currentIndex(), -1);
     f->BTNeditar->click();
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Preencha o campo \"Mês de Vigência\"");
     EXPECT_TRUE(d->isEditing());
     EXPECT_EQ(committed("select MES_VIRG from INSS_DESC_PREV where CODIGO = 5").toString(), "1");

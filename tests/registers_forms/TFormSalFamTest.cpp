@@ -92,6 +92,7 @@ TEST_F(TFormSalFamTest, TheMarkedFieldsAreRequired)
             if (qstrcmp(campo, c.vazio) != 0)
                 QTest::keyClicks(edit(f, campo), "10");
         f->BTNSalvar->click();
+        ASSERT_FALSE(sink.texts().empty());
         EXPECT_EQ(sink.texts().last(), QStringLiteral("Preencha o campo \"%1\"").arg(QString::fromUtf8(c.rotulo)));
         EXPECT_TRUE(d->isEditing()) << c.vazio;
         f->BTNCancelar->click();

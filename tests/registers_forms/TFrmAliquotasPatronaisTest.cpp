@@ -98,6 +98,7 @@ TEST_F(TFrmAliquotasPatronaisTest, ARefusedSaveNamesEveryWrongFieldOnceWithTheCu
     digitar(edit(f, "PERC_PMSS"), "-1");
     f->BTNSalvar->click();
     EXPECT_TRUE(d->isEditing());
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Corrija os campos:\n"
                                    "- \"FAP\": o FAP vai de 0,5000 a 2,0000.\n"
                                    "- \"RAT (%)\": a alíquota vai de 0 a 100.\n"

@@ -92,6 +92,7 @@ TEST_F(TFrmIRRFTest, NewVersionAsksTheInsertRightAndTakesTheTypedDeductions)
     // Without the deductions nothing is posted: they are named by their labels, the cursor on the first.
     f->show();
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Preencha os campos \"Ded. p/dependente\" e \"Ded. Aposentado\"");
     EXPECT_EQ(QApplication::focusWidget(), f->edDedDep);
     EXPECT_TRUE(v->isEditing());
@@ -228,6 +229,7 @@ TEST_F(TFrmIRRFTest, MonthlyReductionOnItsOwnPage)
     // The figures are required: nothing is posted without them.
     f->BTNSalvar->click();
     EXPECT_TRUE(r->isEditing());
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_TRUE(sink.texts().last().startsWith("Preencha")) << sink.texts().join('|').toStdString();
     apagar(edit(f, "ANO_VIRG", 2));
     QTest::keyClicks(edit(f, "ANO_VIRG", 2), "2027");

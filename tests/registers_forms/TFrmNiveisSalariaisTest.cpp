@@ -77,6 +77,7 @@ TEST_F(TFrmNiveisSalariaisTest, EventsOfASavedLevelUpToAHundredPercent)
     EXPECT_EQ(eventos->fieldByName("CD_PROVENTO").value().toInt(), 10);
     f->BTNCancelar->click();
     linha("20", "10");
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), registers::kMsgEventoNivelNaoCS);
     f->BTNCancelar->click();
     linha("10", "60");
@@ -139,6 +140,7 @@ TEST_F(TFrmNiveisSalariaisTest, SavingAnExistingLevelAsksWhenTheBaseSalaryIsTheL
         f->BTNSalvar->click();
         EXPECT_EQ(question.asked.size(), c.perguntas) << c.salbase << c.resposta;
         if (c.perguntas) {
+            ASSERT_FALSE(question.asked.empty());
             EXPECT_EQ(question.asked.first(), registers::kMsgReajustarSalarios);
             EXPECT_EQ(question.lastTitle, registers::kTituloConfirmacao);
         }

@@ -68,6 +68,7 @@ TEST_F(TFrmVinculosTest, PensionRegimeAndCourtCodesRoundTrip)
     fill(d, "EFETIVO");
     // No regime chosen: the required-field check stops the save.
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Preencha o campo \"Regime Previdenciário\"");
     EXPECT_EQ(committed("select count(*) from VINCULOS").toInt(), 0);
 

@@ -59,6 +59,7 @@ TEST_F(TfCargosTest, QuantityRuleComesFirstInAnErrorBox)
     ASSERT_NE(f->BTNCarregarSagres, nullptr);
     // Without the SAGRES-PB database the load says so and changes nothing.
     f->BTNCarregarSagres->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), registers::kMsgSagresDesconectado);
 }
 
@@ -71,6 +72,7 @@ TEST_F(TfCargosTest, TheSagresSearchOfTheCourtCodeSaysWhenThatDatabaseIsMissing)
     f->BTNnovo->click();
     EXPECT_FALSE(f->searchCode("CD_TCE"));
     EXPECT_TRUE(searches.isEmpty());
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), registers::kMsgSagresDesconectado);
 }
 
@@ -121,6 +123,7 @@ TEST_F(TfCargosTest, CearaRowFollowsThePostByItsOwnKey)
     fillPost(post, "AGENTE");
     // The court row's type is required.
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Preencha o campo \"Tipo de Cargo\"");
     EXPECT_EQ(committed("select count(*) from CARGOS").toInt(), 1);
     set(ce, "TIPO_CARGO", "01");

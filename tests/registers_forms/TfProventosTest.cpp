@@ -75,6 +75,7 @@ TEST_F(TfProventosTest, SaveWritesTheScreenAndClearsTheBaseOfAnAmountEvent)
     // The first choice missing is the format.
     set(e, "NOME", "ADICIONAL");
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Preencha o formato da operação");
 
     fill(f, "ADICIONAL");
@@ -123,6 +124,7 @@ TEST_F(TfProventosTest, BaseSalaryRulesAndTheirMessages)
     set(e, "OPERACAO", "M");
     set(e, "FIXO", "N");
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "O evento com a categoria salário base deve ser fixo.");
 
     sink.shown.clear();
@@ -132,6 +134,7 @@ TEST_F(TfProventosTest, BaseSalaryRulesAndTheirMessages)
     f->BTNSalvar->click();
     EXPECT_EQ(sink.texts(), (QStringList{"O Salário Base deve incidir no valor líquido",
                                          "Só pode ser marcado \"PENSÃO ALIMENTÍCIA\" para eventos da categoria PD"}));
+    ASSERT_FALSE(sink.shown.empty());
     EXPECT_EQ(sink.shown.first().title, "Atenção");
     EXPECT_TRUE(e->isEditing());
     EXPECT_EQ(committed("select count(*) from PROVENTOS").toInt(), 0);
@@ -148,6 +151,7 @@ TEST_F(TfProventosTest, ParaBonusTypesExcludeEachOtherAndAreSavedWithTheEvent)
     fill(f, "CHEFIA");
     set(f->dataset(0), "OPERACAO", "M");
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Escolha um tipo de Gratificação ou Outra remuneração");
     set(pa, "CD_GRATFUNCSAGRESPA", "1");
     set(pa, "CD_OUTGRATSAGRESPA", "2");
@@ -275,6 +279,7 @@ TEST_F(TfProventosTest, RegisteredBasesFollowTheRules)
     EXPECT_FALSE(f->choosePage(registers::kPaginaEventoBasicos));
     set(par, "CD_PROV2", "3");
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Não é permitido calcular proventos percentuais sobre proventos dessa categoria");
     set(par, "CD_PROV2", "2");
     f->BTNSalvar->click();

@@ -56,6 +56,7 @@ TEST_F(TfSalarioTest, SaveAndDeleteRewriteTheMinimumWagePosts)
 
     question.answer = true;
     f->BTNExcluir->click();
+    ASSERT_FALSE(question.asked.empty());
     EXPECT_EQ(question.asked.last(), "Deseja realmente excluir este registro ?");
     EXPECT_EQ(question.lastTitle, "Zevor Ozoze - Salários Mínimos");
     EXPECT_EQ(committed("select count(*) from CAD_SALARIO").toInt(), 1);
@@ -65,6 +66,7 @@ TEST_F(TfSalarioTest, SaveAndDeleteRewriteTheMinimumWagePosts)
     const int asked = question.asked.size();
     f->BTNExcluir->click();
     EXPECT_EQ(question.asked.size(), asked);
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), "Você não deve deixar essa tabela vazia.");
     EXPECT_EQ(committed("select count(*) from CAD_SALARIO").toInt(), 1);
     EXPECT_EQ(gate.asks.last(), "T2367901:EXCLUIR");

@@ -124,6 +124,7 @@ TEST_F(MechanismTest, DeleteAsksTheRegistersQuestionUnderItsTitle)
     auto* nivel = open(registers::descricaoNivelFuncional());
     question.answer = false;
     nivel->BTNExcluir->click();
+    ASSERT_FALSE(question.asked.empty());
     EXPECT_EQ(question.asked.last(), QStringLiteral("Tem certeza que deseja excluir o registro"));
     EXPECT_EQ(question.lastTitle, QStringLiteral("Zevor Ozoze"));
     EXPECT_EQ(committed("select count(*) from NIVEL_FUNCIONAL").toInt(), 1);
@@ -206,6 +207,7 @@ TEST_F(MechanismTest, F2WritesTheChosenCodeAndTheNameFollowsTheCode)
     type(f->control(QStringLiteral("NOME")), QStringLiteral("classe a"));
     // The class needs its post.
     f->BTNSalvar->click();
+    ASSERT_FALSE(sink.texts().empty());
     EXPECT_EQ(sink.texts().last(), QStringLiteral("Preencha o campo \"Cargo\""));
 
     cargo->setFocus();

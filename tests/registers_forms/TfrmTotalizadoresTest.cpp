@@ -107,6 +107,7 @@ TEST_F(TfrmTotalizadoresTest, EventRowsBelongToTheirTotalizerAndGoWithIt)
     tot->last();
     question.answer = false;
     f->BTNExcluir->click();
+    ASSERT_FALSE(question.asked.empty());
     EXPECT_EQ(question.asked.last(), "Tem certeza que deseja excluir o registro");
     EXPECT_EQ(count("select count(*) from TOTALIZADOR"), 2);
     question.answer = true;

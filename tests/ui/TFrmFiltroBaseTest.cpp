@@ -384,6 +384,7 @@ TEST_F(FiltroForm, SavedScreenRoundTrip)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM RELATORIOS"), 1);
     question.answer = true;
     ASSERT_TRUE(form.BtnExcluirRptClick());
+    ASSERT_FALSE(question.asked.empty());
     EXPECT_EQ(question.asked.last(), QStringLiteral("Deseja realmente excluir esse registro ?"));
     EXPECT_EQ(question.lastTitle, data::kAppTitle);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM RELATORIOS"), 0);

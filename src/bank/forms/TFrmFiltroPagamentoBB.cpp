@@ -77,12 +77,6 @@ bool soAlgarismos(const QString& t)
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The remittance's number as "Remessa" shows it: two digits at least ("01").
-QString textoRemessa(qint64 n) { return QString::number(n).rightJustified(2, u'0'); }
-
-// The sequence field of the file header holds six digits.
-constexpr qint64 kMaiorRemessa = 999999;
-
 QCheckBox* caixa(QWidget* pai, const char* nome, const QString& texto)
 {
     auto* c = new QCheckBox(texto, pai);
@@ -252,7 +246,7 @@ void TFrmFiltroPagamentoBB::carregarConta()
     if (!EcodConv->text().trimmed().isEmpty())
         m_conta = contaPorConvenio(db(), EcodConv->text(), agenciaDe(Eagencia));
     if (m_conta)
-        Erem->setText(pagamentobb_impl::textoRemessa(std::max<qint64>(m_conta->ultRemessa, 1)));
+        Erem->setText(textoRemessa(proximaRemessa(*m_conta)));
 }
 
 void TFrmFiltroPagamentoBB::showEvent(QShowEvent* e)
@@ -329,7 +323,7 @@ bool TFrmFiltroPagamentoBB::camposValidos()
     r.conferir(!EcodConv->text().trimmed().isEmpty(), EcodConv);
     const std::optional<qint64> remessa = numeroRemessa(Erem->text());
     r.conferir(!Erem->text().trimmed().isEmpty() && remessa && *remessa >= 1
-                   && *remessa <= pagamentobb_impl::kMaiorRemessa,
+                   && *remessa <= kMaiorRemessa,
                Erem);
     r.conferir(preencherAgenciaConta(Eagencia, kTamanhoAgencia), Eagencia);
     r.conferir(preencherAgenciaConta(Econta, kTamanhoConta), Econta);

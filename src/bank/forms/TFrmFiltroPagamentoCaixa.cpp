@@ -54,6 +54,8 @@ TFrmFiltroPagamentoCaixa::TFrmFiltroPagamentoCaixa(ui::FiltroBaseContext context
         return l;
     };
     BtnSElConta->setToolTip(QStringLiteral("Contas da Caixa"));
+    // The number the file's header carries: up to its six digits.
+    Erem->setMaxLength(6);
     Etrans = edit("Etrans", 2, false);
     Etrans->setText(QStringLiteral("01"));
     Etrans->setMaximumWidth(40);
@@ -114,7 +116,7 @@ void TFrmFiltroPagamentoCaixa::EcodConvChange()
     m_conta = contaPorConvenio(db(), EcodConv->text(), agenciaDe(Eagencia));
     if (!m_conta)
         return;
-    Erem->setText(QString::number(m_conta->ultRemessa));
+    Erem->setText(textoRemessa(proximaRemessa(*m_conta)));
     const QSignalBlocker b(EcodConv);
     EcodConv->setText(m_conta->codConv);
     edtTpComp->setText(m_conta->tipoCompromisso);
@@ -170,11 +172,12 @@ OpcoesPagamentoCaixa TFrmFiltroPagamentoCaixa::opcoes() const
 
 bool TFrmFiltroPagamentoCaixa::camposValidos()
 {
-    // The payment date, the file name and a remittance that is a whole number join the checks,
-    // and so does the account itself: its counter is what the remittance advances.
+    // The payment date, the file name and a remittance from 1 to 999999 join the checks, and so
+    // does the account itself: its counter is what the remittance advances.
     ui::CamposRecusados r(this);
     conferirComuns(r);
-    r.conferir(numeroRemessa(Erem->text()).has_value(), Erem);
+    const std::optional<qint64> remessa = numeroRemessa(Erem->text());
+    r.conferir(!Erem->text().trimmed().isEmpty() && remessa && *remessa >= 1 && *remessa <= kMaiorRemessa, Erem);
     r.conferir(!Etrans->text().isEmpty(), Etrans);
     r.conferir(!ECompromisso->text().isEmpty(), ECompromisso);
     r.conferir(!CBAMBCLI->currentText().isEmpty(), CBAMBCLI);
@@ -211,8 +214,6 @@ void TFrmFiltroPagamentoCaixa::BTNOKClick()
         aviso(kFolhasAbertas, data::MessageSink::Icon::Warning);
         return;
     }
-    if (Erem->text().trimmed().isEmpty())
-        Erem->setText(QStringLiteral("0"));
     if (!camposValidos())
         return;
     const OpcoesPagamentoCaixa o = opcoes();
@@ -253,8 +254,9 @@ void TFrmFiltroPagamentoCaixa::BTNOKClick()
     case ResultadoRemessa::Situacao::Gerado:
         break;
     }
+    // The next file of the account takes the next number.
     m_conta->ultRemessa = remessa + 1;
-    Erem->setText(QString::number(remessa + 1));
+    Erem->setText(textoRemessa(remessa + 1));
     mostrarSumario(s, *r);
 }
 

@@ -196,7 +196,7 @@ void TFrmPagCaixaCNAB150::montar()
     Econta = edit("Econta", 0, true);
     aceitarComoOBancoImprime(Eagencia, kTamanhoAgencia);
     aceitarComoOBancoImprime(Econta, kTamanhoConta);
-    ERem = edit("ERem", 4);
+    ERem = edit("ERem", 6);   // the header's sequence has six digits
     EtipoCompromisso = edit("EtipoCompromisso", 2, true);
     EnrCompromisso = edit("EnrCompromisso", 4, true);
     // The agreement, branch and account each as wide as its whole number: none is scrolled.
@@ -413,7 +413,7 @@ void TFrmPagCaixaCNAB150::carregarConta()
         return;
     m_conta = contaPorConvenio(db(), EcodConv->text(), agenciaDe(Eagencia));
     if (m_conta) {
-        ERem->setText(QString::number(m_conta->ultRemessa));
+        ERem->setText(textoRemessa(proximaRemessa(*m_conta)));
         EtipoCompromisso->setText(m_conta->tipoCompromisso);
         EnrCompromisso->setText(m_conta->nrCompromisso);
     }
@@ -493,7 +493,7 @@ SelecaoRemessa TFrmPagCaixaCNAB150::selecao() const
 
 bool TFrmPagCaixaCNAB150::camposValidos()
 {
-    // A remittance that is no whole number, the payment date, the file name and the account
+    // A remittance from 1 to 999999, the payment date, the file name and the account
     // loaded (its counter is what the run advances) join the checks; each at fault is named.
     ui::CamposRecusados r(this);
     r.conferir(CBBMes->currentIndex() > 0, CBBMes, QStringLiteral("Mês"));
@@ -501,7 +501,8 @@ bool TFrmPagCaixaCNAB150::camposValidos()
     r.conferir(!EcodConv->text().isEmpty(), EcodConv);
     r.conferir(preencherAgenciaConta(Eagencia, kTamanhoAgencia), Eagencia);
     r.conferir(preencherAgenciaConta(Econta, kTamanhoConta), Econta);
-    r.conferir(numeroRemessa(ERem->text()).has_value(), ERem);
+    const std::optional<qint64> remessa = numeroRemessa(ERem->text());
+    r.conferir(!ERem->text().trimmed().isEmpty() && remessa && *remessa >= 1 && *remessa <= kMaiorRemessa, ERem);
     r.conferir(DEDataLanc->valida(), DEDataLanc);
     r.conferir(!Edit1->text().trimmed().isEmpty(), Edit1);
     if (r.vazio())
@@ -581,8 +582,6 @@ void TFrmPagCaixaCNAB150::BTNOKClick()
     using namespace cnab150_impl;
     if (m_rodando)
         return;
-    if (ERem->text().trimmed().isEmpty())
-        ERem->setText(QStringLiteral("0"));
     if (!camposValidos())
         return;
     const SelecaoRemessa s = selecao();
@@ -688,8 +687,9 @@ void TFrmPagCaixaCNAB150::BTNOKClick()
     case ResultadoRemessa::Situacao::Gerado:
         break;
     }
+    // The next file of the account takes the next number.
     m_conta->ultRemessa = remessa + 1;
-    ERem->setText(QString::number(remessa + 1));
+    ERem->setText(textoRemessa(remessa + 1));
     if (r.zerados > 0)
         sk.show(data::kAttentionTitle, kZerado, data::MessageSink::Icon::Warning);
     resumo(s, r);

@@ -957,6 +957,10 @@ void TFrmFuncionarios::salvarVinculoPassos()
         GravarBeneficio(b, v.fieldByName(QStringLiteral("MATRICULA")).asString());
     // 11. Commit.
     dm().commitRetaining();
+    // What SEFIP asks for the bond's category that the person lacks: the bond is saved, the person's
+    // fields are named.
+    if (const auto aviso = AvisoExigidosSefipDoVinculo(dm().VADIravid, m_pessoa))
+        messages().show(data::kAttentionTitle, *aviso, data::MessageSink::Icon::Warning);
     // 12, 13. The operations history.
     const QString matricula = v.fieldByName(QStringLiteral("MATRICULA")).asString().trimmed();
     const QString ativo = v.fieldByName(QStringLiteral("ATIVO")).asString().trimmed();

@@ -19,6 +19,11 @@ void TFrmContasEntidade::BTNSalvarClick()
         ds::Dataset* d = dataset(0);
         if (!d || !d->isEditing())
             return;
+        // The bank's code with its three digits, however typed ("1" is "001"): the payment forms and
+        // their account pickers find an account by that code, and the checks below read it so.
+        ds::Field& banco = d->fieldByName(QStringLiteral("BANCO"));
+        if (const QString tres = data::bancoTresDigitos(banco.asString()); tres != banco.asString())
+            banco.setAsString(tres);
         // The agreement as the bank's remittance files take it, refused here rather than when a file is made.
         if (const QString recusa = data::recusaConvenio(d->fieldByName(QStringLiteral("BANCO")).asString(),
                                                         d->fieldByName(QStringLiteral("COD_CONV")).asString());

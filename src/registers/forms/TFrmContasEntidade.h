@@ -1,6 +1,8 @@
 #pragma once
-// "Contas Bancárias da Entidade": a Caixa account's agreement code must be digits only; a BB
-// or Caixa branch needs its check character, BB's checked (data::recusaAgencia).
+// "Contas Bancárias da Entidade": the bank's code is stored with its three digits ("1" typed is
+// "001"); a BB or Caixa account's agreement must be digits only, as many as the bank's file takes
+// (data::recusaConvenio); a BB or Caixa branch needs its check character, BB's checked
+// (data::recusaAgencia).
 
 #include "registers/forms/EstruturaFormsSupport.h"
 
