@@ -190,6 +190,7 @@ const std::vector<NamedUpdateSteps::Step>& NamedUpdateSteps::steps()
         {"UPD_NOMES_ORDEM_PORTUGUES", &S::UPD_NOMES_ORDEM_PORTUGUES},
         {"UPD_ADD_DV_AGENCIA", &S::UPD_ADD_DV_AGENCIA},
         {"UPD_ALTER_DADOS_IRRF", &S::UPD_ALTER_DADOS_IRRF},
+        {"UPD_BANCO_TRES_DIGITOS", &S::UPD_BANCO_TRES_DIGITOS},
     };
     return list;
 }
@@ -760,6 +761,30 @@ UpgradeOutcome NamedUpdateSteps::UPD_ADD_LOG_FAP_COMPETENCIA()
         rollback();
         if (m_messages)
             m_messages->show(data::kAppTitle, falha);
+        return UpgradeOutcome::Continue;
+    }
+    m_scripts.SalvaScriptAtualizacao(nome);
+    return UpgradeOutcome::Continue;
+}
+
+UpgradeOutcome NamedUpdateSteps::UPD_BANCO_TRES_DIGITOS()
+{
+    const QString nome = QStringLiteral("UPD_BANCO_TRES_DIGITOS");
+    if (m_scripts.VerificaScriptAtualizacao(nome))
+        return UpgradeOutcome::Continue;
+    try {
+        m_dm.VADIravid.execute(QStringLiteral("UPDATE CONTAS_ENTIDADE SET BANCO = LPAD(TRIM(BANCO), 3, '0') "
+                                              "WHERE TRIM(BANCO) SIMILAR TO '[0-9]{1,2}'"));
+        m_dm.commitRetaining();
+    } catch (const std::exception&) {
+        rollback();
+        if (m_messages)
+            m_messages->show(data::kAppTitle,
+                             QStringLiteral("Não foi possível completar com zeros à esquerda o código do banco das "
+                                            "contas da entidade gravadas com menos de três dígitos (\"1\" é o "
+                                            "\"001\"). A atualização será tentada de novo na próxima entrada no "
+                                            "sistema; até lá, essas contas não aparecem nos formulários de pagamento "
+                                            "do seu banco. Contate o suporte."));
         return UpgradeOutcome::Continue;
     }
     m_scripts.SalvaScriptAtualizacao(nome);

@@ -128,6 +128,12 @@ public:
     // (NamedUpdateStepsIrrf.cpp). A failure is rolled back, told and tried again at the
     // next login, not fatal.
     UpgradeOutcome UPD_ALTER_DADOS_IRRF();
+    // The entity's paying accounts (CONTAS_ENTIDADE) keep their bank's code in three digits,
+    // as the register now stores it however typed: an account saved with "1" or "01" is the
+    // Banco do Brasil's "001" that the payment forms look for, and was never listed there.
+    // Only codes of one or two digits are padded; once only. A failure is rolled back, told
+    // and tried again at the next login, not fatal.
+    UpgradeOutcome UPD_BANCO_TRES_DIGITOS();
 
     // An index a newer database is made without, by its table.
     struct IndiceDispensado

@@ -125,7 +125,7 @@ TEST(NamedUpdateSteps, RunOnceWithTheListedValues)
                            "OFICIAL_SAL_FAMILIA_202601", "OFICIAL_SAL_MINIMO_20240101", "OFICIAL_SAL_MINIMO_20250101",
                            "OFICIAL_SAL_MINIMO_20260101", "UPD_ADD_PM13", "UPD_ADD_VIEWS_RELATORIOS", "UPD_ALTER_ADD_LOG",
                            "UPD_ALTER_DADOS_IRRF",
-                           "UPD_ALTER_TOTAIS_FOLHA",
+                           "UPD_ALTER_TOTAIS_FOLHA", "UPD_BANCO_TRES_DIGITOS",
                            "UPD_CORRECT_CARGOS_FK",
                            "UPD_CORRECT_DEPTO_FK", "UPD_CORRECT_LOTA_FK",
                            "UPD_CORRECT_ORGAO_FK", "UPD_CORRECT_SETOR_FK", "UPD_CORRECT_TVINCTCMDUPLIC",
@@ -604,4 +604,29 @@ TEST(NamedUpdateSteps, AnOlderDatabaseGetsTheBranchCheckCharacterOnlyWhereItIsCe
     r.dm.commitRetaining();
     EXPECT_EQ(r.steps->UPD_ADD_DV_AGENCIA(), UpgradeOutcome::Continue);
     EXPECT_EQ(r.db.rows(sql).first(), "15849:-");
+}
+
+// An entity account saved with its bank's code in fewer than three digits is the bank the payment
+// forms look for by three ("1" is "001"); codes of three characters and anything not a number stay.
+TEST(NamedUpdateSteps, TheEntitysAccountsGetTheirBanksCodeInThreeDigitsOnce)
+{
+    StepsRun r;
+    const char* bancos[] = {"1", "01", " 4", "104", "001", "AB"};
+    int n = 0;
+    for (const char* b : bancos)
+        r.db.exec("INSERT INTO CONTAS_ENTIDADE (CODIGO, NOME, BANCO, AGENCIA, CONTA) VALUES (:C, 'Conta', :B, '1234', "
+                  "'1')",
+                  {{"C", ++n}, {"B", QString::fromLatin1(b)}});
+    r.start();
+
+    ASSERT_EQ(r.steps->UPD_BANCO_TRES_DIGITOS(), UpgradeOutcome::Continue);
+    EXPECT_TRUE(r.sink.texts.isEmpty()) << r.sink.texts.join("\n").toStdString();
+    const QString sql = "SELECT BANCO FROM CONTAS_ENTIDADE ORDER BY CODIGO";
+    EXPECT_EQ(r.db.rows(sql), (QStringList{"001", "001", "004", "104", "001", "AB"}));
+
+    // Once only: an account typed afterwards is the register's to store.
+    r.dm.VADIravid.execute("UPDATE CONTAS_ENTIDADE SET BANCO = '1' WHERE CODIGO = 1");
+    r.dm.commitRetaining();
+    EXPECT_EQ(r.steps->UPD_BANCO_TRES_DIGITOS(), UpgradeOutcome::Continue);
+    EXPECT_EQ(r.db.rows(sql).first(), "1");
 }
