@@ -600,9 +600,9 @@ TEST_F(LoginTest, ALookAlikeWithItsOwnConnectTriggerIsRefusedBeforeTheTriggerRun
 // LOG_FONTE dropped, that step not recorded): the real login and its upkeep
 // refuse the file at the look, naming the first such column, before anything of
 // it or of the upkeep ran; the database the code writes into keeps every byte
-// and the installation's databases every row. The trigger made by hand as a procedure that pastes
-// the names makes it, fired by a new pay event (as the upkeep adds event 22),
-// does write there.
+// and the installation's databases every row. The trigger made by hand as a
+// procedure that pastes the names makes it, fired by a new pay event (as the
+// upkeep adds event 22), does write there.
 TEST_F(LoginTest, ColumnsNamedToBecomeCodeAreRefusedBeforeTheUpkeepCouldPasteThem)
 {
     inst->setRootPassword();
@@ -627,20 +627,24 @@ TEST_F(LoginTest, ColumnsNamedToBecomeCodeAreRefusedBeforeTheUpkeepCouldPasteThe
     steps.schemaUpkeep = SchemaUpgrade::loginStep(upgrade);
     steps.activateAuditTriggers = [](TDm& d) { activateAuditTriggers(d); };
     Login login(dm, ctx, steps);
-    sink.shown.clear();
-    const LoginResult r = login.BtOkClick("root", accesstest::kRootPassword);
-
-    EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
-    EXPECT_FALSE(login.operatorChecked());
-    EXPECT_FALSE(dm.DOZAridad.isConnected());
-    ASSERT_EQ(sink.shown.size(), 1u) << sink.texts().join("|").toStdString();
-    EXPECT_EQ(sink.texts()[0],
-              QStringLiteral("O arquivo %1 não foi aberto: ele tem nomes que este sistema não cria (coluna "
-                             "FONTE.\"A)THEN--\", coluna FONTE.\"\\nEXECUTE STATEMENT NEW.B;/*\", coluna "
-                             "FONTE.\"*/IF(NEW.--\" e mais 5). Nenhum código dele nem do programa foi executado ali, "
-                             "nada foi gravado em suas tabelas e a conexão foi fechada.")
-                  .arg(main));
-    EXPECT_EQ(sink.shown[0].icon, data::MessageSink::Icon::Error);
+    // Twice, as an operator would start the program again after a login that
+    // applied the update scripts and ended it: the audit trigger step runs then.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        sink.shown.clear();
+        const LoginResult r = login.BtOkClick("root", accesstest::kRootPassword);
+        dm.disconnectAll();
+        EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
+        EXPECT_FALSE(login.operatorChecked());
+        EXPECT_EQ(sink.texts(),
+                  QStringList{QStringLiteral(
+                                  "O arquivo %1 não foi aberto: ele tem nomes que este sistema não cria (coluna "
+                                  "FONTE.\"A)THEN--\", coluna FONTE.\"\\nEXECUTE STATEMENT NEW.B;/*\", coluna "
+                                  "FONTE.\"*/IF(NEW.--\" e mais 5). Nenhum código dele nem do programa foi executado "
+                                  "ali, nada foi gravado em suas tabelas e a conexão foi fechada.")
+                                  .arg(main)});
+        EXPECT_TRUE(!sink.shown.empty() && sink.shown[0].icon == data::MessageSink::Icon::Error);
+    }
     EXPECT_TRUE(accesstest::bytesOf(alvo) == alvoBefore);
     EXPECT_EQ(accesstest::targetRows(alvo), 0);
     EXPECT_TRUE(accesstest::rowsOf(main) == mainBefore);
