@@ -347,6 +347,7 @@ std::vector<CodeObject> readCodeObjects(db::Attachment& att)
              objects.push_back(object(CodeKind::Package, shownName(trimmed(q.value(0))), h.hex()));
          });
     // Views, and tables kept in a file of the server (read and written there by the engine).
+    QSet<QString> views;
     each("SELECT RDB$RELATION_NAME, RDB$VIEW_SOURCE, RDB$VIEW_BLR, RDB$EXTERNAL_FILE FROM RDB$RELATIONS "
          "WHERE RDB$VIEW_BLR IS NOT NULL OR RDB$EXTERNAL_FILE IS NOT NULL ORDER BY RDB$RELATION_NAME",
          [&](db::Query& q) {
@@ -358,14 +359,14 @@ std::vector<CodeObject> readCodeObjects(db::Attachment& att)
              h.add(q.value(2));
              if (external)
                  h.add(q.value(3));
+             else
+                 views.insert(trimmed(q.value(0)));
              objects.push_back(object(external ? CodeKind::ExternalTable : CodeKind::View,
                                       shownName(trimmed(q.value(0))), h.hex()));
          });
     // Computed columns, of tables and of views alike; a view's is part of the view.
-    each("SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, F.RDB$COMPUTED_SOURCE, F.RDB$COMPUTED_BLR, "
-         "IIF(R.RDB$VIEW_BLR IS NULL, 0, 1) FROM RDB$RELATION_FIELDS RF "
-         "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-         "LEFT JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+    each("SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, F.RDB$COMPUTED_SOURCE, F.RDB$COMPUTED_BLR "
+         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
          "WHERE F.RDB$COMPUTED_BLR IS NOT NULL ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME",
          [&](db::Query& q) {
              Hasher h;
@@ -375,7 +376,7 @@ std::vector<CodeObject> readCodeObjects(db::Attachment& att)
              h.addSource(q.value(2));
              h.add(q.value(3));
              CodeObject o = object(CodeKind::ComputedColumn, dotted(trimmed(q.value(0)), trimmed(q.value(1))), h.hex());
-             if (q.value(4).toInt() == 1)
+             if (views.contains(trimmed(q.value(0))))
                  o.partOf = shownName(trimmed(q.value(0)));
              objects.push_back(std::move(o));
          });
@@ -473,22 +474,33 @@ std::vector<CodeObject> foreignNames(db::Attachment& att)
     db::TransactionOptions options;
     options.readOnly = true;
     db::Transaction tx(att, options);
-    // Kind, owner (the relation of a column), name: the user objects of every
-    // catalogue table that names one. The engine's own objects are left out
-    // (their names are plain too); the names it gives ours (INTEG_n, RDB$n,
-    // RDB$PRIMARYn, CHECK_n) are plain.
+    // Kind, owner (the relation of a column), name: every object of every
+    // catalogue table that names one, the engine's own included (their names
+    // are plain; a system flag is no proof, since a crafted backup could set
+    // one). The names the engine gives ours (INTEG_n, RDB$n, RDB$PRIMARYn) are
+    // plain too. The engine leaves out the plain names itself (the catalogue
+    // holds some thousands), with the rule spelled letter by letter so that no
+    // collation's range could widen it; what it returns is judged again here.
+    const QString notPlain = QStringLiteral(
+        "NOT (TRIM(TRAILING FROM COALESCE(%1, '')) SIMILAR TO "
+        "'[ABCDEFGHIJKLMNOPQRSTUVWXYZ][ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$]*')");
     db::Query q(tx, QStringLiteral(
-        "SELECT IIF(RDB$VIEW_BLR IS NULL, 1, 2), CAST(NULL AS VARCHAR(63) CHARACTER SET UNICODE_FSS), RDB$RELATION_NAME, 0 FROM RDB$RELATIONS "
-        "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-        "UNION ALL SELECT 3, RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$FIELD_POSITION "
-        "FROM RDB$RELATION_FIELDS RF JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-        "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
-        "UNION ALL SELECT 4, NULL, RDB$INDEX_NAME, 0 FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-        "UNION ALL SELECT 5, NULL, RDB$CONSTRAINT_NAME, 0 FROM RDB$RELATION_CONSTRAINTS "
-        "UNION ALL SELECT 6, NULL, RDB$GENERATOR_NAME, 0 FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-        "UNION ALL SELECT 7, NULL, RDB$EXCEPTION_NAME, 0 FROM RDB$EXCEPTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-        "UNION ALL SELECT 8, NULL, RDB$ROLE_NAME, 0 FROM RDB$ROLES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-        "ORDER BY 1, 2, 4, 3"));
+        "SELECT IIF(RDB$VIEW_BLR IS NULL, 1, 2), CAST(NULL AS VARCHAR(63) CHARACTER SET UNICODE_FSS), "
+        "RDB$RELATION_NAME, 0 FROM RDB$RELATIONS WHERE %1 "
+        "UNION ALL SELECT 3, RDB$RELATION_NAME, RDB$FIELD_NAME, RDB$FIELD_POSITION FROM RDB$RELATION_FIELDS WHERE %2 "
+        "UNION ALL SELECT 4, NULL, RDB$INDEX_NAME, 0 FROM RDB$INDICES WHERE %3 "
+        "UNION ALL SELECT 5, NULL, RDB$CONSTRAINT_NAME, 0 FROM RDB$RELATION_CONSTRAINTS WHERE %4 "
+        "UNION ALL SELECT 6, NULL, RDB$GENERATOR_NAME, 0 FROM RDB$GENERATORS WHERE %5 "
+        "UNION ALL SELECT 7, NULL, RDB$EXCEPTION_NAME, 0 FROM RDB$EXCEPTIONS WHERE %6 "
+        "UNION ALL SELECT 8, NULL, RDB$ROLE_NAME, 0 FROM RDB$ROLES WHERE %7 "
+        "ORDER BY 1, 2, 4, 3")
+                         .arg(notPlain.arg(QLatin1String("RDB$RELATION_NAME")),
+                              notPlain.arg(QLatin1String("RDB$FIELD_NAME")),
+                              notPlain.arg(QLatin1String("RDB$INDEX_NAME")),
+                              notPlain.arg(QLatin1String("RDB$CONSTRAINT_NAME")),
+                              notPlain.arg(QLatin1String("RDB$GENERATOR_NAME")),
+                              notPlain.arg(QLatin1String("RDB$EXCEPTION_NAME")),
+                              notPlain.arg(QLatin1String("RDB$ROLE_NAME"))));
     q.execute();
     static const CodeKind kinds[] = {CodeKind::Table, CodeKind::View, CodeKind::Column, CodeKind::Index,
                                      CodeKind::Constraint, CodeKind::Generator, CodeKind::Exception, CodeKind::Role};

@@ -97,10 +97,10 @@ bool isOwnCode(const QByteArray& digest);
 std::vector<CodeObject> foreignCode(db::Attachment& att);
 
 // The tables, views, columns (of tables and views), indexes, constraints,
-// generators, exceptions and roles of `att` (user objects; the engine's own
-// names are plain too) whose name is not a plain identifier
-// (db::isPlainIdentifier): one statement in a read-only transaction of its
-// own. Empty for every database of ours.
+// generators, exceptions and roles of `att` (the engine's own among them: their
+// names are plain too, and a system flag proves nothing) whose name is not a
+// plain identifier (db::isPlainIdentifier): one statement in a read-only
+// transaction of its own. Empty for every database of ours.
 std::vector<CodeObject> foreignNames(db::Attachment& att);
 
 } // namespace data

@@ -13,6 +13,7 @@
 #include "data/OwnDatabase.h"
 #include "data/TDm.h"
 
+#include "platform/db/Identifier.h"
 #include "platform/db/ScriptRunner.h"
 
 #include <QFile>
@@ -626,4 +627,40 @@ TEST(OwnCode, TheCompiledFormIsPartOfEveryDigest)
                           .arg(db.files.mainPath(), object)
                       + nothingRan());
     }
+}
+
+// The engine leaves the plain names out of what the look reads (the catalogue
+// holds thousands): it must never leave out one that is not plain, whatever the
+// character. A column for each character between two letters (and a few
+// characters before one) that the engine accepts in a name: the look returns
+// exactly those that are not plain.
+TEST(OwnCode, TheNamesTheEngineLeavesOutAreOnlyPlainOnes)
+{
+    QStringList names;
+    for (char32_t c = 1; c < 0x7F; ++c)
+        names << QStringLiteral("A") + QString::fromUcs4(&c, 1) + QStringLiteral("B");
+    for (const char32_t c : {U'\u00A0', U'\u00C0', U'\u00E9', U'\u0131', U'\u017F', U'\u212A', U'\uFF21', U'\uFF10',
+                             U'\u2160', U'\u202E', U'\u200B', U'\uFEFF', U'\u2028', U'\u0391', U'\u0410', U'\u00B2',
+                             U'\u0660', U'\U0001D400'})
+        names << QStringLiteral("A") + QString::fromUcs4(&c, 1) + QStringLiteral("B");
+    for (const char* first : {"0A", "_A", "$A", "aA", "\u00C0A", "\uFF21A", " A"})
+        names << QString::fromUtf8(first);
+
+    upgradetest::UpgradeDb db;
+    db.ddl("CREATE TABLE ZZ_NOMES (ID INTEGER)");
+    QStringList expected;
+    for (const QString& n : names) {
+        try {
+            db.ddl(QStringLiteral("ALTER TABLE ZZ_NOMES ADD %1 INTEGER").arg(db::quoteIdentifier(n)));
+        } catch (const db::Error&) {
+            continue;   // a character the engine takes in no name
+        }
+        if (!db::isPlainIdentifier(n))
+            expected << QStringLiteral("coluna ZZ_NOMES.") + data::shownName(n);
+    }
+    ASSERT_GT(expected.size(), 100);
+    QStringList found = named(namesIn(db.files.mainPath()));
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected);
 }
