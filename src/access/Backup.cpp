@@ -749,7 +749,7 @@ RestoreResult Backup::restore(const QString& packPathIn)
                     foreignPart = backup_impl::foreignPackText(p.file, *foreign);
                 else if (const auto* code = dynamic_cast<const data::ForeignCodeDatabase*>(&e))
                     foreignPart = kMsgRestauraCodigoEstranho.arg(p.file, data::databaseRoleText(code->role()),
-                                                                 code->objectsText());
+                                                                 code->reason());
                 else if (dynamic_cast<const backup_impl::PackWithoutVersion*>(&e))
                     foreignPart = kMsgRestauraSemVersao.arg(p.file);
                 failure = p.database;

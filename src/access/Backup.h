@@ -75,9 +75,10 @@ inline const QString kMsgRestauraErroServico = QStringLiteral(
 // %1 the backup file in the pack, %2 "um banco de dados" or "um banco de dados de auditoria", %3 what it lacks.
 inline const QString kMsgRestauraOutroSistema = QStringLiteral(
     "O backup informado não é deste sistema: %1 guarda %2 de outro sistema (faltam %3).");
-// %1 the pack's file, %2 the kind of database, %3 the objects ("gatilho AO_CONECTAR").
+// %1 the pack's file, %2 the kind of database, %3 what it has (data::ForeignCodeDatabase::reason():
+// "código que este sistema não criou (gatilho AO_CONECTAR)", "um nome que este sistema não cria (…)").
 inline const QString kMsgRestauraCodigoEstranho = QStringLiteral(
-    "O backup informado não foi restaurado: %1 guarda %2 com código que este sistema não criou (%3).");
+    "O backup informado não foi restaurado: %1 guarda %2 com %3.");
 // %1 the pack's file of the main database.
 inline const QString kMsgRestauraSemVersao = QStringLiteral(
     "O backup informado não foi restaurado: o banco de dados principal dele (%1) não tem a coluna "

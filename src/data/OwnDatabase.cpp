@@ -139,27 +139,62 @@ QString ForeignDatabase::message() const
         .arg(file(), kind, lacks, own_database_impl::kNothingRan);
 }
 
-ForeignCodeDatabase::ForeignCodeDatabase(QString file, DatabaseRole role, std::vector<CodeObject> objects)
-    : RefusedDatabase(std::move(file), role, "database with code this system did not create"),
-      m_objects(std::move(objects))
+ForeignCodeDatabase::ForeignCodeDatabase(QString file, DatabaseRole role, std::vector<CodeObject> objects, bool names)
+    : RefusedDatabase(std::move(file), role,
+                      names ? "database with names this system never makes"
+                            : "database with code this system did not create"),
+      m_objects(std::move(objects)), m_names(names)
 {
 }
 
-QString ForeignCodeDatabase::objectsText() const
+namespace {
+namespace own_database_impl {
+
+// The first three objects, then how many more.
+QString listed(const std::vector<const CodeObject*>& objects)
 {
     QStringList shown;
-    for (std::size_t i = 0; i < m_objects.size() && i < 3; ++i)
-        shown << codeKindName(m_objects[i].kind) + QLatin1Char(' ') + m_objects[i].name;
+    for (std::size_t i = 0; i < objects.size() && i < 3; ++i)
+        shown << codeObjectText(*objects[i]);
     QString text = shown.join(QStringLiteral(", "));
-    if (m_objects.size() > 3)
-        text += QStringLiteral(" e mais %1").arg(m_objects.size() - 3);
+    if (objects.size() > 3)
+        text += QStringLiteral(" e mais %1").arg(objects.size() - 3);
     return text;
+}
+
+} // namespace own_database_impl
+} // namespace
+
+QString ForeignCodeDatabase::objectsText() const
+{
+    std::vector<const CodeObject*> all;
+    for (const CodeObject& o : m_objects)
+        all.push_back(&o);
+    return own_database_impl::listed(all);
+}
+
+QString ForeignCodeDatabase::reason() const
+{
+    using own_database_impl::listed;
+    if (m_names)
+        return (m_objects.size() == 1 ? QStringLiteral("um nome que este sistema não cria (%1)")
+                                      : QStringLiteral("nomes que este sistema não cria (%1)"))
+            .arg(objectsText());
+    std::vector<const CodeObject*> foreign, off;
+    for (const CodeObject& o : m_objects)
+        (o.ours ? off : foreign).push_back(&o);
+    QStringList parts;
+    if (!foreign.empty())
+        parts << QStringLiteral("código que este sistema não criou (%1)").arg(listed(foreign));
+    if (!off.empty())
+        parts << QStringLiteral("código deste sistema que foi desativado (%1)").arg(listed(off));
+    return parts.join(QStringLiteral(" e "));
 }
 
 QString ForeignCodeDatabase::message() const
 {
-    return QStringLiteral("O arquivo %1 não foi aberto: ele tem código que este sistema não criou (%2). %3")
-        .arg(file(), objectsText(), own_database_impl::kNothingRan);
+    return QStringLiteral("O arquivo %1 não foi aberto: ele tem %2. %3")
+        .arg(file(), reason(), own_database_impl::kNothingRan);
 }
 
 AuditTriggersNotRebuilt::AuditTriggersNotRebuilt(QString file, DatabaseRole role, QStringList triggers, QString detail)
@@ -181,11 +216,17 @@ void requireOwnDatabase(db::Attachment& att, DatabaseRole role, const QString& f
     QStringList missing = missingOwnMarks(att, role);
     if (!missing.isEmpty())
         throw ForeignDatabase(file, role, std::move(missing));
+    // Names first: a name the schema never makes is refused before any code is
+    // compared (and before anything could paste it into a statement).
+    std::vector<CodeObject> names = foreignNames(att);
+    if (!names.empty())
+        throw ForeignCodeDatabase(file, role, std::move(names), true);
     std::vector<CodeObject> foreign = foreignCode(att);
     if (foreign.empty())
         return;
     // The audit triggers ADD_LOG made over the columns in another order: known
-    // by their text, written again with ours, only when all else is ours.
+    // by their text, written again with ours, only when all else is ours. One
+    // switched off is named as ours switched off, not switched on in silence.
     std::vector<AddLogTrigger> rebuild;
     std::vector<CodeObject> rest;
     if (role == DatabaseRole::Main) {
@@ -194,9 +235,11 @@ void requireOwnDatabase(db::Attachment& att, DatabaseRole role, const QString& f
         db::Transaction tx(att, options);
         for (CodeObject& o : foreign) {
             std::optional<AddLogTrigger> t;
-            if (o.kind == CodeKind::Trigger)
+            if (o.kind == CodeKind::Trigger && !o.ours)
                 t = addLogTriggerOf(tx, o.name);
-            if (t)
+            if (t && o.inactive)
+                o.ours = true;
+            if (t && !o.inactive)
                 rebuild.push_back(std::move(*t));
             else
                 rest.push_back(std::move(o));
@@ -207,21 +250,21 @@ void requireOwnDatabase(db::Attachment& att, DatabaseRole role, const QString& f
     }
     if (!rest.empty())
         throw ForeignCodeDatabase(file, role, std::move(rest));
-    QStringList names;
+    QStringList rebuilt;
     for (const AddLogTrigger& t : rebuild)
-        names << t.trigger;
+        rebuilt << t.trigger;
     try {
         db::Transaction tx(att);
         for (const AddLogTrigger& t : rebuild)
             tx.executeImmediate(addLogTriggerStatement(t, true));
         tx.commit();
     } catch (const db::Error& e) {
-        throw AuditTriggersNotRebuilt(file, role, names, e.serverText());
+        throw AuditTriggersNotRebuilt(file, role, rebuilt, e.serverText());
     }
     // What is left that is not in the table is only what was just written.
     std::vector<CodeObject> after;
     for (CodeObject& o : foreignCode(att))
-        if (o.kind != CodeKind::Trigger || !names.contains(o.name))
+        if (o.kind != CodeKind::Trigger || o.ours || !rebuilt.contains(o.name))
             after.push_back(std::move(o));
     if (!after.empty())
         throw ForeignCodeDatabase(file, role, std::move(after));

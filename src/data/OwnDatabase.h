@@ -84,19 +84,28 @@ private:
     QString m_user;
 };
 
-// A database whose code this system did not create (or changed): the objects,
-// in the catalogue's order.
+// A database refused by the look for what it carries: code this system did
+// not create (or changed), code of ours switched off (a trigger, `ours` and
+// `inactive`), or, before any code is compared, names this system never makes
+// (`names()`). The objects in the catalogue's order, each once.
 class ForeignCodeDatabase : public RefusedDatabase
 {
 public:
-    ForeignCodeDatabase(QString file, DatabaseRole role, std::vector<CodeObject> objects);
+    ForeignCodeDatabase(QString file, DatabaseRole role, std::vector<CodeObject> objects, bool names = false);
     const std::vector<CodeObject>& objects() const { return m_objects; }
+    bool names() const { return m_names; }
     // "gatilho AO_CONECTAR", "procedimento P e mais 2"
     QString objectsText() const;
+    // What the file has, for "ele tem …" / "guarda … com …": "código que este
+    // sistema não criou (gatilho AO_CONECTAR)", "um nome que este sistema não
+    // cria (coluna PROVENTOS.\"A)THEN--\")", "código deste sistema que foi
+    // desativado (gatilho LOG_FOLHA)".
+    QString reason() const;
     QString message() const override;
 
 private:
     std::vector<CodeObject> m_objects;
+    bool m_names;
 };
 
 // A main database whose audit triggers of the ADD_LOG procedure (AddLogTriggers.h)
@@ -114,8 +123,11 @@ private:
     QString m_detail;
 };
 
-// Throws ForeignDatabase (naming `file`) when `att` lacks the role's marks, and
-// ForeignCodeDatabase when it carries code that is not ours. A main database's
+// Throws ForeignDatabase (naming `file`) when `att` lacks the role's marks;
+// ForeignCodeDatabase when it has a name this system never makes (read before
+// any code is compared), carries code that is not ours, or one of our triggers
+// switched off (the audit ones above all: changes made meanwhile were not
+// recorded; the program never switches one off, so something else did). A main database's
 // audit triggers that are exactly what ADD_LOG makes over the table's columns in
 // another order (or fewer of them), where every other object is ours, are written
 // again in `att` with the program's own text for the same columns, so the engine

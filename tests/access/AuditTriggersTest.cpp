@@ -172,13 +172,15 @@ TEST_F(AuditTriggersTest, TheTypedPayRowStagingMirrorsTheRecordedColumns)
     tx.commit();
 }
 
+// The look refuses a database with a trigger of ours switched off, so these
+// tests switch them off once it has let the database in.
 TEST_F(AuditTriggersTest, OnlySwitchedOffTriggersAreRecreatedAndSwitchedOn)
 {
+    connect();
     accesstest::run(files.mainPath(), "alter trigger LOG_FOLHA inactive");
     accesstest::run(files.mainPath(), "alter trigger LOG_FUNCIONARIO inactive");
     accesstest::run(files.mainPath(), "drop trigger LOG_PROVENTOS");
     const QString vincBefore = triggerRow(files.mainPath(), "LOG_VINCULOS_FUNCIONARIO").source;
-    connect();
 
     const AuditTriggerCheck funcionario = activeLogFuncionario(dm);
     const AuditTriggerCheck vinculos = activeLogVincFunc(dm);
@@ -205,8 +207,8 @@ TEST_F(AuditTriggersTest, OnlySwitchedOffTriggersAreRecreatedAndSwitchedOn)
 
 TEST_F(AuditTriggersTest, RecreatedTriggerLogsPayRowsWithTheOperatorInEveryTransaction)
 {
-    accesstest::run(files.mainPath(), "alter trigger LOG_FOLHA inactive");
     connect();
+    accesstest::run(files.mainPath(), "alter trigger LOG_FOLHA inactive");
     {
         insertStructure(dm.VADIravid);
         dm.commitRetaining();
@@ -276,9 +278,9 @@ namespace audit_triggers_test {
 
 TEST_F(AuditTriggersTest, EveryTriggerTextFitsItsTable)
 {
+    connect();
     for (const AuditTriggerDef& d : auditTriggerDefs())
         accesstest::run(files.mainPath(), QString("alter trigger %1 inactive").arg(d.trigger));
-    connect();
     activateAuditTriggers(dm);
     for (const AuditTriggerDef& d : auditTriggerDefs())
         EXPECT_EQ(triggerRow(files.mainPath(), d.trigger).inactive, 0) << d.trigger;

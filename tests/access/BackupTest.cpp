@@ -3,6 +3,7 @@
 
 #include "ArquivosDeFora.h"
 #include "AccessTestSupport.h"
+#include "CraftedColumns.h"
 #include "FileModeWatch.h"
 #include "FirebirdServer.h"
 #include "LowHashCost.h"
@@ -477,7 +478,8 @@ TEST_F(RestoreRefusals, APackWhoseMainDatabaseCarriesForeignCodeRunsNoneOfIt)
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.restored);
     EXPECT_EQ(s.lastMessage(),
-              kMsgRestauraCodigoEstranho.arg(kFbkPrincipal, "um banco de dados", "gatilho AO_CONECTAR")
+              kMsgRestauraCodigoEstranho.arg(kFbkPrincipal, "um banco de dados",
+                                             "código que este sistema não criou (gatilho AO_CONECTAR)")
                   + QStringLiteral("\rFalhou a restauração de: %1\rNenhum banco de dados foi alterado.")
                         .arg(s.files.mainPath()));
     EXPECT_TRUE(accesstest::bytesOf(other.mainPath()) == otherBefore);
@@ -493,6 +495,62 @@ TEST_F(RestoreRefusals, APackWhoseMainDatabaseCarriesForeignCodeRunsNoneOfIt)
     // The fixture does what it claims: the file opened with its triggers on writes.
     db::Attachment::attach(paramsFor(lookAlike)).detach();
     EXPECT_EQ(intrusos(other.mainPath()), 1);
+}
+
+// A pack whose main database is a copy of ours whose pay events and funding
+// sources were given columns named to become code once the login's upkeep pastes
+// them into an audit trigger (LOG_PROVENTOS and LOG_FONTE dropped, that step not
+// recorded): the restored file is refused for its names before it is put in use,
+// naming the first; the database the code writes into keeps every byte and the
+// live databases every page but the engine's bookkeeping.
+TEST_F(RestoreRefusals, APackWhoseMainDatabaseHasColumnsNamedToBecomeCodeIsRefusedNamingThem)
+{
+    Site s("B", "N", 0);
+    QTemporaryDir parts;
+    const QString alvo = parts.filePath("alvo.fdb");
+    accesstest::createTarget(alvo);
+    const QString colunas = parts.filePath("colunas.fdb");
+    {
+        testsupport::TestDatabase own;
+        ASSERT_TRUE(QFile::copy(own.mainPath(), colunas));
+    }
+    for (const char* table : {"PROVENTOS", "FONTE"})
+        accesstest::craftColumns(colunas, table, alvo);
+    accesstest::forgetAddLog(colunas);
+    const QString made = packWithMain(parts, pack, colunas);
+    const QByteArray alvoBefore = accesstest::bytesOf(alvo);
+    s.dm.disconnectAll();
+    std::vector<QList<QByteArray>> liveBefore;
+    for (const QString& live : {s.files.mainPath(), s.files.auditPath()})
+        liveBefore.push_back(accesstest::pagesBesideBookkeeping(live, true));
+    s.dm.connectMain(paramsFor(s.files.mainPath()));
+    s.dm.connectAudit(paramsFor(s.files.auditPath()));
+
+    const RestoreResult r = s.backup->restore(made);
+
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.restored);
+    EXPECT_EQ(s.lastMessage(),
+              kMsgRestauraCodigoEstranho.arg(kFbkPrincipal, "um banco de dados",
+                                             "nomes que este sistema não cria (coluna FONTE.\"A)THEN--\", coluna "
+                                             "FONTE.\"\\nEXECUTE STATEMENT NEW.B;/*\", coluna FONTE.\"*/IF(NEW.--\" e "
+                                             "mais 5)")
+                  + QStringLiteral("\rFalhou a restauração de: %1\rNenhum banco de dados foi alterado.")
+                        .arg(s.files.mainPath()));
+    EXPECT_TRUE(accesstest::bytesOf(alvo) == alvoBefore);
+    EXPECT_EQ(accesstest::targetRows(alvo), 0);
+    s.dm.disconnectAll();
+    int i = 0;
+    for (const QString& live : {s.files.mainPath(), s.files.auditPath()})
+        EXPECT_TRUE(accesstest::pagesBesideBookkeeping(live, true) == liveBefore[std::size_t(i++)])
+            << live.toStdString();
+    EXPECT_EQ(s.markers(), (QStringList{"B", "B", "B"}));
+    EXPECT_FALSE(QFileInfo::exists(s.files.mainPath() + kStagedSuffix));
+
+    // The fixture does what it claims once the names are pasted.
+    accesstest::createPastedAuditTrigger(colunas, "PROVENTOS");
+    accesstest::insertEvent(colunas, 22);
+    EXPECT_EQ(accesstest::targetRows(alvo), 1);
 }
 
 // A pack of ours whose main database lacks the column the restore writes the

@@ -1,4 +1,5 @@
 #include "AccessTestSupport.h"
+#include "CraftedColumns.h"
 #include "FirebirdServer.h"
 #include "LowHashCost.h"
 #include "access/AccessSettings.h"
@@ -628,4 +629,74 @@ TEST_F(LoginTest, ALookAlikeWithItsOwnConnectTriggerIsRefusedBeforeTheTriggerRun
     EXPECT_EQ(intruders(other.mainPath()), 0);
     db::Attachment::attach(accesstest::paramsFor(file)).detach();
     EXPECT_EQ(intruders(other.mainPath()), 1);
+}
+
+// A copy of our main database whose pay events and funding sources (both of the
+// audit list) were given columns named to become code once pasted into the audit
+// trigger the login's upkeep makes for a table without one (LOG_PROVENTOS and
+// LOG_FONTE dropped, that step not recorded): the real login and its upkeep
+// refuse the file at the look, naming the first such column, before anything of
+// it or of the upkeep ran; the database the code writes into keeps every byte
+// and the installation's databases every row. The trigger made by hand as a
+// procedure that pastes the names makes it, fired by a new pay event (as the
+// upkeep adds event 22), does write there.
+TEST_F(LoginTest, ColumnsNamedToBecomeCodeAreRefusedBeforeTheUpkeepCouldPasteThem)
+{
+    inst->setRootPassword();
+    QTemporaryDir folder;
+    const QString alvo = folder.filePath("alvo.fdb");
+    accesstest::createTarget(alvo);
+    const QString main = inst->db.mainPath();
+    for (const char* table : {"PROVENTOS", "FONTE"})
+        accesstest::craftColumns(main, table, alvo);
+    accesstest::forgetAddLog(main);
+    const QByteArray alvoBefore = accesstest::bytesOf(alvo);
+    const QStringList mainBefore = accesstest::rowsOf(main);
+    const QStringList auditBefore = accesstest::rowsOf(inst->db.auditPath());
+
+    LoginContext ctx;
+    ctx.programFolder = inst->programFolder();
+    ctx.installationRoot = inst->root();
+    ctx.messages = &sink;
+    LoginSteps steps;
+    UpgradeContext upgrade;
+    upgrade.messages = &sink;
+    steps.schemaUpkeep = SchemaUpgrade::loginStep(upgrade);
+    steps.activateAuditTriggers = [](TDm& d) { activateAuditTriggers(d); };
+    Login login(dm, ctx, steps);
+    // Twice, as an operator would start the program again after a login that
+    // applied the update scripts and ended it: the audit trigger step runs then.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        sink.shown.clear();
+        const LoginResult r = login.BtOkClick("root", accesstest::kRootPassword);
+        dm.disconnectAll();
+        EXPECT_EQ(r.outcome, LoginOutcome::TryAgain);
+        EXPECT_FALSE(login.operatorChecked());
+        EXPECT_EQ(sink.texts(),
+                  QStringList{QStringLiteral(
+                                  "O arquivo %1 não foi aberto: ele tem nomes que este sistema não cria (coluna "
+                                  "FONTE.\"A)THEN--\", coluna FONTE.\"\\nEXECUTE STATEMENT NEW.B;/*\", coluna "
+                                  "FONTE.\"*/IF(NEW.--\" e mais 5). Nenhum código dele nem do programa foi executado "
+                                  "ali, nada foi gravado em suas tabelas e a conexão foi fechada.")
+                                  .arg(main)});
+        EXPECT_TRUE(!sink.shown.empty() && sink.shown[0].icon == data::MessageSink::Icon::Error);
+    }
+    EXPECT_TRUE(accesstest::bytesOf(alvo) == alvoBefore);
+    EXPECT_EQ(accesstest::targetRows(alvo), 0);
+    EXPECT_TRUE(accesstest::rowsOf(main) == mainBefore);
+    EXPECT_TRUE(accesstest::rowsOf(inst->db.auditPath()) == auditBefore);
+    EXPECT_EQ(accesstest::scalarOf(main, "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN "
+                                         "('LOG_PROVENTOS', 'LOG_FONTE')")
+                  .toInt(),
+              0);
+
+    // The fixture does what it claims once the names are pasted.
+    accesstest::createPastedAuditTrigger(main, "PROVENTOS");
+    EXPECT_TRUE(accesstest::scalarOf(main, "SELECT RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = "
+                                           "'LOG_PROVENTOS'")
+                    .toString()
+                    .contains("IF (NEW.A)THEN--"));
+    accesstest::insertEvent(main, 22);
+    EXPECT_EQ(accesstest::targetRows(alvo), 1);
 }

@@ -2,9 +2,12 @@
 // at build time: it reads every code object of the databases the schema
 // scripts make, then shapes a copy of the main one as the oldest database the
 // login's upkeep brings up to date (every object the upkeep creates removed,
-// the audit triggers it re-creates switched off, none of its steps recorded),
-// runs the upkeep on it as a login does and reads it again. Every digest read
-// goes into the table, with the object it stands for in a comment.
+// none of its steps recorded), runs the upkeep on it as a login does and reads
+// it again; the audit triggers the login re-creates when it finds them switched
+// off are switched off once the look has let the database in, so that their
+// re-created form is read too. Every name read must be a plain identifier.
+// Every digest read goes into the table, with the object it stands for in a
+// comment.
 //
 // Last, the older definitions an upkeep step replaces (schema/history: each file
 // the views or procedures of one older schema, taken from the repository's
@@ -65,6 +68,12 @@ public:
     void read(const QString& path, const QString& where)
     {
         db::Attachment att = db::Attachment::attach(paramsOf(path, true));
+        // The look refuses a name that is not plain: none of ours may be one.
+        const std::vector<data::CodeObject> names = data::foreignNames(att);
+        if (!names.empty())
+            throw std::runtime_error(("a name of ours is not a plain identifier (" + where + "): "
+                                      + data::codeObjectText(names.front()))
+                                         .toStdString());
         for (const data::CodeObject& o : data::readCodeObjects(att))
             m_digests.emplace(o.digest, data::codeKindName(o.kind) + QLatin1Char(' ') + o.name + QStringLiteral(" (")
                                             + where + QLatin1Char(')'));
@@ -137,20 +146,26 @@ QStringList reportObjects(const QString& script)
 }
 
 // The main database as the oldest one the upkeep meets: what its steps create
-// is dropped, the audit triggers it re-creates are switched off, and no step is
-// recorded as done.
+// is dropped (the indexes on an expression the probes create among it), and no
+// step is recorded as done.
 void shapeOldest(const QString& path, const QString& reportViewsSql)
 {
     db::Attachment att = db::Attachment::attach(paramsOf(path, true));
     const QStringList report = reportObjects(reportViewsSql);
     for (auto it = report.crbegin(); it != report.crend(); ++it)
         ddl(att, QStringLiteral("DROP %1").arg(*it));
+    for (const acesso::SchemaProbes::Probe& p : acesso::SchemaProbes::probes()) {
+        if (p.kind != acesso::SchemaProbes::Kind::Index
+            || !data::normalisedSource(QString::fromLatin1(p.statement)).contains(QLatin1String(" COMPUTED BY")))
+            continue;
+        if (exists(att, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'")
+                            .arg(QLatin1String(p.name))))
+            ddl(att, QStringLiteral("DROP INDEX %1").arg(QLatin1String(p.name)));
+    }
     if (exists(att, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'LOG_FAP_COMPETENCIA'")))
         ddl(att, QStringLiteral("DROP TRIGGER LOG_FAP_COMPETENCIA"));
     if (exists(att, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TEMPO_SERVICO'")))
         ddl(att, QStringLiteral("DROP TABLE TEMPO_SERVICO"));
-    for (const acesso::AuditTriggerDef& d : acesso::auditTriggerDefs())
-        ddl(att, QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(QLatin1String(d.trigger)));
     if (exists(att, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ATUALIZA_DDL'"))) {
         db::Transaction t(att);
         t.execute(QStringLiteral("DELETE FROM ATUALIZA_DDL"));
@@ -279,6 +294,15 @@ int main(int argc, char** argv)
             const acesso::UpgradeOutcome outcome = acesso::SchemaUpgrade::run(dm, c);
             if (outcome == acesso::UpgradeOutcome::Fatal)
                 throw std::runtime_error("the upkeep failed");
+            // The audit triggers as a login re-creates them when it finds them
+            // switched off (a database the look let in before it named a trigger
+            // of ours switched off has them so).
+            if (!first) {
+                db::Attachment att = db::Attachment::attach(paramsOf(oldest, true));
+                for (const acesso::AuditTriggerDef& d : acesso::auditTriggerDefs())
+                    ddl(att, QStringLiteral("ALTER TRIGGER %1 INACTIVE").arg(QLatin1String(d.trigger)));
+                att.detach();
+            }
             if (outcome == acesso::UpgradeOutcome::Continue)
                 acesso::activateAuditTriggers(dm);
             dm.disconnectAll();
