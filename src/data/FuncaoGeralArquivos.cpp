@@ -131,7 +131,7 @@ bool isColumnName(const QString& campo)
     if (parts.size() > 2)
         return false;
     for (const QString& p : parts)
-        if (!db::isPlainIdentifier(p))
+        if (!db::isUnquotedIdentifier(p))
             return false;
     return true;
 }

@@ -421,7 +421,7 @@ const QString& Attachment::databaseName() const
 
 std::int64_t Attachment::nextValue(Transaction& tx, const QString& generator, std::int64_t step)
 {
-    if (!isPlainIdentifier(generator))
+    if (!isUnquotedIdentifier(generator))
         throw std::invalid_argument("invalid generator name: " + generator.toStdString());
     Query q(tx, QStringLiteral("select gen_id(%1, cast(:STEP as bigint)) from rdb$database").arg(generator.toUpper()));
     q.bind(QStringLiteral("STEP"), step);

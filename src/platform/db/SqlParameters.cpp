@@ -104,7 +104,7 @@ int ParsedSql::indexOf(const QString& name) const
     return -1;
 }
 
-bool isPlainIdentifier(const QString& name)
+bool isUnquotedIdentifier(const QString& name)
 {
     if (name.isEmpty() || !sql_params_impl::isIdentStart(name[0]) || name[0] == u'_')
         return false;

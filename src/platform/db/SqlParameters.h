@@ -30,8 +30,10 @@ bool isSchemaStatement(const QString& sql);
 // text, or 0 when none starts there. An unterminated one runs to the end.
 qsizetype sqlSkippedLength(const QString& sql, qsizetype i);
 
-// True for ASCII letters, digits, "_" and "$", the characters of a plain
-// (unquoted) identifier; the first one must be a letter.
-bool isPlainIdentifier(const QString& name);
+// True for ASCII letters, digits, "_" and "$", the characters of an unquoted
+// identifier; the first one must be a letter. Either case: the engine reads an
+// unquoted name in capitals. A name read from a catalogue is checked with
+// isPlainIdentifier (Identifier.h) instead.
+bool isUnquotedIdentifier(const QString& name);
 
 } // namespace db

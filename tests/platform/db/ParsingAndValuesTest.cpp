@@ -51,9 +51,9 @@ TEST(DbSqlParameters, NamedParametersBecomePositions)
 TEST(DbSqlParameters, AcceptsOnlyLettersDigitsUnderscoreAndDollar)
 {
     for (const char* ok : {"GEN_FOLHA", "gen_folha_id", "G1$"})
-        EXPECT_TRUE(db::isPlainIdentifier(ok)) << ok;
+        EXPECT_TRUE(db::isUnquotedIdentifier(ok)) << ok;
     for (const char* bad : {"", "1GEN", "_G", "GEN FOLHA", "GEN;DROP", "G\"X", "GÊN"})
-        EXPECT_FALSE(db::isPlainIdentifier(QString::fromUtf8(bad))) << bad;
+        EXPECT_FALSE(db::isUnquotedIdentifier(QString::fromUtf8(bad))) << bad;
 }
 
 TEST(DbError, MostSpecificCodeSkipsWrappersAndTrailingDetails)
