@@ -53,7 +53,7 @@ using namespace termo_rescisao_detail;
 QString referenciaTermo(const calculation::PayRow& linha, const ConfiguracaoTermo& conf)
 {
     // The vacation due: its twelfths, its REF naming the period its caption prints.
-    if (linhaFeriasVencidas(linha.cprov, linha.quantidade))
+    if (linhaFeriasVencidas(linha.cprov, linha.quantidade, linha.ref))
         return numero(linha.quantidade) + QStringLiteral("/12");
     if (linha.ref && !linha.ref->trimmed().isEmpty())
         return *linha.ref;
@@ -105,11 +105,16 @@ QString referenciaTermo(const calculation::PayRow& linha, const ConfiguracaoTerm
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
                       const std::optional<PeriodoAquisitivo>& periodoVencido)
 {
-    return itensTermo(linhas, conf, [&](const calculation::PayRow&) { return periodoVencido; });
+    return itensTermo(linhas, conf, [&](const calculation::PayRow& l) {
+        std::optional<FeriasVencidaDaLinha> f = feriasVencidaDaLinha(l.cprov, l.quantidade, l.ref, {}, {});
+        if (f)
+            f->periodo = periodoVencido;
+        return f;
+    });
 }
 
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
-                      const PeriodoDaLinha& periodoDe)
+                      const FeriasDaLinha& feriasDe)
 {
     ItensTermo t;
     for (const LinhaRescisao& l : linhas) {
@@ -132,9 +137,12 @@ ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const Configurac
             continue;
         ItemTermo item{l, referenciaTermo(l.linha, conf)};
         // The vacation due is told apart from the notice's twelfths of the same event by its caption.
-        if (linhaFeriasVencidas(l.linha.cprov, l.linha.quantidade))
-            item.linha.nome = textoFeriasVencidas(periodoDe ? periodoDe(l.linha) : std::nullopt,
-                                                  linhaFeriasEmDobro(l.linha.quantidade));
+        if (linhaFeriasVencidas(l.linha.cprov, l.linha.quantidade, l.linha.ref)) {
+            std::optional<FeriasVencidaDaLinha> f = feriasDe ? feriasDe(l.linha) : std::nullopt;
+            if (!f)
+                f = feriasVencidaDaLinha(l.linha.cprov, l.linha.quantidade, l.linha.ref, {}, {});
+            item.linha.nome = textoFeriasVencidas(f.value_or(FeriasVencidaDaLinha{}));
+        }
         const bool refDigitada = l.linha.ref && !l.linha.ref->trimmed().isEmpty();
         if (!refDigitada && em(l.linha.cprov.trimmed(), {"SB", "CS"}))
             t.baseSalario = l.linha.baseCalculo;

@@ -5,6 +5,7 @@
 // contract data of its numbered boxes.
 
 #include "leave/CalculoRescisao.h"
+#include "leave/FeriasVencidasPagas.h"
 #include "leave/PeriodosAquisitivos.h"
 
 #include <QDate>
@@ -52,11 +53,13 @@ struct ItensTermo
 // added to SalResc or its debit subtracted, but the thirteenth's credits
 // (data::creditoDecimoTerceiro), whatever their incidence, go to SalResc13:
 // the calculation withholds the thirteenth's INSS on them apart. The vacation
-// due (an FI row of a whole period) is listed as "Férias Vencidas" with the
-// period it pays, when known, and "(dobro)" when it pays it in double.
-using PeriodoDaLinha = std::function<std::optional<PeriodoAquisitivo>(const calculation::PayRow&)>;
+// due (an FI row of a period, linhaFeriasVencidas) is listed under the caption
+// of textoFeriasVencidas: the period it pays, when known, "dobro" when in
+// double and the days of a period owed in part, as `feriasDe` reads the row
+// (PeriodosFeriasVencidas::linha).
+using FeriasDaLinha = std::function<std::optional<FeriasVencidaDaLinha>(const calculation::PayRow&)>;
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
-                      const PeriodoDaLinha& periodoDe);
+                      const FeriasDaLinha& feriasDe);
 // The same with one period for every such row.
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
                       const std::optional<PeriodoAquisitivo>& periodoVencido = std::nullopt);

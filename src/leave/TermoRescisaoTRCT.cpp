@@ -68,7 +68,7 @@ Columns sumColumns(const std::vector<LinhaTRCT>& rows)
         // Field 66.1 prints the vacation due of a completed period: the month's
         // vacation pay (FE) or a rescission's FI row of a whole period; the
         // notice's twelfth (FI of one month) is field 71's.
-        else if (k == u"FE" || (k == u"FI" && l.quantidade >= sys::Currency::fromUnits(calculation::kMesesPeriodoVencido)))
+        else if (k == u"FE" || linhaFeriasVencidas(k, l.quantidade, l.ref))
             c.fer += pro;
         else if (k == u"UT" || k == u"TP") c.ferTer += pro;
         else if (k == u"DS") c.decTer += pro;
@@ -91,7 +91,7 @@ void setQuantities(RegistroTRCT& r, const std::vector<LinhaTRCT>& rows)
     std::vector<const LinhaTRCT*> q;
     for (const LinhaTRCT& l : rows)
         if (isOneOf(l.cprov, {"SB", "DP", "AN", "FE", "DS", "FP", "HE", "HS", "HC", "HD", "DI"})
-            || (l.cprov == u"FI" && !linhaFeriasVencidas(l.cprov, l.quantidade)))
+            || (l.cprov == u"FI" && !linhaFeriasVencidas(l.cprov, l.quantidade, l.ref)))
             q.push_back(&l);
     // In this order a later row overwrites an earlier one; the base settles ties,
     // so the record does not depend on the order the rows were read in.
@@ -311,13 +311,16 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
     setQuantities(r, in.linhas);
     // Each period due in its field, oldest first: the row's REF names its period.
     for (const LinhaTRCT& l : in.linhas) {
-        if (!linhaFeriasVencidas(l.cprov, l.quantidade))
+        const std::optional<FeriasVencidaDaLinha> f =
+            feriasVencidaDaLinha(l.cprov, l.quantidade, l.ref, id.dtaAdmiss, id.dtaDeslig);
+        if (!f)
             continue;
         RegistroTRCT::FeriasVencida v;
-        v.periodo = periodoDaRef(id.dtaAdmiss, l.ref);
-        if (!v.periodo)
+        v.periodo = f->periodo;
+        if (!v.periodo && !calculation::refDePeriodo(l.ref))
             v.periodo = in.periodoVencido;
-        v.dobro = linhaFeriasEmDobro(l.quantidade);
+        v.dobro = f->dobro;
+        v.dias = f->dias;
         v.valor = l.vlTotalPro;
         r.ferVencidas.push_back(v);
     }
@@ -325,8 +328,7 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
         return (a.periodo ? a.periodo->inicio : QDate()) < (b.periodo ? b.periodo->inicio : QDate());
     });
     const auto texto = [](const RegistroTRCT::FeriasVencida& v) {
-        const QString t = v.periodo ? textoPeriodo(*v.periodo) : QString();
-        return v.dobro ? (t + QStringLiteral(" (em dobro)")).trimmed() : t;
+        return textoPeriodoFeriasVencidas({v.periodo, v.dobro, v.dias});
     };
     QStringList depois;
     for (std::size_t k = 0; k < r.ferVencidas.size(); ++k) {
@@ -608,8 +610,17 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
         q.close();
     }
     if (std::any_of(in.linhas.begin(), in.linhas.end(),
-                    [](const LinhaTRCT& l) { return l.acumLiquido && linhaFeriasVencidas(l.cprov, l.quantidade); }))
-        in.periodoVencido = PeriodosFeriasVencidas(tx).periodo(p.ano, p.mes, p.matricula);
+                    [](const LinhaTRCT& l) {
+                        return l.acumLiquido && linhaFeriasVencidas(l.cprov, l.quantidade, l.ref)
+                               && !calculation::refDePeriodo(l.ref);
+                    }))
+        // The period an older row without it in its REF (a whole period's twelfths) pays.
+        in.periodoVencido =
+            PeriodosFeriasVencidas(tx)
+                .linha(p.ano, p.mes, p.matricula, QStringLiteral("FI"),
+                       sys::Currency::fromUnits(calculation::kMesesPeriodoVencido), std::nullopt)
+                .value_or(FeriasVencidaDaLinha{})
+                .periodo;
     {
         db::Query q(tx, QStringLiteral(
             "SELECT FIRST 1 S.CNPJ, S.DESCRICAO, S.COD_SINDICAL FROM SINDICATO S WHERE EXISTS (SELECT 1 FROM FOLHA F "

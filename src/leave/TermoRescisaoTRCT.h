@@ -145,6 +145,7 @@ struct RegistroTRCT
     {
         std::optional<PeriodoAquisitivo> periodo;
         bool dobro = false;
+        int dias = kDiasFeriasPeriodo;   // the days it pays: fewer for a period owed in part
         sys::Currency valor;
     };
     std::vector<FeriasVencida> ferVencidas;

@@ -117,10 +117,12 @@ TEST(TRCTProjecao, VacationDueWithItsPeriod)
     FuncaoGeral::SqlEnv env;
     leave::AmbienteRescisao amb{FuncaoGeral::DbCtx{e.tx, env}, {}, QStringLiteral("root"), &e.mensagens};
     const leave::ExibicaoRescisao ex = leave::CalculoRescisao(amb, {}).exibir("0000001", "2026", "09");
-    const std::optional<leave::PeriodoAquisitivo> vencido =
-        leave::PeriodosFeriasVencidas(e.tx).periodo("2026", "09", "0000001");
-    ASSERT_TRUE(vencido.has_value());
-    const leave::ItensTermo itens = leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), vencido);
+    // The period of an older row without it in its REF: the last period due.
+    const std::optional<leave::FeriasVencidaDaLinha> vencida = leave::PeriodosFeriasVencidas(e.tx).linha(
+        "2026", "09", "0000001", QStringLiteral("FI"), sys::Currency::fromUnits(12), std::nullopt);
+    ASSERT_TRUE(vencida.has_value() && vencida->periodo.has_value());
+    const leave::ItensTermo itens =
+        leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), vencida->periodo);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("termo.pdf"));
     QString erro;
@@ -170,7 +172,7 @@ TEST(TRCTProjecao, EveryPeriodDueWithItsPeriod)
         leave::PeriodosFeriasVencidas periodos(e.tx);
         const leave::ItensTermo itens =
             leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), [&](const calculation::PayRow& l) {
-                return periodos.periodo("2024", "03", "0000001", l.ref);
+                return periodos.linha("2024", "03", "0000001", l.cprov, l.quantidade, l.ref);
             });
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("termo.pdf"));

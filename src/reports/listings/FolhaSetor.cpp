@@ -187,9 +187,8 @@ report::DataSource listaDesligados(db::Transaction& tx, const OpcoesFolhaSetor& 
 
 QString nomeEventoResumo()
 {
-    return QStringLiteral("CASE WHEN F.CPROV = 'FI' AND F.QUANTIDADE >= %1 THEN '%2' ELSE P.NOME END")
-        .arg(calculation::kMesesPeriodoVencido)
-        .arg(leave::kTextoFeriasVencidas);
+    return QStringLiteral("CASE WHEN %1 THEN '%2' ELSE P.NOME END")
+        .arg(leave::sqlLinhaFeriasVencidas(QStringLiteral("F")), leave::kTextoFeriasVencidas);
 }
 
 report::DataSource resumoEventos(db::Transaction& tx, const OpcoesFolhaSetor& o, int* comandos)
