@@ -21,8 +21,8 @@ CREATE TABLE RESCISAO (
     COD_REM_MES_ANT  INTEGER,
     /* What the last calculation of the rescission read (its kind, notice, vacation due, receipt
        competence and dates, and the bond's dismissal data): the term and the TRCT are printed only
-       while the record and the bond still say the same. Empty: saved and not computed since;
-       null: computed before the program kept it. */
+       while the record and the bond still say the same. 'NAO CALCULADA': saved and not computed
+       since; null: computed before the program kept it. */
     DADOS_CALCULO    VARCHAR(200),
     CONSTRAINT PK_RESCISAO PRIMARY KEY (CODIGO)
 );

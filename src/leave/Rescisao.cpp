@@ -332,19 +332,19 @@ std::optional<QString> carimboAoGravar(db::Transaction& tx, std::optional<std::i
                                        const EntradasCalculoRescisao& gravada)
 {
     if (!codigo)
-        return QString();
+        return kRescisaoNaoCalculada;
     const db::Value atual = db::scalar(tx, QStringLiteral("SELECT DADOS_CALCULO FROM RESCISAO WHERE CODIGO = :C"),
                                        {{QStringLiteral("C"), *codigo}});
     if (!atual.isNull())
         return atual.toString();
     const std::optional<EntradasCalculoRescisao> antes = lerEntradasCalculoRescisao(tx, *codigo);
     if (!antes)
-        return QString();
+        return kRescisaoNaoCalculada;
     // Only the record's own inputs: the bond is not saved here.
     EntradasCalculoRescisao nova = gravada;
     nova.vinculo = antes->vinculo;
     if (carimboCalculoRescisao(nova) != carimboCalculoRescisao(*antes))
-        return QString();
+        return kRescisaoNaoCalculada;
     return std::nullopt;
 }
 
@@ -355,7 +355,7 @@ QString recusaImpressaoRescisao(db::Transaction& tx, std::int64_t codigo, const 
     if (carimbo.isNull())
         return {};
     const QString texto = carimbo.toString().trimmed();
-    if (texto.isEmpty())
+    if (texto.isEmpty() || texto == kRescisaoNaoCalculada)
         return QStringLiteral("A rescisão ainda não foi calculada desde que foi gravada: a folha não tem os valores "
                               "dela, e %1 não foi impresso. Calcule-a (\"Calcular Rescisão\" › \"Calcular\") e "
                               "imprima depois.")

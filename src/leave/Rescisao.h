@@ -118,11 +118,13 @@ std::optional<EntradasCalculoRescisao> lerEntradasCalculoRescisao(db::Transactio
 // each ("o tipo de rescisão passou de "2 - ..." para "1 - ...""), in the order
 // of the stamp; empty when nothing did.
 QStringList mudancasDesdeCalculo(const QString& carimbo, const EntradasCalculoRescisao& agora);
+// DADOS_CALCULO of a record saved and not computed since.
+inline const QString kRescisaoNaoCalculada = QStringLiteral("NAO CALCULADA");
 // What a save of the register leaves in DADOS_CALCULO (null kept null), read
 // afresh, since the form's copy may predate a calculation made meanwhile: a
-// new record "" (not computed); a record computed before the program kept the
-// stamp (null) whose saved inputs differ from those stored "" too; any other
-// record its stamp as it is, which the check compares with the inputs then.
+// new record kRescisaoNaoCalculada; a record computed before the program kept
+// the stamp (null) whose saved inputs differ from those stored the same; any
+// other record its stamp as it is, which the check compares with the inputs then.
 std::optional<QString> carimboAoGravar(db::Transaction& tx, std::optional<std::int64_t> codigo,
                                        const EntradasCalculoRescisao& gravada);
 

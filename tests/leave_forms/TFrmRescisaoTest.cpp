@@ -129,6 +129,13 @@ protected:
                       {"T", QString::fromLatin1(tipo)}});
     }
 
+    // The last message shown; none is a failure.
+    QString ultima()
+    {
+        EXPECT_FALSE(sink.texts().isEmpty()) << "no message was shown";
+        return sink.texts().isEmpty() ? QString() : sink.texts().last();
+    }
+
     Respostas respostas;
     TDmPesquisa pesquisa{dm};
     QStringList calculos;
@@ -199,7 +206,7 @@ TEST_F(TFrmRescisaoTest, SavesTheBondsDismissalAndTheDismissalMonthWhenNoCompete
     ASSERT_FALSE(f->BtnGerarTRCT->isHidden());
     f->BtnGerarTRCT->click();
     EXPECT_TRUE(termos.empty());
-    EXPECT_TRUE(sink.texts().last().startsWith("A rescisão ainda não foi calculada")) << sink.texts().last().toStdString();
+    EXPECT_TRUE(ultima().startsWith("A rescisão ainda não foi calculada")) << ultima().toStdString();
     const std::int64_t codigo = campo(f, "CODIGO").value().toInt();
     tx().execute("UPDATE RESCISAO SET DADOS_CALCULO = :D WHERE CODIGO = :C",
                  {{"D", leave::carimboCalculoRescisao(*leave::lerEntradasCalculoRescisao(tx(), codigo))},
@@ -411,8 +418,7 @@ TEST_F(TFrmRescisaoTest, AKindThatContradictsTheDismissalCodeIsRefusedOnSaveAndN
     f->CBMes_ref->setCurrentIndex(2);
     f->BTNSalvar->click();
     EXPECT_TRUE(f->dataset(0)->isEditing());
-    ASSERT_FALSE(sink.texts().isEmpty());
-    const QString mensagem = sink.texts().last();
+    const QString mensagem = ultima();
     EXPECT_EQ(mensagem, leave::divergenciaTipoCausa("1", "11"));
     for (const char* parte : {"\"1 - Pedido de Demissão.\"", "código de desligamento 11",
                               "Movimentação › Rescisão de Contrato", "\"Cód. Desligamento\"",
@@ -435,7 +441,7 @@ TEST_F(TFrmRescisaoTest, AKindThatContradictsTheDismissalCodeIsRefusedOnSaveAndN
     f->CBBTIPO_RESC->setCurrentIndex(0);
     f->BTNSalvar->click();
     EXPECT_TRUE(f->dataset(0)->isEditing());
-    EXPECT_EQ(sink.texts().last(), leave::divergenciaTipoCausa("1", "11"));
+    EXPECT_EQ(ultima(), leave::divergenciaTipoCausa("1", "11"));
     EXPECT_EQ(committed("select TIPO from RESCISAO").toString(), "2");
 }
 
@@ -468,8 +474,8 @@ TEST_F(TFrmRescisaoTest, TheTRCTAndTheTermOfARescissionChangedSinceItsCalculatio
     const std::int64_t codigo = campo(f, "CODIGO").value().toInt();
     f->BtnGerarTRCT->click();
     EXPECT_TRUE(termos.empty());
-    EXPECT_EQ(sink.texts().last(), leave::recusaImpressaoRescisao(tx(), codigo, leave::kDocumentoTRCT));
-    EXPECT_TRUE(sink.texts().last().contains("o TRCT não foi impresso")) << sink.texts().last().toStdString();
+    EXPECT_EQ(ultima(), leave::recusaImpressaoRescisao(tx(), codigo, leave::kDocumentoTRCT));
+    EXPECT_TRUE(ultima().contains("o TRCT não foi impresso")) << ultima().toStdString();
 
     TFrmTermoRescisao c(dm, codigo, {"2024", "03"}, "ADMIN", &sink);
     const calculation::FabricaCalculo nulo = [](calculation::ContextoCalculo&) {
@@ -480,7 +486,7 @@ TEST_F(TFrmRescisaoTest, TheTRCTAndTheTermOfARescissionChangedSinceItsCalculatio
     c.mostrarRelatorio = [&](const report::Report&, const report::DataSource&) { ++impressos; };
     c.BtnImprimir->click();
     EXPECT_EQ(impressos, 0);
-    EXPECT_TRUE(sink.texts().last().contains("o termo de rescisão não foi impresso")) << sink.texts().last().toStdString();
+    EXPECT_TRUE(ultima().contains("o termo de rescisão não foi impresso")) << ultima().toStdString();
 
     // Computed: both print.
     c.BtnCalcular->click();
@@ -496,14 +502,14 @@ TEST_F(TFrmRescisaoTest, TheTRCTAndTheTermOfARescissionChangedSinceItsCalculatio
     ASSERT_FALSE(f->dataset(0)->isEditing()) << sink.texts().join("|").toStdString();
     f->BtnGerarTRCT->click();
     EXPECT_EQ(termos.size(), 1u);
-    const QString recusa = sink.texts().last();
+    const QString recusa = ultima();
     for (const char* parte : {"A rescisão mudou depois do último cálculo",
                               "O tipo de aviso prévio passou de \"1 - Trabalhado\" para \"2 - Indenizado\"",
                               "o TRCT não foi impresso", "\"Calcular Rescisão\" › \"Calcular\""})
         EXPECT_TRUE(recusa.contains(QString::fromUtf8(parte))) << parte << " in " << recusa.toStdString();
     c.BtnImprimir->click();
     EXPECT_EQ(impressos, 1);
-    EXPECT_TRUE(sink.texts().last().contains("o termo de rescisão não foi impresso"));
+    EXPECT_TRUE(ultima().contains("o termo de rescisão não foi impresso"));
 
     // Computed again: both print; a later change of the bond's dismissal date stops them again.
     c.BtnCalcular->click();
@@ -517,9 +523,9 @@ TEST_F(TFrmRescisaoTest, TheTRCTAndTheTermOfARescissionChangedSinceItsCalculatio
     c.BtnImprimir->click();
     EXPECT_EQ(termos.size(), 2u);
     EXPECT_EQ(impressos, 2);
-    EXPECT_TRUE(sink.texts().last().contains(
+    EXPECT_TRUE(ultima().contains(
         QStringLiteral("A data de desligamento do vínculo passou de 20/03/2024 para 18/03/2024")))
-        << sink.texts().last().toStdString();
+        << ultima().toStdString();
 }
 
 // The calculation form: the month's rows and totals, a run through the

@@ -381,8 +381,8 @@ void TFrmRescisao::BTNSalvarClick()
         const EntradasCalculoRescisao gravada{
             texto(*d, "TIPO"), texto(*d, "TAVISOPREVIO"), texto(*d, "FERIAS_VENCIDAS") == QLatin1String("S"),
             competenciaRecebimento(c.ano, c.mes, v->dataDeslig), v->dataDeslig, v->datAdmiss, v};
-        const std::optional<std::int64_t> codigo = d->state() == ds::DatasetState::Insert ? std::nullopt : codigoAtual();
-        const std::optional<QString> carimbo = carimboAoGravar(dm().VADIravid, codigo, gravada);
+        const std::optional<QString> carimbo = carimboAoGravar(
+            dm().VADIravid, d->state() == ds::DatasetState::Insert ? std::nullopt : codigoAtual(), gravada);
         d->fieldByName(QStringLiteral("DADOS_CALCULO")).setValue(carimbo ? db::Value(*carimbo) : db::Value());
         if (!saveCurrent())
             return;
