@@ -668,7 +668,8 @@ TEST_F(CalculoRescisaoTest, EveryCompletePeriodDueIsPaidAndTheExpiredOneInDouble
 //   3.000,00; the notice's vacation 1/12 (21 days of May), 250,00, without REF; the proportional
 //   vacation 01/03 to 15/04/2022, 2/12, 500,00; the third of all of it (4.000,00 + 3.000,00 + 250,00 +
 //   500,00) / 3 = 2.583,33; the notice 3.000,00 / 30 x 36 = 3.600,00; the thirteenth 4/12, 1.000,00, and
-//   the notice's 1/12, 250,00; the balance of 15 days, 1.500,00;
+//   the notice's 1/12, 250,00; the balance of 15 days, 1.500,00; with the notice worked, the same
+//   periods, the proportional 2/12 and the third (4.000,00 + 3.000,00 + 500,00) / 3 = 2.500,00;
 // - dismissed on 15/04/2021 with the notice worked, the first period's concession still running: its 20
 //   days simple, 8 twelfths, 2.000,00; the proportional 2/12, 500,00; the third (2.000,00 + 500,00) / 3.
 // Unticked "Férias Vencidas" names each period with the days owed; ticked, each is paid, the term and
@@ -697,6 +698,12 @@ TEST_F(CalculoRescisaoTest, APeriodTakenInPartOwesTheRestWithItsThird)
          "01/03/2020 a 28/02/2021 (20 dias; em dobro: concessivo vencido em 28/02/2022)\r01/03/2021 a 28/02/2022",
          {"-|1|250", "01/03/2020|16|4000", "01/03/2021|12|3000"}, "500", "2583.33",
          {"Evento|1/12|250.00", "Férias Vencidas 01/03/2020-28/02/2021 (20 dias, dobro)|16/12|4000.00",
+          "Férias Vencidas 01/03/2021-28/02/2022|12/12|3000.00"},
+         {"01/03/2020 a 28/02/2021 (20 dias, em dobro)", "01/03/2021 a 28/02/2022"}},
+        {"2022-04-15", "1", "03",
+         "01/03/2020 a 28/02/2021 (20 dias; em dobro: concessivo vencido em 28/02/2022)\r01/03/2021 a 28/02/2022",
+         {"01/03/2020|16|4000", "01/03/2021|12|3000"}, "500", "2500",
+         {"Férias Vencidas 01/03/2020-28/02/2021 (20 dias, dobro)|16/12|4000.00",
           "Férias Vencidas 01/03/2021-28/02/2022|12/12|3000.00"},
          {"01/03/2020 a 28/02/2021 (20 dias, em dobro)", "01/03/2021 a 28/02/2022"}},
     };
@@ -750,10 +757,13 @@ TEST_F(CalculoRescisaoTest, APeriodTakenInPartOwesTheRestWithItsThird)
             ASSERT_EQ(de(abr, "TP").size(), 1u);
             EXPECT_EQ(de(abr, "TP").front().vlTotalPro, M(c.tp));
             EXPECT_EQ(de(abr, "SB").front().vlTotalPro, M("1500"));
+            EXPECT_EQ(de(abr, "DP").front().vlTotalPro, M("1000"));   // 4/12 of the year's thirteenth
             if (QByteArray(c.aviso) == "2") {
                 EXPECT_EQ(de(abr, "AV").front().vlTotalPro, M("3600"));
                 EXPECT_EQ(de(abr, "DI").front().vlTotalPro, M("250"));
-                EXPECT_EQ(de(abr, "DP").front().vlTotalPro, M("1000"));
+            } else {
+                EXPECT_TRUE(de(abr, "AV").empty());
+                EXPECT_TRUE(de(abr, "DI").empty());
             }
 
             // The term from the calculation: each period under its caption with its days, the notice's
