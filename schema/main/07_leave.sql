@@ -19,6 +19,11 @@ CREATE TABLE RESCISAO (
     COD_ADC_PERIC    INTEGER,
     COD_PENSAO       INTEGER,
     COD_REM_MES_ANT  INTEGER,
+    /* What the last calculation of the rescission read (its kind, notice, vacation due, receipt
+       competence and dates, and the bond's dismissal data): the term and the TRCT are printed only
+       while the record and the bond still say the same. 'NAO CALCULADA': saved and not computed
+       since; null: computed before the program kept it. */
+    DADOS_CALCULO    VARCHAR(200),
     CONSTRAINT PK_RESCISAO PRIMARY KEY (CODIGO)
 );
 CREATE INDEX IDX_RESCISAO_MATRICULA ON RESCISAO (MATRICULA);

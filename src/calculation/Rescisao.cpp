@@ -246,9 +246,9 @@ Currency calcula_terco_prop(Currency salario)
     return salario / 3;
 }
 
-Currency calcula_ferias_indenizadas(Currency salario, std::int64_t meses)
+Currency calcula_ferias_vencidas(Currency salario, Currency dozeAvos)
 {
-    return salario * sys::Rate::ratio(std::max<std::int64_t>(meses, 1), 12);
+    return salario * sys::Rate::ratio(dozeAvos.raw(), 12 * Currency::Scale);
 }
 
 QDate inicioPeriodoAtual(const QDate& admissao, const QDate& deslig)

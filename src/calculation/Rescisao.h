@@ -82,12 +82,11 @@ sys::Currency base_terco_prop(const ItemContext& c, const PayRow* atual = nullpt
 sys::Currency base_terco_ferias(const ItemContext& c, const PayRow* atual = nullptr);
 // salario / 3, to four places (halves to even).
 sys::Currency calcula_terco_prop(sys::Currency salario);
-// Indemnified vacation of `meses` twelfths (an FI row's QUANTIDADE):
-// salario x meses / 12 rounded once; under 1 counts as 1.
-sys::Currency calcula_ferias_indenizadas(sys::Currency salario, std::int64_t meses);
-// kMesesPeriodoVencido (data/PayRow.h): the QUANTIDADE of an FI row that pays
-// a whole acquisition period due, twice that in double; an FI row of fewer
-// months is the indemnified notice's.
+// The vacation due of a period (an FI row of linhaPeriodoVencido, data/PayRow.h):
+// salario x its twelfths (QUANTIDADE: 12 a whole period, 24 in double, the
+// days owed of a period taken in part at 12/30 of a twelfth a day) / 12,
+// rounded once (20 days in double of 3.000,00: 16 twelfths, 4.000,00).
+sys::Currency calcula_ferias_vencidas(sys::Currency salario, sys::Currency dozeAvos);
 
 // The full years of service from the admission to the dismissal, the
 // dismissal day being the last day worked (admitted 01/03/2020: one year on

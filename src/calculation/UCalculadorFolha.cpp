@@ -383,8 +383,8 @@ private:
                                                      vinculo().dataDeslig));
                 else if (eh(c, "DI"))
                     escrever(l, calcula_13_indenizado(rescisao, l.baseCalculo));
-                else if (Q >= kMesesPeriodoVencido)   // the whole period due
-                    l.vlTotalPro = calcula_ferias_indenizadas(l.baseCalculo, Q);
+                else if (linhaPeriodoVencido(l.cprov, l.quantidade, l.ref))   // a period due, whole or in part
+                    l.vlTotalPro = calcula_ferias_vencidas(l.baseCalculo, l.quantidade);
                 else                                  // the months the notice projects
                     escrever(l, calcula_ferias_indenizadas(rescisao, l.baseCalculo));
                 semBaseRescisao(l);

@@ -449,11 +449,10 @@ private:
                 } else {
                     const bool fi = eh(cprov, "FI");
                     r.baseCalculo = base_rescisao(rescisaoCtx, G, fi, !fi, &r);
-                    const std::int64_t meses = wholeQuantity(r.quantidade);
                     if (!fi)
                         aplicar(r, calcula_13_indenizado(rescisaoCtx, r.baseCalculo), kProvento);
-                    else if (meses >= kMesesPeriodoVencido)   // the whole period due
-                        r.vlTotalPro = calcula_ferias_indenizadas(r.baseCalculo, meses);
+                    else if (linhaPeriodoVencido(r.cprov, r.quantidade, r.ref))   // a period due, whole or in part
+                        r.vlTotalPro = calcula_ferias_vencidas(r.baseCalculo, r.quantidade);
                     else                                      // the months the notice projects
                         aplicar(r, calcula_ferias_indenizadas(rescisaoCtx, r.baseCalculo), kProvento);
                 }

@@ -1,13 +1,16 @@
 #pragma once
 // The vacation due a rescission pays, one FI pay row per acquisition period
-// (calculation::linhaPeriodoVencido: an FI row of a whole period's twelfths),
-// as the statements over FOLHA that print or sum these rows read it.
+// (calculation::linhaPeriodoVencido: an FI row whose REF names the period's
+// first day, or of a whole period's twelfths), as the statements over FOLHA
+// that print, sum or count these rows read it.
 
 #include <QString>
 
 namespace data {
 
-// The condition that a pay row of FOLHA (alias `f`) is the vacation due of a period.
+// The condition that a pay row of FOLHA (alias `f`) is the vacation due of a period, whole or
+// the rest of one taken in part: calculation::linhaPeriodoVencido in SQL, the one text every
+// statement uses.
 QString condicaoFeriasVencidas(const QString& f = QStringLiteral("F"));
 
 // An item of ORDER BY that puts a bond's rows of one event, after the event's own order,

@@ -52,16 +52,36 @@ inline constexpr char kDecimoRescisao = 'R';
 // TIPO_CALCULO of rows an engine adds
 inline constexpr char kTipoCalculoEngine = '1';
 
-// The QUANTIDADE of an FI row (indemnified vacation) that pays a whole
-// acquisition period due at a rescission: its twelve twelfths, 24 for a
-// period paid in double (CLT art. 137). An FI row of fewer months is the
-// indemnified notice's. Such rows of one bond and payroll are one per period
-// (their REF the period's first day), so no rule counts them as a repeated event.
+// An FI row (indemnified vacation) that pays an acquisition period due at a
+// rescission, rather than the twelfths the indemnified notice projects: its
+// REF names the period by its first day ("01/03/2020"), and its QUANTIDADE is
+// the twelfths it pays: 12 for a whole period, 24 in double (CLT art. 137);
+// for the rest of a period taken in part (art. 134 § 1º), the days owed at
+// 12/30 of a twelfth a day, twice that in double (20 days: 8, or 16 in
+// double). The notice's FI rows have no REF and fewer than 12 twelfths. A row
+// written before REF held the period is told by its 12 or 24 twelfths.
+// Such rows of one bond and payroll are one per period, so no rule counts
+// them as a repeated event.
 inline constexpr int kMesesPeriodoVencido = 12;
-inline bool linhaPeriodoVencido(const QString& cprov, sys::Currency quantidade)
+// Whether a REF reads as a date "dd/MM/yyyy", as the calculation writes a period's first day.
+inline bool refDePeriodo(const std::optional<QString>& ref)
 {
-    return cprov.trimmed() == QLatin1String("FI") && quantidade >= sys::Currency::fromUnits(kMesesPeriodoVencido);
+    if (!ref)
+        return false;
+    const QString r = ref->trimmed();
+    if (r.size() != 10 || r.at(2) != QLatin1Char('/') || r.at(5) != QLatin1Char('/'))
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!r.at(i).isDigit() || r.at(i).unicode() > 0x7f)
+            return false;
+    return true;
 }
+inline bool linhaPeriodoVencido(const QString& cprov, sys::Currency quantidade, const std::optional<QString>& ref)
+{
+    return cprov.trimmed() == QLatin1String("FI")
+        && (refDePeriodo(ref) || quantidade >= sys::Currency::fromUnits(kMesesPeriodoVencido));
+}
+// The same condition in SQL: data::condicaoFeriasVencidas (data/FeriasVencidasSql.h).
 
 // ------------------------------------------------------------ the row
 

@@ -66,8 +66,8 @@ QString GeraRef(const EntradaReferencia& e)
 
     if (c == u"EC")
         return portalref_impl::parcela(e, q);
-    // The vacation due of a whole period: its twelfths; its REF names the period.
-    if (calculation::linhaPeriodoVencido(c, e.quantidade))
+    // The vacation due of a period: its twelfths; its REF names the period.
+    if (calculation::linhaPeriodoVencido(c, e.quantidade, e.ref))
         return q + QStringLiteral("/12");
     if (e.ref && !e.ref->trimmed().isEmpty())
         return *e.ref;

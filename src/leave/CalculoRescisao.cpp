@@ -126,9 +126,11 @@ QString mensagemSemFeriasVencidas(const QDate& dataDeslig)
         .arg(dataDeslig.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-int PeriodoVencido::meses() const
+Currency PeriodoVencido::dozeAvos() const
 {
-    return calculation::kMesesPeriodoVencido * (dobro ? 2 : 1);
+    // 12/30 of a twelfth a day, exact to the column's three places (0,4 a day).
+    return Currency::fromRaw(Currency::Scale * calculation::kMesesPeriodoVencido * dias * (dobro ? 2 : 1)
+                             / kDiasFeriasPeriodo);
 }
 
 std::vector<PeriodoVencido> periodosVencidos(const DadosFerias& dados, const QDate& dataDeslig)
@@ -139,10 +141,16 @@ std::vector<PeriodoVencido> periodosVencidos(const DadosFerias& dados, const QDa
     // Complete on the day after the last day worked.
     const SituacaoFerias s = periodosAquisitivos(dados, dataDeslig.addDays(1), RegraPerda::Cadastro);
     for (const PeriodoAquisitivo& p : s.periodos) {
-        if (p.situacao != Situacao::AGozar)
+        int dias = 0;
+        if (p.situacao == Situacao::AGozar)
+            dias = kDiasFeriasPeriodo;
+        else if (p.situacao == Situacao::Gozado)
+            dias = kDiasFeriasPeriodo - diasRegistrados(dados, p);
+        if (dias <= 0)
             continue;
         PeriodoVencido v;
         v.periodo = p;
+        v.dias = dias;
         v.fimConcessivo = fimConcessivo(dados.admissao, p.numero);
         v.dobro = v.fimConcessivo.isValid() && v.fimConcessivo < dataDeslig;
         r.push_back(v);
@@ -152,10 +160,12 @@ std::vector<PeriodoVencido> periodosVencidos(const DadosFerias& dados, const QDa
 
 std::optional<PeriodoAquisitivo> periodoVencido(const DadosFerias& dados, const QDate& dataDeslig)
 {
-    const std::vector<PeriodoVencido> v = periodosVencidos(dados, dataDeslig);
-    if (v.empty())
-        return std::nullopt;
-    return v.back().periodo;
+    // The calculation then paid whole periods only.
+    std::optional<PeriodoAquisitivo> ultimo;
+    for (const PeriodoVencido& v : periodosVencidos(dados, dataDeslig))
+        if (!v.parcial())
+            ultimo = v.periodo;
+    return ultimo;
 }
 
 QString refPeriodoVencido(const PeriodoAquisitivo& p)
@@ -178,13 +188,31 @@ QString textoPeriodosVencidos(const std::vector<PeriodoVencido>& periodos)
     const QString f = QStringLiteral("dd/MM/yyyy");
     QStringList linhas;
     for (const PeriodoVencido& v : periodos) {
-        QString t = v.periodo.inicio.toString(f) + QStringLiteral(" a ") + v.periodo.fim.toString(f);
+        QStringList notas;
+        if (v.parcial())
+            notas << QStringLiteral("%1 dias").arg(v.dias);
         if (v.dobro)
-            t += QStringLiteral(" (em dobro: concessivo vencido em %1)").arg(v.fimConcessivo.toString(f));
+            notas << QStringLiteral("em dobro: concessivo vencido em %1").arg(v.fimConcessivo.toString(f));
+        QString t = v.periodo.inicio.toString(f) + QStringLiteral(" a ") + v.periodo.fim.toString(f);
+        if (!notas.isEmpty())
+            t += QStringLiteral(" (") + notas.join(QStringLiteral("; ")) + u')';
         linhas << t;
     }
     return linhas.join(QLatin1Char('\r'));
 }
+
+namespace {
+
+// What the periods lack: their vacation, or for some of them part of it.
+QString semFeriasRegistradas(const std::vector<PeriodoVencido>& periodos)
+{
+    const bool parcial =
+        std::any_of(periodos.begin(), periodos.end(), [](const PeriodoVencido& v) { return v.parcial(); });
+    return parcial ? QStringLiteral("sem férias registradas, no todo ou em parte,")
+                   : QStringLiteral("sem férias registradas");
+}
+
+} // namespace
 
 QString textoFormPeriodosVencidos(const std::vector<PeriodoVencido>& periodos)
 {
@@ -192,20 +220,22 @@ QString textoFormPeriodosVencidos(const std::vector<PeriodoVencido>& periodos)
         return {};
     QString t = textoPeriodosVencidos(periodos);
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return QStringLiteral("Períodos aquisitivos completos sem férias registradas até o desligamento (pagos com "
+    return QStringLiteral("Períodos aquisitivos completos %1 até o desligamento (pagos com "
                           "\"Férias Vencidas\" marcado):\n")
+               .arg(semFeriasRegistradas(periodos))
         + t;
 }
 
 QString mensagemPeriodosNaoPagos(const std::vector<PeriodoVencido>& periodos, const QDate& dataDeslig)
 {
-    return QStringLiteral("O vínculo tem %1 sem férias registradas até o desligamento em %2:\r\r%3\r\r\"Férias "
+    return QStringLiteral("O vínculo tem %1 %5 até o desligamento em %2:\r\r%3\r\r\"Férias "
                           "Vencidas\" não está marcado na rescisão: %4. Marque-o para pagá-los (ou registre as "
                           "férias gozadas em Cadastros > Férias) e calcule a rescisão novamente.")
         .arg(periodos.size() == 1 ? QStringLiteral("1 período aquisitivo completo")
                                   : QStringLiteral("%1 períodos aquisitivos completos").arg(periodos.size()),
              dataDeslig.toString(QStringLiteral("dd/MM/yyyy")), textoPeriodosVencidos(periodos),
-             periodos.size() == 1 ? QStringLiteral("ele não foi pago") : QStringLiteral("nenhum deles foi pago"));
+             periodos.size() == 1 ? QStringLiteral("ele não foi pago") : QStringLiteral("nenhum deles foi pago"),
+             semFeriasRegistradas(periodos));
 }
 
 bool pagaAvisoIndenizado(const QString& tipo, const QString& tAvisoPrevio)
@@ -233,6 +263,7 @@ std::optional<RescisaoCalculo> lerRescisao(db::Transaction& tx, std::int64_t cod
     if (!q.next())
         return std::nullopt;
     RescisaoCalculo r;
+    r.codigo = codigo;
     r.matricula = textoColuna(q.value(0));
     r.dtaAdmiss = q.value(1).isNull() ? QDate() : q.value(1).toDate();
     r.dataDeslig = q.value(2).isNull() ? QDate() : q.value(2).toDate();
@@ -354,7 +385,8 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
     try {
         // 1. The bond; a kind that pays another cause than the bond declares is not computed.
         const VinculoRescisao vinculo = lerVinculo(tx, rescisao.matricula);
-        if (const std::optional<DesligamentoVinculo> d = lerDesligamento(tx, rescisao.matricula)) {
+        const std::optional<DesligamentoVinculo> desligamento = lerDesligamento(tx, rescisao.matricula);
+        if (const std::optional<DesligamentoVinculo>& d = desligamento) {
             const QString divergencia = divergenciaTipoCausa(rescisao.tipo, d->codDeslig);
             if (!divergencia.isEmpty()) {
                 mensagem(data::kAttentionTitle, divergencia, data::MessageSink::Icon::Warning);
@@ -397,12 +429,10 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
         const calculation::ImpostoContext imposto{item, registros.impostos};
 
         calculation::PayRowStore store(tx);
-        // An FI row of a whole period is the vacation due, not the notice's
-        // twelfth: each is present, added and removed on its own.
-        auto vencida = [](const PayRow& l) {
-            return l.cprov.trimmed() == QLatin1String("FI")
-                   && l.quantidade >= Currency::fromUnits(calculation::kMesesPeriodoVencido);
-        };
+        // An FI row of a period due (whole or the rest of one taken in part) is
+        // the vacation due, not the notice's twelfth: each is present, added
+        // and removed on its own.
+        auto vencida = [](const PayRow& l) { return calculation::linhaPeriodoVencido(l.cprov, l.quantidade, l.ref); };
         std::set<QString> presentes;
         std::vector<std::int64_t> linhasVencidas;
         for (const PayRow& l : store.load(folha)) {
@@ -485,12 +515,14 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
         }
         // Said once the run is through: the periods left unpaid.
         QString naoPagos;
-        // The vacation due of every completed period not enjoyed, whatever the
-        // kind of rescission (CLT art. 146): an FI row of a whole period each,
-        // its REF the period's first day, in double when the concession period
-        // ended before the dismissal (art. 137); their third paid by TP with
-        // the other vacation rows. Rows of periods no longer due, or of a
-        // period now owed otherwise, go; the others stay as they are.
+        // The vacation due of every completed period not enjoyed whole, whatever
+        // the kind of rescission (CLT art. 146): an FI row each, its REF the
+        // period's first day, its QUANTIDADE the twelfths of the days owed (a
+        // whole period's 12, or the rest of one registered in part), in double
+        // when the concession period ended before the dismissal (art. 137);
+        // their third paid by TP with the other vacation rows. Rows of periods
+        // no longer due, or of a period now owed otherwise, go; the others stay
+        // as they are.
         {
             const std::optional<DadosFerias> dadosFerias = lerDadosFerias(tx, rescisao.matricula);
             const std::vector<PeriodoVencido> devidos =
@@ -503,7 +535,7 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
                     const QString ref = refPeriodoVencido(v.periodo);
                     const auto linha = std::find_if(atuais.begin(), atuais.end(), [&](const PayRow& l) {
                         return vencida(l) && l.codigo && !manter.count(*l.codigo) && l.ref
-                               && l.ref->trimmed() == ref && l.quantidade == Currency::fromUnits(v.meses());
+                               && l.ref->trimmed() == ref && l.quantidade == v.dozeAvos();
                     });
                     if (linha != atuais.end())
                         manter.insert(*linha->codigo);
@@ -525,8 +557,7 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
                         retornacod_evento(QStringLiteral("FI"), QStringLiteral("Férias Indenizadas"))) {
                     const Currency base = calculation::base_rescisao(rescisaoCtx, QLatin1Char('G'), true, false);
                     for (const PeriodoVencido* v : faltam) {
-                        PayRow r = linhaCalculada(*evento, QStringLiteral("FI"), Currency::fromUnits(v->meses()),
-                                                  base, P);
+                        PayRow r = linhaCalculada(*evento, QStringLiteral("FI"), v->dozeAvos(), base, P);
                         r.ref = refPeriodoVencido(v->periodo);
                         store.add(r);
                     }
@@ -588,6 +619,15 @@ bool CalculoRescisao::calcular(const RescisaoCalculo& rescisao, const QString& a
         const VinculoRescisao atual = lerVinculo(tx, rescisao.matricula);
         recalcularVinculoRescisao(m_amb, ano, mes, atual.bond.cdFunciona, rescisao.matricula, atual.bond.cargo,
                                   calculation::tdRescisao);
+        // What this run read, by which the term and the TRCT know its rows are the rescission's.
+        if (rescisao.codigo) {
+            const EntradasCalculoRescisao lidas{rescisao.tipo,      rescisao.tAvisoPrevio, rescisao.feriasVencidas,
+                                                {ano, mes},         rescisao.dataDeslig,   rescisao.dtaAdmiss,
+                                                desligamento};
+            tx.execute(QStringLiteral("UPDATE RESCISAO SET DADOS_CALCULO = :D WHERE CODIGO = :C"),
+                       {{QStringLiteral("D"), carimboCalculoRescisao(lidas)},
+                        {QStringLiteral("C"), *rescisao.codigo}});
+        }
         tx.commitRetaining();
         if (!naoPagos.isEmpty())
             mensagem(data::kAttentionTitle, naoPagos, data::MessageSink::Icon::Warning);

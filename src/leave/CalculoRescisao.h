@@ -56,6 +56,7 @@ bool pagaProporcionais(const QString& tipo);
 // The record the calculation works on (RESCISAO).
 struct RescisaoCalculo
 {
+    std::optional<std::int64_t> codigo;   // CODIGO: the run stamps the record it computed (DADOS_CALCULO)
     QString matricula;
     QDate dtaAdmiss;
     QDate dataDeslig;
@@ -65,17 +66,22 @@ struct RescisaoCalculo
 };
 
 // An acquisition period a rescission pays as vacation due (CLT art. 146):
-// complete by the dismissal (the dismissal day being the last day worked)
-// and shown by the vacation register neither taken nor lost to a leave
-// without vacation rights. Paid in double (CLT art. 137) when its concession
-// period (art. 134) ended before the dismissal.
+// complete by the dismissal (the dismissal day being the last day worked) and
+// shown by the vacation register not taken whole: without a record and not
+// lost to a leave without vacation rights, or with records of fewer than its
+// 30 days (a period enjoyed in parts, art. 134 § 1º), which owes the rest.
+// Paid in double (CLT art. 137) when its concession period (art. 134) ended
+// before the dismissal.
 struct PeriodoVencido
 {
     PeriodoAquisitivo periodo;
     QDate fimConcessivo;
     bool dobro = false;
-    // The twelfths its FI row pays: a whole period, twice when in double.
-    int meses() const;
+    int dias = kDiasFeriasPeriodo;   // the days owed: 30 a whole period
+    bool parcial() const { return dias < kDiasFeriasPeriodo; }
+    // The twelfths its FI row pays (QUANTIDADE): 12 a whole period, the days
+    // owed at 12/30 of a twelfth a day, twice in double (20 days in double: 16).
+    sys::Currency dozeAvos() const;
 };
 // Every such period of the bond, oldest first; none without one.
 std::vector<PeriodoVencido> periodosVencidos(const DadosFerias& dados, const QDate& dataDeslig);
@@ -85,11 +91,13 @@ std::optional<PeriodoAquisitivo> periodoVencido(const DadosFerias& dados, const 
 // ("02/01/2022", REF's ten characters), which names the row's period on the
 // documents (periodoQueComeca) and sets the rows of several periods apart.
 QString refPeriodoVencido(const PeriodoAquisitivo& p);
-// The period an FI row of a whole period names by its REF; none for a REF
+// The period an FI row of vacation due names by its REF; none for a REF
 // that is not a period's first day (rows written before REF held it).
 std::optional<PeriodoAquisitivo> periodoDaRef(const QDate& admissao, const std::optional<QString>& ref);
 // The periods as the calculation and the rescission form name them:
-// "02/01/2022 a 01/01/2023 (em dobro: concessivo vencido em 01/01/2024)", one a line.
+// "02/01/2022 a 01/01/2023 (em dobro: concessivo vencido em 01/01/2024)", a
+// period owed in part with its days ("01/03/2020 a 28/02/2021 (20 dias; em
+// dobro: concessivo vencido em 28/02/2022)", "(20 dias)"), one a line.
 QString textoPeriodosVencidos(const std::vector<PeriodoVencido>& periodos);
 // What the rescission form says of the bond's periods due by the dismissal
 // (each named, the double ones marked); empty without one.
@@ -152,7 +160,8 @@ public:
     // The run into the receipt competence `ano`/`mes`; false when the gate
     // refused it or the kind disagrees with the bond's dismissal cause
     // (divergenciaTipoCausa; its message shown, nothing changed) or it failed
-    // (rolled back, the database's message shown).
+    // (rolled back, the database's message shown). A run that went through
+    // stamps the record (carimboCalculoRescisao) in the same unit.
     bool calcular(const RescisaoCalculo& rescisao, const QString& ano, const QString& mes);
 
     // The bond's rows of the receipt competence, payroll 'N', with the totals

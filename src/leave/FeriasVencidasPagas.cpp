@@ -1,15 +1,42 @@
 #include "leave/FeriasVencidasPagas.h"
 
 #include "calculation/Rescisao.h"
+#include "data/FeriasVencidasSql.h"
 #include "leave/CalculoRescisao.h"
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace leave {
 
-bool linhaFeriasVencidas(const QString& cprov, sys::Currency quantidade)
+bool linhaFeriasVencidas(const QString& cprov, sys::Currency quantidade, const std::optional<QString>& ref)
 {
-    return calculation::linhaPeriodoVencido(cprov, quantidade);
+    return calculation::linhaPeriodoVencido(cprov, quantidade, ref);
+}
+
+QString sqlLinhaFeriasVencidas(const QString& a)
+{
+    return data::condicaoFeriasVencidas(a);
+}
+
+std::optional<FeriasVencidaDaLinha> feriasVencidaDaLinha(const QString& cprov, sys::Currency quantidade,
+                                                         const std::optional<QString>& ref, const QDate& admissao,
+                                                         const QDate& deslig)
+{
+    if (!linhaFeriasVencidas(cprov, quantidade, ref))
+        return std::nullopt;
+    FeriasVencidaDaLinha f;
+    f.periodo = periodoDaRef(admissao, ref);
+    const sys::Currency periodoSimples = sys::Currency::fromUnits(calculation::kMesesPeriodoVencido);
+    f.dobro = quantidade > periodoSimples
+              || (f.periodo && deslig.isValid() && fimConcessivo(admissao, f.periodo->numero) < deslig);
+    // Twelfths to days: 30/12 of a day a twelfth, halved in double.
+    const std::int64_t avosPorPeriodo = periodoSimples.raw() * (f.dobro ? 2 : 1);
+    const std::int64_t dias =
+        sys::divRoundHalfEven(__int128(quantidade.raw()) * kDiasFeriasPeriodo, __int128(avosPorPeriodo));
+    f.dias = int(std::clamp<std::int64_t>(dias, 1, kDiasFeriasPeriodo));
+    return f;
 }
 
 QString textoPeriodo(const PeriodoAquisitivo& p)
@@ -20,12 +47,12 @@ QString textoPeriodo(const PeriodoAquisitivo& p)
 
 namespace {
 
-// What follows a period's dates: the days when not a whole period's, and the double ("dobro" on the
+// What follows a period's dates: the days of a period owed in part, and the double ("dobro" on the
 // payslips and listings, "em dobro" on the TRCT); empty for a whole simple period.
-QString qualificacao(const FeriasVencidasPeriodo& f, const QString& dobro)
+QString qualificacao(const FeriasVencidaDaLinha& f, const QString& dobro)
 {
     QStringList partes;
-    if (f.dias != kDiasPeriodoFerias)
+    if (f.parcial())
         partes << QStringLiteral("%1 dias").arg(f.dias);
     if (f.dobro)
         partes << dobro;
@@ -34,17 +61,7 @@ QString qualificacao(const FeriasVencidasPeriodo& f, const QString& dobro)
 
 } // namespace
 
-FeriasVencidasPeriodo feriasVencidasDaLinha(sys::Currency quantidade, sys::Currency valor,
-                                            const std::optional<PeriodoAquisitivo>& periodo)
-{
-    FeriasVencidasPeriodo f;
-    f.periodo = periodo;
-    f.dobro = linhaFeriasEmDobro(quantidade);
-    f.valor = valor;
-    return f;
-}
-
-QString textoFeriasVencidas(const FeriasVencidasPeriodo& f)
+QString textoFeriasVencidas(const FeriasVencidaDaLinha& f)
 {
     // The period close-set, so that the caption fits the event columns of the payslips and listings.
     QString texto = kTextoFeriasVencidas;
@@ -55,24 +72,11 @@ QString textoFeriasVencidas(const FeriasVencidasPeriodo& f)
     return q.isEmpty() ? texto : texto + u' ' + q;
 }
 
-QString textoFeriasVencidas(const std::optional<PeriodoAquisitivo>& periodo, bool dobro)
-{
-    FeriasVencidasPeriodo f;
-    f.periodo = periodo;
-    f.dobro = dobro;
-    return textoFeriasVencidas(f);
-}
-
-QString textoPeriodoFeriasVencidas(const FeriasVencidasPeriodo& f)
+QString textoPeriodoFeriasVencidas(const FeriasVencidaDaLinha& f)
 {
     const QString texto = f.periodo ? textoPeriodo(*f.periodo) : QString();
     const QString q = qualificacao(f, QStringLiteral("em dobro"));
     return (texto + u' ' + q).trimmed();
-}
-
-bool linhaFeriasEmDobro(sys::Currency quantidade)
-{
-    return quantidade >= sys::Currency::fromUnits(2 * calculation::kMesesPeriodoVencido);
 }
 
 QString textoCtps(const QString& numero, const QString& serie, const QString& uf)
@@ -84,52 +88,62 @@ QString textoCtps(const QString& numero, const QString& serie, const QString& uf
     return partes.join(QStringLiteral(" / "));
 }
 
-std::optional<PeriodoAquisitivo> PeriodosFeriasVencidas::periodo(const QString& ano, const QString& mes,
-                                                                 const QString& matricula,
-                                                                 const std::optional<QString>& ref)
+std::optional<FeriasVencidaDaLinha> PeriodosFeriasVencidas::linha(const QString& ano, const QString& mes,
+                                                                  const QString& matricula, const QString& cprov,
+                                                                  sys::Currency quantidade,
+                                                                  const std::optional<QString>& ref)
 {
+    if (!linhaFeriasVencidas(cprov, quantidade, ref))
+        return std::nullopt;
     const QString chave = ano.trimmed() + mes.trimmed();
     auto it = m_competencias.find(chave);
     if (it == m_competencias.end()) {
         // The bonds of the competence's normal payroll with a vacation due row.
-        const QString comLinha = QStringLiteral(
-            "SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :FV_ANO AND F.MES_REF = :FV_MES "
-            "AND F.TIPOFOLHA = 'N' AND F.CPROV = 'FI' AND F.QUANTIDADE >= :FV_MESES");
-        const std::vector<std::pair<QString, db::Value>> params{
-            {QStringLiteral("FV_ANO"), ano.trimmed()},
-            {QStringLiteral("FV_MES"), mes.trimmed()},
-            {QStringLiteral("FV_MESES"), std::int64_t(calculation::kMesesPeriodoVencido)}};
+        const QString comLinha = QStringLiteral("SELECT F.MATRICULA FROM FOLHA F WHERE F.ANO_REF = :FV_ANO "
+                                                "AND F.MES_REF = :FV_MES AND F.TIPOFOLHA = 'N' AND ")
+                                 + sqlLinhaFeriasVencidas(QStringLiteral("F"));
+        const std::vector<std::pair<QString, db::Value>> params{{QStringLiteral("FV_ANO"), ano.trimmed()},
+                                                                {QStringLiteral("FV_MES"), mes.trimmed()}};
         std::map<QString, Vinculo> vinculos;
         const std::map<QString, DadosFerias> dados = lerDadosFeriasDe(m_tx, comLinha, params);
         ++m_comandos;
         if (!dados.empty()) {
-            // The rescission received in the competence (the latest), for rows whose REF names no period.
-            std::map<QString, QDate> desligamentos;
-            db::Query q(m_tx, QStringLiteral("SELECT R.MATRICULA, R.DATA_DESLIG FROM RESCISAO R "
-                                             "WHERE R.ANO_REF = :FV_ANO AND R.MES_REF = :FV_MES AND R.MATRICULA IN (")
-                                  + comLinha + QStringLiteral(") ORDER BY R.CODIGO"));
+            // The bond's dismissal and that of the rescission received in the competence (the latest).
+            db::Query q(m_tx, QStringLiteral("SELECT VF.MATRICULA, VF.DATA_DESLIG, (SELECT FIRST 1 R.DATA_DESLIG "
+                                             "FROM RESCISAO R WHERE R.MATRICULA = VF.MATRICULA AND R.ANO_REF = "
+                                             ":FV_ANO AND R.MES_REF = :FV_MES ORDER BY R.CODIGO DESC) "
+                                             "FROM VINCULOS_FUNCIONARIO VF WHERE VF.MATRICULA IN (")
+                                  + comLinha + QStringLiteral(")"));
             for (const auto& [nome, valor] : params)
                 q.bind(nome, valor);
             q.execute();
             ++m_comandos;
+            std::map<QString, std::pair<QDate, QDate>> desligamentos;   // the bond's, the rescission's
             while (q.next())
-                desligamentos[q.value(0).toString().trimmed()] = q.value(1).toDate();
+                desligamentos[q.value(0).toString().trimmed()] = {
+                    q.value(1).isNull() ? QDate() : q.value(1).toDate(),
+                    q.value(2).isNull() ? QDate() : q.value(2).toDate()};
             for (const auto& [m, d] : dados) {
                 Vinculo& v = vinculos[m.trimmed()];
                 v.admissao = d.admissao;
                 const auto deslig = desligamentos.find(m.trimmed());
-                if (deslig != desligamentos.end())
-                    v.semRef = periodoVencido(d, deslig->second);
+                if (deslig == desligamentos.end())
+                    continue;
+                const auto& [doVinculo, daRescisao] = deslig->second;
+                v.desligamento = daRescisao.isValid() ? daRescisao : doVinculo;
+                if (daRescisao.isValid())
+                    v.semRef = periodoVencido(d, daRescisao);
             }
         }
         it = m_competencias.emplace(chave, std::move(vinculos)).first;
     }
     const auto v = it->second.find(matricula.trimmed());
-    if (v == it->second.end())
-        return std::nullopt;
-    if (const std::optional<PeriodoAquisitivo> p = periodoDaRef(v->second.admissao, ref))
-        return p;
-    return v->second.semRef;
+    const QDate admissao = v == it->second.end() ? QDate() : v->second.admissao;
+    const QDate deslig = v == it->second.end() ? QDate() : v->second.desligamento;
+    std::optional<FeriasVencidaDaLinha> f = feriasVencidaDaLinha(cprov, quantidade, ref, admissao, deslig);
+    if (f && !f->periodo && !calculation::refDePeriodo(ref) && v != it->second.end())
+        f->periodo = v->second.semRef;
+    return f;
 }
 
 } // namespace leave

@@ -81,14 +81,34 @@ QDate inicioRegistroAntigo(const QDate& admissao, int numero)
     return QDate(admissao.year() + numero - 1, 2, 28);
 }
 
+// Whether a record beginning on `d` counts the period as its own.
+bool doPeriodo(const QDate& d, const PeriodoAquisitivo& p, const QDate& antigo)
+{
+    return d == p.inicio || (antigo.isValid() && d == antigo);
+}
+
 bool registrado(const DadosFerias& dados, const PeriodoAquisitivo& p)
 {
     const QDate antigo = inicioRegistroAntigo(dados.admissao, p.numero);
     return std::any_of(dados.iniciosFerias.begin(), dados.iniciosFerias.end(),
-                       [&](const QDate& d) { return d == p.inicio || (antigo.isValid() && d == antigo); });
+                       [&](const QDate& d) { return doPeriodo(d, p, antigo); });
 }
 
 } // namespace
+
+int diasRegistrados(const DadosFerias& dados, const PeriodoAquisitivo& p)
+{
+    if (!registrado(dados, p))
+        return 0;
+    if (!dados.diasLidos)
+        return kDiasFeriasPeriodo;
+    const QDate antigo = inicioRegistroAntigo(dados.admissao, p.numero);
+    int dias = 0;
+    for (const FeriasRegistrada& f : dados.ferias)
+        if (doPeriodo(f.inicioAquisitivo, p, antigo))
+            dias += f.dias;
+    return std::min(dias, kDiasFeriasPeriodo);
+}
 
 SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, RegraPerda regra)
 {
@@ -124,25 +144,52 @@ const QString kRamoVinculo = QStringLiteral(
 const QString kRamoFerias = QStringLiteral(
     "select cast('F' as char(1)) as K, FE.MATRICULA, cast(null as integer) as N, FE.INIAQUIS as D1, "
     "cast(null as date) as D2, cast(null as varchar(50)) as T from FERIAS FE %1");
+// The records with their days: N the enjoyment's days, D2 its first day, T "AP"
+// when the payroll that paid the record holds the bond's pecuniary allowance.
+const QString kRamoFeriasDias = QStringLiteral(
+    "select cast('F' as char(1)) as K, FE.MATRICULA, "
+    "cast(datediff(day from FE.GOZOINI to FE.GOZOFIM) + 1 as integer) as N, FE.INIAQUIS as D1, "
+    "FE.GOZOINI as D2, cast(case when exists (select 1 from FOLHA FA where FA.MATRICULA = FE.MATRICULA "
+    "and FA.ANO_REF = FE.ANO_REF and FA.MES_REF = FE.MES_REF and FA.TIPOFOLHA = FE.TIPOFOLHA "
+    "and FA.CPROV = 'AP') then 'AP' end as varchar(50)) as T from FERIAS FE %1");
 const QString kRamoAfastamento = QStringLiteral(
     "select cast('A' as char(1)) as K, A.MATRICULA, cast(null as integer) as N, A.DATA_INICIAL as D1, "
     "A.DATA_FINAL as D2, A.T_AFAST as T from AFASTAMENTO A where A.FERIAS = 'N' %1");
+
+// The days a record read with kRamoFeriasDias takes of its period.
+int diasDoRegistro(const db::Value& dias, const db::Value& gozoIni, const db::Value& venda)
+{
+    if (dias.isNull() || gozoIni.isNull() || dias.toInt() < 1)
+        return kDiasFeriasPeriodo;
+    int n = int(std::min<std::int64_t>(dias.toInt(), kDiasFeriasPeriodo));
+    const QDate inicio = gozoIni.toDate();
+    // One whole calendar month, February too, is a month of vacation.
+    if (inicio.day() == 1 && dias.toInt() == inicio.daysInMonth())
+        n = kDiasFeriasPeriodo;
+    if (!venda.isNull() && venda.toString().trimmed() == QLatin1String("AP"))
+        n += kDiasFeriasPeriodo / 3;
+    return std::min(n, kDiasFeriasPeriodo);
+}
 
 // Each bond's vacation starts and leaves by date (leaves of one day in the order read).
 void ordenaDadosFerias(DadosFerias& d)
 {
     std::sort(d.iniciosFerias.begin(), d.iniciosFerias.end());
+    std::stable_sort(d.ferias.begin(), d.ferias.end(), [](const FeriasRegistrada& a, const FeriasRegistrada& b) {
+        return a.inicioAquisitivo < b.inicioAquisitivo;
+    });
     std::stable_sort(d.afastamentos.begin(), d.afastamentos.end(),
                      [](const AfastamentoSemDireito& a, const AfastamentoSemDireito& b) { return a.inicio < b.inicio; });
 }
 
 template <class Mapa>
-void acumulaDadosFerias(Mapa& bonds, db::Query& q)
+void acumulaDadosFerias(Mapa& bonds, db::Query& q, bool comDias = false)
 {
     while (q.next()) {
         const QString matricula = q.value(1).toString();
         DadosFerias& d = bonds[matricula];
         d.matricula = matricula;
+        d.diasLidos = comDias;
         const QString kind = q.value(0).toString();
         if (kind == QLatin1String("V")) {
             if (!d.admissao.isValid()) {
@@ -151,6 +198,8 @@ void acumulaDadosFerias(Mapa& bonds, db::Query& q)
             }
         } else if (kind == QLatin1String("F")) {
             d.iniciosFerias.push_back(q.value(3).toDate());
+            if (comDias)
+                d.ferias.push_back({q.value(3).toDate(), diasDoRegistro(q.value(2), q.value(4), q.value(5))});
         } else {
             d.afastamentos.push_back({q.value(3).toDate(), q.value(4).toDate(), q.value(5).toString()});
         }
@@ -167,12 +216,12 @@ std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& ma
     if (matricula.isEmpty() || matricula.size() > 8)
         return std::nullopt;
     db::Query q(tx, uniao({kRamoVinculo.arg(QStringLiteral("where VF.MATRICULA = :M")),
-                           kRamoFerias.arg(QStringLiteral("where FE.MATRICULA = :M")),
+                           kRamoFeriasDias.arg(QStringLiteral("where FE.MATRICULA = :M")),
                            kRamoAfastamento.arg(QStringLiteral("and A.MATRICULA = :M"))}));
     q.bind("M", matricula);
     q.execute();
     std::map<QString, DadosFerias> bonds;
-    acumulaDadosFerias(bonds, q);
+    acumulaDadosFerias(bonds, q, true);
     auto it = bonds.find(matricula);
     if (it == bonds.end() || !it->second.admissao.isValid())
         return std::nullopt;
@@ -182,10 +231,10 @@ std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& ma
 
 namespace {
 
-std::map<QString, DadosFerias> dadosComAdmissao(db::Query& q)
+std::map<QString, DadosFerias> dadosComAdmissao(db::Query& q, bool comDias = false)
 {
     std::map<QString, DadosFerias> bonds;
-    acumulaDadosFerias(bonds, q);
+    acumulaDadosFerias(bonds, q, comDias);
     // Records of registrations that name no bond have no periods.
     for (auto it = bonds.begin(); it != bonds.end();) {
         if (!it->second.admissao.isValid()) {
@@ -211,12 +260,12 @@ std::map<QString, DadosFerias> lerDadosFeriasDe(db::Transaction& tx, const QStri
                                                 const std::vector<std::pair<QString, db::Value>>& params)
 {
     db::Query q(tx, uniao({kRamoVinculo.arg(QStringLiteral("where VF.MATRICULA in (%1)").arg(matriculas)),
-                           kRamoFerias.arg(QStringLiteral("where FE.MATRICULA in (%1)").arg(matriculas)),
+                           kRamoFeriasDias.arg(QStringLiteral("where FE.MATRICULA in (%1)").arg(matriculas)),
                            kRamoAfastamento.arg(QStringLiteral("and A.MATRICULA in (%1)").arg(matriculas))}));
     for (const auto& [nome, valor] : params)
         q.bind(nome, valor);
     q.execute();
-    return dadosComAdmissao(q);
+    return dadosComAdmissao(q, true);
 }
 
 QHash<QString, DadosFerias> lerRegistrosFeriasTodos(db::Transaction& tx, bool comInicios)

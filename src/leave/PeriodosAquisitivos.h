@@ -39,6 +39,21 @@ struct AfastamentoSemDireito
     QString descricao;   // T_AFAST
 };
 
+// The days of vacation an acquisition period gives (CLT art. 130).
+inline constexpr int kDiasFeriasPeriodo = 30;
+
+// A vacation record's share of its period: the days it takes.
+struct FeriasRegistrada
+{
+    QDate inicioAquisitivo;   // INIAQUIS
+    // The enjoyment's days (GOZOINI to GOZOFIM), 30 for a record over one whole
+    // calendar month (a month of vacation, as the automatic and collective
+    // records are made), and the ten days of a sold third (art. 143) when the
+    // payroll that paid the record holds the bond's pecuniary allowance (AP);
+    // kDiasFeriasPeriodo when the dates give no length (the end before the start).
+    int dias = kDiasFeriasPeriodo;
+};
+
 // What a bond's periods are computed from.
 struct DadosFerias
 {
@@ -47,6 +62,11 @@ struct DadosFerias
     QDate admissao;
     std::vector<QDate> iniciosFerias;                 // FERIAS.INIAQUIS of every record
     std::vector<AfastamentoSemDireito> afastamentos;  // leaves with FERIAS = 'N', by start
+    // Each record with its days, by INIAQUIS; read by lerDadosFerias and
+    // lerDadosFeriasDe only (diasLidos): the readers of every bond, for the
+    // registers and forecasts, which count a period with a record as taken, do not.
+    std::vector<FeriasRegistrada> ferias;
+    bool diasLidos = false;
 };
 
 // How a leave without vacation rights makes a period without a record lost.
@@ -95,12 +115,20 @@ std::optional<PeriodoAquisitivo> periodoQueComeca(const QDate& admissao, const Q
 // valid admission date has none.
 SituacaoFerias periodosAquisitivos(const DadosFerias& dados, const QDate& hoje, RegraPerda regra);
 
+// The days of vacation the bond's records take of a period (those that count it
+// as taken), at most kDiasFeriasPeriodo; 0 without a record. Every record counts
+// whole when the days were not read (DadosFerias::diasLidos). A period is taken
+// whole by its 30 days: one registered in parts of fewer owes the rest at a
+// rescission (art. 134 § 1º).
+int diasRegistrados(const DadosFerias& dados, const PeriodoAquisitivo& p);
+
 // The proposed acquisition period of a new record: the period after the taken
 // ones (`gozadas` + 1), as the register proposes it.
 PeriodoAquisitivo proposta(const QDate& admissao, int gozadas);
 
-// The bond's admission, person, vacation starts and leaves without vacation
-// rights, in one bound statement. `std::nullopt` when no bond has the registration.
+// The bond's admission, person, vacation records with their days and leaves
+// without vacation rights, in one bound statement. `std::nullopt` when no bond
+// has the registration.
 std::optional<DadosFerias> lerDadosFerias(db::Transaction& tx, const QString& matricula);
 
 // The same for every bond, in one statement, keyed by registration.

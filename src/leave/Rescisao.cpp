@@ -5,7 +5,9 @@
 #include "data/PayRowStore.h"
 #include "platform/db/Db.h"
 
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -206,6 +208,170 @@ std::optional<DesligamentoVinculo> lerDesligamento(db::Transaction& tx, const QS
         return std::nullopt;
     return DesligamentoVinculo{q.value(0).toDate(), q.value(1).isNull() ? QDate() : q.value(1).toDate(),
                                textoDe(q.value(2))};
+}
+
+namespace {
+
+// One input of the calculation as the stamp keeps it and as the message names it.
+struct ItemCarimbo
+{
+    const char* chave;
+    QString rotulo;
+    QString valor;   // as stored: codes, "S"/"N", "YYYYMM", ISO dates
+    std::function<QString(const QString&)> mostrar;
+};
+
+QString dataIso(const QDate& d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QString mostrarData(const QString& v)
+{
+    const QDate d = QDate::fromString(v, Qt::ISODate);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("vazio");
+}
+
+QString mostrarItem(const QStringList& itens, const QString& v)
+{
+    const int i = indiceDoCodigo(v, int(itens.size()));
+    return i >= 0 ? u'"' + itens.at(i) + u'"' : (v.isEmpty() ? QStringLiteral("vazio") : u'"' + v + u'"');
+}
+
+std::vector<ItemCarimbo> itensCarimbo(const EntradasCalculoRescisao& e)
+{
+    const auto texto = [](const QString& v) { return v.isEmpty() ? QStringLiteral("vazio") : u'"' + v + u'"'; };
+    const std::optional<DesligamentoVinculo>& v = e.vinculo;
+    return {
+        {"TIPO", QStringLiteral("o tipo de rescisão"), e.tipo.trimmed(),
+         [](const QString& x) { return mostrarItem(itensTipoRescisao(), x); }},
+        {"AVISO", QStringLiteral("o tipo de aviso prévio"), e.tAvisoPrevio.trimmed(),
+         [](const QString& x) { return mostrarItem(itensAvisoPrevio(), x); }},
+        {"VENCIDAS", QStringLiteral("\"Férias Vencidas\""),
+         e.feriasVencidas ? QStringLiteral("S") : QStringLiteral("N"),
+         [](const QString& x) { return x == u"S" ? QStringLiteral("marcado") : QStringLiteral("desmarcado"); }},
+        {"FOLHA", QStringLiteral("a folha em que será paga"), e.recebimento.ano + e.recebimento.mes,
+         [](const QString& x) { return x.size() == 6 ? x.mid(4) + u'/' + x.left(4) : QStringLiteral("vazio"); }},
+        {"DESLIG", QStringLiteral("a data de desligamento gravada na rescisão"), dataIso(e.dataDeslig), mostrarData},
+        {"ADMISS", QStringLiteral("a data de admissão gravada na rescisão"), dataIso(e.dtaAdmiss), mostrarData},
+        {"VDESLIG", QStringLiteral("a data de desligamento do vínculo"), v ? dataIso(v->dataDeslig) : QString(),
+         mostrarData},
+        {"VCAUSA", QStringLiteral("o código de desligamento do vínculo"), v ? v->codDeslig.trimmed() : QString(),
+         texto},
+        {"VADMISS", QStringLiteral("a data de admissão do vínculo"), v ? dataIso(v->datAdmiss) : QString(),
+         mostrarData},
+    };
+}
+
+// A stamp's value with the separators it uses escaped.
+QString escapar(QString v)
+{
+    v.replace(u'%', QStringLiteral("%25"));
+    v.replace(u';', QStringLiteral("%3B"));
+    v.replace(u'=', QStringLiteral("%3D"));
+    return v;
+}
+
+QString desescapar(QString v)
+{
+    v.replace(QStringLiteral("%3D"), QStringLiteral("="));
+    v.replace(QStringLiteral("%3B"), QStringLiteral(";"));
+    v.replace(QStringLiteral("%25"), QStringLiteral("%"));
+    return v;
+}
+
+} // namespace
+
+QString carimboCalculoRescisao(const EntradasCalculoRescisao& e)
+{
+    QStringList partes;
+    for (const ItemCarimbo& i : itensCarimbo(e))
+        partes << QString::fromLatin1(i.chave) + u'=' + escapar(i.valor);
+    return partes.join(u';');
+}
+
+std::optional<EntradasCalculoRescisao> lerEntradasCalculoRescisao(db::Transaction& tx, std::int64_t codigo)
+{
+    db::Query q(tx, QStringLiteral("SELECT MATRICULA, TIPO, TAVISOPREVIO, FERIAS_VENCIDAS, ANO_REF, MES_REF, "
+                                   "DATA_DESLIG, DTA_ADMISS FROM RESCISAO WHERE CODIGO = :C"));
+    q.bind(QStringLiteral("C"), codigo).execute();
+    if (!q.next())
+        return std::nullopt;
+    EntradasCalculoRescisao e;
+    const QString matricula = textoDe(q.value(0));
+    e.tipo = textoDe(q.value(1));
+    e.tAvisoPrevio = textoDe(q.value(2));
+    e.feriasVencidas = textoDe(q.value(3)) == QLatin1String("S");
+    e.dataDeslig = q.value(6).isNull() ? QDate() : q.value(6).toDate();
+    e.dtaAdmiss = q.value(7).isNull() ? QDate() : q.value(7).toDate();
+    e.recebimento = competenciaRecebimento(textoDe(q.value(4)), textoDe(q.value(5)), e.dataDeslig);
+    q.close();
+    e.vinculo = lerDesligamento(tx, matricula);
+    return e;
+}
+
+QStringList mudancasDesdeCalculo(const QString& carimbo, const EntradasCalculoRescisao& agora)
+{
+    std::map<QString, QString> antes;
+    for (const QString& parte : carimbo.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype igual = parte.indexOf(u'=');
+        if (igual > 0)
+            antes[parte.left(igual)] = desescapar(parte.mid(igual + 1));
+    }
+    QStringList mudancas;
+    for (const ItemCarimbo& i : itensCarimbo(agora)) {
+        const auto a = antes.find(QString::fromLatin1(i.chave));
+        const QString anterior = a == antes.end() ? QString() : a->second;
+        if (anterior != i.valor)
+            mudancas << QStringLiteral("%1 passou de %2 para %3").arg(i.rotulo, i.mostrar(anterior), i.mostrar(i.valor));
+    }
+    return mudancas;
+}
+
+std::optional<QString> carimboAoGravar(db::Transaction& tx, std::optional<std::int64_t> codigo,
+                                       const EntradasCalculoRescisao& gravada)
+{
+    if (!codigo)
+        return kRescisaoNaoCalculada;
+    const db::Value atual = db::scalar(tx, QStringLiteral("SELECT DADOS_CALCULO FROM RESCISAO WHERE CODIGO = :C"),
+                                       {{QStringLiteral("C"), *codigo}});
+    if (!atual.isNull())
+        return atual.toString();
+    const std::optional<EntradasCalculoRescisao> antes = lerEntradasCalculoRescisao(tx, *codigo);
+    if (!antes)
+        return kRescisaoNaoCalculada;
+    // Only the record's own inputs: the bond is not saved here.
+    EntradasCalculoRescisao nova = gravada;
+    nova.vinculo = antes->vinculo;
+    if (carimboCalculoRescisao(nova) != carimboCalculoRescisao(*antes))
+        return kRescisaoNaoCalculada;
+    return std::nullopt;
+}
+
+QString recusaImpressaoRescisao(db::Transaction& tx, std::int64_t codigo, const QString& documento)
+{
+    const db::Value carimbo = db::scalar(tx, QStringLiteral("SELECT DADOS_CALCULO FROM RESCISAO WHERE CODIGO = :C"),
+                                         {{QStringLiteral("C"), codigo}});
+    if (carimbo.isNull())
+        return {};
+    const QString texto = carimbo.toString().trimmed();
+    if (texto.isEmpty() || texto == kRescisaoNaoCalculada)
+        return QStringLiteral("A rescisão ainda não foi calculada desde que foi gravada: a folha não tem os valores "
+                              "dela, e %1 não foi impresso. Calcule-a (\"Calcular Rescisão\" › \"Calcular\") e "
+                              "imprima depois.")
+            .arg(documento);
+    const std::optional<EntradasCalculoRescisao> agora = lerEntradasCalculoRescisao(tx, codigo);
+    if (!agora)
+        return {};
+    const QStringList mudancas = mudancasDesdeCalculo(texto, *agora);
+    if (mudancas.isEmpty())
+        return {};
+    QString lista = mudancas.join(QStringLiteral(";\r"));
+    lista[0] = lista.at(0).toUpper();
+    return QStringLiteral("A rescisão mudou depois do último cálculo:\r\r%1.\r\rOs valores da folha são os do "
+                          "cálculo anterior, e %2 não foi impresso. Calcule-a de novo (\"Calcular Rescisão\" › "
+                          "\"Calcular\") e imprima depois.")
+        .arg(lista, documento);
 }
 
 QString competenciaDesligados(db::Transaction& tx)

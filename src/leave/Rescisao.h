@@ -94,6 +94,49 @@ struct DesligamentoVinculo
 };
 std::optional<DesligamentoVinculo> lerDesligamento(db::Transaction& tx, const QString& matricula);
 
+// What a rescission's calculation reads of its record and of its bond. The
+// rows it writes belong to the rescission as these stood: RESCISAO.DADOS_CALCULO
+// keeps them as the last calculation read them (carimboCalculoRescisao), so
+// that the term and the TRCT are not printed from rows a later change of the
+// record or of the bond's dismissal data left behind.
+struct EntradasCalculoRescisao
+{
+    QString tipo;                              // TIPO
+    QString tAvisoPrevio;                      // TAVISOPREVIO
+    bool feriasVencidas = false;               // FERIAS_VENCIDAS 'S'
+    CompetenciaRescisao recebimento;           // the receipt competence (competenciaRecebimento)
+    QDate dataDeslig;                          // the record's DATA_DESLIG
+    QDate dtaAdmiss;                           // the record's DTA_ADMISS
+    std::optional<DesligamentoVinculo> vinculo;   // the bond's, none without its dismissal date
+};
+// The text DADOS_CALCULO keeps ("TIPO=2;AVISO=1;...").
+QString carimboCalculoRescisao(const EntradasCalculoRescisao& e);
+// The record `codigo` and its bond as they stand now (the stored receipt
+// competence as the calculation receives it); none when there is no such record.
+std::optional<EntradasCalculoRescisao> lerEntradasCalculoRescisao(db::Transaction& tx, std::int64_t codigo);
+// What changed between a calculation's stamp and the inputs now, one phrase
+// each ("o tipo de rescisão passou de "2 - ..." para "1 - ...""), in the order
+// of the stamp; empty when nothing did.
+QStringList mudancasDesdeCalculo(const QString& carimbo, const EntradasCalculoRescisao& agora);
+// DADOS_CALCULO of a record saved and not computed since.
+inline const QString kRescisaoNaoCalculada = QStringLiteral("NAO CALCULADA");
+// What a save of the register leaves in DADOS_CALCULO (null kept null), read
+// afresh, since the form's copy may predate a calculation made meanwhile: a
+// new record kRescisaoNaoCalculada; a record computed before the program kept
+// the stamp (null) whose saved inputs differ from those stored the same; any
+// other record its stamp as it is, which the check compares with the inputs then.
+std::optional<QString> carimboAoGravar(db::Transaction& tx, std::optional<std::int64_t> codigo,
+                                       const EntradasCalculoRescisao& gravada);
+
+inline const QString kDocumentoTRCT = QStringLiteral("o TRCT");
+inline const QString kDocumentoTermo = QStringLiteral("o termo de rescisão");
+// Why the `documento` (kDocumentoTRCT, kDocumentoTermo) of rescission `codigo`
+// is not printed: the record was saved and not computed since, or it or its
+// bond's dismissal data changed after its last calculation (naming what
+// changed), with where to compute it again; empty when it may be printed (also
+// for a rescission computed before the program kept the stamp, or no record).
+QString recusaImpressaoRescisao(db::Transaction& tx, std::int64_t codigo, const QString& documento);
+
 // The latest competence present in the pay rows written "YYYY-MM" (the
 // bonds offered by F2 are those dismissed in it); empty without pay rows.
 QString competenciaDesligados(db::Transaction& tx);

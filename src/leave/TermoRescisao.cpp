@@ -54,7 +54,7 @@ using namespace termo_rescisao_detail;
 QString referenciaTermo(const calculation::PayRow& linha, const ConfiguracaoTermo& conf)
 {
     // The vacation due: its twelfths, its REF naming the period its caption prints.
-    if (linhaFeriasVencidas(linha.cprov, linha.quantidade))
+    if (linhaFeriasVencidas(linha.cprov, linha.quantidade, linha.ref))
         return numero(linha.quantidade) + QStringLiteral("/12");
     if (linha.ref && !linha.ref->trimmed().isEmpty())
         return *linha.ref;
@@ -106,11 +106,16 @@ QString referenciaTermo(const calculation::PayRow& linha, const ConfiguracaoTerm
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
                       const std::optional<PeriodoAquisitivo>& periodoVencido)
 {
-    return itensTermo(linhas, conf, [&](const calculation::PayRow&) { return periodoVencido; });
+    return itensTermo(linhas, conf, [&](const calculation::PayRow& l) {
+        std::optional<FeriasVencidaDaLinha> f = feriasVencidaDaLinha(l.cprov, l.quantidade, l.ref, {}, {});
+        if (f)
+            f->periodo = periodoVencido;
+        return f;
+    });
 }
 
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
-                      const PeriodoDaLinha& periodoDe)
+                      const FeriasDaLinha& feriasDe)
 {
     ItensTermo t;
     for (const LinhaRescisao& l : linhas) {
@@ -133,9 +138,11 @@ ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const Configurac
             continue;
         ItemTermo item{l, referenciaTermo(l.linha, conf)};
         // The vacation due is told apart from the notice's twelfths of the same event by its caption.
-        if (linhaFeriasVencidas(l.linha.cprov, l.linha.quantidade)) {
-            item.feriasVencidas =
-                feriasVencidasDaLinha(l.linha.quantidade, pro, periodoDe ? periodoDe(l.linha) : std::nullopt);
+        if (linhaFeriasVencidas(l.linha.cprov, l.linha.quantidade, l.linha.ref)) {
+            std::optional<FeriasVencidaDaLinha> f = feriasDe ? feriasDe(l.linha) : std::nullopt;
+            if (!f)
+                f = feriasVencidaDaLinha(l.linha.cprov, l.linha.quantidade, l.linha.ref, {}, {});
+            item.feriasVencidas = f.value_or(FeriasVencidaDaLinha{});
             item.linha.nome = textoFeriasVencidas(*item.feriasVencidas);
         }
         const bool refDigitada = l.linha.ref && !l.linha.ref->trimmed().isEmpty();

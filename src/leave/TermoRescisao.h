@@ -34,8 +34,9 @@ struct ItemTermo
 {
     LinhaRescisao linha;
     QString referencia;
-    // A row of vacation due: the period it pays, which names it (textoFeriasVencidas).
-    std::optional<FeriasVencidasPeriodo> feriasVencidas;
+    // A row of vacation due: what it pays (its period, double and days), which names it
+    // (textoFeriasVencidas).
+    std::optional<FeriasVencidaDaLinha> feriasVencidas;
 };
 struct ItensTermo
 {
@@ -55,11 +56,13 @@ struct ItensTermo
 // added to SalResc or its debit subtracted, but the thirteenth's credits
 // (data::creditoDecimoTerceiro), whatever their incidence, go to SalResc13:
 // the calculation withholds the thirteenth's INSS on them apart. The vacation
-// due (an FI row of a whole period) is listed as "Férias Vencidas" with the
-// period it pays, when known, and "(dobro)" when it pays it in double.
-using PeriodoDaLinha = std::function<std::optional<PeriodoAquisitivo>(const calculation::PayRow&)>;
+// due (an FI row of a period, linhaFeriasVencidas) is listed under the caption
+// of textoFeriasVencidas: the period it pays, when known, "dobro" when in
+// double and the days of a period owed in part, as `feriasDe` reads the row
+// (PeriodosFeriasVencidas::linha).
+using FeriasDaLinha = std::function<std::optional<FeriasVencidaDaLinha>(const calculation::PayRow&)>;
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
-                      const PeriodoDaLinha& periodoDe);
+                      const FeriasDaLinha& feriasDe);
 // The same with one period for every such row.
 ItensTermo itensTermo(const std::vector<LinhaRescisao>& linhas, const ConfiguracaoTermo& conf,
                       const std::optional<PeriodoAquisitivo>& periodoVencido = std::nullopt);

@@ -67,10 +67,10 @@ Columns sumColumns(const std::vector<LinhaTRCT>& rows)
         else if (k == u"IR") c.irrf += dsp;
         else if (k == u"AS") c.adiSal += pro;
         else if (k == u"AN") c.adcNot += pro;
-        // The month's vacation pay alone; the periods due (FI of a whole period) have fields 66.1,
-        // 66.2 ... of their own, and the notice's twelfths (FI of fewer months) field 71.
+        // The month's vacation pay alone; the periods due (linhaFeriasVencidas: FI of a period, whole
+        // or in part) have fields 66.1, 66.2 ... of their own, and the notice's twelfths field 71.
         else if (k == u"FE") c.fer += pro;
-        else if (linhaFeriasVencidas(k, l.quantidade)) continue;
+        else if (linhaFeriasVencidas(k, l.quantidade, l.ref)) continue;
         else if (k == u"UT" || k == u"TP") c.ferTer += pro;
         else if (k == u"DS") c.decTer += pro;
         else if (k == u"SF") c.salFam += pro;
@@ -92,7 +92,7 @@ void setQuantities(RegistroTRCT& r, const std::vector<LinhaTRCT>& rows)
     std::vector<const LinhaTRCT*> q;
     for (const LinhaTRCT& l : rows)
         if (isOneOf(l.cprov, {"SB", "DP", "AN", "FE", "DS", "FP", "HE", "HS", "HC", "HD", "DI"})
-            || (l.cprov == u"FI" && !linhaFeriasVencidas(l.cprov, l.quantidade)))
+            || (l.cprov == u"FI" && !linhaFeriasVencidas(l.cprov, l.quantidade, l.ref)))
             q.push_back(&l);
     // In this order a later row overwrites an earlier one; the base settles ties,
     // so the record does not depend on the order the rows were read in.
@@ -313,12 +313,15 @@ RegistroTRCT montarRegistroTRCT(const LeituraTRCT& leitura)
     setQuantities(r, in.linhas);
     // Each period due in its field, oldest first: the row's REF names its period.
     for (const LinhaTRCT& l : in.linhas) {
-        if (!linhaFeriasVencidas(l.cprov, l.quantidade))
+        const std::optional<FeriasVencidaDaLinha> f =
+            feriasVencidaDaLinha(l.cprov, l.quantidade, l.ref, id.dtaAdmiss, id.dtaDeslig);
+        if (!f)
             continue;
-        std::optional<PeriodoAquisitivo> periodo = periodoDaRef(id.dtaAdmiss, l.ref);
-        if (!periodo)
-            periodo = in.periodoVencido;
-        r.ferVencidas.push_back(feriasVencidasDaLinha(l.quantidade, l.vlTotalPro, periodo));
+        FeriasVencidasPeriodo v{*f, l.vlTotalPro};
+        // An older row whose REF names no period: the period the calculation paid then.
+        if (!v.periodo && !calculation::refDePeriodo(l.ref))
+            v.periodo = in.periodoVencido;
+        r.ferVencidas.push_back(v);
     }
     std::stable_sort(r.ferVencidas.begin(), r.ferVencidas.end(), [](const auto& a, const auto& b) {
         return (a.periodo ? a.periodo->inicio : QDate()) < (b.periodo ? b.periodo->inicio : QDate());
@@ -592,8 +595,17 @@ std::optional<LeituraTRCT> lerTRCT(db::Transaction& tx, const ParametrosTRCT& p)
         q.close();
     }
     if (std::any_of(in.linhas.begin(), in.linhas.end(),
-                    [](const LinhaTRCT& l) { return l.acumLiquido && linhaFeriasVencidas(l.cprov, l.quantidade); }))
-        in.periodoVencido = PeriodosFeriasVencidas(tx).periodo(p.ano, p.mes, p.matricula);
+                    [](const LinhaTRCT& l) {
+                        return l.acumLiquido && linhaFeriasVencidas(l.cprov, l.quantidade, l.ref)
+                               && !calculation::refDePeriodo(l.ref);
+                    }))
+        // The period an older row without it in its REF (a whole period's twelfths) pays.
+        in.periodoVencido =
+            PeriodosFeriasVencidas(tx)
+                .linha(p.ano, p.mes, p.matricula, QStringLiteral("FI"),
+                       sys::Currency::fromUnits(calculation::kMesesPeriodoVencido), std::nullopt)
+                .value_or(FeriasVencidaDaLinha{})
+                .periodo;
     {
         db::Query q(tx, QStringLiteral(
             "SELECT FIRST 1 S.CNPJ, S.DESCRICAO, S.COD_SINDICAL FROM SINDICATO S WHERE EXISTS (SELECT 1 FROM FOLHA F "

@@ -136,9 +136,10 @@ struct RegistroTRCT
     // (FA), in days and in hours as the configuration counts them; both 0 without an absence.
     sys::Currency faltasDias, faltasHoras;
     // Fields 66.1, 66.2, 66.3 ...: each period of vacation due the rescission pays (its FI rows of a
-    // whole period), oldest first, each with its period, whether in double (CLT art. 137), its days
-    // and its amount (textoPeriodoFeriasVencidas captions it). `fer` is the month's vacation pay
-    // (FE) alone, which the term prints as the first of the other credits.
+    // period, whole or the rest of one taken in part), oldest first, each as feriasVencidaDaLinha
+    // reads its row (its period, whether in double, CLT art. 137, its days) with its amount
+    // (textoPeriodoFeriasVencidas captions it). `fer` is the month's vacation pay (FE) alone, which
+    // the term prints as the first of the other credits.
     std::vector<FeriasVencidasPeriodo> ferVencidas;
     QString hraExtRef, ferProRef;
     std::optional<sys::Currency> adcNotRef; // the night additional's BASE_CALCULO

@@ -84,8 +84,8 @@ QString numeroDeclaracao(sys::Currency v)
 QString referenciaDeclaracao(const ReferenciaLinha& l, const ConfigReferencia& cfg,
                              const std::function<int()>& mesesDecimo, const std::function<int()>& dependentesIR)
 {
-    // The vacation due of a whole period: its twelfths; its REF names the period.
-    if (calculation::linhaPeriodoVencido(l.cprov, l.quantidade))
+    // The vacation due of a period: its twelfths; its REF names the period.
+    if (calculation::linhaPeriodoVencido(l.cprov, l.quantidade, l.ref))
         return numeroDeclaracao(l.quantidade) + QStringLiteral("/12");
     if (!l.ref.trimmed().isEmpty())
         return l.ref;

@@ -3,6 +3,7 @@
 #include "data/FuncaoGeral.h"
 #include "data/OrdemBanco.h"
 #include "data/PayRow.h"
+#include "leave/FeriasVencidasPagas.h"
 
 #include <algorithm>
 #include <iterator>
@@ -294,7 +295,7 @@ struct Juiz
         std::map<std::int64_t, std::pair<const ItemFechamento*, int>> contagem;
         for (const ItemFechamento& i : itens) {
             // The vacation due of each complete period is a row of its own (one per period), not a repetition.
-            if (calculation::linhaPeriodoVencido(i.cprov, i.quantidade))
+            if (leave::linhaFeriasVencidas(i.cprov, i.quantidade, i.ref))
                 continue;
             auto& e = contagem[i.cdProvento];
             if (!e.first)
@@ -643,7 +644,7 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
         db::Query q(tx, QStringLiteral(
             "SELECT F.MATRICULA, F.CD_PROVENTO, F.CPROV, F.TIPOPROV, F.QUANTIDADE, F.VL_TOTAL_PRO, "
             "F.VL_TOTAL_DSP, F.CD_ORGAO, F.CD_SETOR, F.CD_FONTE, F.CD_DEPTO, F.CD_LOTA, F.CD_CARGO, F.VINCULO, "
-            "F.CODIGO FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = :T"));
+            "F.CODIGO, F.REF FROM FOLHA F WHERE F.ANO_REF = :A AND F.MES_REF = :M AND F.TIPOFOLHA = :T"));
         q.bind(QStringLiteral("A"), ano).bind(QStringLiteral("M"), mes).bind(QStringLiteral("T"), tipo);
         q.execute();
         Codigos unico;   // CPROV, TIPOPROV
@@ -692,6 +693,9 @@ CompetenciaFechamento lerCompetenciaFechamento(db::Transaction& tx, const QStrin
             i.cargo = inteiroRegra(q.value(12));
             i.vinculo = inteiroRegra(q.value(13));
             i.codigo = inteiroRegra(q.value(14));
+            // REF only tells the vacation due from the notice's twelfths.
+            if (i.cprov == QLatin1String("FI") && !q.value(15).isNull())
+                i.ref = q.value(15).toString();
             const QString matricula = textoRegra(q.value(0));
             const bool novaCorrida = matriculas.empty() || matricula != ultima;
             if (novaCorrida) {

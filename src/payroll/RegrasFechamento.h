@@ -73,6 +73,9 @@ struct ItemFechamento
     std::int64_t orgao = 0, setor = 0, fonte = 0, depto = 0, lota = 0, cargo = 0, vinculo = 0;
     QString permiteRepeticao;
     std::int64_t codigo = 0;      // the pay row's key
+    // REF of an FI row (read for those only), which names the period of the vacation due a
+    // rescission pays (leave::linhaFeriasVencidas), one row per period.
+    std::optional<QString> ref;
 };
 
 // A bond with items in the payroll, with its person (for the same-CPF rule).

@@ -141,9 +141,9 @@ ConsultaContraCheque consultaContraChequeFuncionario(const FaixaContraCheque& f)
 
 namespace {
 
-// The vacation due a rescission pays (an FI row of a whole period) printed under its own caption,
-// "Férias Vencidas" with the period it pays, rather than the event's name, which the notice's
-// twelfths of the same event share.
+// The vacation due a rescission pays (an FI row of a period) printed under its own caption,
+// "Férias Vencidas" with the period it pays (and "dobro", the days of a period owed in part),
+// rather than the event's name, which the notice's twelfths of the same event share.
 class NomeFeriasVencidas
 {
 public:
@@ -164,17 +164,16 @@ public:
     {
         if (m_nprov < 0 || m_cprov < 0 || m_quantidade < 0 || m_ano < 0 || m_mes < 0 || m_matricula < 0)
             return;
-        if (q.value(m_quantidade).isNull()
-            || !leave::linhaFeriasVencidas(q.value(m_cprov).toString(), q.value(m_quantidade).toCurrency()))
+        if (q.value(m_quantidade).isNull())
             return;
         std::optional<QString> ref;
         if (m_ref >= 0 && !q.value(m_ref).isNull())
             ref = q.value(m_ref).toString();
-        const sys::Currency quantidade = q.value(m_quantidade).toCurrency();
-        linha[size_t(m_nprov)] = leave::textoFeriasVencidas(
-            m_periodos.periodo(q.value(m_ano).toString(), q.value(m_mes).toString(), q.value(m_matricula).toString(),
-                               ref),
-            leave::linhaFeriasEmDobro(quantidade));
+        const std::optional<leave::FeriasVencidaDaLinha> f =
+            m_periodos.linha(q.value(m_ano).toString(), q.value(m_mes).toString(), q.value(m_matricula).toString(),
+                             q.value(m_cprov).toString(), q.value(m_quantidade).toCurrency(), ref);
+        if (f)
+            linha[size_t(m_nprov)] = leave::textoFeriasVencidas(*f);
     }
 
 private:

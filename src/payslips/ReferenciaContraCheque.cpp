@@ -295,9 +295,9 @@ bool precisaDependentes(const LinhaReferencia& l)
 
 QString textoReferencia(const LinhaReferencia& l, const ContextoReferencia& c, VarianteReferencia v)
 {
-    // The vacation due of a whole period: its twelfths ("12/12", "24/12" in double) in every
-    // variant; its REF names the period, which its caption prints.
-    if (l.quantidade && leave::linhaFeriasVencidas(l.cprov, *l.quantidade))
+    // The vacation due of a period: its twelfths ("12/12", "24/12" in double, "16/12" for 20 days
+    // owed in double) in every variant; its REF names the period, which its caption prints.
+    if (l.quantidade && leave::linhaFeriasVencidas(l.cprov, *l.quantidade, l.ref))
         return numeroCurto(*l.quantidade) + QStringLiteral("/12");
     if (v == V::ListagemSetor)
         return textoPorTabela(l, c, kListagemSetor, std::size(kListagemSetor));

@@ -152,9 +152,12 @@ TEST_F(FixtureRescisao, ProportionalThirteenthByTheYearsEarnings)
 TEST_F(FixtureRescisao, SimpleFractions)
 {
     EXPECT_EQ(calcula_terco_prop(M("1000")), M("333.3333"));
-    EXPECT_EQ(calcula_ferias_indenizadas(M("1000"), 1), M("83.3333"));
-    EXPECT_EQ(calcula_ferias_indenizadas(M("100.01"), 0), M("8.3342"));  // under 1 counts as 1: 8.334166..
-    EXPECT_EQ(calcula_ferias_indenizadas(M("3000"), kMesesPeriodoVencido), M("3000"));
+    // The vacation due: a whole period's twelve twelfths, twice in double, and the days owed of a
+    // period taken in part at 0,4 of a twelfth a day (20 days in double: 16; 17 days: 6,8), rounded once.
+    EXPECT_EQ(calcula_ferias_vencidas(M("3000"), M("12")), M("3000"));
+    EXPECT_EQ(calcula_ferias_vencidas(M("3000"), M("24")), M("6000"));
+    EXPECT_EQ(calcula_ferias_vencidas(M("3000"), M("16")), M("4000"));
+    EXPECT_EQ(calcula_ferias_vencidas(M("1000"), M("6.8")), M("566.6667"));   // 17 days: 566,666..
     linha("2021", "05", 'N', 22, "3000", "3", "750", nullptr);
     linha("2021", "05", 'N', 22, "3000", "3", "250", nullptr);
     linha("2021", "05", 'C', 22, "3000", "3", "90", nullptr);

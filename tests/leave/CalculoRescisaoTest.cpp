@@ -630,7 +630,9 @@ TEST_F(CalculoRescisaoTest, EveryCompletePeriodDueIsPaidAndTheExpiredOneInDouble
         leave::PeriodosFeriasVencidas periodos(tx);
         const leave::ItensTermo termo = leave::itensTermo(
             ex.linhas, leave::lerConfiguracaoTermo(tx),
-            [&](const calculation::PayRow& l) { return periodos.periodo("2024", "03", mat, l.ref); });
+            [&](const calculation::PayRow& l) {
+                return periodos.linha("2024", "03", mat, l.cprov, l.quantidade, l.ref);
+            });
         QStringList vencidas;
         for (const leave::ItemTermo& i : termo.itens)
             if (i.linha.linha.cprov.trimmed() == QLatin1String("FI"))
@@ -658,6 +660,268 @@ TEST_F(CalculoRescisaoTest, EveryCompletePeriodDueIsPaidAndTheExpiredOneInDouble
         ASSERT_EQ(fi2.size(), 2u);
         EXPECT_EQ(fi2[0].codigo, fi[0].codigo);
         EXPECT_EQ(fi2[1].codigo, fi[1].codigo);
+    }
+}
+
+// A period registered in part is taken by the days registered for it (CLT art. 134 § 1º): the rest is
+// owed at the rescission. Admitted on 01/03/2020 at 3.000,00 with a first part of 10 days of the period
+// 01/03/2020 to 28/02/2021 registered, with either engine, by hand on the base of the month before the
+// dismissal (3.000,00):
+// - dismissed without cause on 15/04/2022, the notice indemnified (30 + 2 x 3 = 36 days, to 21/05/2022):
+//   the other 20 days of the first period in double, its concession period having ended on 28/02/2022
+//   (art. 137): 40 days, 16 twelfths, 3.000,00 x 16 / 12 = 4.000,00, REF the period's first day; the
+//   period 01/03/2021 to 28/02/2022 whole and simple (its concession runs to 28/02/2023): 12/12,
+//   3.000,00; the notice's vacation 1/12 (21 days of May), 250,00, without REF; the proportional
+//   vacation 01/03 to 15/04/2022, 2/12, 500,00; the third of all of it (4.000,00 + 3.000,00 + 250,00 +
+//   500,00) / 3 = 2.583,33; the notice 3.000,00 / 30 x 36 = 3.600,00; the thirteenth 4/12, 1.000,00, and
+//   the notice's 1/12, 250,00; the balance of 15 days, 1.500,00; with the notice worked, the same
+//   periods, the proportional 2/12 and the third (4.000,00 + 3.000,00 + 500,00) / 3 = 2.500,00;
+// - dismissed on 15/04/2021 with the notice worked, the first period's concession still running: its 20
+//   days simple, 8 twelfths, 2.000,00; the proportional 2/12, 500,00; the third (2.000,00 + 500,00) / 3.
+// Unticked "Férias Vencidas" names each period with the days owed; ticked, each is paid, the term and
+// the TRCT name the period with its days, and a second run keeps the rows.
+TEST_F(CalculoRescisaoTest, APeriodTakenInPartOwesTheRestWithItsThird)
+{
+    struct Caso
+    {
+        const char* deslig;
+        const char* aviso;
+        const char* mesAnterior;
+        const char* naoPagos;                  // the periods the run names unpaid
+        std::vector<const char*> fi;           // REF|QUANTIDADE|VL_TOTAL_PRO of each FI row, by CODIGO
+        const char* fp;
+        const char* tp;
+        std::vector<const char*> termo;        // caption|reference|amount of the FI rows listed
+        std::vector<const char*> trct;         // 66's periods, oldest first
+    };
+    const Caso casos[] = {
+        {"2021-04-15", "1", "03",
+         "01/03/2020 a 28/02/2021 (20 dias)",
+         {"01/03/2020|8|2000"}, "500", "833.33",
+         {"Férias Vencidas 01/03/2020-28/02/2021 (20 dias)|8/12|2000.00"},
+         {"01/03/2020 a 28/02/2021 (20 dias)"}},
+        {"2022-04-15", "2", "03",
+         "01/03/2020 a 28/02/2021 (20 dias; em dobro: concessivo vencido em 28/02/2022)\r01/03/2021 a 28/02/2022",
+         {"-|1|250", "01/03/2020|16|4000", "01/03/2021|12|3000"}, "500", "2583.33",
+         {"Evento|1/12|250.00", "Férias Vencidas 01/03/2020-28/02/2021 (20 dias, dobro)|16/12|4000.00",
+          "Férias Vencidas 01/03/2021-28/02/2022|12/12|3000.00"},
+         {"01/03/2020 a 28/02/2021 (20 dias, em dobro)", "01/03/2021 a 28/02/2022"}},
+        {"2022-04-15", "1", "03",
+         "01/03/2020 a 28/02/2021 (20 dias; em dobro: concessivo vencido em 28/02/2022)\r01/03/2021 a 28/02/2022",
+         {"01/03/2020|16|4000", "01/03/2021|12|3000"}, "500", "2500",
+         {"Férias Vencidas 01/03/2020-28/02/2021 (20 dias, dobro)|16/12|4000.00",
+          "Férias Vencidas 01/03/2021-28/02/2022|12/12|3000.00"},
+         {"01/03/2020 a 28/02/2021 (20 dias, em dobro)", "01/03/2021 a 28/02/2022"}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QDate deslig = QDate::fromString(QString::fromLatin1(c.deslig), Qt::ISODate);
+        const QByteArray ano = QByteArray::number(deslig.year());
+        for (const char* novo : {"N", "S"}) {
+            SCOPED_TRACE(std::string(c.deslig) + " " + novo);
+            tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = :S", {{"S", QString::fromLatin1(novo)}});
+            const QString mat = QString::number(++n).rightJustified(7, QLatin1Char('0'));
+            vinculo(mat, n, 1, "N", "N", "N", "2020-03-01");
+            tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = :D, COD_DESLIG = '11' WHERE MATRICULA = :M",
+                       {{"D", deslig}, {"M", mat}});
+            // The first part of the first period: 10 days in March 2021.
+            tx.execute("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, "
+                       "ANO_REF, MES_REF, TIPOFOLHA) VALUES (GEN_ID(GEN_FERIAS_ID, 1), :P, :M, '2020-03-01', "
+                       "'2021-02-28', '2021-03-01', '2021-03-10', '2021', '03', 'N')",
+                       {{"P", n}, {"M", mat}});
+            linha(mat, n, {ev::SB, "30", "3000", "3000", 'D', ano.constData(), c.mesAnterior});
+            linha(mat, n, {ev::SB, "30", "3000", "3000", 'C', ano.constData(), "04"});
+            tx.commitRetaining();
+            const std::int64_t r = rescisao(mat, "2", c.aviso, ano.constData(), "04");
+
+            // Unticked: nothing of the vacation due is paid, and the run names what is owed.
+            sink.textos.clear();
+            ASSERT_TRUE(calcular(r, ano.constData(), "04")) << sink.textos.join('|').toStdString();
+            ASSERT_EQ(sink.textos.size(), 1) << sink.textos.join('|').toStdString();
+            EXPECT_TRUE(sink.textos.front().contains(QString::fromUtf8(c.naoPagos))) << sink.textos.front().toStdString();
+            EXPECT_TRUE(sink.textos.front().contains(QStringLiteral("sem férias registradas, no todo ou em parte,")));
+
+            tx.execute("UPDATE RESCISAO SET FERIAS_VENCIDAS = 'S' WHERE CODIGO = :C", {{"C", r}});
+            tx.commitRetaining();
+            sink.textos.clear();
+            ASSERT_TRUE(calcular(r, ano.constData(), "04")) << sink.textos.join('|').toStdString();
+            EXPECT_TRUE(sink.textos.isEmpty()) << sink.textos.join('|').toStdString();
+            const auto abr = folha(mat, ano.constData(), "04");
+            QStringList fi;
+            for (const calculation::PayRow& l : de(abr, "FI")) {
+                EXPECT_EQ(l.baseCalculo, M("3000"));
+                fi << l.ref.value_or(QStringLiteral("-")) + u'|' + l.quantidade.toString(0) + u'|'
+                          + l.vlTotalPro->toString(0);
+            }
+            QStringList esperadas;
+            for (const char* e : c.fi)
+                esperadas << QString::fromLatin1(e);
+            EXPECT_EQ(fi, esperadas);
+            ASSERT_EQ(de(abr, "FP").size(), 1u);
+            EXPECT_EQ(de(abr, "FP").front().quantidade, M("2"));
+            EXPECT_EQ(de(abr, "FP").front().vlTotalPro, M(c.fp));
+            ASSERT_EQ(de(abr, "TP").size(), 1u);
+            EXPECT_EQ(de(abr, "TP").front().vlTotalPro, M(c.tp));
+            EXPECT_EQ(de(abr, "SB").front().vlTotalPro, M("1500"));
+            EXPECT_EQ(de(abr, "DP").front().vlTotalPro, M("1000"));   // 4/12 of the year's thirteenth
+            if (QByteArray(c.aviso) == "2") {
+                EXPECT_EQ(de(abr, "AV").front().vlTotalPro, M("3600"));
+                EXPECT_EQ(de(abr, "DI").front().vlTotalPro, M("250"));
+            } else {
+                EXPECT_TRUE(de(abr, "AV").empty());
+                EXPECT_TRUE(de(abr, "DI").empty());
+            }
+
+            // The term from the calculation: each period under its caption with its days, the notice's
+            // twelfths under the event's name.
+            leave::CalculoRescisao calculo(ambiente(), {});
+            const leave::ExibicaoRescisao ex = calculo.exibir(mat, QString::fromLatin1(ano), "04");
+            leave::PeriodosFeriasVencidas periodos(tx);
+            const leave::ItensTermo termo =
+                leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(tx), [&](const calculation::PayRow& l) {
+                    return periodos.linha(QString::fromLatin1(ano), "04", mat, l.cprov, l.quantidade, l.ref);
+                });
+            QStringList vencidas;
+            for (const leave::ItemTermo& i : termo.itens)
+                if (i.linha.linha.cprov.trimmed() == QLatin1String("FI"))
+                    vencidas << i.linha.nome + u'|' + i.referencia + u'|' + i.linha.linha.vlTotalPro->toString(2);
+            QStringList termoEsperado;
+            for (const char* e : c.termo)
+                termoEsperado << QString::fromUtf8(e);
+            EXPECT_EQ(vencidas, termoEsperado);
+
+            const auto leitura = leave::lerTRCT(tx, {mat, QString::fromLatin1(ano), "04", {}, {}, {}, {}});
+            ASSERT_TRUE(leitura.has_value());
+            QStringList trct;
+            for (const auto& v : leave::montarRegistroTRCT(*leitura).ferVencidas)
+                trct << leave::textoPeriodoFeriasVencidas({v.periodo, v.dobro, v.dias});
+            QStringList trctEsperado;
+            for (const char* e : c.trct)
+                trctEsperado << QString::fromUtf8(e);
+            EXPECT_EQ(trct, trctEsperado);
+
+            // A second run keeps the rows as they are.
+            std::vector<std::int64_t> codigos;
+            for (const calculation::PayRow& l : de(abr, "FI"))
+                codigos.push_back(*l.codigo);
+            ASSERT_TRUE(calcular(r, ano.constData(), "04"));
+            std::vector<std::int64_t> depois;
+            for (const calculation::PayRow& l : de(folha(mat, ano.constData(), "04"), "FI"))
+                depois.push_back(*l.codigo);
+            EXPECT_EQ(depois, codigos);
+        }
+    }
+}
+
+// What a period's records take of its 30 days decides what is owed of it: the enjoyment's days, a whole
+// calendar month as a month's vacation (the automatic and collective records, February too), and the ten
+// days of a third sold (a pecuniary allowance, AP, in the payroll that paid the record); a record whose
+// dates give no length counts whole. Admitted 01/03/2020, dismissed 15/04/2022.
+TEST_F(CalculoRescisaoTest, TheDaysRegisteredForAPeriodDecideWhatIsOwedOfIt)
+{
+    evento(67, "AP", '+', 'M', false, false, false, false, nullptr, "067");
+    struct Registro
+    {
+        const char* inicio;
+        const char* fim;
+        const char* mes;   // of 2021, the payroll that paid it
+        bool abono;        // an AP row in that payroll
+    };
+    struct Caso
+    {
+        const char* nome;
+        std::vector<Registro> registros;
+        const char* devido;   // what is owed of the period 01/03/2020 to 28/02/2021; "" nothing
+    };
+    const Caso casos[] = {
+        {"uma parte de 10 dias", {{"2021-03-01", "2021-03-10", "03", false}}, "20 dias; em dobro"},
+        {"duas partes, de 14 e de 10 dias",
+         {{"2021-03-01", "2021-03-14", "03", false}, {"2021-07-01", "2021-07-10", "07", false}},
+         "6 dias; em dobro"},
+        {"30 dias", {{"2021-03-01", "2021-03-30", "03", false}}, ""},
+        {"31 dias", {{"2021-07-01", "2021-07-31", "07", false}}, ""},
+        {"fevereiro inteiro", {{"2022-02-01", "2022-02-28", "02", false}}, ""},
+        {"20 dias e o terço vendido", {{"2021-06-01", "2021-06-20", "06", true}}, ""},
+        {"20 dias sem venda", {{"2021-06-01", "2021-06-20", "06", false}}, "10 dias; em dobro"},
+        {"o fim antes do início", {{"2021-06-20", "2021-06-01", "06", false}}, ""},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString mat = QString::number(++n).rightJustified(7, QLatin1Char('0'));
+        vinculo(mat, n, 1, "N", "N", "N", "2020-03-01");
+        for (const Registro& r : c.registros) {
+            const QDate ini = QDate::fromString(QString::fromLatin1(r.inicio), Qt::ISODate);
+            tx.execute("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, "
+                       "ANO_REF, MES_REF, TIPOFOLHA) VALUES (GEN_ID(GEN_FERIAS_ID, 1), :P, :M, '2020-03-01', "
+                       "'2021-02-28', :GI, :GF, :A, :MES, 'N')",
+                       {{"P", n}, {"M", mat}, {"GI", ini},
+                        {"GF", QDate::fromString(QString::fromLatin1(r.fim), Qt::ISODate)},
+                        {"A", QString::number(ini.year())}, {"MES", QString::fromLatin1(r.mes)}});
+            if (r.abono)
+                linha(mat, n, {67, "1", "1333.33", "1333.33", 'D', "2021", r.mes});
+        }
+        const std::optional<leave::DadosFerias> d = leave::lerDadosFerias(tx, mat);
+        ASSERT_TRUE(d.has_value());
+        const std::vector<leave::PeriodoVencido> v = leave::periodosVencidos(*d, QDate(2022, 4, 15));
+        QString devido;
+        for (const leave::PeriodoVencido& p : v)
+            if (p.periodo.numero == 1)
+                devido = leave::textoPeriodosVencidos({p});
+        const QString esperado =
+            *c.devido ? QStringLiteral("01/03/2020 a 28/02/2021 (%1: concessivo vencido em 28/02/2022)")
+                            .arg(QString::fromLatin1(c.devido))
+                      : QString();
+        EXPECT_EQ(devido, esperado);
+        // The next period, without a record, is owed whole and simple.
+        ASSERT_FALSE(v.empty());
+        EXPECT_EQ(leave::textoPeriodosVencidos({v.back()}), QStringLiteral("01/03/2021 a 28/02/2022"));
+    }
+}
+
+// One reading of an FI row of the vacation due serves every document: its period by its REF, double
+// when it pays more than a simple period or its period's concession ended before the dismissal, its
+// days from its twelfths; the notice's twelfths (no REF, fewer than 12) are none of it.
+TEST(RescisaoRegras, WhatAVacationDueRowPaysAndItsCaption)
+{
+    struct Caso
+    {
+        const char* cprov;
+        const char* quantidade;
+        const char* ref;      // nullptr: none
+        const char* deslig;
+        const char* legenda;  // nullptr: no vacation due
+        const char* trct;
+    };
+    const Caso casos[] = {
+        {"FI", "12", "01/03/2021", "2022-04-15", "Férias Vencidas 01/03/2021-28/02/2022", "01/03/2021 a 28/02/2022"},
+        {"FI", "24", "01/03/2020", "2022-04-15", "Férias Vencidas 01/03/2020-28/02/2021 (dobro)",
+         "01/03/2020 a 28/02/2021 (em dobro)"},
+        {"FI", "16", "01/03/2020", "2022-04-15", "Férias Vencidas 01/03/2020-28/02/2021 (20 dias, dobro)",
+         "01/03/2020 a 28/02/2021 (20 dias, em dobro)"},
+        {"FI", "8", "01/03/2020", "2021-04-15", "Férias Vencidas 01/03/2020-28/02/2021 (20 dias)",
+         "01/03/2020 a 28/02/2021 (20 dias)"},
+        {"FI", "12", "01/03/2020", "2022-04-15", "Férias Vencidas 01/03/2020-28/02/2021 (15 dias, dobro)",
+         "01/03/2020 a 28/02/2021 (15 dias, em dobro)"},
+        {"FI", "6.8", "01/03/2021", "2022-04-15", "Férias Vencidas 01/03/2021-28/02/2022 (17 dias)",
+         "01/03/2021 a 28/02/2022 (17 dias)"},
+        {"FI", "24", nullptr, "2022-04-15", "Férias Vencidas (dobro)", "(em dobro)"},
+        {"FI", "1", nullptr, "2022-04-15", nullptr, nullptr},
+        {"FI", "3", "3/12", "2022-04-15", nullptr, nullptr},
+        {"FE", "12", "01/03/2021", "2022-04-15", nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.quantidade) + " " + (c.ref ? c.ref : "-"));
+        const std::optional<QString> ref = c.ref ? std::optional<QString>(QString::fromLatin1(c.ref)) : std::nullopt;
+        const std::optional<leave::FeriasVencidaDaLinha> f = leave::feriasVencidaDaLinha(
+            QString::fromLatin1(c.cprov), M(c.quantidade), ref, QDate(2020, 3, 1),
+            QDate::fromString(QString::fromLatin1(c.deslig), Qt::ISODate));
+        EXPECT_EQ(f.has_value(), c.legenda != nullptr);
+        EXPECT_EQ(leave::linhaFeriasVencidas(QString::fromLatin1(c.cprov), M(c.quantidade), ref), c.legenda != nullptr);
+        if (!f || !c.legenda)
+            continue;
+        EXPECT_EQ(leave::textoFeriasVencidas(*f), QString::fromUtf8(c.legenda));
+        EXPECT_EQ(leave::textoPeriodoFeriasVencidas(*f), QString::fromUtf8(c.trct));
     }
 }
 
@@ -700,7 +964,7 @@ TEST(RescisaoRegras, ConcessionPeriodEndedOrRunning)
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v.front().periodo.inicio, QDate(2021, 1, 2));
     EXPECT_TRUE(v.front().dobro);
-    EXPECT_EQ(v.front().meses(), 24);
+    EXPECT_EQ(v.front().dozeAvos(), M("24"));
     const std::optional<leave::PeriodoAquisitivo> p = leave::periodoDaRef(d.admissao, QStringLiteral("02/01/2023"));
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->fim, QDate(2024, 1, 1));

@@ -44,16 +44,18 @@ inline void vinculo(db::Transaction& tx, int codigo, const QString& matricula, i
                 {"B", banco}});
 }
 
-// A vacation record beginning its acquisition period on `inicio` (ISO).
+// A vacation record beginning its acquisition period on `inicio` (ISO), its enjoyment
+// `diasGozo` days from that day.
 inline void ferias(db::Transaction& tx, int codigo, const QString& matricula, int pessoa, const char* inicio,
-                   const char* ano = nullptr, const char* mes = nullptr, const char* tipoFolha = nullptr)
+                   const char* ano = nullptr, const char* mes = nullptr, const char* tipoFolha = nullptr,
+                   int diasGozo = 1)
 {
     const QDate i = iso(inicio);
     tx.execute("insert into FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM, ANO_REF, "
-               "MES_REF, TIPOFOLHA) values (:K, :P, :M, :I, :F, :I, :I, :ANO, :MES, :TF)",
+               "MES_REF, TIPOFOLHA) values (:K, :P, :M, :I, :F, :I, :G, :ANO, :MES, :TF)",
                {{"K", codigo}, {"P", pessoa}, {"M", matricula}, {"I", i}, {"F", i.addYears(1).addDays(-1)},
-                {"ANO", ano ? db::Value(ano) : db::Value()}, {"MES", mes ? db::Value(mes) : db::Value()},
-                {"TF", tipoFolha ? db::Value(tipoFolha) : db::Value()}});
+                {"G", i.addDays(diasGozo - 1)}, {"ANO", ano ? db::Value(ano) : db::Value()},
+                {"MES", mes ? db::Value(mes) : db::Value()}, {"TF", tipoFolha ? db::Value(tipoFolha) : db::Value()}});
 }
 
 // A leave; `direito` is AFASTAMENTO.FERIAS ('S' keeps the vacation right).

@@ -65,13 +65,15 @@ struct RescisaoFixture : calctest::MotorFixture
         linha(mat, pessoa, {ev::SB, "15", "3000", "1500"});
     }
 
-    // Every acquisition period of the bond admitted on `admissao` complete by `deslig` registered as taken.
+    // Every acquisition period of the bond admitted on `admissao` complete by `deslig` registered as
+    // taken: thirty days each.
     void feriasGozadas(const QString& mat, int pessoa, const QDate& admissao, const QDate& deslig)
     {
         for (QDate i = admissao; i.addYears(1) <= deslig; i = i.addYears(1))
             tx.execute("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM) "
-                       "VALUES (GEN_ID(GEN_FERIAS_ID, 1), :P, :M, :I, :F, :G, :G)",
-                       {{"P", pessoa}, {"M", mat}, {"I", i}, {"F", i.addYears(1).addDays(-1)}, {"G", i.addYears(1)}});
+                       "VALUES (GEN_ID(GEN_FERIAS_ID, 1), :P, :M, :I, :F, :G, :GF)",
+                       {{"P", pessoa}, {"M", mat}, {"I", i}, {"F", i.addYears(1).addDays(-1)}, {"G", i.addYears(1)},
+                        {"GF", i.addYears(1).addDays(29)}});
     }
 
     // A rescission record; its CODIGO.

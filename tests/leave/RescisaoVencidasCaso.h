@@ -6,18 +6,24 @@
 
 #include "RescisaoProjecaoCasos.h"
 
+#include <functional>
+
 namespace rescisao_vencidas {
 
 using rescisao_projecao::CasoRescisao;
 using rescisao_projecao::InstalacaoNova;
 
 // The bond "0000001" with its person's PIS and work card, its rescission of
-// case `c` calculated and calculated again with the vacation due; whether both
+// case `c` calculated and calculated again with the vacation due (`antes`, when
+// given, run between the two, such as a vacation registered); whether both
 // runs went through.
-inline bool calcularComVencidas(InstalacaoNova& e, const CasoRescisao& c, const char* novo)
+inline bool calcularComVencidas(InstalacaoNova& e, const CasoRescisao& c, const char* novo,
+                                const std::function<void()>& antes = {})
 {
     if (!rescisao_projecao::calcularRescisao(e, c, novo))
         return false;
+    if (antes)
+        antes();
     e.tx.execute("UPDATE FUNCIONARIO SET PIS_PASEP = '12034567899', CTPS = '1234567', SERIE_CTPS = '00012', "
                  "UF_CTPS = 'CE' WHERE MATRICULA = (SELECT CD_FUNCIONA FROM VINCULOS_FUNCIONARIO "
                  "WHERE MATRICULA = '0000001')");

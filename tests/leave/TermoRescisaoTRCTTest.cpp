@@ -375,8 +375,6 @@ TEST(RegistroTRCT, CaptionsOfAPeriodDue)
         f.dias = k.dias;
         EXPECT_EQ(leave::textoFeriasVencidas(f), QString::fromUtf8(k.folha));
         EXPECT_EQ(leave::textoPeriodoFeriasVencidas(f), QString::fromUtf8(k.trct));
-        if (k.dias == 30)
-            EXPECT_EQ(leave::textoFeriasVencidas(f.periodo, f.dobro), QString::fromUtf8(k.folha));
     }
 }
 

@@ -129,6 +129,13 @@ protected:
                       {"T", QString::fromLatin1(tipo)}});
     }
 
+    // The last message shown; none is a failure.
+    QString ultima()
+    {
+        EXPECT_FALSE(sink.texts().isEmpty()) << "no message was shown";
+        return sink.texts().isEmpty() ? QString() : sink.texts().last();
+    }
+
     Respostas respostas;
     TDmPesquisa pesquisa{dm};
     QStringList calculos;
@@ -190,12 +197,21 @@ TEST_F(TFrmRescisaoTest, SavesTheBondsDismissalAndTheDismissalMonthWhenNoCompete
     f->BtnCalcularRescisao->click();
     EXPECT_EQ(calculos, QStringList{QStringLiteral("%1:2024/05").arg(campo(f, "CODIGO").value().toInt())});
 
-    // "Gerar TRCT": the rescission's bond and events, the competence on the screen.
+    // "Gerar TRCT": a record saved and not computed since is not printed; once computed, the
+    // rescission's bond and events, the competence on the screen.
     std::vector<leave::ParametrosTRCT> termos;
     f->gerarTRCT = [&termos](const leave::ParametrosTRCT& p) { termos.push_back(p); };
     f->EAno->setText("2024");
     f->CBMes_ref->setCurrentIndex(5);
     ASSERT_FALSE(f->BtnGerarTRCT->isHidden());
+    f->BtnGerarTRCT->click();
+    EXPECT_TRUE(termos.empty());
+    EXPECT_TRUE(ultima().startsWith("A rescisão ainda não foi calculada")) << ultima().toStdString();
+    const std::int64_t codigo = campo(f, "CODIGO").value().toInt();
+    tx().execute("UPDATE RESCISAO SET DADOS_CALCULO = :D WHERE CODIGO = :C",
+                 {{"D", leave::carimboCalculoRescisao(*leave::lerEntradasCalculoRescisao(tx(), codigo))},
+                  {"C", codigo}});
+    dm.commitRetaining();
     f->BtnGerarTRCT->click();
     ASSERT_EQ(termos.size(), 1u);
     EXPECT_EQ(termos[0].matricula, campo(f, "MATRICULA").asString().trimmed());
@@ -253,12 +269,15 @@ TEST_F(TFrmRescisaoTest, ANewRecordStartsWithoutTheNoticeOfTheRecordShownBefore)
 }
 
 // The form names every complete acquisition period of the bond without a
-// vacation registered by its dismissal, those whose concession period ended
-// marked in double; a period registered drops out; none, nothing shown.
+// vacation registered by its dismissal, or registered in part with the days
+// owed, those whose concession period ended marked in double; a period
+// registered whole (in one record or in parts) drops out; none, nothing shown.
 TEST_F(TFrmRescisaoTest, ThePeriodsDueByTheDismissalAreNamed)
 {
     rescisao("0000123", "2", "2", "2024", "03");
-    leavetest::ferias(tx(), 1, "0000123", 7, "2021-03-10");
+    leavetest::ferias(tx(), 1, "0000123", 7, "2021-03-10", nullptr, nullptr, nullptr, 30);
+    // A first part of 10 days of the period of 2022: the other 20 are owed.
+    leavetest::ferias(tx(), 2, "0000123", 7, "2022-03-10", nullptr, nullptr, nullptr, 10);
     dm.commitRetaining();
     auto* f = abrir();
     f->resize(1366, 768);
@@ -267,18 +286,19 @@ TEST_F(TFrmRescisaoTest, ThePeriodsDueByTheDismissalAreNamed)
     ASSERT_NE(f->LPeriodosVencidos, nullptr);
     EXPECT_FALSE(f->LPeriodosVencidos->isHidden());
     EXPECT_EQ(f->LPeriodosVencidos->text(),
-              QStringLiteral("Períodos aquisitivos completos sem férias registradas até o desligamento (pagos com "
-                             "\"Férias Vencidas\" marcado):\n"
+              QStringLiteral("Períodos aquisitivos completos sem férias registradas, no todo ou em parte, até o "
+                             "desligamento (pagos com \"Férias Vencidas\" marcado):\n"
                              "10/03/2019 a 09/03/2020 (em dobro: concessivo vencido em 09/03/2021)\n"
                              "10/03/2020 a 09/03/2021 (em dobro: concessivo vencido em 09/03/2022)\n"
-                             "10/03/2022 a 09/03/2023 (em dobro: concessivo vencido em 09/03/2024)\n"
+                             "10/03/2022 a 09/03/2023 (20 dias; em dobro: concessivo vencido em 09/03/2024)\n"
                              "10/03/2023 a 09/03/2024"));
     grab(f, "rescisao-periodos-vencidos.png");
 
-    // Every period registered: nothing to name.
+    // Every period registered, that of 2022 by its second part: nothing to name.
     for (int k = 0; k < 5; ++k)
         if (k != 2)
-            leavetest::ferias(tx(), 10 + k, "0000123", 7, QDate(2019 + k, 3, 10).toString(Qt::ISODate).toLatin1().constData());
+            leavetest::ferias(tx(), 10 + k, "0000123", 7, QDate(2019 + k, 3, 10).toString(Qt::ISODate).toLatin1().constData(),
+                              nullptr, nullptr, nullptr, k == 3 ? 20 : 30);
     dm.commitRetaining();
     f->BTNLocalizar->click();
     EXPECT_TRUE(f->LPeriodosVencidos->isHidden());
@@ -380,6 +400,132 @@ TEST_F(TFrmRescisaoTest, CodesOutsideTheCombosSelectNone)
     EXPECT_EQ(f->CBBTIPO_RESC->currentIndex(), 0);
     EXPECT_EQ(f->CBBT_Aviso->currentIndex(), -1);
     EXPECT_EQ(f->CBMes_ref->currentText(), "02 - Fevereiro");
+}
+
+// A kind of rescission that contradicts the bond's dismissal code is refused on save as on "Calcular",
+// with the same message, which says where each is changed; the record stays in edit with what was
+// typed, and nothing is stored.
+TEST_F(TFrmRescisaoTest, AKindThatContradictsTheDismissalCodeIsRefusedOnSaveAndNothingTypedIsLost)
+{
+    exec("update VINCULOS_FUNCIONARIO set COD_DESLIG = '11' where MATRICULA = '0000123'");
+    dm.commitRetaining();
+    auto* f = abrir();
+    f->BTNnovo->click();
+    digitaMatricula(f, "123");
+    f->CBBTIPO_RESC->setCurrentIndex(0);   // "1 - Pedido de Demissão."
+    f->CBBT_Aviso->setCurrentIndex(1);
+    f->EAno->setText("2024");
+    f->CBMes_ref->setCurrentIndex(2);
+    f->BTNSalvar->click();
+    EXPECT_TRUE(f->dataset(0)->isEditing());
+    const QString mensagem = ultima();
+    EXPECT_EQ(mensagem, leave::divergenciaTipoCausa("1", "11"));
+    for (const char* parte : {"\"1 - Pedido de Demissão.\"", "código de desligamento 11",
+                              "Movimentação › Rescisão de Contrato", "\"Cód. Desligamento\"",
+                              "Cadastros › Funcionários"})
+        EXPECT_TRUE(mensagem.contains(QString::fromUtf8(parte))) << parte;
+    EXPECT_EQ(committed("select count(*) from RESCISAO").toInt(), 0);
+    EXPECT_EQ(campo(f, "MATRICULA").asString().trimmed(), "0000123");
+    EXPECT_EQ(f->CBBTIPO_RESC->currentIndex(), 0);
+    EXPECT_EQ(f->CBBT_Aviso->currentIndex(), 1);
+    EXPECT_EQ(f->EAno->text(), "2024");
+    EXPECT_EQ(f->CBMes_ref->currentIndex(), 2);
+
+    // The kind the code asks for is stored; turning a stored record to the other kind is refused and
+    // leaves it as stored.
+    f->CBBTIPO_RESC->setCurrentIndex(1);
+    f->BTNSalvar->click();
+    ASSERT_FALSE(f->dataset(0)->isEditing()) << sink.texts().join("|").toStdString();
+    EXPECT_EQ(committed("select TIPO from RESCISAO").toString(), "2");
+    f->BTNeditar->click();
+    f->CBBTIPO_RESC->setCurrentIndex(0);
+    f->BTNSalvar->click();
+    EXPECT_TRUE(f->dataset(0)->isEditing());
+    EXPECT_EQ(ultima(), leave::divergenciaTipoCausa("1", "11"));
+    EXPECT_EQ(committed("select TIPO from RESCISAO").toString(), "2");
+}
+
+// The TRCT ("Gerar TRCT") and the term (the calculation's "&Imprimir") are printed only from the rows of
+// the rescission as it stands: not for a record saved and not computed since, nor after a change of its
+// notice or of the bond's dismissal date, each named; "Calcular" makes them printable again.
+TEST_F(TFrmRescisaoTest, TheTRCTAndTheTermOfARescissionChangedSinceItsCalculationAreNotPrinted)
+{
+    evento(1, "SALARIO BASE", "SB", "+");
+    evento(3, "13 PROPORCIONAL", "DP", "+");
+    evento(5, "FERIAS PROPORCIONAIS", "FP", "+");
+    evento(6, "TERCO PROPORCIONAL", "TP", "+");
+    exec("INSERT INTO FOLHA (DAT_GERAR, ANO_REF, MES_REF, USUARIO, CD_FUNCIONA, MATRICULA, CD_PROVENTO, CPROV, "
+         "TIPOPROV, OPERACAO, FIXO, QUANTIDADE, BASE_CALCULO, VL_TOTAL_PRO, ACAO, TIPOFOLHA, TIPODECIMO, TIPO_CALCULO, "
+         "CD_ORGAO, CD_UNID_ORC, CD_SETOR, CD_LOTA, CD_FONTE, CD_DEPTO, CD_CARGO, VINCULO) VALUES ('2024-03-01', "
+         "'2024', '03', 't', 7, '0000123', 1, 'SB', 'P', 'M', 'N', 20, 3000, 2000, 'D', 'N', 'N', '1', 1, 1, 1, 0, "
+         "0, 0, 1, 1)");
+    dm.commitRetaining();
+    auto* f = abrir();
+    std::vector<leave::ParametrosTRCT> termos;
+    f->gerarTRCT = [&termos](const leave::ParametrosTRCT& p) { termos.push_back(p); };
+    f->BTNnovo->click();
+    digitaMatricula(f, "123");
+    f->CBBTIPO_RESC->setCurrentIndex(1);
+    f->CBBT_Aviso->setCurrentIndex(0);
+    f->EAno->setText("2024");
+    f->CBMes_ref->setCurrentIndex(2);
+    f->BTNSalvar->click();
+    ASSERT_FALSE(f->dataset(0)->isEditing()) << sink.texts().join("|").toStdString();
+    const std::int64_t codigo = campo(f, "CODIGO").value().toInt();
+    f->BtnGerarTRCT->click();
+    EXPECT_TRUE(termos.empty());
+    EXPECT_EQ(ultima(), leave::recusaImpressaoRescisao(tx(), codigo, leave::kDocumentoTRCT));
+    EXPECT_TRUE(ultima().contains("o TRCT não foi impresso")) << ultima().toStdString();
+
+    TFrmTermoRescisao c(dm, codigo, {"2024", "03"}, "ADMIN", &sink);
+    const calculation::FabricaCalculo nulo = [](calculation::ContextoCalculo&) {
+        return std::unique_ptr<calculation::CalculoFolha>(std::make_unique<MotorNulo>());
+    };
+    c.motores = calculation::Motores{nulo, nulo};
+    int impressos = 0;
+    c.mostrarRelatorio = [&](const report::Report&, const report::DataSource&) { ++impressos; };
+    c.BtnImprimir->click();
+    EXPECT_EQ(impressos, 0);
+    EXPECT_TRUE(ultima().contains("o termo de rescisão não foi impresso")) << ultima().toStdString();
+
+    // Computed: both print.
+    c.BtnCalcular->click();
+    c.BtnImprimir->click();
+    EXPECT_EQ(impressos, 1);
+    f->BtnGerarTRCT->click();
+    EXPECT_EQ(termos.size(), 1u);
+
+    // The notice changed on the register, after the calculation: neither prints, and the change is named.
+    f->BTNeditar->click();
+    f->CBBT_Aviso->setCurrentIndex(1);
+    f->BTNSalvar->click();
+    ASSERT_FALSE(f->dataset(0)->isEditing()) << sink.texts().join("|").toStdString();
+    f->BtnGerarTRCT->click();
+    EXPECT_EQ(termos.size(), 1u);
+    const QString recusa = ultima();
+    for (const char* parte : {"A rescisão mudou depois do último cálculo",
+                              "O tipo de aviso prévio passou de \"1 - Trabalhado\" para \"2 - Indenizado\"",
+                              "o TRCT não foi impresso", "\"Calcular Rescisão\" › \"Calcular\""})
+        EXPECT_TRUE(recusa.contains(QString::fromUtf8(parte))) << parte << " in " << recusa.toStdString();
+    c.BtnImprimir->click();
+    EXPECT_EQ(impressos, 1);
+    EXPECT_TRUE(ultima().contains("o termo de rescisão não foi impresso"));
+
+    // Computed again: both print; a later change of the bond's dismissal date stops them again.
+    c.BtnCalcular->click();
+    c.BtnImprimir->click();
+    EXPECT_EQ(impressos, 2);
+    f->BtnGerarTRCT->click();
+    EXPECT_EQ(termos.size(), 2u);
+    exec("update VINCULOS_FUNCIONARIO set DATA_DESLIG = '2024-03-18' where MATRICULA = '0000123'");
+    dm.commitRetaining();
+    f->BtnGerarTRCT->click();
+    c.BtnImprimir->click();
+    EXPECT_EQ(termos.size(), 2u);
+    EXPECT_EQ(impressos, 2);
+    EXPECT_TRUE(ultima().contains(
+        QStringLiteral("A data de desligamento do vínculo passou de 20/03/2024 para 18/03/2024")))
+        << ultima().toStdString();
 }
 
 // The calculation form: the month's rows and totals, a run through the

@@ -118,10 +118,12 @@ TEST(TRCTProjecao, VacationDueWithItsPeriod)
     FuncaoGeral::SqlEnv env;
     leave::AmbienteRescisao amb{FuncaoGeral::DbCtx{e.tx, env}, {}, QStringLiteral("root"), &e.mensagens};
     const leave::ExibicaoRescisao ex = leave::CalculoRescisao(amb, {}).exibir("0000001", "2026", "09");
-    const std::optional<leave::PeriodoAquisitivo> vencido =
-        leave::PeriodosFeriasVencidas(e.tx).periodo("2026", "09", "0000001");
-    ASSERT_TRUE(vencido.has_value());
-    const leave::ItensTermo itens = leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), vencido);
+    // The period of an older row without it in its REF: the last period due.
+    const std::optional<leave::FeriasVencidaDaLinha> vencida = leave::PeriodosFeriasVencidas(e.tx).linha(
+        "2026", "09", "0000001", QStringLiteral("FI"), sys::Currency::fromUnits(12), std::nullopt);
+    ASSERT_TRUE(vencida.has_value() && vencida->periodo.has_value());
+    const leave::ItensTermo itens =
+        leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), vencida->periodo);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("termo.pdf"));
     QString erro;
@@ -141,56 +143,6 @@ TEST(TRCTProjecao, VacationDueWithItsPeriod)
     EXPECT_TRUE(termo.contains(QStringLiteral("FÉRIAS INDENIZADAS"))) << termo.toStdString();
 }
 
-// A bond of 3.000,00 admitted 02/01/2022 without any vacation registered, dismissed without cause on
-// 31/03/2024 with the notice worked and "Férias Vencidas" ticked, with either engine: the TRCT prints
-// the period 02/01/2022 to 01/01/2023 in double in 66.1 and the period 02/01/2023 to 01/01/2024 in
-// 66.2, each with its period, the proportional 3/12 in 65 and the three thirds in 68; the term from
-// the calculation lists each period under its own caption with its twelfths.
-TEST(TRCTProjecao, EveryPeriodDueWithItsPeriod)
-{
-    for (const char* novo : {"N", "S"}) {
-        SCOPED_TRACE(novo);
-        rescisao_projecao::InstalacaoNova e;
-        ASSERT_TRUE(rescisao_vencidas::calcularComVencidas(e, {"3000", "2022-01-02", "2024-03-31", "2", "1"}, novo))
-            << e.mensagens.textos.join('|').toStdString();
-        const QString p1 = paginaTRCT(e, "2024", "03");
-        QStringList esperado;
-        // 66.1 and 66.2 side by side, each period under its caption, the third in 68 after them.
-        for (const char* s : {"65-Férias Proporcionais 3/12avos 750,00", "66.1-Férias Venc. Per. Aquisitivo 6.000,00",
-                              "66.2-Férias Venc. Per. Aquisitivo 3.000,00",
-                              "02/01/2022 a 01/01/2023 (em dobro) 02/01/2023 a 01/01/2024",
-                              "68-Terço Constitucional de 3.250,00"})
-            esperado << QString::fromUtf8(s);
-        EXPECT_EQ(reports_fixture::missingInOrder(p1, esperado), QString()) << p1.toStdString();
-
-        const std::int64_t codigo = db::scalar(e.tx, "SELECT MAX(CODIGO) FROM RESCISAO").toInt();
-        const std::optional<leave::CabecalhoTermo> h = leave::lerCabecalhoTermo(e.tx, codigo);
-        ASSERT_TRUE(h.has_value());
-        FuncaoGeral::SqlEnv env;
-        leave::AmbienteRescisao amb{FuncaoGeral::DbCtx{e.tx, env}, {}, QStringLiteral("root"), &e.mensagens};
-        const leave::ExibicaoRescisao ex = leave::CalculoRescisao(amb, {}).exibir("0000001", "2024", "03");
-        leave::PeriodosFeriasVencidas periodos(e.tx);
-        const leave::ItensTermo itens =
-            leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), [&](const calculation::PayRow& l) {
-                return periodos.periodo("2024", "03", "0000001", l.ref);
-            });
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("termo.pdf"));
-        QString erro;
-        ASSERT_TRUE(report::writePdf(report::layout(leave::reports::TRptTermoRescisao::definicao(*h, itens),
-                                                    leave::reports::TRptTermoRescisao::linhas(itens)),
-                                     pdf, &erro))
-            << erro.toStdString();
-        const QString termo = reports_fixture::textoPdf(pdf).join(u'\f');
-        EXPECT_EQ(reports_fixture::missingInOrder(termo, {QStringLiteral("Férias Vencidas 02/01/2022-01/01/2023 (dobro)"),
-                                                          QStringLiteral("24/12"), QStringLiteral("6.000,00"),
-                                                          QStringLiteral("Férias Vencidas 02/01/2023-01/01/2024"),
-                                                          QStringLiteral("12/12"), QStringLiteral("3.000,00")}),
-                  QString())
-            << termo.toStdString();
-    }
-}
-
 // The rescission term's pages as printed: the PDF written to `pdf`, its pages read back as text
 // (blanks squeezed) and, with ZZ_KEEP_REPORT naming a folder, each page kept there as PNG.
 QStringList paginasImpressas(const report::Document& doc, const QString& pdf, const QString& nome)
@@ -208,6 +160,127 @@ QStringList paginasImpressas(const report::Document& doc, const QString& pdf, co
     for (QString& p : paginas)
         p.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
     return paginas;
+}
+
+// Each period due in its own field with its period, with either engine, the term from the
+// calculation listing each under its own caption with its twelfths, and no text of the TRCT or the
+// term out of its box or over another:
+// - 3.000,00, admitted 02/01/2022 without any vacation registered, dismissed without cause on
+//   31/03/2024 with the notice worked: 02/01/2022 to 01/01/2023 in double in 66.1, 02/01/2023 to
+//   01/01/2024 in 66.2, the proportional 3/12 in 65 and the three thirds in 68;
+// - 3.000,00, admitted 01/03/2020, a first part of 10 days of 01/03/2020 to 28/02/2021 registered,
+//   dismissed without cause on 15/04/2022 with the notice indemnified: the other 20 days of that
+//   period, in double (its concession ended 28/02/2022), 16/12 of 3.000,00, in 66.1 with their days
+//   (its words wrapped inside its box), 01/03/2021 to 28/02/2022 whole in 66.2, the notice's twelfth
+//   in 71 apart from them.
+TEST(TRCTProjecao, EveryPeriodDueWithItsPeriod)
+{
+    struct Caso
+    {
+        const char* nome;
+        rescisao_vencidas::CasoRescisao rescisao;
+        bool parte;               // 10 days of the first period registered before the run
+        const char* ano;
+        const char* mes;
+        QStringList registro;     // 66.x: period|days|amount
+        QStringList trct;         // the first sheet, in order
+        QStringList termo;        // the term, in order
+    };
+    const Caso casos[] = {
+        {"inteiros",
+         {"3000", "2022-01-02", "2024-03-31", "2", "1"},
+         false,
+         "2024",
+         "03",
+         {"02/01/2022 a 01/01/2023 (em dobro)|30|6000.00", "02/01/2023 a 01/01/2024|30|3000.00"},
+         // 66.1 and 66.2 side by side, each period under its caption, the third in 68 after them.
+         {"65-Férias Proporcionais 3/12avos 750,00", "66.1-Férias Venc. Per. Aquisitivo 6.000,00",
+          "66.2-Férias Venc. Per. Aquisitivo 3.000,00", "02/01/2022 a 01/01/2023 (em dobro) 02/01/2023 a 01/01/2024",
+          "68-Terço Constitucional de 3.250,00"},
+         {"Férias Vencidas 02/01/2022-01/01/2023 (dobro)", "24/12", "6.000,00", "Férias Vencidas 02/01/2023-01/01/2024",
+          "12/12", "3.000,00"}},
+        {"parte",
+         {"3000", "2020-03-01", "2022-04-15", "2", "2"},
+         true,
+         "2022",
+         "04",
+         {"01/03/2020 a 28/02/2021 (20 dias, em dobro)|20|4000.00", "01/03/2021 a 28/02/2022|30|3000.00"},
+         // The part period's words in two lines of its box, the next period beside its first line.
+         {"66.1-Férias Venc. Per. Aquisitivo 4.000,00", "66.2-Férias Venc. Per. Aquisitivo 3.000,00",
+          "01/03/2020 a 28/02/2021 (20 dias, em 01/03/2021 a 28/02/2022", "dobro)", "68-Terço Constitucional de",
+          "71-Férias(AvisoPrévio 250,00", "Indenizado) 1/12avos"},
+         {"Férias Vencidas 01/03/2020-28/02/2021 (20 dias, dobro)", "16/12", "4.000,00",
+          "Férias Vencidas 01/03/2021-28/02/2022", "12/12", "3.000,00"}},
+    };
+    for (const Caso& c : casos) {
+        for (const char* novo : {"N", "S"}) {
+            SCOPED_TRACE(std::string(c.nome) + " " + novo);
+            rescisao_projecao::InstalacaoNova e;
+            const auto parte = [&e] {
+                e.tx.execute("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, "
+                             "GOZOFIM, ANO_REF, MES_REF, TIPOFOLHA) SELECT GEN_ID(GEN_FERIAS_ID, 1), CD_FUNCIONA, "
+                             "MATRICULA, '2020-03-01', '2021-02-28', '2021-03-01', '2021-03-10', '2021', '03', 'N' "
+                             "FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000001'");
+            };
+            ASSERT_TRUE(rescisao_vencidas::calcularComVencidas(e, c.rescisao, novo,
+                                                               c.parte ? std::function<void()>(parte) : nullptr))
+                << e.mensagens.textos.join('|').toStdString();
+            leave::ParametrosTRCT p;
+            p.matricula = QStringLiteral("0000001");
+            p.ano = QString::fromLatin1(c.ano);
+            p.mes = QString::fromLatin1(c.mes);
+
+            const std::optional<leave::LeituraTRCT> leitura = leave::lerTRCT(e.tx, p);
+            ASSERT_TRUE(leitura.has_value());
+            QStringList registro;
+            for (const leave::FeriasVencidasPeriodo& f : leave::montarRegistroTRCT(*leitura).ferVencidas)
+                registro << QStringLiteral("%1|%2|%3")
+                                .arg(leave::textoPeriodoFeriasVencidas(f))
+                                .arg(f.dias)
+                                .arg(f.valor.toString(2));
+            EXPECT_EQ(registro, c.registro);
+
+            report::Report relatorio;
+            report::DataSource linhas;
+            ASSERT_TRUE(leave::reports::TRptRescisaoModelo2::gerar(
+                e.tx, p, e.mensagens, [&](const report::Report& r, const report::DataSource& d) {
+                    relatorio = r;
+                    linhas = d;
+                }));
+            QTemporaryDir dir;
+            const report::Document doc = report::layout(relatorio, linhas);
+            const QString pdf = dir.filePath(QStringLiteral("trct.pdf"));
+            const QStringList paginas =
+                paginasImpressas(doc, pdf, QStringLiteral("trct_periodos_%1_%2").arg(QString::fromLatin1(c.nome), novo));
+            // The term and the homologation and discharge terms: no continuation sheet.
+            ASSERT_EQ(paginas.size(), 3);
+            EXPECT_EQ(reports_fixture::missingInOrder(paginas[0], c.trct), QString()) << paginas[0].toStdString();
+            EXPECT_EQ(sobreposicao::problemasNoPlano(doc).join(u'\n').toStdString(), "");
+            EXPECT_EQ(sobreposicao::problemasNoPdf(pdf).join(u'\n').toStdString(), "");
+
+            const std::int64_t codigo = db::scalar(e.tx, "SELECT MAX(CODIGO) FROM RESCISAO").toInt();
+            const std::optional<leave::CabecalhoTermo> h = leave::lerCabecalhoTermo(e.tx, codigo);
+            ASSERT_TRUE(h.has_value());
+            FuncaoGeral::SqlEnv env;
+            leave::AmbienteRescisao amb{FuncaoGeral::DbCtx{e.tx, env}, {}, QStringLiteral("root"), &e.mensagens};
+            const leave::ExibicaoRescisao ex = leave::CalculoRescisao(amb, {}).exibir("0000001", p.ano, p.mes);
+            leave::PeriodosFeriasVencidas periodos(e.tx);
+            const leave::ItensTermo itens =
+                leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), [&](const calculation::PayRow& l) {
+                    return periodos.linha(p.ano, p.mes, "0000001", l.cprov, l.quantidade, l.ref);
+                });
+            const report::Document termoDoc = report::layout(leave::reports::TRptTermoRescisao::definicao(*h, itens),
+                                                             leave::reports::TRptTermoRescisao::linhas(itens));
+            const QString pdfTermo = dir.filePath(QStringLiteral("termo.pdf"));
+            const QString termo =
+                paginasImpressas(termoDoc, pdfTermo, QStringLiteral("termo_periodos_%1_%2").arg(QString::fromLatin1(c.nome), novo))
+                    .join(u'\f');
+            EXPECT_EQ(reports_fixture::missingInOrder(termo, c.termo), QString()) << termo.toStdString();
+            EXPECT_EQ(termo.count(QStringLiteral("Férias Vencidas")), 2) << termo.toStdString();
+            EXPECT_EQ(sobreposicao::problemasNoPlano(termoDoc).join(u'\n').toStdString(), "");
+            EXPECT_EQ(sobreposicao::problemasNoPdf(pdfTermo, 8).join(u'\n').toStdString(), "");
+        }
+    }
 }
 
 // Admitted 12/08/2019, dismissed without cause on 10/02/2027 with the notice indemnified, 5.000,00,
@@ -369,7 +442,7 @@ TEST(TRCTProjecao, SevenPeriodsDueEachInItsOwnField)
         leave::PeriodosFeriasVencidas vencidas(e.tx);
         const leave::ItensTermo itens =
             leave::itensTermo(ex.linhas, leave::lerConfiguracaoTermo(e.tx), [&](const calculation::PayRow& l) {
-                return vencidas.periodo("2027", "02", "0000001", l.ref);
+                return vencidas.linha("2027", "02", "0000001", l.cprov, l.quantidade, l.ref);
             });
         const report::Document termoDoc = report::layout(leave::reports::TRptTermoRescisao::definicao(*h, itens),
                                                          leave::reports::TRptTermoRescisao::linhas(itens));

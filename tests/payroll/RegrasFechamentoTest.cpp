@@ -263,6 +263,14 @@ TEST(RegrasFechamento, TableOfCases)
              f.itens().push_back(item(20, "FI", "P", "250", "1"));
          },
          {}},
+        // The rest of a period taken in part: its twelfths of the days owed, its REF the period's first day.
+        {"8: the rest of a period taken in part and the notice's twelfth",
+         [](Folha& f) {
+             f.itens().push_back(item(20, "FI", "P", "2000", "8"));
+             f.itens().back().ref = QStringLiteral("01/03/2020");
+             f.itens().push_back(item(20, "FI", "P", "250", "1"));
+         },
+         {}},
         {"8: the notice's twelfths twice",
          [](Folha& f) {
              f.itens().push_back(item(20, "FI", "P", "3000", "12"));

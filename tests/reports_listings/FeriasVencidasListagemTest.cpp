@@ -1,15 +1,18 @@
 // The vacation due of several periods in the payroll listings, on a new installation's
-// database through the real calculation: two bonds dismissed without cause on
+// database through the real calculation: three bonds dismissed without cause on
 // 10/02/2027 with the notice indemnified and the vacation due ticked, one admitted on
 // 12/08/2019 (seven periods, six in double), one on 01/03/2024 (two periods, one in
-// double): nine rows of "Férias Vencidas". Read back from the PDF: each caption within
-// the event column (its words left of the reference column), the periods of a bond oldest
-// first, and every summary counting the nine periods.
+// double), one on 01/03/2020 at 3.000,00 with a first part of 10 days of its first period
+// registered and every later complete period taken whole (the other 20 days of the first
+// period, in double: 16/12, 4.000,00): ten rows of "Férias Vencidas". Read back from the
+// PDF: each caption within the event column (its words left of the reference column), the
+// periods of a bond oldest first, and every summary counting the ten periods.
 
 #include "../calculation/InstalacaoNovaFixture.h"
 
 #include "calculation/UCalculadorFolha.h"
 #include "calculation/UCalculosFolha.h"
+#include "data/FeriasVencidasSql.h"
 #include "leave/CalculoRescisao.h"
 #include "leave/Rescisao.h"
 #include "payslips/ConjuntoContraCheque.h"
@@ -31,22 +34,35 @@ namespace ferias_vencidas_listagem {
 using instalacao_nova::InstalacaoNova;
 
 // The bonds' periods, oldest first, as the listings name them ("Férias Vencidas" and the
-// period), and whether each is paid in double (" (dobro)" after it).
+// period), whether each is paid in double (" (dobro)" after it) and the days of it paid
+// (" (20 dias, dobro)" after a period owed in part).
 struct Periodo
 {
     const char* legenda;
     bool dobro;
+    int dias = 30;
 };
+// What the caption says after the period: "(dobro)", "(20 dias, dobro)", or nothing.
+QString nota(const Periodo& p)
+{
+    QStringList n;
+    if (p.dias < 30)
+        n << QStringLiteral("%1 dias").arg(p.dias);
+    if (p.dobro)
+        n << QStringLiteral("dobro");
+    return n.isEmpty() ? QString() : u'(' + n.join(QStringLiteral(", ")) + u')';
+}
 const Periodo kPeriodos[] = {
     {"Férias Vencidas 12/08/2019-11/08/2020", true},  {"Férias Vencidas 12/08/2020-11/08/2021", true},
     {"Férias Vencidas 12/08/2021-11/08/2022", true},  {"Férias Vencidas 12/08/2022-11/08/2023", true},
     {"Férias Vencidas 12/08/2023-11/08/2024", true},  {"Férias Vencidas 12/08/2024-11/08/2025", true},
     {"Férias Vencidas 12/08/2025-11/08/2026", false}, {"Férias Vencidas 01/03/2024-28/02/2025", true},
-    {"Férias Vencidas 01/03/2025-28/02/2026", false}};
+    {"Férias Vencidas 01/03/2025-28/02/2026", false}, {"Férias Vencidas 01/03/2020-28/02/2021", true, 20}};
 
 // A base-salary caption as long as a period taken in part ("Férias Vencidas
-// 01/03/2020-28/02/2021 (20 dias, dobro)"): the event lines and summaries break it too.
-const QString kNomeLongo = QStringLiteral("Saldo de Salário 01/03/2020-28/02/2021 (20 dias, dobro)");
+// 01/03/2020-28/02/2021 (20 dias, dobro)"), with dates of no bond's period: the event lines
+// and summaries break it too.
+const QString kNomeLongo = QStringLiteral("Saldo de Salário 01/03/2019-29/02/2020 (20 dias, dobro)");
 
 // The bond's rescission without cause in February 2027, its notice indemnified and its
 // vacation due paid, calculated as the rescission form does; false when refused.
@@ -109,16 +125,37 @@ protected:
         e.tx.execute("UPDATE PARAMS_SYSTEM SET CALCULOS_NOVOS = 'S'");
         e.vinculo(QStringLiteral("0000001"), "5000", 1, "2019-08-12");
         e.vinculo(QStringLiteral("0000002"), "2400", 1, "2024-03-01");
+        e.vinculo(QStringLiteral("0000003"), "3000", 1, "2020-03-01");
+        // The third bond's first period taken in part (10 days), each later complete one whole (30 days).
+        e.tx.execute("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM) "
+                     "SELECT GEN_ID(GEN_FERIAS_ID, 1), CD_FUNCIONA, MATRICULA, '2020-03-01', '2021-02-28', "
+                     "'2021-03-01', '2021-03-10' FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000003'");
+        for (int ano = 2021; ano <= 2025; ++ano)
+            e.tx.execute("INSERT INTO FERIAS (CODIGO, CD_FUNCIONA, MATRICULA, INIAQUIS, FIMAQUISI, GOZOINI, GOZOFIM) "
+                         "SELECT GEN_ID(GEN_FERIAS_ID, 1), CD_FUNCIONA, MATRICULA, :I, :F, :G, :GF "
+                         "FROM VINCULOS_FUNCIONARIO WHERE MATRICULA = '0000003'",
+                         {{"I", QDate(ano, 3, 1)}, {"F", QDate(ano + 1, 2, 28)}, {"G", QDate(ano + 1, 3, 1)},
+                          {"GF", QDate(ano + 1, 3, 30)}});
         e.tx.execute("UPDATE VINCULOS_FUNCIONARIO SET DATA_DESLIG = '2027-02-10', COD_DESLIG = '11'");
         e.tx.execute("UPDATE VINCULOS SET DESC_RAT = 'S', DESC_PTR = 'S', CALC_FGTS = 'S', ALIQ_FGTS = 8 WHERE CODIGO = 1");
         e.tx.execute("UPDATE OR INSERT INTO FAP_COMPETENCIA (ANO, MES, FAP, RAT, INSS_EMPRESA, PERC_PMSS, "
                      "PM_FUND_RESERVA) VALUES ('2027', '02', 1, 2, 20, 0, 0) MATCHING (ANO, MES)");
-        e.folhaNormal({QStringLiteral("0000001"), QStringLiteral("0000002")}, "2027", "02", calculation::Motor::Novo);
+        e.folhaNormal({QStringLiteral("0000001"), QStringLiteral("0000002"), QStringLiteral("0000003")}, "2027", "02",
+                      calculation::Motor::Novo);
         ASSERT_TRUE(rescindir(e, QStringLiteral("0000001"))) << e.mensagens.textos.join('|').toStdString();
         ASSERT_TRUE(rescindir(e, QStringLiteral("0000002"))) << e.mensagens.textos.join('|').toStdString();
+        ASSERT_TRUE(rescindir(e, QStringLiteral("0000003"))) << e.mensagens.textos.join('|').toStdString();
         e.tx.execute("UPDATE PROVENTOS SET NOME = :N WHERE CPROV = 'SB'", {{"N", kNomeLongo}});
         e.tx.commitRetaining();
-        ASSERT_EQ(db::scalar(e.tx, "SELECT COUNT(*) FROM FOLHA WHERE CPROV = 'FI' AND QUANTIDADE >= 12").toInt(), 9);
+        ASSERT_EQ(db::scalar(e.tx, QStringLiteral("SELECT COUNT(*) FROM FOLHA F WHERE ") + data::condicaoFeriasVencidas())
+                      .toInt(),
+                  10);
+        // The third bond's one period due: the rest of the first, 20 days in double.
+        ASSERT_EQ(db::scalar(e.tx, "SELECT LIST(REF || '|' || CAST(QUANTIDADE AS INTEGER) || '|' || "
+                                   "CAST(VL_TOTAL_PRO AS NUMERIC(12,2))) FROM FOLHA WHERE MATRICULA = '0000003' "
+                                   "AND CPROV = 'FI' AND REF IS NOT NULL")
+                      .toString(),
+                  QStringLiteral("01/03/2020|16|4000.00"));
     }
 
     listings::OpcoesFolhaSetor opcoes() const
@@ -171,8 +208,8 @@ TEST_F(FeriasVencidasListagem, SectorListingKeepsEachCaptionInItsColumnThePeriod
     const QString arquivo = pdf(doc, QStringLiteral("folha-setor-ferias-vencidas"));
     const QString texto = reports_fixture::textoPdf(arquivo).join(u'\f');
 
-    // Every period once, a bond's oldest first; " (dobro)" under the caption of a period paid in
-    // double (its line broken inside the event column).
+    // Every period once, a bond's oldest first; " (dobro)" (or "(20 dias, dobro)") under the
+    // caption of a period paid in double (its line broken inside the event column).
     const QStringList linhas = texto.split(u'\n');
     int anterior = -1;
     for (const Periodo& p : kPeriodos) {
@@ -184,15 +221,20 @@ TEST_F(FeriasVencidasListagem, SectorListingKeepsEachCaptionInItsColumnThePeriod
         anterior = n;
         EXPECT_EQ(texto.count(legenda), 1) << p.legenda;
         ASSERT_LT(n + 1, linhas.size());
-        EXPECT_EQ(linhas[n + 1].trimmed() == u"(dobro)", p.dobro) << p.legenda << "\n" << texto.toStdString();
+        if (nota(p).isEmpty())
+            EXPECT_NE(linhas[n + 1].trimmed(), u"(dobro)") << p.legenda << "\n" << texto.toStdString();
+        else
+            EXPECT_EQ(linhas[n + 1].trimmed(), nota(p)) << p.legenda << "\n" << texto.toStdString();
     }
 
-    // The sector's summary and the organ's general summary count the same nine periods.
-    EXPECT_EQ(qtdeNoResumo(texto, QStringLiteral("RESUMO DO SETOR")), 9) << texto.toStdString();
-    EXPECT_EQ(qtdeNoResumo(texto, QStringLiteral("RESUMO GERAL")), 9) << texto.toStdString();
+    // The sector's summary and the organ's general summary count the same ten periods, the one
+    // owed in part among them.
+    EXPECT_EQ(qtdeNoResumo(texto, QStringLiteral("RESUMO DO SETOR")), 10) << texto.toStdString();
+    EXPECT_EQ(qtdeNoResumo(texto, QStringLiteral("RESUMO GERAL")), 10) << texto.toStdString();
 
     // Positions: the caption's words end before the reference column begins, and beside each
-    // period's first line its reference alone ("24/12" in double, "12/12" simple).
+    // period's first line its reference alone ("24/12" in double, "12/12" simple, "16/12" for the
+    // 20 days in double).
     int legendas = 0, longos = 0;
     for (const std::vector<Palavra>& pagina : palavras(arquivo)) {
         const auto cabecalho = std::find_if(pagina.begin(), pagina.end(),
@@ -224,13 +266,15 @@ TEST_F(FeriasVencidasListagem, SectorListingKeepsEachCaptionInItsColumnThePeriod
             for (const Palavra& q : pagina)
                 if (std::abs(q.y0 - p.y0) < 1.5 && q.x0 >= xRef - 0.5 && q.x1 < proventos->x0 + 1)
                     naReferencia << q.texto;
-            EXPECT_TRUE(naReferencia == QStringList{"24/12"} || naReferencia == QStringList{"12/12"})
+            EXPECT_TRUE(naReferencia == QStringList{"24/12"} || naReferencia == QStringList{"12/12"}
+                        || naReferencia == QStringList{"16/12"})
                 << naReferencia.join(u' ').toStdString();
         }
     }
-    EXPECT_EQ(legendas, 9);
-    // The long name on both bonds' base-salary lines, broken inside its column.
-    EXPECT_EQ(longos, 2);
+    EXPECT_EQ(legendas, 10);
+    // The long name on the three bonds' base-salary lines and the period owed in part, broken inside
+    // their column.
+    EXPECT_EQ(longos, 4);
 
     // In the summaries the names end before the quantity column ("Qtde.").
     int resumos = 0;
@@ -251,7 +295,7 @@ TEST_F(FeriasVencidasListagem, SectorListingKeepsEachCaptionInItsColumnThePeriod
 
 // The other listings that print these rows, each as its opener runs it: the same periods
 // in the same order, each caption within its column (its words end before its line's
-// reference starts), and "Férias Vencidas" counting the nine periods in each summary.
+// reference starts), and "Férias Vencidas" counting the ten periods in each summary.
 TEST_F(FeriasVencidasListagem, EveryOtherListingOfTheRowsAgrees)
 {
     listings::OpcoesFolhaLotacao lotacao;
@@ -319,14 +363,17 @@ TEST_F(FeriasVencidasListagem, EveryOtherListingOfTheRowsAgrees)
             EXPECT_EQ(texto.count(d), 1) << d.toStdString();
         EXPECT_EQ(texto.count(QStringLiteral("(dobro)")), 7) << texto.toStdString();
         for (const QString& r : c.resumos)
-            EXPECT_EQ(qtdeNoResumo(texto, r), 9) << r.toStdString() << "\n" << texto.toStdString();
+            EXPECT_EQ(qtdeNoResumo(texto, r), 10) << r.toStdString() << "\n" << texto.toStdString();
 
         int legendas = 0;
+        // A summary that begins on a page goes on at the top of the next without its title.
+        bool emResumo = false;
         for (const std::vector<Palavra>& pagina : palavras(arquivo)) {
-            double yResumo = 1e9;
+            double yResumo = emResumo ? -1 : 1e9;
             for (const Palavra& p : pagina)
                 if (p.texto == u"RESUMO")
                     yResumo = std::min(yResumo, p.y0);
+            emResumo = yResumo < 1e9;
             for (const Palavra& v : pagina) {
                 if (v.texto != u"Vencidas" || v.y0 >= yResumo)
                     continue;
@@ -338,12 +385,13 @@ TEST_F(FeriasVencidasListagem, EveryOtherListingOfTheRowsAgrees)
                 ASSERT_NE(r, pagina.end()) << "no reference beside a caption";
                 for (const Palavra& p : pagina)
                     if (p.y0 > v.y0 - 1.5 && p.y0 < v.y0 + 12 && p.x0 > v.x0 - 40 && p.x0 < r->x1 + 60
-                        && (reData.match(p.texto).hasMatch() || p.texto == u"(dobro)"))
+                        && (reData.match(p.texto).hasMatch() || p.texto == u"(dobro)" || p.texto == u"dobro)"
+                            || p.texto == u"dias,"))
                         EXPECT_LT(p.x1, r->x0) << p.texto.toStdString() << " runs into the reference "
                                                << r->texto.toStdString();
             }
         }
-        EXPECT_EQ(legendas, 9);
+        EXPECT_EQ(legendas, 10);
     }
 }
 
@@ -353,7 +401,7 @@ TEST_F(FeriasVencidasListagem, PayslipsListThePeriodsOldestFirst)
 {
     QStringList esperado;
     for (const Periodo& p : kPeriodos)
-        esperado << QString::fromUtf8(p.legenda) + (p.dobro ? QStringLiteral(" (dobro)") : QString());
+        esperado << (QString::fromUtf8(p.legenda) + u' ' + nota(p)).trimmed();
     payslips::EscolhasContraCheque menu;
     menu.filtro = opcoes().escolhas;
     listings::EscolhasFolhaCentral central;

@@ -358,6 +358,14 @@ void TFrmRescisao::BTNSalvarClick()
             messages().show(data::kAttentionTitle, kMsgSemDataDesligamento, data::MessageSink::Icon::Warning);
             return;
         }
+        // The kind must pay the cause the bond declares, as the calculation requires: refused here
+        // too, the record left in edit with what was typed.
+        const QString divergencia = divergenciaTipoCausa(codigoDoItem(CBBTIPO_RESC), v->codDeslig);
+        if (!divergencia.isEmpty()) {
+            messages().show(data::kAttentionTitle, divergencia, data::MessageSink::Icon::Warning);
+            CBBTIPO_RESC->setFocus();
+            return;
+        }
         d->fieldByName(QStringLiteral("DATA_DESLIG")).setValue(v->dataDeslig);
         d->fieldByName(QStringLiteral("DTA_ADMISS"))
             .setValue(v->datAdmiss.isValid() ? db::Value(v->datAdmiss) : db::Value());
@@ -368,6 +376,14 @@ void TFrmRescisao::BTNSalvarClick()
                                v->dataDeslig);
         d->fieldByName(QStringLiteral("ANO_REF")).setValue(c.ano);
         d->fieldByName(QStringLiteral("MES_REF")).setValue(c.mes);
+        // The last calculation's stamp as stored now (a calculation may have written it after this
+        // copy was read); a new record, or an older one whose inputs this save changes, is not computed.
+        const EntradasCalculoRescisao gravada{
+            texto(*d, "TIPO"), texto(*d, "TAVISOPREVIO"), texto(*d, "FERIAS_VENCIDAS") == QLatin1String("S"),
+            competenciaRecebimento(c.ano, c.mes, v->dataDeslig), v->dataDeslig, v->datAdmiss, v};
+        const std::optional<QString> carimbo = carimboAoGravar(
+            dm().VADIravid, d->state() == ds::DatasetState::Insert ? std::nullopt : codigoAtual(), gravada);
+        d->fieldByName(QStringLiteral("DADOS_CALCULO")).setValue(carimbo ? db::Value(*carimbo) : db::Value());
         if (!saveCurrent())
             return;
         // The saved record alone is current (the list holds only what was searched or chosen).
@@ -457,8 +473,15 @@ void TFrmRescisao::TBXButton2Click()
 void TFrmRescisao::bsSkinButton1Click()
 {
     run([this] {
-        if (!codigoAtual() || !gerarTRCT)
+        const std::optional<std::int64_t> atual = codigoAtual();
+        if (!atual || !gerarTRCT)
             return;
+        // Rows computed before the rescission's last change are not its own: nothing is printed.
+        const QString recusa = recusaImpressaoRescisao(dm().VADIravid, *atual, kDocumentoTRCT);
+        if (!recusa.isEmpty()) {
+            messages().show(data::kAttentionTitle, recusa, data::MessageSink::Icon::Warning);
+            return;
+        }
         ds::Dataset& d = *dataset(0);
         const auto codigo = [&d](const char* campo) -> std::optional<std::int64_t> {
             const db::Value v = d.fieldByName(QLatin1String(campo)).value();

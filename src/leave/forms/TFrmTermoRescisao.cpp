@@ -216,6 +216,14 @@ void TFrmTermoRescisao::BtnImprimirClick()
 {
     ui::runGuarded(
         [this] {
+            // Rows computed before the rescission's last change are not its own: nothing is printed.
+            if (m_codigo) {
+                const QString recusa = recusaImpressaoRescisao(m_dm.VADIravid, *m_codigo, kDocumentoTermo);
+                if (!recusa.isEmpty()) {
+                    mensagens().show(data::kAttentionTitle, recusa, data::MessageSink::Icon::Warning);
+                    return;
+                }
+            }
             std::optional<CabecalhoTermo> cabecalho;
             if (m_codigo)
                 cabecalho = lerCabecalhoTermo(m_dm.VADIravid, *m_codigo);
@@ -228,7 +236,8 @@ void TFrmTermoRescisao::BtnImprimirClick()
             PeriodosFeriasVencidas periodos(m_dm.VADIravid);
             const ItensTermo itens =
                 itensTermo(ex.linhas, lerConfiguracaoTermo(m_dm.VADIravid), [&](const calculation::PayRow& l) {
-                    return periodos.periodo(m_recebimento.ano, m_recebimento.mes, cabecalho->matricula, l.ref);
+                    return periodos.linha(m_recebimento.ano, m_recebimento.mes, cabecalho->matricula, l.cprov,
+                                          l.quantidade, l.ref);
                 });
             mostrarRelatorio(reports::TRptTermoRescisao::definicao(*cabecalho, itens),
                              reports::TRptTermoRescisao::linhas(itens));

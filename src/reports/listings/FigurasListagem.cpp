@@ -226,10 +226,10 @@ QString FigurasListagem::nomeEvento(const QString& nome, const QString& cprov, s
                                     const QString& ano, const QString& mes, const QString& matricula,
                                     const std::optional<QString>& ref)
 {
-    if (!quantidade || !leave::linhaFeriasVencidas(cprov, *quantidade))
+    if (!quantidade)
         return nome;
-    return leave::textoFeriasVencidas(m_vencidas.periodo(ano, mes, matricula, ref),
-                                      leave::linhaFeriasEmDobro(*quantidade));
+    const std::optional<leave::FeriasVencidaDaLinha> f = m_vencidas.linha(ano, mes, matricula, cprov, *quantidade, ref);
+    return f ? leave::textoFeriasVencidas(*f) : nome;
 }
 
 QList<std::pair<std::int64_t, QString>> FigurasListagem::tiposVinculo(const QList<std::int64_t>& codigos)

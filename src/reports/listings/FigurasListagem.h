@@ -108,8 +108,9 @@ public:
                        const QString& mes);
 
     // The caption of a pay row: the event's name, or, for the vacation due a rescission pays (an FI
-    // row of a whole period), "Férias Vencidas" with the period its REF names (or, for a REF that
-    // names none, the period the rescission paid) and "(dobro)" when paid in double.
+    // row of a period, leave::linhaFeriasVencidas), its caption by leave::textoFeriasVencidas: the
+    // period its REF names (or, for an older row without it, the period the rescission paid), with
+    // "dobro" when paid in double and the days of a period owed in part.
     QString nomeEvento(const QString& nome, const QString& cprov, std::optional<sys::Currency> quantidade,
                        const QString& ano, const QString& mes, const QString& matricula,
                        const std::optional<QString>& ref = std::nullopt);

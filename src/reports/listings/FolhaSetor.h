@@ -103,8 +103,9 @@ report::DataSource listaAfastados(db::Transaction& tx, const OpcoesFolhaSetor& o
 // NOME, CCOD, CNOME, VCOD, VNOME, DATA_DESLIG, COD_DESLIG, MOTIVO (the reason's text).
 report::DataSource listaDesligados(db::Transaction& tx, const OpcoesFolhaSetor& o, int* comandos = nullptr);
 // The caption a summary line groups a pay row F of event P under: the event's
-// name, or "Férias Vencidas" for the vacation due of complete periods (FI rows
-// of a whole period), summed apart from the notice's twelfths of that event.
+// name, or "Férias Vencidas" for the vacation due of periods (FI rows of a
+// period, whole or the rest of one taken in part: data::condicaoFeriasVencidas),
+// summed apart from the notice's twelfths of that event.
 QString nomeEventoResumo();
 // The quantity of a summary line that counts the bonds having the event (grouped
 // by nomeEventoResumo): the distinct registrations, but for "Férias Vencidas" the

@@ -4,6 +4,7 @@
 #include "data/FuncaoGeralSql.h"
 #include "data/OrdemBanco.h"
 #include "data/PayRow.h"
+#include "leave/FeriasVencidasPagas.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,7 +37,7 @@ const char* const kSqlEventos = "SELECT CODIGO, NOME, PERMITE_REPETICAO FROM PRO
 // The competence's pay rows, read once in the order they are stored.
 const char* const kSqlFolha =
     "SELECT F.MATRICULA, F.CD_PROVENTO, F.TIPOPROV, F.VL_TOTAL_PRO, F.VL_TOTAL_DSP, "
-    "F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO, F.CPROV, F.QUANTIDADE "
+    "F.CD_ORGAO, F.CD_SETOR, F.CD_LOTA, F.CD_DEPTO, F.CD_FONTE, F.CD_CARGO, F.CPROV, F.QUANTIDADE, F.REF "
     "FROM FOLHA F WHERE F.MES_REF = :MES AND F.ANO_REF = :ANO AND F.TIPOFOLHA = :TF";
 
 struct Estrutura
@@ -286,8 +287,10 @@ VerificacaoInconsistencias::VerificacaoInconsistencias(const FuncaoGeral::DbCtx&
         v.temLinhas = true;
         // The vacation due of each complete period is a row of its own (one per period), not a repetition.
         if (ev->semRepeticao
-            && !calculation::linhaPeriodoVencido(q->value(11).toString(),
-                                                 q->value(12).isNull() ? sys::Currency() : q->value(12).toCurrency()))
+            && !leave::linhaFeriasVencidas(q->value(11).toString(),
+                                           q->value(12).isNull() ? sys::Currency() : q->value(12).toCurrency(),
+                                           q->value(13).isNull() ? std::nullopt
+                                                                 : std::optional<QString>(q->value(13).toString())))
             semRepeticao.push_back(chaveRepeticao(i, evento));
         for (int k = 0; k < 6; ++k) {
             const db::Value codigo = q->value(kEstruturas[k].coluna);
